@@ -1,0 +1,24 @@
+# One static library per layer, built from every source below its folder, so adding a
+# class means adding its two files and nothing else.
+function(doz_layer name)
+    cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE doz_warnings ${L_PRIVATE_DEPS})
+endfunction()
+
+# One GoogleTest program per layer from every test source below its folder; ctest labels
+# the cases with the layer name.
+function(doz_tests layer)
+    cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(test_${layer} ${sources})
+    target_link_libraries(test_${layer} PRIVATE ${T_DEPS} doz_testsupport GTest::gtest GTest::gmock GTest::gtest_main
+                                                doz_warnings)
+    gtest_discover_tests(test_${layer} PROPERTIES LABELS ${layer} DISCOVERY_TIMEOUT 60
+                         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/events/Event.h"
+#include "platform/events/Listener.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The event source of the runtime. Dispatch runs a capture phase down the propagation path, the
+// target phase, then (for bubbling events) a bubble phase back up. The path is frozen and held
+// strongly before the first listener runs. A listener added during a dispatch first runs at the next
+// dispatch; a listener removed during a dispatch does not run again, not even in that dispatch.
+class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
+public:
+    EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    virtual ~EventDispatcher();
+
+    // Adding a listener whose key is already registered for this type and phase changes nothing.
+    // Listeners of higher priority run first; equal priorities run in the order they were added.
+    ListenerKey addEventListener(std::string_view type, Listener listener, bool useCapture = false, int priority = 0);
+
+    template <typename T, typename E>
+    ListenerKey addEventListener(std::string_view type, T* owner, void (T::*method)(E&), bool useCapture = false,
+                                 int priority = 0) {
+        return addEventListener(type, Listener::member(owner, method), useCapture, priority);
+    }
+
+    ListenerKey addEventListener(std::string_view type, Listener::Fn fn, bool useCapture = false, int priority = 0) {
+        return addEventListener(type, Listener::function(std::move(fn)), useCapture, priority);
+    }
+
+    void removeEventListener(std::string_view type, const ListenerKey& key, bool useCapture = false);
+
+    template <typename T, typename E>
+    void removeEventListener(std::string_view type, T* owner, void (T::*method)(E&), bool useCapture = false) {
+        removeEventListener(type, ListenerKey::member(owner, method), useCapture);
+    }
+
+    // Removes every listener of this dispatcher (for owners that are going away).
+    void removeAllEventListeners();
+
+    bool hasEventListener(std::string_view type) const;
+    bool hasEventListener(std::string_view type, const ListenerKey& key, bool useCapture = false) const;
+    // True when this dispatcher or an object of its propagation path listens to the type.
+    bool willTrigger(std::string_view type) const;
+
+    // Returns false when a listener prevented the event's default action.
+    virtual bool dispatchEvent(Event& event);
+    bool dispatchEvent(Event&& event) { return dispatchEvent(event); }
+
+    // The next object up the propagation path (display objects return their parent).
+    virtual EventDispatcher* propagationParent() const { return nullptr; }
+
+protected:
+    // Hooks for subclasses that keep registries of listeners (frame broadcast).
+    virtual void listenerTypeAdded(const std::string& /*type*/) {}
+    virtual void listenerTypeRemoved(const std::string& /*type*/) {}
+
+private:
+    struct Entry {
+        ListenerKey key;
+        Listener::Fn fn;
+        int priority = 0;
+        bool capture = false;
+        bool removed = false;
+    };
+    using EntryList = std::vector<std::shared_ptr<Entry>>;
+    struct Slot {
+        std::string type;
+        // Copy-on-write: a dispatch in progress keeps iterating the list it started with.
+        std::shared_ptr<const EntryList> entries;
+    };
+
+    Slot* findSlot(std::string_view type);
+    const Slot* findSlot(std::string_view type) const;
+    bool invoke(Event& event, bool capturePhase);
+
+    std::vector<Slot> slots_;
+};
+
+} // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/time/Clock.h"
+#include "platform/time/LoopSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class FakeClock;
+
+// The one loop of the app. Each turn runs, in this order: input, posted tasks, due timers and
+// delayed calls, the I/O sources, then the frame (frame-delayed calls, then the frame handler, which
+// dispatches enterFrame and renders). Everything runs on the thread that drives the loop.
+class Loop {
+public:
+    using TaskId = std::uint64_t;
+    using Task = std::function<void()>;
+
+    // The first loop made becomes the current one.
+    explicit Loop(std::shared_ptr<Clock> clock);
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+    ~Loop();
+
+    static Loop& current();
+    static Loop* currentOrNull();
+    void makeCurrent();
+
+    Clock& clock() const { return *clock_; }
+    FakeClock* fakeClock() const { return fake_; }
+    double now() const { return clock_->now(); }
+
+    // One-shot calls on the loop clock, run in order of due time, then of scheduling.
+    TaskId callAt(double dueMs, Task task);
+    TaskId callLater(double delayMs, Task task);
+    // Runs at the start of the `frames`-th frame from now (at least 1).
+    TaskId callAfterFrames(int frames, Task task);
+    // Returns true when the call was still pending.
+    bool cancel(TaskId id);
+    bool isPending(TaskId id) const;
+
+    // Thread-safe: queues a task for the next turn and wakes the loop.
+    void post(Task task);
+
+    void addSource(LoopSource* source);
+    void removeSource(LoopSource* source);
+
+    void setFrameRate(double fps);
+    double frameRate() const { return fps_; }
+    double frameInterval() const { return 1000.0 / fps_; }
+    void setFrameHandler(Task handler) { frameHandler_ = std::move(handler); }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // Called first in every turn (the window back end reads input there). `maxWaitMs` caps each
+    // sleep so that input which cannot wake the loop is still read promptly.
+    void setInputPump(Task pump, double maxWaitMs);
+
+    // One turn at the current time; never blocks.
+    void turn();
+    // Real time: turns and sleeps until quit().
+    void run();
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Fake clock: moves time forward by `ms`, stopping at every due timer and frame on the way.
+    void advance(double ms);
+    // Fake clock: runs exactly `frames` frames (and what falls due in between).
+    void advanceFrames(int frames);
+    // Turns the loop, sleeping on I/O in real time without moving the clock, until `done` holds or
+    // `realTimeoutMs` of real time pass. Returns whether `done` held. For tests of real sockets.
+    bool runUntil(const std::function<bool()>& done, double realTimeoutMs = 10000);
+
+private:
+    struct FrameTask {
+        TaskId id;
+        std::uint64_t dueFrame;
+        Task task;
+    };
+
+    double nextWake() const;
+    void waitFor(double ms);
+    void runDueTimers();
+    void runPosted();
+    void runFrame();
+    void runGuarded(const Task& task, const char* what);
+
+    std::shared_ptr<Clock> clock_;
+    FakeClock* fake_ = nullptr;
+    TaskId nextId_ = 1;
+    std::map<std::pair<double, TaskId>, Task> timers_;
+    std::unordered_map<TaskId, double> timerDue_;
+    std::vector<FrameTask> frameTasks_;
+
+    std::mutex postedMutex_;
+    std::vector<Task> posted_;
+    int wakeFd_ = -1;
+
+    std::vector<LoopSource*> sources_;
+    double fps_ = 30;
+    double nextFrameAt_ = 0;
+    std::uint64_t frameCount_ = 0;
+    Task frameHandler_;
+    Task inputPump_;
+    double maxWaitMs_ = 1000;
+    bool quit_ = false;
+};
+
+} // namespace platform
