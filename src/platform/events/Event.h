@@ -31,6 +31,7 @@ public:
     static constexpr const char* INIT = "init";
     static constexpr const char* SELECT = "select";
     static constexpr const char* SCROLL = "scroll";
+    static constexpr const char* SOUND_COMPLETE = "soundComplete";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
     Event(const Event&) = default;

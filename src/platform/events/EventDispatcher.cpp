@@ -136,6 +136,16 @@ bool EventDispatcher::invoke(Event& event, bool capturePhase) {
     return true;
 }
 
+bool EventDispatcher::dispatchToSelf(Event& event) {
+    event.beginDispatch(this);
+    auto keep = weak_from_this().lock();
+    event.phase_ = EventPhase::AtTarget;
+    invoke(event, false);
+    event.phase_ = EventPhase::None;
+    event.currentTarget_ = nullptr;
+    return !event.defaultPrevented_;
+}
+
 bool EventDispatcher::dispatchEvent(Event& event) {
     event.beginDispatch(this);
 

@@ -54,6 +54,9 @@ public:
     virtual bool dispatchEvent(Event& event);
     bool dispatchEvent(Event&& event) { return dispatchEvent(event); }
 
+    // Runs this dispatcher's own listeners only, with no capture or bubble phase (frame broadcasts).
+    bool dispatchToSelf(Event& event);
+
     // The next object up the propagation path (display objects return their parent).
     virtual EventDispatcher* propagationParent() const { return nullptr; }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/geom/Rectangle.h"
+
+#include <memory>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// A filter applied to the rendered pixels of a display object (blur, glow, shadow, colour matrix).
+// Filter sizes are in device pixels, like the runtime's.
+class BitmapFilter {
+public:
+    virtual ~BitmapFilter() = default;
+    virtual std::unique_ptr<BitmapFilter> clone() const = 0;
+    // The area that the filter's result covers for a source occupying `source`.
+    virtual Rectangle generateFilterRect(const Rectangle& source) const = 0;
+    // Filters the whole premultiplied ARGB32 image surface in place.
+    virtual void apply(cairo_surface_t* surface) const = 0;
+};
+
+} // namespace platform

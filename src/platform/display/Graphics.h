@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class BitmapData;
+class DisplayObject;
+
+enum class GradientType { Linear, Radial };
+enum class SpreadMethod { Pad, Reflect, Repeat };
+enum class CapsStyle { None, Round, Square };
+enum class JointStyle { Round, Bevel, Miter };
+enum class LineScaleMode { Normal, None, Horizontal, Vertical };
+
+struct GradientStyle {
+    GradientType type = GradientType::Linear;
+    std::vector<std::uint32_t> colors;
+    std::vector<double> alphas;
+    std::vector<double> ratios; // 0..255
+    Matrix matrix;
+    SpreadMethod spread = SpreadMethod::Pad;
+    double focalPointRatio = 0;
+};
+
+// The vector drawing surface of a Shape or Sprite: it records fills, lines and paths, and draws,
+// measures and hit-tests them. Fills use the even-odd rule and close their open paths; lines drawn
+// while a fill is open are painted over that fill. A fill of alpha 0 still hits.
+class Graphics {
+public:
+    explicit Graphics(DisplayObject* owner = nullptr) : owner_(owner) {}
+
+    void clear();
+    void beginFill(std::uint32_t color, double alpha = 1);
+    void beginGradientFill(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
+                           std::vector<double> ratios, const Matrix& matrix = {}, SpreadMethod spread = SpreadMethod::Pad,
+                           double focalPointRatio = 0);
+    void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix& matrix = {}, bool repeat = true,
+                         bool smooth = false);
+    void endFill();
+    // A NaN thickness ends lines; 0 is a hairline of one device pixel.
+    void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), std::uint32_t color = 0,
+                   double alpha = 1, bool pixelHinting = false, LineScaleMode scaleMode = LineScaleMode::Normal,
+                   CapsStyle caps = CapsStyle::Round, JointStyle joints = JointStyle::Round, double miterLimit = 3);
+    // Paints the current line with a gradient instead of its colour.
+    void lineGradientStyle(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
+                           std::vector<double> ratios, const Matrix& matrix = {}, SpreadMethod spread = SpreadMethod::Pad,
+                           double focalPointRatio = 0);
+
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void curveTo(double controlX, double controlY, double anchorX, double anchorY);
+    void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double anchorX, double anchorY);
+    void drawRect(double x, double y, double width, double height);
+    // Corners are ellipses of ellipseWidth x ellipseHeight (NaN height: the same as the width).
+    void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
+                       double ellipseHeight = std::numeric_limits<double>::quiet_NaN());
+    void drawCircle(double x, double y, double radius);
+    void drawEllipse(double x, double y, double width, double height);
+
+    bool empty() const;
+    Rectangle bounds(bool withStrokes) const;
+    bool hitTest(double x, double y) const;
+    void render(cairo_t* cr, const ColorTransform& ct) const;
+
+private:
+    struct PathOp {
+        enum Kind { Move, Line, Quad, Cubic, Close } kind;
+        double p[6];
+    };
+    struct FillStyle {
+        enum Kind { Solid, Gradient, Bitmap } kind = Solid;
+        std::uint32_t color = 0;
+        double alpha = 1;
+        GradientStyle gradient;
+        std::shared_ptr<BitmapData> bitmap;
+        Matrix matrix;
+        bool repeat = true;
+        bool smooth = false;
+    };
+    struct LineStyle {
+        double thickness = 1;
+        std::uint32_t color = 0;
+        double alpha = 1;
+        LineScaleMode scaleMode = LineScaleMode::Normal;
+        CapsStyle caps = CapsStyle::Round;
+        JointStyle joints = JointStyle::Round;
+        double miterLimit = 3;
+        std::optional<GradientStyle> gradient;
+    };
+    struct Item {
+        bool isFill = true;
+        FillStyle fill;
+        LineStyle line;
+        std::vector<PathOp> path;
+    };
+
+    void changed();
+    void push(PathOp op);
+    void flushLine();
+    void addPathTo(cairo_t* cr, const std::vector<PathOp>& path) const;
+    const std::vector<Item>& items() const; // recorded items, with the open fill and line closed
+    static void setFillSource(cairo_t* cr, const FillStyle& fill, const ColorTransform& ct);
+    static void setGradientSource(cairo_t* cr, const GradientStyle& g, const ColorTransform& ct, double alpha);
+
+    DisplayObject* owner_;
+    std::vector<Item> items_;
+    std::optional<FillStyle> fill_;
+    std::vector<PathOp> fillPath_;
+    std::optional<LineStyle> line_;
+    std::vector<PathOp> linePath_;
+    std::vector<Item> linesInFill_;
+    double penX_ = 0, penY_ = 0;
+
+    mutable bool finalValid_ = false;
+    mutable std::vector<Item> final_;
+    mutable std::optional<Rectangle> boundsCache_[2];
+};
+
+} // namespace platform

@@ -1,0 +1,259 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Stage.h"
+#include "platform/render/RenderCache.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+void setMatrix(cairo_t* cr, const Matrix& m) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_set_matrix(cr, &cm);
+}
+
+bool safeMatrix(const Matrix& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty) && m.invertible();
+}
+
+cairo_operator_t operatorOf(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Add:
+        return CAIRO_OPERATOR_ADD;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::HardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Erase:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::Alpha:
+        return CAIRO_OPERATOR_DEST_IN;
+    default:
+        return CAIRO_OPERATOR_OVER;
+    }
+}
+
+Rectangle deviceClip(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+bool sameLinear(const Matrix& a, const Matrix& b) {
+    auto near = [](double p, double q) { return std::abs(p - q) < 1e-9; };
+    return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d) &&
+           near(a.tx - std::floor(a.tx), b.tx - std::floor(b.tx)) && near(a.ty - std::floor(a.ty), b.ty - std::floor(b.ty));
+}
+} // namespace
+
+void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
+    cairo_t* cr = cairo_create(target);
+    std::uint32_t c = stage.color();
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    drawContent(stage, cr, Matrix{}, ColorTransform{});
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+}
+
+void Renderer::renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct) {
+    if (!safeMatrix(matrix)) {
+        return;
+    }
+    cairo_save(cr);
+    if (object.mask()) {
+        drawMasked(object, cr, matrix, ct);
+    } else {
+        drawContent(object, cr, matrix, ct);
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawNode(const DisplayObject& node, cairo_t* cr, const Matrix& parent, const ColorTransform& parentCt,
+                        bool asMask) {
+    if (!asMask && (!node.visible() || node.isMask())) {
+        return;
+    }
+    Matrix m = parent * node.matrix();
+    if (!safeMatrix(m)) {
+        return; // zero scale: nothing to see
+    }
+    ColorTransform own = node.colorTransform();
+    own.alphaMultiplier *= node.alpha();
+    ColorTransform ct = parentCt * own;
+    if (!asMask && ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) {
+        return;
+    }
+    drawWithSelf(node, cr, m, ct, asMask);
+}
+
+void Renderer::drawWithSelf(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct,
+                            bool asMask) {
+    if (!asMask && (!node.filters().empty() || node.cacheAsBitmap())) {
+        drawLayered(node, cr, m, ct);
+        return;
+    }
+    if (!asMask && node.blendMode() != BlendMode::Normal && node.blendMode() != BlendMode::Layer) {
+        cairo_push_group(cr);
+        if (node.mask()) {
+            drawMasked(node, cr, m, ct);
+        } else {
+            drawContent(node, cr, m, ct);
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_save(cr);
+        cairo_set_operator(cr, operatorOf(node.blendMode()));
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (!asMask && node.mask()) {
+        drawMasked(node, cr, m, ct);
+        return;
+    }
+    drawContent(node, cr, m, ct);
+}
+
+void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
+    ++stats_.nodesDrawn;
+    Matrix inner = m;
+    const auto& sr = node.scrollRect();
+    if (sr) {
+        cairo_save(cr);
+        setMatrix(cr, m);
+        cairo_rectangle(cr, 0, 0, sr->width, sr->height);
+        cairo_clip(cr);
+        inner = m * Matrix::translation(-sr->x, -sr->y);
+    }
+    if (node.hasContent()) {
+        setMatrix(cr, inner);
+        node.renderContent(cr, ct);
+    }
+    if (const auto* container = node.asContainer()) {
+        for (const auto& child : container->children()) {
+            drawNode(*child, cr, inner, ct, false);
+        }
+    }
+    if (sr) {
+        cairo_restore(cr);
+    }
+}
+
+void Renderer::drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
+    const auto& mask = node.mask();
+    cairo_push_group(cr);
+    drawContent(node, cr, m, ct);
+    cairo_pattern_t* content = cairo_pop_group(cr);
+
+    // The mask sits where it is in the tree; map it into the frame `node` is being drawn in.
+    Matrix maskMatrix = m * node.concatenatedMatrix().inverted() * mask->concatenatedMatrix();
+    cairo_push_group(cr);
+    if (safeMatrix(maskMatrix)) {
+        drawWithSelf(*mask, cr, maskMatrix, ColorTransform{}, true);
+    }
+    cairo_pattern_t* maskPattern = cairo_pop_group(cr);
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, maskPattern);
+    cairo_restore(cr);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(maskPattern);
+}
+
+void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
+    Rectangle local = node.getBounds(&node);
+    if (local.isEmpty()) {
+        return;
+    }
+    Rectangle device = m.apply(local);
+    Rectangle reach = device;
+    for (const auto& filter : node.filters()) {
+        reach = filter->generateFilterRect(reach);
+    }
+    Rectangle clip = deviceClip(cr);
+    double margin = std::max({device.x - reach.x, device.y - reach.y, reach.right() - device.right(),
+                              reach.bottom() - device.bottom(), 0.0});
+    clip.inflate(margin, margin);
+    Rectangle area = reach.intersection(clip);
+    if (area.isEmpty()) {
+        return;
+    }
+    // Keep a layer within sane bounds whatever the transform says.
+    double ox = std::floor(area.x), oy = std::floor(area.y);
+    int w = static_cast<int>(std::min(8192.0, std::ceil(area.right()) - ox));
+    int h = static_cast<int>(std::min(8192.0, std::ceil(area.bottom()) - oy));
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+
+    RenderCache* cache = node.renderCache();
+    bool reuse = cache != nullptr && cache->surface != nullptr && cache->subtreeVersion == node.subtreeVersion() &&
+                 sameLinear(cache->matrix, m) && cache->colorTransform == ct &&
+                 cairo_image_surface_get_width(cache->surface) == w && cairo_image_surface_get_height(cache->surface) == h;
+    if (reuse) {
+        ++stats_.cacheHits;
+        // Moved by whole pixels since it was drawn.
+        ox = cache->originX + std::floor(m.tx) - std::floor(cache->matrix.tx);
+        oy = cache->originY + std::floor(m.ty) - std::floor(cache->matrix.ty);
+    } else {
+        ++stats_.layersRendered;
+        auto fresh = std::make_unique<RenderCache>();
+        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* layer = cairo_create(fresh->surface);
+        Matrix shifted = Matrix::translation(-ox, -oy) * m;
+        if (node.mask()) {
+            drawMasked(node, layer, shifted, ct);
+        } else {
+            drawContent(node, layer, shifted, ct);
+        }
+        cairo_destroy(layer);
+        cairo_surface_flush(fresh->surface);
+        for (const auto& filter : node.filters()) {
+            filter->apply(fresh->surface);
+        }
+        cairo_surface_mark_dirty(fresh->surface);
+        fresh->subtreeVersion = node.subtreeVersion();
+        fresh->matrix = m;
+        fresh->colorTransform = ct;
+        fresh->originX = ox;
+        fresh->originY = oy;
+        node.setRenderCache(std::move(fresh));
+        cache = node.renderCache();
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, cache->surface, ox, oy);
+    if (node.blendMode() != BlendMode::Normal && node.blendMode() != BlendMode::Layer) {
+        cairo_set_operator(cr, operatorOf(node.blendMode()));
+    }
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace platform

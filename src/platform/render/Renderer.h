@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+
+#include <cstdint>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+class DisplayObject;
+class Stage;
+
+// Draws a display tree with Cairo: transforms, colour transforms (alpha multiplies down the tree),
+// scrollRect clips, masks, filters and cached subtrees. Invisible objects and masks are skipped.
+class Renderer {
+public:
+    struct Stats {
+        std::uint64_t nodesDrawn = 0;
+        std::uint64_t cacheHits = 0;
+        std::uint64_t layersRendered = 0;
+    };
+
+    // Clears to the stage colour and draws the whole stage into an ARGB32 surface of its size.
+    void renderStage(const Stage& stage, cairo_surface_t* target);
+    // Draws `object` and its subtree with `matrix` as its full transform (its own position is not
+    // applied on top), clipped to what `cr` allows.
+    void renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct);
+
+    const Stats& stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
+
+private:
+    void drawNode(const DisplayObject& node, cairo_t* cr, const Matrix& parent, const ColorTransform& parentCt,
+                  bool asMask);
+    void drawWithSelf(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct, bool asMask);
+    void drawContent(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
+    void drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
+    void drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
+
+    Stats stats_;
+};
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/window/Runtime.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
+#include "platform/time/Loop.h"
+#include "platform/time/RealClock.h"
+#include "platform/window/SdlBackend.h"
+
+#include <cairo.h>
+
+namespace platform {
+
+namespace {
+Runtime* currentRuntime = nullptr;
+}
+
+Runtime::Runtime(RuntimeOptions options) : headless_(options.headless) {
+    std::shared_ptr<Clock> clock = options.clock ? options.clock : std::make_shared<RealClock>();
+    loop_ = std::make_unique<Loop>(clock);
+    loop_->makeCurrent();
+    loop_->setFrameRate(options.frameRate);
+    stage_ = std::make_shared<Stage>(options.width, options.height);
+    if (options.headless) {
+        backend_ = std::make_unique<HeadlessBackend>();
+    } else {
+        stage_->setScaleMode(StageScaleMode::ShowAll);
+        backend_ = std::make_unique<SdlBackend>(*stage_, options.title, options.windowScale);
+    }
+    loop_->setInputPump([this] { backend_->pumpInput(*stage_); if (backend_->quitRequested()) { loop_->quit(); } },
+                        backend_->maxWaitMs());
+    loop_->setFrameHandler([this] { onFrame(); });
+    currentRuntime = this;
+}
+
+Runtime::~Runtime() {
+    if (currentRuntime == this) {
+        currentRuntime = nullptr;
+    }
+    loop_->setFrameHandler(nullptr);
+    loop_->setInputPump(nullptr, 1000);
+    stage_.reset();
+    backend_.reset();
+    if (frame_ != nullptr) {
+        cairo_surface_destroy(frame_);
+    }
+}
+
+Runtime* Runtime::instance() { return currentRuntime; }
+
+void Runtime::run() { loop_->run(); }
+
+void Runtime::quit() { loop_->quit(); }
+
+void Runtime::onFrame() {
+    stage_->runFrame();
+    renderIfChanged();
+}
+
+bool Runtime::renderIfChanged() {
+    int w = stage_->stageWidth(), h = stage_->stageHeight();
+    bool sizeChanged = frame_ == nullptr || cairo_image_surface_get_width(frame_) != w ||
+                       cairo_image_surface_get_height(frame_) != h;
+    if (!sizeChanged && DisplayObject::renderGeneration() == renderedGeneration_) {
+        return false;
+    }
+    renderNow();
+    return true;
+}
+
+void Runtime::renderNow() {
+    int w = stage_->stageWidth(), h = stage_->stageHeight();
+    if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != w || cairo_image_surface_get_height(frame_) != h) {
+        if (frame_ != nullptr) {
+            cairo_surface_destroy(frame_);
+        }
+        frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    renderedGeneration_ = DisplayObject::renderGeneration();
+    renderer_.renderStage(*stage_, frame_);
+    ++framesRendered_;
+    backend_->present(frame_);
+}
+
+bool Runtime::writeScreenshot(const std::filesystem::path& png) {
+    if (frame_ == nullptr) {
+        renderNow();
+    }
+    cairo_status_t status = cairo_surface_write_to_png(frame_, png.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        Log::error("cannot write {}: {}", png.string(), cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

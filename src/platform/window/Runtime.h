@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/render/Renderer.h"
+#include "platform/time/Clock.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+class Loop;
+class Stage;
+class WindowBackend;
+
+struct RuntimeOptions {
+    bool headless = true;
+    int width = 768;
+    int height = 1024;
+    double frameRate = 30;
+    std::string title = "dozuzezo";
+    double windowScale = 0; // 0: fit the desktop
+    std::shared_ptr<Clock> clock; // null: the real clock
+};
+
+// The running runtime: the loop, the stage, the renderer and the window (or none). Every frame it
+// runs the stage's frame cycle and redraws when something visible changed since the last frame.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    static Runtime* instance();
+
+    Loop& loop() { return *loop_; }
+    Stage& stage() { return *stage_; }
+    const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+    Renderer& renderer() { return renderer_; }
+    bool headless() const { return headless_; }
+
+    // Until the window closes or quit().
+    void run();
+    void quit();
+    // Draws now if anything changed since the last drawing; returns whether it drew.
+    bool renderIfChanged();
+    void renderNow();
+    std::uint64_t framesRendered() const { return framesRendered_; }
+    // The last rendered frame (stage size, ARGB32).
+    cairo_surface_t* frame() const { return frame_; }
+    bool writeScreenshot(const std::filesystem::path& png);
+
+private:
+    void onFrame();
+
+    std::unique_ptr<Loop> loop_;
+    std::shared_ptr<Stage> stage_;
+    std::unique_ptr<WindowBackend> backend_;
+    Renderer renderer_;
+    cairo_surface_t* frame_ = nullptr;
+    std::uint64_t renderedGeneration_ = 0;
+    std::uint64_t framesRendered_ = 0;
+    bool headless_ = true;
+};
+
+} // namespace platform

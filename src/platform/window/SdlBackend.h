@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/window/WindowBackend.h"
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace platform {
+
+// An SDL2 window showing the stage. With the stage's scale mode "show all" the stage keeps its size
+// and is scaled to fit the window, letterboxed; with "no scale" the stage follows the window's size.
+// Pointer positions are mapped back to stage coordinates.
+class SdlBackend final : public WindowBackend {
+public:
+    // `scale` sizes the window against the stage (0 fits it into the desktop).
+    SdlBackend(Stage& stage, const std::string& title, double scale = 0);
+    ~SdlBackend() override;
+
+    void pumpInput(Stage& stage) override;
+    void present(cairo_surface_t* frame) override;
+    bool quitRequested() const override { return quit_; }
+    double maxWaitMs() const override { return 5; }
+
+private:
+    void layout(const Stage& stage);
+    bool toStage(int wx, int wy, double& sx, double& sy) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
+    int textureW_ = 0, textureH_ = 0;
+    int outputW_ = 0, outputH_ = 0;
+    double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+    bool quit_ = false;
+};
+
+} // namespace platform
