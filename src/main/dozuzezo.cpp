@@ -1,7 +1,94 @@
+#include "main/demo/DemoScene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/display/Stage.h"
+#include "platform/time/FakeClock.h"
+#include "platform/time/Loop.h"
+#include "platform/window/Runtime.h"
+
 #include <CLI/CLI.hpp>
 
+#include <exception>
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
-    CLI::App cli{"dozuzezo"};
+    CLI::App cli{"dozuzezo: the game app (today: the platform's demo scene)"};
+    bool headless = false;
+    int frames = 0;
+    std::string screenshot;
+    int width = 768, height = 1024;
+    double scale = 0;
+    std::vector<std::string> settingsFiles;
+    std::vector<std::string> overrides;
+    cli.add_flag("--headless", headless, "draw off screen, with no window; time runs as fast as it can");
+    cli.add_option("--frames", frames, "quit after this many frames (0: run until the window closes)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", screenshot, "write the last frame to this PNG file on quitting");
+    cli.add_option("--width", width, "stage width")->check(CLI::Range(64, 8192))->capture_default_str();
+    cli.add_option("--height", height, "stage height")->check(CLI::Range(64, 8192))->capture_default_str();
+    cli.add_option("--scale", scale, "window scale (0 fits the desktop)")->check(CLI::Range(0.0, 8.0));
+    cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
     CLI11_PARSE(cli, argc, argv);
+
+    auto& settings = platform::Settings::instance();
+    for (const auto& file : settingsFiles) {
+        if (!settings.loadFile(file)) {
+            return 2;
+        }
+    }
+    for (const auto& assignment : overrides) {
+        if (!settings.applyOverride(assignment)) {
+            platform::Log::error("--set wants key=value, not '{}'", assignment);
+            return 2;
+        }
+    }
+    if (headless && frames == 0) {
+        frames = 1;
+    }
+
+    try {
+        platform::RuntimeOptions options;
+        options.headless = headless;
+        options.width = width;
+        options.height = height;
+        options.windowScale = scale;
+        options.frameRate = settings.getNumber("stage.frameRate", 30);
+        // Headless runs are reproducible: the clock only moves from frame to frame.
+        if (headless) {
+            options.clock = std::make_shared<platform::FakeClock>();
+        }
+        platform::Runtime runtime(options);
+        runtime.stage().setColor(0x1B2A49);
+        auto scene = demo::DemoScene::create();
+        runtime.stage().addChild(scene);
+
+        if (headless) {
+            runtime.loop().advanceFrames(frames);
+        } else {
+            if (frames > 0) {
+                auto& loop = runtime.loop();
+                std::uint64_t last = loop.frameCount() + static_cast<std::uint64_t>(frames);
+                loop.setFrameHandler([&runtime, &loop, last] {
+                    runtime.stage().runFrame();
+                    runtime.renderIfChanged();
+                    if (loop.frameCount() >= last) {
+                        loop.quit();
+                    }
+                });
+            }
+            runtime.run();
+        }
+        runtime.renderIfChanged();
+        if (!screenshot.empty() && !runtime.writeScreenshot(screenshot)) {
+            platform::Log::error("could not write the screenshot to '{}'", screenshot);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        platform::Log::error("dozuzezo: {}", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -61,6 +61,20 @@ Rectangle deviceClip(cairo_t* cr) {
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
+// Whether content with these local bounds can touch what the clip lets through; drawing the rest
+// would be wasted, and most of a long scrolled list is outside its window.
+bool onScreen(cairo_t* cr, const Matrix& m, const Rectangle& localBounds) {
+    if (localBounds.isEmpty()) {
+        return true; // hairlines and points have no area but may still paint a pixel
+    }
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    Rectangle device = m.apply(localBounds);
+    // A pixel of margin for antialiasing.
+    return device.x - 1 < x2 && device.right() + 1 > x1 && device.y - 1 < y2 && device.bottom() + 1 > y1;
+}
+
 bool sameLinear(const Matrix& a, const Matrix& b) {
     auto near = [](double p, double q) { return std::abs(p - q) < 1e-9; };
     return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d) &&
@@ -70,6 +84,8 @@ bool sameLinear(const Matrix& a, const Matrix& b) {
 
 void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     cairo_t* cr = cairo_create(target);
+    // A quarter pixel of curve flattening error cannot be seen, and strokes cost far less than at 0.1.
+    cairo_set_tolerance(cr, 0.25);
     std::uint32_t c = stage.color();
     cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -149,9 +165,11 @@ void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix&
         cairo_clip(cr);
         inner = m * Matrix::translation(-sr->x, -sr->y);
     }
-    if (node.hasContent()) {
+    if (node.hasContent() && onScreen(cr, inner, node.contentBounds(true))) {
         setMatrix(cr, inner);
         node.renderContent(cr, ct);
+    } else if (node.hasContent()) {
+        ++stats_.culled;
     }
     if (const auto* container = node.asContainer()) {
         for (const auto& child : container->children()) {

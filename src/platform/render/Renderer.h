@@ -22,6 +22,7 @@ public:
         std::uint64_t nodesDrawn = 0;
         std::uint64_t cacheHits = 0;
         std::uint64_t layersRendered = 0;
+        std::uint64_t culled = 0; // content left out because it lay outside the clip
     };
 
     // Clears to the stage colour and draws the whole stage into an ARGB32 surface of its size.

@@ -1,0 +1,181 @@
+#include "platform/display/Sprite.h"
+#include "platform/events/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// root > middle > leaf, all sprites, so events bubble through the display tree.
+struct Chain : testing::Test {
+    std::shared_ptr<Sprite> root = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> middle = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> leaf = std::make_shared<Sprite>();
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        root->addChild(middle);
+        middle->addChild(leaf);
+    }
+
+    Listener::Fn note(std::string what) {
+        return [this, what](Event& e) {
+            static const char* phases[] = {"none", "capture", "target", "bubble"};
+            log.push_back(what + ":" + phases[static_cast<int>(e.eventPhase())]);
+        };
+    }
+};
+
+TEST_F(Chain, PhasesRunCaptureThenTargetThenBubbleWithPrioritiesInsideEach) {
+    root->addEventListener("ping", note("root"), true);
+    middle->addEventListener("ping", note("middle-low"), true, -5);
+    middle->addEventListener("ping", note("middle-high"), true, 5);
+    leaf->addEventListener("ping", note("leaf-capture"), true); // not called: capture skips the target
+    leaf->addEventListener("ping", note("leaf-first"));
+    leaf->addEventListener("ping", note("leaf-urgent"), false, 10);
+    middle->addEventListener("ping", note("middle"));
+    root->addEventListener("ping", note("root"));
+
+    Event e("ping", true);
+    leaf->dispatchEvent(e);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "middle-high:capture", "middle-low:capture",
+                                             "leaf-urgent:target", "leaf-first:target", "middle:bubble",
+                                             "root:bubble"}));
+    EXPECT_EQ(e.target(), leaf.get());
+}
+
+TEST_F(Chain, EventsThatDoNotBubbleStopAtTheTargetAfterCapture) {
+    root->addEventListener("ping", note("root"), true);
+    root->addEventListener("ping", note("root"));
+    leaf->addEventListener("ping", note("leaf"));
+    leaf->dispatchEvent(Event("ping", false));
+    EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "leaf:target"}));
+}
+
+TEST_F(Chain, StopPropagationFinishesTheCurrentNodeButStopImmediateDoesNot) {
+    struct Case {
+        bool immediate;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{false, {"leaf-a:target", "leaf-b:target"}}, Case{true, {"leaf-a:target"}}}) {
+        log.clear();
+        leaf->removeAllEventListeners();
+        middle->removeAllEventListeners();
+        leaf->addEventListener("ping", [this, c](Event& e) {
+            log.push_back("leaf-a:target");
+            c.immediate ? e.stopImmediatePropagation() : e.stopPropagation();
+        });
+        leaf->addEventListener("ping", note("leaf-b"));
+        middle->addEventListener("ping", note("middle"));
+        leaf->dispatchEvent(Event("ping", true));
+        EXPECT_EQ(log, c.expected) << (c.immediate ? "immediate" : "plain");
+    }
+}
+
+TEST_F(Chain, ListenersAddedDuringADispatchWaitForTheNextOneAndRemovedOnesDoNotRun) {
+    ListenerKey later = ListenerKey::unique();
+    ListenerKey doomed;
+    leaf->addEventListener("ping", [&](Event&) {
+        log.push_back("first");
+        leaf->addEventListener("ping", Listener(later, [this](Event&) { log.push_back("added"); }));
+        leaf->removeEventListener("ping", doomed);
+    });
+    doomed = leaf->addEventListener("ping", note("doomed"));
+    // A listener further up the chain removed during the target phase does not run in the bubble phase.
+    ListenerKey upper = root->addEventListener("ping", note("upper"));
+    leaf->addEventListener("ping", [&](Event&) { root->removeEventListener("ping", upper); });
+
+    leaf->dispatchEvent(Event("ping", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+
+    log.clear();
+    leaf->dispatchEvent(Event("ping", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST_F(Chain, ATargetRemovedFromTheTreeDuringDispatchStillFinishesTheComputedPath) {
+    leaf->addEventListener("ping", [&](Event&) { middle->removeChild(leaf); });
+    root->addEventListener("ping", note("root"));
+    leaf->dispatchEvent(Event("ping", true));
+    // The path was fixed when the dispatch began.
+    EXPECT_EQ(log, (std::vector<std::string>{"root:bubble"}));
+    EXPECT_EQ(leaf->parent(), nullptr);
+}
+
+struct Owner {
+    int calls = 0;
+    int otherCalls = 0;
+    void onPing(Event&) { ++calls; }
+    void onOther(Event&) { ++otherCalls; }
+};
+
+TEST(ListenerIdentity, TheSameMemberOfTheSameOwnerIsOneListenerPerTypeAndPhase) {
+    EventDispatcher target;
+    Owner a, b;
+    target.addEventListener("ping", &a, &Owner::onPing);
+    target.addEventListener("ping", &a, &Owner::onPing);     // same key: replaces, does not double
+    target.addEventListener("ping", &b, &Owner::onPing);     // other owner
+    target.addEventListener("ping", &a, &Owner::onOther);    // other member
+    target.addEventListener("ping", &a, &Owner::onPing, true); // capture is another registration
+    target.dispatchEvent(Event("ping"));
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_EQ(a.otherCalls, 1);
+
+    EXPECT_TRUE(target.hasEventListener("ping", ListenerKey::member(&a, &Owner::onPing)));
+    target.removeEventListener("ping", &a, &Owner::onPing);
+    target.removeEventListener("ping", &b, &Owner::onPing);
+    target.removeEventListener("ping", &a, &Owner::onOther);
+    EXPECT_TRUE(target.hasEventListener("ping")); // the capture one is still there
+    target.removeEventListener("ping", &a, &Owner::onPing, true);
+    EXPECT_FALSE(target.hasEventListener("ping"));
+}
+
+TEST(ListenerIdentity, ExplicitKeysAndWeakOwners) {
+    EventDispatcher target;
+    int calls = 0;
+    ListenerKey key = ListenerKey::of(&target, 7);
+    target.addEventListener("ping", Listener(key, [&](Event&) { ++calls; }));
+    EXPECT_TRUE(target.hasEventListener("ping", ListenerKey::of(&target, 7)));
+    EXPECT_FALSE(target.hasEventListener("ping", ListenerKey::of(&target, 8)));
+
+    auto owner = std::make_shared<Owner>();
+    target.addEventListener("ping", Listener::weakMember(owner, &Owner::onPing));
+    target.dispatchEvent(Event("ping"));
+    EXPECT_EQ(owner->calls, 1);
+    owner.reset(); // a freed owner is skipped, not called
+    target.dispatchEvent(Event("ping"));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(ListenerIdentity, AnExceptionReachesTheDispatcherCallerAndLeavesTheTargetUsable) {
+    // The loop catches what escapes a handler; the dispatcher itself must stay consistent.
+    EventDispatcher target;
+    int calls = 0;
+    bool fail = true;
+    target.addEventListener("ping", [&](Event&) {
+        if (fail) {
+            throw std::runtime_error("broken");
+        }
+    }, false, 1);
+    target.addEventListener("ping", [&](Event&) { ++calls; });
+    EXPECT_THROW(target.dispatchEvent(Event("ping")), std::runtime_error);
+    fail = false;
+    target.dispatchEvent(Event("ping"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ListenerIdentity, PreventDefaultOnlyForCancelableEvents) {
+    EventDispatcher target;
+    target.addEventListener("ping", [](Event& e) { e.preventDefault(); });
+    EXPECT_FALSE(target.dispatchEvent(Event("ping", false, true)));
+    EXPECT_TRUE(target.dispatchEvent(Event("ping", false, false)));
+}
+
+} // namespace
