@@ -1,0 +1,112 @@
+#include "framework/data/DBVersionBlock.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <regex>
+
+namespace framework {
+
+namespace {
+
+constexpr std::string_view kBlockMarker = "-- ****";
+constexpr const char* kSpace = " \t\n\r\f";
+
+std::string_view trim(std::string_view s) {
+    auto begin = s.find_first_not_of(kSpace);
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    auto end = s.find_last_not_of(kSpace);
+    return s.substr(begin, end - begin + 1);
+}
+
+bool exec(sqlite3* connection, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        platform::Log::debug("{}", message ? message : sqlite3_errmsg(connection));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<DBVersionBlock> DBVersionBlock::parse(std::string_view schema) {
+    // "--", white space, "==>>", white space, "DB-VERSION:", white space, a number with no leading zero.
+    static const std::regex header(R"(--[ \t\r\n\f\v]+==>>[ \t\r\n\f\v]+DB-VERSION:[ \t\r\n\f\v]+([1-9][0-9]*)(?![0-9]))");
+    std::vector<DBVersionBlock> blocks;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t next = schema.find(kBlockMarker, start);
+        std::string piece(schema.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start));
+        std::smatch match;
+        if (std::regex_search(piece, match, header)) {
+            unsigned long long version = 0;
+            try {
+                version = std::stoull(match[1].str());
+            } catch (const std::exception&) {
+                version = std::numeric_limits<unsigned long long>::max();
+            }
+            if (version <= std::numeric_limits<std::uint32_t>::max()) {
+                piece.erase(static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0)));
+                std::vector<std::string> statements;
+                std::string_view rest = trim(piece);
+                std::size_t from = 0;
+                while (from <= rest.size()) {
+                    std::size_t semicolon = rest.find(';', from);
+                    std::string_view statement =
+                        trim(rest.substr(from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
+                    if (!statement.empty()) {
+                        statements.emplace_back(statement);
+                    }
+                    if (semicolon == std::string_view::npos) {
+                        break;
+                    }
+                    from = semicolon + 1;
+                }
+                blocks.emplace_back(static_cast<std::uint32_t>(version), std::move(statements));
+            }
+        }
+        if (next == std::string_view::npos) {
+            break;
+        }
+        start = next + kBlockMarker.size();
+    }
+    return blocks;
+}
+
+bool DBVersionBlock::apply(sqlite3* connection) const {
+    if (!exec(connection, "BEGIN IMMEDIATE")) {
+        return false;
+    }
+    bool ok = true;
+    for (const auto& statement : statements_) {
+        if (!exec(connection, statement)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string value = std::to_string(version_);
+        ok = sqlite3_prepare_v2(connection, "INSERT OR REPLACE INTO `options` VALUES ('dbVersion', :value)", -1,
+                                &stmt, nullptr) == SQLITE_OK &&
+             sqlite3_bind_text(stmt, 1, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+             sqlite3_step(stmt) == SQLITE_DONE;
+        if (!ok) {
+            platform::Log::debug("{}", sqlite3_errmsg(connection));
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (ok && exec(connection, "COMMIT")) {
+        return true;
+    }
+    exec(connection, "ROLLBACK");
+    return false;
+}
+
+} // namespace framework
