@@ -1,7 +1,73 @@
+#include "standin/StandinServer.h"
+
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+// Waits for SIGTERM or SIGINT on its own thread and stops the server. The stop is repeated until the serving loop
+// has ended, because a stop that comes before the loop has started is not seen by it.
+void watchSignals(const sigset_t& signals, standin::StandinServer& server, const std::atomic<bool>& finished) {
+    bool stopRequested = false;
+    while (!finished) {
+        timespec tick{0, 50'000'000};
+        int signal = sigtimedwait(&signals, nullptr, &tick);
+        if (signal == SIGTERM || signal == SIGINT) {
+            stopRequested = true;
+        }
+        if (stopRequested) {
+            server.stop();
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"dozuzezo-standin: local stand-in for the game's web services"};
+    standin::StandinServer::Options options;
+    cli.add_option("--port", options.port, "TCP port, 0 for any free one")->check(CLI::Range(0, 65535));
+    cli.add_option("--data", options.dataDir, "folder of the stand-in's state (standin.sqlite)")->required();
+    cli.add_option("--host", options.host, "loopback address to listen on")->capture_default_str();
+    cli.add_option("--assets", options.assetsDir, "folder of translations and data")->capture_default_str();
+    cli.add_option("--static", options.staticDir, "folder of served files (default: the assets' static folder)");
+    cli.add_option("--max-body", options.maxBodyBytes, "largest request body accepted, in bytes")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+
+    // Signals go to the watching thread only; a closed pipe is an error on the write, not a signal.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        standin::StandinServer server(options);
+        server.bind();
+        std::printf("listening on %s\n", server.baseUrl().c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "dozuzezo-standin: listening on %s, state in %s\n", server.baseUrl().c_str(),
+                     options.dataDir.c_str());
+
+        std::atomic<bool> finished{false};
+        std::thread watcher(watchSignals, std::cref(signals), std::ref(server), std::cref(finished));
+        server.run();
+        finished = true;
+        watcher.join();
+        std::fprintf(stderr, "dozuzezo-standin: stopped\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dozuzezo-standin: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

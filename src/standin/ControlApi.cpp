@@ -1,0 +1,191 @@
+#include "standin/ControlApi.h"
+
+#include "standin/DataStore.h"
+#include "standin/FaultTable.h"
+#include "standin/HttpError.h"
+#include "standin/JsonReply.h"
+#include "standin/MaintenanceWindow.h"
+#include "standin/RequestLog.h"
+#include "standin/ScriptTable.h"
+#include "standin/SessionStore.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <utility>
+
+namespace standin {
+
+ControlApi::ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data,
+                       SessionStore& sessions)
+    : log_(log), faults_(faults), scripts_(scripts), data_(data), sessions_(sessions) {}
+
+httplib::Server::Handler ControlApi::guarded(Route route) {
+    return [route = std::move(route)](const httplib::Request& req, httplib::Response& res) {
+        try {
+            JsonReply::send(res, 200, route(req, res));
+        } catch (const HttpError& e) {
+            JsonReply::sendError(res, e.status(), e.code(), e.what());
+        } catch (const std::exception& e) {
+            JsonReply::sendError(res, 500, "internal", e.what());
+        }
+    };
+}
+
+nlohmann::json ControlApi::bodyObject(const httplib::Request& req) {
+    if (req.body.empty()) {
+        return nlohmann::json::object();
+    }
+    nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        throw HttpError(400, "bad_json", "The body must be a JSON object");
+    }
+    return body;
+}
+
+// A record of names to values ("defines", "analytics"): GET reads it, POST merges names into it (a null value
+// removes the name), PUT replaces it whole and DELETE restores the default.
+void ControlApi::registerRecord(httplib::Server& server, const char* name) {
+    std::string path = fmt::format("/_control/{}", name);
+    std::string key = name;
+    server.Get(path, guarded([this, key](const httplib::Request&, httplib::Response&) { return data_.get(key); }));
+    server.Post(path, guarded([this, key](const httplib::Request& req, httplib::Response&) {
+                    nlohmann::json record = data_.get(key);
+                    if (!record.is_object()) {
+                        record = nlohmann::json::object();
+                    }
+                    const nlohmann::json changes = bodyObject(req);
+                    for (auto it = changes.begin(); it != changes.end(); ++it) {
+                        if (it->is_null()) {
+                            record.erase(it.key());
+                        } else {
+                            record[it.key()] = *it;
+                        }
+                    }
+                    data_.set(key, record);
+                    return record;
+                }));
+    server.Put(path, guarded([this, key](const httplib::Request& req, httplib::Response&) {
+                   nlohmann::json record = bodyObject(req);
+                   data_.set(key, record);
+                   return record;
+               }));
+    server.Delete(path, guarded([this, key](const httplib::Request&, httplib::Response&) {
+                      data_.reset(key);
+                      return data_.get(key);
+                  }));
+}
+
+void ControlApi::registerRoutes(httplib::Server& server) {
+    server.Get("/_control/health", guarded([](const httplib::Request&, httplib::Response&) {
+                   return nlohmann::json{{"ok", true}};
+               }));
+
+    server.Get("/_control/log", guarded([this](const httplib::Request& req, httplib::Response&) {
+                   return nlohmann::json{{"requests", log_.entries(req.get_param_value("path"))}};
+               }));
+    server.Delete("/_control/log", guarded([this](const httplib::Request&, httplib::Response&) {
+                      log_.clear();
+                      return nlohmann::json{{"ok", true}};
+                  }));
+
+    server.Get("/_control/faults", guarded([this](const httplib::Request&, httplib::Response&) {
+                   return nlohmann::json{{"faults", faults_.list()}};
+               }));
+    server.Post("/_control/faults", guarded([this](const httplib::Request& req, httplib::Response&) {
+                    int id = faults_.add(FaultTable::fromJson(bodyObject(req)));
+                    return nlohmann::json{{"id", id}};
+                }));
+    server.Delete("/_control/faults", guarded([this](const httplib::Request&, httplib::Response&) {
+                      faults_.clear();
+                      return nlohmann::json{{"ok", true}};
+                  }));
+
+    // Connectivity off: the connectivity check answers 503 until it is switched on again.
+    server.Post("/_control/connectivity", guarded([this](const httplib::Request& req, httplib::Response&) {
+                    nlohmann::json body = bodyObject(req);
+                    if (!body.contains("online") || !body["online"].is_boolean()) {
+                        throw HttpError(400, "bad_json", "\"online\" must be true or false");
+                    }
+                    faults_.remove("/check_connect.php", FaultTable::Kind::Unavailable);
+                    if (!body["online"].get<bool>()) {
+                        FaultTable::Fault fault;
+                        fault.path = "/check_connect.php";
+                        fault.kind = FaultTable::Kind::Unavailable;
+                        fault.status = 503;
+                        faults_.add(fault);
+                    }
+                    return nlohmann::json{{"online", body["online"]}};
+                }));
+
+    server.Get("/_control/maintenance", guarded([this](const httplib::Request&, httplib::Response&) {
+                   return nlohmann::json{{"maintenance", data_.get("maintenance")}};
+               }));
+    server.Post("/_control/maintenance", guarded([this](const httplib::Request& req, httplib::Response&) {
+                    nlohmann::json window = bodyObject(req);
+                    MaintenanceWindow::validate(window);
+                    data_.set("maintenance", window);
+                    return nlohmann::json{{"maintenance", window}};
+                }));
+    server.Delete("/_control/maintenance", guarded([this](const httplib::Request&, httplib::Response&) {
+                      data_.reset("maintenance");
+                      return nlohmann::json{{"maintenance", nullptr}};
+                  }));
+
+    registerRecord(server, "defines");
+    registerRecord(server, "analytics");
+
+    server.Get("/_control/script", guarded([this](const httplib::Request&, httplib::Response&) {
+                   return nlohmann::json{{"scripts", scripts_.list()}};
+               }));
+    server.Post(
+        "/_control/script", guarded([this](const httplib::Request& req, httplib::Response&) {
+            nlohmann::json body = bodyObject(req);
+            if (!body.contains("action") || !body["action"].is_string() || body["action"].get<std::string>().empty()) {
+                throw HttpError(400, "bad_script", "\"action\" must name a gateway action");
+            }
+            if (!body.contains("answer")) {
+                throw HttpError(400, "bad_script", "\"answer\" is the JSON to answer with");
+            }
+            int times = 1;
+            if (body.contains("times")) {
+                const auto& value = body["times"];
+                if (!value.is_number_integer() || (value.get<long long>() < 1 && value.get<long long>() != -1)) {
+                    throw HttpError(400, "bad_script", "\"times\" is a count of 1 or more, or -1 for until cleared");
+                }
+                times = value.get<int>();
+            }
+            scripts_.add(body["action"].get<std::string>(), body["answer"], times);
+            return nlohmann::json{{"ok", true}};
+        }));
+    server.Delete("/_control/script", guarded([this](const httplib::Request&, httplib::Response&) {
+                      scripts_.clear();
+                      return nlohmann::json{{"ok", true}};
+                  }));
+
+    server.Get("/_control/sessions", guarded([this](const httplib::Request&, httplib::Response&) {
+                   return nlohmann::json{{"sessions", sessions_.list()}};
+               }));
+    server.Delete("/_control/sessions", guarded([this](const httplib::Request&, httplib::Response&) {
+                      sessions_.forgetAll();
+                      return nlohmann::json{{"ok", true}};
+                  }));
+
+    server.Post("/_control/reset", guarded([this](const httplib::Request&, httplib::Response&) {
+                    log_.clear();
+                    faults_.clear();
+                    scripts_.clear();
+                    data_.resetAll();
+                    return nlohmann::json{{"ok", true}};
+                }));
+
+    auto unknown = guarded([](const httplib::Request& req, httplib::Response&) -> nlohmann::json {
+        throw HttpError(404, "unknown_control", fmt::format("No control route {} {}", req.method, req.path));
+    });
+    server.Get("/_control/.*", unknown);
+    server.Post("/_control/.*", unknown);
+    server.Put("/_control/.*", unknown);
+    server.Delete("/_control/.*", unknown);
+}
+
+} // namespace standin

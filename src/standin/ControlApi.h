@@ -1,0 +1,47 @@
+#pragma once
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace standin {
+
+class DataStore;
+class FaultTable;
+class RequestLog;
+class ScriptTable;
+class SessionStore;
+
+// The routes under "/_control/" through which tests read what the app sent and steer what the stand-in answers.
+// JSON in and out; these requests are neither logged nor faulted. Refusals are 400 with the app's error record.
+//   GET health                          {"ok": true} once the stand-in serves
+//   GET log[?path=/gateway.php], DELETE log     the received requests (see Incoming::logEntry)
+//   GET, POST, DELETE faults            list, add (see FaultTable::fromJson; gives {"id"}), clear
+//   POST connectivity {"online": bool}  false: "check_connect.php" answers 503
+//   GET, POST, DELETE maintenance       the window every gateway answer carries (see MaintenanceWindow)
+//   GET, POST, PUT, DELETE defines | analytics   read, merge (null removes a name), replace, back to the default
+//   GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"}
+//   GET, DELETE sessions                list, forget all
+//   POST reset                          log, faults, scripts and data back to the start state
+class ControlApi {
+public:
+    ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
+
+    void registerRoutes(httplib::Server& server);
+
+private:
+    using Route = std::function<nlohmann::json(const httplib::Request&, httplib::Response&)>;
+
+    static httplib::Server::Handler guarded(Route route);
+    static nlohmann::json bodyObject(const httplib::Request& req);
+    void registerRecord(httplib::Server& server, const char* name);
+
+    RequestLog& log_;
+    FaultTable& faults_;
+    ScriptTable& scripts_;
+    DataStore& data_;
+    SessionStore& sessions_;
+};
+
+} // namespace standin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace standin {
+
+// The stand-in's SQLite file. Every statement takes its values as bound parameters; one connection is shared by
+// the server's threads behind a lock.
+class Database {
+public:
+    using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+    using Row = std::vector<Value>;
+
+    explicit Database(const std::filesystem::path& file);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs fixed schema text (several statements, no outside values).
+    void execScript(const std::string& sql);
+
+    // Runs one statement with its parameters bound in order and returns every row.
+    std::vector<Row> query(std::string_view sql, const std::vector<Value>& params = {});
+
+    // Runs one statement that returns no rows; gives the number of rows changed.
+    std::int64_t run(std::string_view sql, const std::vector<Value>& params = {});
+
+    // Runs work inside one transaction, rolled back when it throws.
+    template <class Work> void transaction(Work&& work) {
+        std::lock_guard lock(mutex_);
+        execScript("BEGIN IMMEDIATE");
+        try {
+            work();
+        } catch (...) {
+            execScript("ROLLBACK");
+            throw;
+        }
+        execScript("COMMIT");
+    }
+
+    static std::string text(const Value& value);
+    static std::int64_t integer(const Value& value);
+
+private:
+    sqlite3* db_ = nullptr;
+    std::recursive_mutex mutex_;
+};
+
+} // namespace standin

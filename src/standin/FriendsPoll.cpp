@@ -1,0 +1,37 @@
+#include "standin/FriendsPoll.h"
+
+#include "standin/HttpError.h"
+#include "standin/JsonReply.h"
+#include "standin/SessionStore.h"
+
+namespace standin {
+
+FriendsPoll::FriendsPoll(SessionStore& sessions) : sessions_(sessions) {}
+
+nlohmann::json FriendsPoll::stateFor(const std::string&) const {
+    return {{"amis", nlohmann::json::array()}, {"idDefi", 0}, {"refus", 0}};
+}
+
+void FriendsPoll::handle(const Incoming& incoming, httplib::Response& res) {
+    if (incoming.method() != "POST") {
+        res.set_header("Allow", "POST");
+        throw HttpError(405, "method_not_allowed", "tick_amis.php answers POST only");
+    }
+    incoming.form();
+    std::string sessionId = incoming.sessionId();
+    if (sessionId.empty()) {
+        nlohmann::json answer = JsonReply::error("missing_session", "tick_amis.php needs \"PHPSESSID\"");
+        answer["errno"] = 10;
+        JsonReply::send(res, 403, answer);
+        return;
+    }
+    if (!SessionStore::isWellFormed(sessionId) || !sessions_.touch(sessionId)) {
+        nlohmann::json answer = JsonReply::error("unknown_session", "No such session");
+        answer["errno"] = 10;
+        JsonReply::send(res, 403, answer);
+        return;
+    }
+    JsonReply::send(res, 200, stateFor(sessionId));
+}
+
+} // namespace standin

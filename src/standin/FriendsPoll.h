@@ -1,0 +1,29 @@
+#pragma once
+
+#include "standin/Incoming.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace standin {
+
+class SessionStore;
+
+// "tick_amis.php": the friends poll, a POST with the gateway's "PHPSESSID". It answers the player's friends
+// ("amis"), the open challenge the player launched ("idDefi") and whether a challenge was declined ("refus").
+class FriendsPoll {
+public:
+    explicit FriendsPoll(SessionStore& sessions);
+
+    // The friends state of the session's player; empty until players and friends exist.
+    nlohmann::json stateFor(const std::string& sessionId) const;
+
+    void handle(const Incoming& incoming, httplib::Response& res);
+
+private:
+    SessionStore& sessions_;
+};
+
+} // namespace standin

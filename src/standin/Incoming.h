@@ -1,0 +1,52 @@
+#pragma once
+
+#include "standin/FormFields.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace standin {
+
+// One request as the endpoints read it: the query string and, for URL-encoded bodies, the form, both parsed
+// strictly. A malformed part is kept as an error text so that the request can still be logged; the endpoints that
+// need it then refuse the request.
+class Incoming {
+public:
+    explicit Incoming(const httplib::Request& request);
+
+    const httplib::Request& request() const { return request_; }
+    const std::string& method() const { return request_.method; }
+    const std::string& path() const { return request_.path; }
+    const std::string& queryText() const { return queryText_; }
+
+    // The query fields; throws HttpError 400 "bad_query" when the query is malformed.
+    const FormFields& query() const;
+
+    // The form fields; throws HttpError 400 "bad_form" when the body is not a well-formed URL-encoded form.
+    const FormFields& form() const;
+
+    bool isForm() const { return isForm_; }
+
+    // The form field, or nothing when the form is absent or malformed.
+    std::optional<std::string> formField(std::string_view name) const;
+
+    // The PHPSESSID the client sent: the form field when it is not empty, else the cookie of that name.
+    std::string sessionId() const;
+
+    // The request as the control API's log shows it.
+    nlohmann::json logEntry() const;
+
+private:
+    const httplib::Request& request_;
+    std::string queryText_;
+    FormFields query_;
+    std::string queryError_;
+    FormFields form_;
+    std::string formError_;
+    bool isForm_ = false;
+};
+
+} // namespace standin

@@ -1,0 +1,308 @@
+#include "standin/StandinServer.h"
+
+#include "standin/HttpError.h"
+#include "standin/JsonReply.h"
+#include "standin/StartupActions.h"
+
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace standin {
+namespace {
+
+std::filesystem::path prepareDataDir(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        throw std::invalid_argument("The stand-in needs a data folder");
+    }
+    std::filesystem::create_directories(dir);
+    return dir / "standin.sqlite";
+}
+
+nlohmann::json readJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        throw std::runtime_error(fmt::format("Cannot read {}", file.string()));
+    }
+    nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+    if (value.is_discarded()) {
+        throw std::runtime_error(fmt::format("{} is not JSON", file.string()));
+    }
+    return value;
+}
+
+std::string statusCode(int status) {
+    switch (status) {
+    case 400:
+        return "bad_request";
+    case 404:
+        return "not_found";
+    case 405:
+        return "method_not_allowed";
+    case 413:
+        return "payload_too_large";
+    case 414:
+        return "uri_too_long";
+    default:
+        return fmt::format("http_{}", status);
+    }
+}
+
+std::string statusText(int status) {
+    switch (status) {
+    case 400:
+        return "The request is malformed";
+    case 404:
+        return "Nothing answers this path";
+    case 413:
+        return "The body is larger than the stand-in accepts";
+    case 414:
+        return "The address is longer than the stand-in accepts";
+    default:
+        return fmt::format("HTTP status {}", status);
+    }
+}
+
+// At most 200 characters of outside text, control characters shown as "?", so that a log line stays one line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 200)) {
+        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    }
+    return out;
+}
+
+std::string printableAction(const httplib::Request& req) {
+    try {
+        if (auto action = FormFields::parse(req.body).get("action")) {
+            return printable(*action);
+        }
+    } catch (const HttpError&) {
+    }
+    return "-";
+}
+
+constexpr const char* faultHeader = "X-Standin-Fault";
+
+std::string checkedHost(const std::string& host) {
+    if (!StandinServer::isLoopbackHost(host)) {
+        throw std::invalid_argument(fmt::format("The stand-in listens on loopback only, not on {}", host));
+    }
+    return host == "localhost" ? "127.0.0.1" : host;
+}
+
+} // namespace
+
+std::filesystem::path StandinServer::defaultAssetsDir() {
+    return DOZ_STANDIN_ASSETS_DIR;
+}
+
+bool StandinServer::isLoopbackHost(std::string_view host) {
+    if (host == "localhost") {
+        return true;
+    }
+    std::string text(host);
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    }
+    return false;
+}
+
+StandinServer::StandinServer(Options options)
+    : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
+      sessions_(database_), data_(database_), gateway_(sessions_, scripts_), friends_(sessions_),
+      staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
+      translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_) {
+    loadDefaults();
+    // Each group of gateway actions registers its handlers here, before the server starts.
+    StartupActions::install(gateway_, data_);
+
+    // Faulted requests hold a thread each, so the pool is larger than the library's default.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // The library's default shares the port with any other process that binds it (SO_REUSEPORT), so a second
+    // stand-in on a taken port would quietly take half of its requests. Reusing an address in TIME_WAIT is fine.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    server_.set_payload_max_length(options_.maxBodyBytes);
+    // Idle keep-alive connections hold up a stop, so they are closed soon.
+    server_.set_keep_alive_timeout(1);
+    server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty() || res.has_header(faultHeader)) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        JsonReply::send(res, res.status, JsonReply::error(statusCode(res.status), statusText(res.status)));
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    // One line per answer on stderr, for whoever runs the stand-in by hand; no field values, as they hold
+    // session ids and passwords.
+    server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        if (req.path.rfind("/_control/", 0) == 0) {
+            return;
+        }
+        std::string action;
+        if (req.path == "/gateway.php") {
+            action = " " + printableAction(req);
+        }
+        std::fprintf(stderr, "%s %s%s %d\n", req.method.c_str(), printable(req.path).c_str(), action.c_str(),
+                     res.status);
+    });
+    addRoutes();
+}
+
+StandinServer::~StandinServer() {
+    stop();
+}
+
+void StandinServer::loadDefaults() {
+    const std::filesystem::path dataFolder = options_.assetsDir / "data";
+    data_.setDefault("defines", readJsonFile(dataFolder / "defines.json"));
+    data_.setDefault("analytics", readJsonFile(dataFolder / "analytics.json"));
+    data_.setDefault("maintenance", nullptr);
+}
+
+httplib::Server::Handler StandinServer::endpoint(Endpoint handler) {
+    return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, handler);
+    };
+}
+
+void StandinServer::addRoutes() {
+    control_.registerRoutes(server_);
+
+    auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });
+    server_.Get(R"(/gateway\.php)", gateway);
+    server_.Post(R"(/gateway\.php)", gateway);
+
+    // HEAD comes through the GET route; the library leaves the body out.
+    auto connect = endpoint([](const Incoming&, httplib::Response& res) { res.set_content("OK", "text/plain"); });
+    server_.Get(R"(/check_connect\.php)", connect);
+    server_.Post(R"(/check_connect\.php)", connect);
+
+    auto translations = endpoint([this](const Incoming& in, httplib::Response& res) { translations_.serve(in, res); });
+    server_.Get(R"(/i18n/toXML\.php)", translations);
+    server_.Post(R"(/i18n/toXML\.php)", translations);
+
+    server_.Get(R"(/checksum\.php)",
+                endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.checksum(in, res); }));
+
+    auto friends = endpoint([this](const Incoming& in, httplib::Response& res) { friends_.handle(in, res); });
+    server_.Get(R"(/tick_amis\.php)", friends);
+    server_.Post(R"(/tick_amis\.php)", friends);
+
+    server_.Get(".*", endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }));
+    auto nothing = endpoint([](const Incoming& in, httplib::Response&) {
+        throw HttpError(404, "not_found", fmt::format("Nothing answers {} {}", in.method(), in.path()));
+    });
+    server_.Post(".*", nothing);
+    server_.Put(".*", nothing);
+    server_.Delete(".*", nothing);
+}
+
+void StandinServer::serve(const httplib::Request& req, httplib::Response& res, const Endpoint& handler) {
+    try {
+        Incoming incoming(req);
+        nlohmann::json entry = incoming.logEntry();
+        entry["receivedMs"] =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        log_.add(std::move(entry));
+        for (const auto& fault : faults_.take(req.path, incoming.formField("action").value_or(""))) {
+            if (applyFault(fault, res)) {
+                return;
+            }
+        }
+        handler(incoming, res);
+    } catch (const HttpError& e) {
+        JsonReply::sendError(res, e.status(), e.code(), e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dozuzezo-standin: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+        JsonReply::sendError(res, 500, "internal", fmt::format("The stand-in failed: {}", e.what()));
+    } catch (...) {
+        JsonReply::sendError(res, 500, "internal", "The stand-in failed");
+    }
+}
+
+bool StandinServer::applyFault(const FaultTable::Fault& fault, httplib::Response& res) {
+    res.set_header(faultHeader, FaultTable::kindName(fault.kind));
+    switch (fault.kind) {
+    case FaultTable::Kind::Delay:
+        if (waitUnlessStopping(fault.delayMs)) {
+            return false;
+        }
+        JsonReply::sendError(res, 503, "stopping", "The stand-in is stopping");
+        return true;
+    case FaultTable::Kind::Hang:
+        // No answer until the client gives up; the wait is bounded so that the thread comes back.
+        waitUnlessStopping(fault.maxMs);
+        JsonReply::sendError(res, 504, "no_answer", "The stand-in was told not to answer");
+        return true;
+    case FaultTable::Kind::Status:
+        res.status = fault.status;
+        res.set_content(fault.body.empty() ? "Internal Server Error" : fault.body, "text/plain");
+        return true;
+    case FaultTable::Kind::NotJson:
+        res.status = fault.status;
+        res.set_content(fault.body.empty() ? "<html><body><b>Fatal error</b>: stand-in fault</body></html>"
+                                           : fault.body,
+                        "text/html");
+        return true;
+    case FaultTable::Kind::Unavailable:
+        res.status = 503;
+        return true;
+    }
+    return false;
+}
+
+bool StandinServer::waitUnlessStopping(int ms) {
+    std::unique_lock lock(stopMutex_);
+    return !stopSignal_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+}
+
+int StandinServer::bind() {
+    if (options_.port == 0) {
+        port_ = server_.bind_to_any_port(host_);
+        if (port_ < 0) {
+            throw std::runtime_error(fmt::format("Cannot listen on {}", host_));
+        }
+    } else {
+        if (!server_.bind_to_port(host_, options_.port)) {
+            throw std::runtime_error(fmt::format("Cannot listen on {} port {}", host_, options_.port));
+        }
+        port_ = options_.port;
+    }
+    return port_;
+}
+
+void StandinServer::run() {
+    if (!stopping_) {
+        server_.listen_after_bind();
+    }
+}
+
+void StandinServer::stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    server_.stop();
+}
+
+std::string StandinServer::baseUrl() const {
+    bool v6 = host_.find(':') != std::string::npos;
+    return v6 ? fmt::format("http://[{}]:{}/", host_, port_) : fmt::format("http://{}:{}/", host_, port_);
+}
+
+} // namespace standin

@@ -1,0 +1,62 @@
+#include "StandinFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace standin {
+namespace {
+
+using Program = StandinFixture;
+
+TEST_F(Program, StateSurvivesARestartInTheSameFolder) {
+    std::string id = cookieSession(gateway("Game_checkMaintenance"));
+    ASSERT_FALSE(id.empty());
+    standin_.setData("defines", {{"TICK_AMIS_PERIODE", 1500}});
+    standin_.setMaintenance({{"type", "combat"}, {"debut", 1}});
+    EXPECT_EQ(standin_.stop(), 0);
+    EXPECT_FALSE(standin_.running());
+
+    standin_.start();
+    auto res = gateway("Load_get_defines", "[]", id);
+    ASSERT_TRUE(res);
+    EXPECT_FALSE(res->has_header("Set-Cookie"));
+    auto answer = json(res);
+    EXPECT_EQ(answer["defines"]["TICK_AMIS_PERIODE"], 1500);
+    EXPECT_EQ(answer["maintenance"]["type"], "combat");
+
+    // What lives only in memory starts empty again.
+    EXPECT_EQ(standin_.log().size(), 1u);
+}
+
+TEST_F(Program, OutputHasOneLinePerAnswerWithoutFieldValues) {
+    std::string id = cookieSession(gateway("Game_checkMaintenance"));
+    gateway("Load_getAnalytics", R"(["secret-argument"])", id);
+    client().Head("/check_connect.php");
+    client().Get("/missing.png?v=3");
+    EXPECT_EQ(standin_.stop(), 0);
+
+    std::string out = standin_.output();
+    EXPECT_NE(out.find("listening on " + standin_.baseUrl()), std::string::npos) << out;
+    EXPECT_NE(out.find("POST /gateway.php Game_checkMaintenance 200\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("POST /gateway.php Load_getAnalytics 200\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("HEAD /check_connect.php 200\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("GET /missing.png 404\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("stopped"), std::string::npos) << out;
+    EXPECT_EQ(out.find(id), std::string::npos) << out;
+    EXPECT_EQ(out.find("secret-argument"), std::string::npos) << out;
+    EXPECT_EQ(out.find("/_control/"), std::string::npos) << out;
+}
+
+TEST_F(Program, RefusesToListenBeyondLoopbackOrOnATakenPort) {
+    testsupport::StandinProcess other;
+    EXPECT_THROW(other.start({}, {"--host", "0.0.0.0"}), std::runtime_error);
+    EXPECT_NE(other.output().find("loopback only"), std::string::npos) << other.output();
+
+    EXPECT_THROW(other.start({}, {"--port", std::to_string(standin_.port())}), std::runtime_error);
+    EXPECT_NE(other.output().find("Cannot listen"), std::string::npos) << other.output();
+    expectAlive();
+}
+
+} // namespace
+} // namespace standin
