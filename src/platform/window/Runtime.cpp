@@ -1,6 +1,8 @@
 #include "platform/window/Runtime.h"
 
 #include "platform/core/Error.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/SoundMixer.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/time/Loop.h"
@@ -20,6 +22,9 @@ Runtime::Runtime(RuntimeOptions options) : headless_(options.headless) {
     loop_ = std::make_unique<Loop>(clock);
     loop_->makeCurrent();
     loop_->setFrameRate(options.frameRate);
+    // Headless runs never open a sound device: the null output keeps time with the loop's clock.
+    mixer_ = options.headless ? std::make_unique<SoundMixer>(*loop_, std::make_unique<NullAudioBackend>(loop_.get()))
+                              : SoundMixer::open(*loop_);
     stage_ = std::make_shared<Stage>(options.width, options.height);
     if (options.headless) {
         backend_ = std::make_unique<HeadlessBackend>();
@@ -40,6 +45,7 @@ Runtime::~Runtime() {
     loop_->setFrameHandler(nullptr);
     loop_->setInputPump(nullptr, 1000);
     stage_.reset();
+    mixer_.reset();
     backend_.reset();
     if (frame_ != nullptr) {
         cairo_surface_destroy(frame_);

@@ -12,6 +12,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 class Loop;
+class SoundMixer;
 class Stage;
 class WindowBackend;
 
@@ -57,6 +58,7 @@ private:
     void onFrame();
 
     std::unique_ptr<Loop> loop_;
+    std::unique_ptr<SoundMixer> mixer_; // made after the loop and gone before it
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<WindowBackend> backend_;
     Renderer renderer_;

@@ -1,0 +1,97 @@
+#include "platform/audio/NullAudioBackend.h"
+
+#include "platform/audio/SoundMixer.h"
+#include "platform/time/Loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+constexpr std::size_t kChunkFrames = 1024;
+constexpr double kClockStepMs = 10;
+} // namespace
+
+NullAudioBackend::NullAudioBackend(Loop* clockLoop) : loop_(clockLoop) {}
+
+NullAudioBackend::~NullAudioBackend() {
+    stop();
+}
+
+void NullAudioBackend::start(SoundMixer& mixer) {
+    stop();
+    mixer_ = &mixer;
+    if (loop_ != nullptr) {
+        clockStart_ = loop_->now();
+        clockFrames_ = 0;
+        wasIdle_ = true;
+        loop_->addSource(this);
+    }
+}
+
+void NullAudioBackend::stop() {
+    if (mixer_ != nullptr && loop_ != nullptr) {
+        loop_->removeSource(this);
+    }
+    mixer_ = nullptr;
+}
+
+std::span<const float> NullAudioBackend::render(std::size_t frames) {
+    if (mixer_ == nullptr) {
+        return {};
+    }
+    buffer_.resize(frames * 2);
+    mixer_->render(buffer_.data(), frames);
+    framesRendered_ += frames;
+    return buffer_;
+}
+
+std::uint64_t NullAudioBackend::clockTarget() const {
+    // The small bias keeps a deadline computed from a frame count on that frame, despite rounding.
+    double frames = (loop_->now() - clockStart_) * SoundMixer::kSampleRate / 1000.0;
+    return static_cast<std::uint64_t>(std::max(0.0, std::floor(frames + 1e-6)));
+}
+
+void NullAudioBackend::poll() {
+    if (mixer_ == nullptr || loop_ == nullptr) {
+        return;
+    }
+    const std::uint64_t target = clockTarget();
+    // While idle the clock runs on without a backlog; a sound started since the last turn starts
+    // from now.
+    const bool idle = !mixer_->voicesActive();
+    if (idle || wasIdle_) {
+        clockFrames_ = std::max(clockFrames_, target);
+    }
+    wasIdle_ = idle;
+    while (clockFrames_ < target) {
+        auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkFrames, target - clockFrames_));
+        render(n);
+        clockFrames_ += n;
+    }
+    if (mixer_->framesUntilNextEnd() == 0) {
+        render(0); // hands stopped voices back without moving the clock
+    }
+}
+
+double NullAudioBackend::nextDeadline() const {
+    if (mixer_ == nullptr || loop_ == nullptr || !mixer_->voicesActive()) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double now = loop_->now();
+    const std::int64_t left = mixer_->framesUntilNextEnd();
+    if (wasIdle_ || left == 0) {
+        return now;
+    }
+    double deadline = now + kClockStepMs; // keeps positions fresh while sounds play
+    if (left > 0) {
+        const double end = clockStart_ + static_cast<double>(clockFrames_ + static_cast<std::uint64_t>(left)) * 1000.0 /
+                                             SoundMixer::kSampleRate;
+        deadline = std::min(deadline, end);
+    }
+    return deadline;
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// Turns encoded sounds (WAV, OGG Vorbis) into the mixer's format: interleaved float stereo at
+// 44100 Hz. Mono is widened to both sides; other rates are resampled. Input size and playing time
+// are bounded, and anything that does not decode cleanly raises an Error.
+class SoundDecoder {
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr std::size_t kMaxInputBytes = 32u * 1024 * 1024;
+    // About 106 MB of decoded samples at most.
+    static constexpr double kMaxDurationMs = 5 * 60 * 1000;
+
+    enum class Format { Unknown, Wav, Ogg };
+
+    static Format detect(std::span<const std::uint8_t> bytes);
+    // Picks the decoder from the leading bytes.
+    static std::vector<float> decode(std::span<const std::uint8_t> bytes);
+    // RIFF WAVE: integer PCM of 8, 16, 24 or 32 bits or IEEE float of 32 or 64 bits, mono or
+    // stereo, plain or extensible format header.
+    static std::vector<float> decodeWav(std::span<const std::uint8_t> bytes);
+    // Ogg Vorbis, mono or stereo.
+    static std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes);
+
+    // Interleaved float samples of one or two channels at `rate` into the mixer's format.
+    static std::vector<float> toMixerFormat(std::span<const float> samples, int channels, int rate);
+};
+
+} // namespace platform
