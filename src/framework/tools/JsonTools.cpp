@@ -1,0 +1,89 @@
+#include "framework/tools/JsonTools.h"
+
+#include "platform/core/Error.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace framework {
+namespace {
+
+// Below 2^53 every whole double is exact as an integer; above it the library's shortest form already
+// has no fraction ("1e+20").
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+void write(const nlohmann::json& value, std::string& out) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            out += ':';
+            write(item, out);
+        }
+        out += '}';
+        break;
+    }
+    case nlohmann::json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            write(item, out);
+        }
+        out += ']';
+        break;
+    }
+    case nlohmann::json::value_t::number_float: {
+        double number = value.get<double>();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < kExactIntegerLimit) {
+            out += std::to_string(static_cast<std::int64_t>(number));
+        } else {
+            out += value.dump(); // NaN and infinities come out as null
+        }
+        break;
+    }
+    default:
+        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        break;
+    }
+}
+
+} // namespace
+
+void JsonTools::init() {}
+
+std::string JsonTools::encode(const nlohmann::json& value) {
+    std::string out;
+    write(value, out);
+    return out;
+}
+
+nlohmann::json JsonTools::decode(std::string_view text) {
+    bool tooDeep = false;
+    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), limitDepth, false);
+    if (tooDeep) {
+        throw platform::Error("JSON: nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    if (value.is_discarded()) {
+        throw platform::Error("JSON: invalid text");
+    }
+    return value;
+}
+
+} // namespace framework

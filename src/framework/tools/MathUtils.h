@@ -1,0 +1,19 @@
+#pragma once
+
+namespace framework {
+
+// Numeric helpers.
+class MathUtils final {
+public:
+    MathUtils() = delete;
+
+    // An integer from the smaller to the larger bound, both included: the smaller plus the nearest
+    // integer to r * |max - min| (r uniform in [0, 1), halves going up), so each end comes half as
+    // often as each value between them. min when both are equal.
+    static double rand(double min, double max);
+
+    // 0 for NaN, else n.
+    static double ZeroIfNaN(double n);
+};
+
+} // namespace framework

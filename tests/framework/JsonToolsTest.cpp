@@ -1,0 +1,75 @@
+#include "framework/tools/JsonTools.h"
+#include "platform/core/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using framework::JsonTools;
+using nlohmann::json;
+
+TEST(JsonTools, EncodesWholeNumbersWithoutFraction) {
+    struct Case {
+        json value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {5.0, "5"},
+        {-3.0, "-3"},
+        {-0.0, "0"},
+        {2.5, "2.5"},
+        {0.1, "0.1"},
+        {1e20, "1e+20"},
+        {9007199254740991.0, "9007199254740991"},
+        {42, "42"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {json::array({1.0, 2.5, json::object({{"a", 10.0}})}), "[1,2.5,{\"a\":10}]"},
+        {json::array(), "[]"},
+        {json::object(), "{}"},
+        {json(nullptr), "null"},
+        {true, "true"},
+        {"x\"y\n", "\"x\\\"y\\n\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonTools::encode(c.value), c.text) << c.value.dump();
+    }
+}
+
+TEST(JsonTools, EncodingNeverThrowsOnBytesThatAreNotUtf8) {
+    std::string text = JsonTools::encode(json::array({std::string("a\xff") + "b"}));
+    EXPECT_EQ(text, "[\"a\xEF\xBF\xBD"
+                    "b\"]");
+}
+
+TEST(JsonTools, DecodesRecordsListsAndScalars) {
+    json value = JsonTools::decode(R"({"a":[1,2.5,"t",true,null],"b":{"c":-7}})");
+    EXPECT_EQ(value["a"][0], 1);
+    EXPECT_DOUBLE_EQ(value["a"][1].get<double>(), 2.5);
+    EXPECT_EQ(value["a"][2], "t");
+    EXPECT_EQ(value["a"][3], true);
+    EXPECT_TRUE(value["a"][4].is_null());
+    EXPECT_EQ(value["b"]["c"], -7);
+    EXPECT_EQ(JsonTools::decode(JsonTools::encode(value)), value);
+}
+
+TEST(JsonTools, RaisesOnTextThatIsNotJson) {
+    for (std::string text : {"", " ", "<html>", "{\"a\":", "[1,]", "{'a':1}", "nul", "[1] x"}) {
+        EXPECT_THROW(JsonTools::decode(text), platform::Error) << text;
+    }
+}
+
+TEST(JsonTools, RaisesOnNestingTooDeep) {
+    std::string deep(JsonTools::kMaxDepth + 10, '[');
+    deep += std::string(JsonTools::kMaxDepth + 10, ']');
+    EXPECT_THROW(JsonTools::decode(deep), platform::Error);
+    std::string fine(100, '[');
+    fine += std::string(100, ']');
+    EXPECT_NO_THROW(JsonTools::decode(fine));
+}
+
+} // namespace
