@@ -1,7 +1,13 @@
 #include "platform/display/BitmapData.h"
 
 #include "platform/core/Error.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/image/JpegCodec.h"
+#include "platform/image/PixelFormat.h"
+#include "platform/image/PngCodec.h"
+#include "platform/render/Renderer.h"
 
 #include <cairo.h>
 
@@ -9,32 +15,6 @@
 #include <cmath>
 
 namespace platform {
-
-namespace {
-std::uint32_t premultiply(std::uint32_t argb) {
-    std::uint32_t a = argb >> 24;
-    if (a == 255) {
-        return argb;
-    }
-    if (a == 0) {
-        return 0;
-    }
-    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (mul((argb >> 16) & 0xFF) << 16) | (mul((argb >> 8) & 0xFF) << 8) | mul(argb & 0xFF);
-}
-
-std::uint32_t unpremultiply(std::uint32_t p) {
-    std::uint32_t a = p >> 24;
-    if (a == 255) {
-        return p;
-    }
-    if (a == 0) {
-        return 0;
-    }
-    auto div = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
-}
-} // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {
@@ -148,6 +128,111 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     return copy;
 }
 
+void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform& colorTransform,
+                      BlendMode blendMode, const std::optional<Rectangle>& clipRect, bool) {
+    checkUsable();
+    if (!transparent_ && (blendMode == BlendMode::Erase || blendMode == BlendMode::Alpha)) {
+        return;
+    }
+    cairo_surface_flush(surface_);
+    cairo_t* cr = cairo_create(surface_);
+    if (clipRect) {
+        cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
+        cairo_clip(cr);
+    }
+    Renderer renderer;
+    renderer.renderObject(source, cr, matrix, colorTransform, blendMode);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    markChanged();
+}
+
+void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const ColorTransform& colorTransform,
+                      BlendMode blendMode, const std::optional<Rectangle>& clipRect, bool smoothing) {
+    checkUsable();
+    source.checkUsable();
+    // Drawing pixels onto themselves reads from a copy.
+    std::shared_ptr<BitmapData> copy = &source == this ? clone() : nullptr;
+    std::shared_ptr<BitmapData> data = copy;
+    if (!data) {
+        // A Bitmap needs shared ownership; one that does not own is enough for this call.
+        data = std::shared_ptr<BitmapData>(std::shared_ptr<BitmapData>{}, const_cast<BitmapData*>(&source));
+    }
+    Bitmap view(data, PixelSnapping::Never, smoothing);
+    draw(view, matrix, colorTransform, blendMode, clipRect);
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                            bool mergeAlpha) {
+    checkUsable();
+    source.checkUsable();
+    int sx = static_cast<int>(std::floor(sourceRect.x)), sy = static_cast<int>(std::floor(sourceRect.y));
+    int w = static_cast<int>(std::floor(sourceRect.width)), h = static_cast<int>(std::floor(sourceRect.height));
+    int dx = static_cast<int>(std::floor(destPoint.x)), dy = static_cast<int>(std::floor(destPoint.y));
+    // Cut the rectangle to the source, then to the destination.
+    auto cut = [](int& s, int& d, int& len, int limitS, int limitD) {
+        if (s < 0) {
+            d -= s, len += s, s = 0;
+        }
+        if (d < 0) {
+            s -= d, len += d, d = 0;
+        }
+        len = std::min({len, limitS - s, limitD - d});
+    };
+    cut(sx, dx, w, source.width_, width_);
+    cut(sy, dy, h, source.height_, height_);
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    cairo_surface_flush(source.surface_);
+    cairo_surface_flush(surface_);
+    const unsigned char* src = cairo_image_surface_get_data(source.surface_);
+    unsigned char* dst = cairo_image_surface_get_data(surface_);
+    int ss = cairo_image_surface_get_stride(source.surface_), ds = cairo_image_surface_get_stride(surface_);
+    std::vector<std::uint32_t> rowCopy(static_cast<std::size_t>(w));
+    bool blend = mergeAlpha && source.transparent_;
+    // Rows go bottom-up when copying down within the same pixels, so that no row is read after it
+    // was written.
+    bool upward = &source == this && dy > sy;
+    for (int i = 0; i < h; ++i) {
+        int row = upward ? h - 1 - i : i;
+        const auto* in = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(sy + row) * ss) + sx;
+        auto* out = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(dy + row) * ds) + dx;
+        std::copy_n(in, w, rowCopy.data());
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = rowCopy[static_cast<std::size_t>(x)];
+            if (blend) {
+                // Premultiplied "over".
+                std::uint32_t inv = 255 - (p >> 24), d = out[x];
+                auto mix = [inv](std::uint32_t s, std::uint32_t t) { return s + (t * inv + 127) / 255; };
+                p = (mix(p >> 24, d >> 24) << 24) | (mix((p >> 16) & 0xFF, (d >> 16) & 0xFF) << 16) |
+                    (mix((p >> 8) & 0xFF, (d >> 8) & 0xFF) << 8) | mix(p & 0xFF, d & 0xFF);
+            }
+            if (!transparent_ && (p >> 24) != 255) {
+                p = 0xFF000000u | (unpremultiply(p) & 0xFFFFFF);
+            }
+            out[x] = p;
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+    markChanged();
+}
+
+Rectangle BitmapData::generateFilterRect(const Rectangle& sourceRect, const BitmapFilter& filter) const {
+    checkUsable();
+    return filter.generateFilterRect(sourceRect);
+}
+
+std::vector<std::uint8_t> BitmapData::encodePNG() const {
+    checkUsable();
+    return PngCodec::encode(*this);
+}
+
+std::vector<std::uint8_t> BitmapData::encodeJPEG(int quality) const {
+    checkUsable();
+    return JpegCodec::encode(*this, quality);
+}
+
 void BitmapData::markChanged() {
     ++version_;
     DisplayObject::bumpRenderGeneration();
@@ -162,6 +247,8 @@ void BitmapData::addUser(DisplayObject* user) {
     }
 }
 
-void BitmapData::removeUser(DisplayObject* user) { std::erase(users_, user); }
+void BitmapData::removeUser(DisplayObject* user) {
+    std::erase(users_, user);
+}
 
 } // namespace platform

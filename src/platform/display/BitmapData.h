@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/display/DisplayObject.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
-class DisplayObject;
+class BitmapFilter;
 
 // A 32-bit pixel buffer (premultiplied ARGB32 in a Cairo image surface). Colours given and read are
 // straight (not premultiplied) 0xAARRGGBB. Objects that show it are told when its pixels change.
@@ -40,6 +45,29 @@ public:
     void setPixel(int x, int y, std::uint32_t rgb) { setPixel32(x, y, 0xFF000000 | rgb); }
     void fillRect(const Rectangle& rect, std::uint32_t argb);
     std::shared_ptr<BitmapData> clone() const;
+
+    // Draws `source` and its subtree over the pixels, with `matrix` as its whole transform (its own
+    // position, colour transform, blend mode and filters are not applied; its children's are), then
+    // `colorTransform`, composited with `blendMode` and clipped to `clipRect` (in pixels).
+    // Erase and Alpha change nothing on an opaque bitmap. `smoothing` matters for pixel sources only:
+    // the bitmaps in a display tree keep their own.
+    void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform& colorTransform = {},
+              BlendMode blendMode = BlendMode::Normal, const std::optional<Rectangle>& clipRect = std::nullopt,
+              bool smoothing = false);
+    // The same for pixels; `smoothing` filters them when the matrix scales or turns them.
+    void draw(const BitmapData& source, const Matrix& matrix = {}, const ColorTransform& colorTransform = {},
+              BlendMode blendMode = BlendMode::Normal, const std::optional<Rectangle>& clipRect = std::nullopt,
+              bool smoothing = false);
+    // Copies the whole pixels of `sourceRect` (cut to both bitmaps) to `destPoint`. With `mergeAlpha`
+    // the source is composited over what is there; without it the pixels are replaced.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    bool mergeAlpha = false);
+    // The area that `filter` would cover when applied to `sourceRect` of these pixels.
+    Rectangle generateFilterRect(const Rectangle& sourceRect, const BitmapFilter& filter) const;
+
+    std::vector<std::uint8_t> encodePNG() const;
+    // `quality` 1..100; the alpha channel is dropped.
+    std::vector<std::uint8_t> encodeJPEG(int quality = 80) const;
 
     // Call after changing the surface's pixels directly.
     void markChanged();

@@ -64,13 +64,23 @@ void DisplayObject::invalidateRender() {
     }
 }
 
+void DisplayObject::invalidatePlacement() {
+    ++renderGeneration_;
+    for (DisplayObject* node = parent_; node != nullptr; node = node->parent_) {
+        ++node->subtreeVersion_;
+    }
+    if (maskOwner_ != nullptr) {
+        maskOwner_->invalidateRender();
+    }
+}
+
 void DisplayObject::setX(double v) {
     if (v != x_ && std::isfinite(v)) {
         x_ = v;
         if (rawMatrix_) {
             rawMatrix_->tx = v;
         }
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -80,7 +90,7 @@ void DisplayObject::setY(double v) {
         if (rawMatrix_) {
             rawMatrix_->ty = v;
         }
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -88,7 +98,7 @@ void DisplayObject::setScaleX(double v) {
     if (v != scaleX_ && std::isfinite(v)) {
         scaleX_ = v;
         rawMatrix_.reset();
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -96,7 +106,7 @@ void DisplayObject::setScaleY(double v) {
     if (v != scaleY_ && std::isfinite(v)) {
         scaleY_ = v;
         rawMatrix_.reset();
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -105,7 +115,7 @@ void DisplayObject::setRotation(double degrees) {
     if (d != rotation_) {
         rotation_ = d;
         rawMatrix_.reset();
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -116,14 +126,14 @@ void DisplayObject::setAlpha(double v) {
     v = std::clamp(v, 0.0, 1.0);
     if (v != alpha_) {
         alpha_ = v;
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
 void DisplayObject::setVisible(bool v) {
     if (v != visible_) {
         visible_ = v;
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -150,7 +160,7 @@ void DisplayObject::setMatrix(const Matrix& m) {
     } else {
         rawMatrix_ = m; // skewed
     }
-    invalidateRender();
+    invalidatePlacement();
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {
@@ -172,14 +182,14 @@ Matrix DisplayObject::childrenConcatenatedMatrix() const {
 void DisplayObject::setColorTransform(const ColorTransform& ct) {
     if (!(ct == colorTransform_)) {
         colorTransform_ = ct;
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
 void DisplayObject::setBlendMode(BlendMode mode) {
     if (mode != blendMode_) {
         blendMode_ = mode;
-        invalidateRender();
+        invalidatePlacement();
     }
 }
 
@@ -208,13 +218,16 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
 
 void DisplayObject::setFilters(std::vector<std::shared_ptr<BitmapFilter>> filters) {
     filters_ = std::move(filters);
+    if (filters_.empty() && !cacheAsBitmap_) {
+        dropRenderCache();
+    }
     invalidateRender();
 }
 
 void DisplayObject::setCacheAsBitmap(bool on) {
     if (on != cacheAsBitmap_) {
         cacheAsBitmap_ = on;
-        if (!on) {
+        if (!on && filters_.empty()) {
             dropRenderCache();
         }
         invalidateRender();

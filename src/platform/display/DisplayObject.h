@@ -54,11 +54,11 @@ public:
     bool visible() const { return visible_; }
     void setVisible(bool v);
 
-    // Bounds in the parent's space; setting them changes the scale.
+    // Bounds in the parent's space; setting them changes the scale (a text field resizes its box instead).
     double width() const;
     double height() const;
-    void setWidth(double w);
-    void setHeight(double h);
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
 
     Matrix matrix() const;
     void setMatrix(const Matrix& m);
@@ -116,6 +116,10 @@ public:
 
     // Marks this object changed: bumps its version and every ancestor's subtree version.
     void invalidateRender();
+    // Marks a change of where or how the object is composited (position, scale, rotation, alpha,
+    // colour transform, visibility, blend mode): its ancestors change, its own pixels do not, so a
+    // bitmap cache of it stays valid.
+    void invalidatePlacement();
     std::uint64_t subtreeVersion() const { return subtreeVersion_; }
     // Bumped by any visual change anywhere; the runtime redraws when it moved.
     static std::uint64_t renderGeneration() { return renderGeneration_; }

@@ -8,6 +8,9 @@ RenderCache::~RenderCache() {
     if (surface != nullptr) {
         cairo_surface_destroy(surface);
     }
+    if (tinted != nullptr) {
+        cairo_surface_destroy(tinted);
+    }
 }
 
 } // namespace platform

@@ -4,13 +4,14 @@
 #include "platform/geom/Matrix.h"
 
 #include <cstdint>
+#include <optional>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
-// Pixels of one subtree rendered off-screen (for filters or cacheAsBitmap), reusable while the
-// subtree, its transform (up to a whole-pixel move) and its colour transform stay the same.
+// Pixels of one subtree rendered off-screen (for filters or cacheAsBitmap), without the colour
+// transform that reaches it, reusable while the subtree and its scale and rotation stay the same.
 struct RenderCache {
     RenderCache() = default;
     RenderCache(const RenderCache&) = delete;
@@ -19,10 +20,15 @@ struct RenderCache {
 
     cairo_surface_t* surface = nullptr;
     std::uint64_t subtreeVersion = 0;
-    Matrix matrix;       // the full device transform it was drawn with
-    ColorTransform colorTransform;
-    double originX = 0;  // device position of the surface's top-left pixel
+    Matrix matrix;                    // the full device transform it was drawn with
+    std::optional<Matrix> maskMatrix; // where the node's mask was drawn, when it has one
+    bool whole = true;                // false: only the part that the clip showed
+    double originX = 0;               // device position of the surface's top-left pixel
     double originY = 0;
+    // The pixels with the last colour transform beyond alpha that was composited, kept for the next
+    // frame.
+    cairo_surface_t* tinted = nullptr;
+    ColorTransform tintedBy;
 };
 
 } // namespace platform

@@ -4,12 +4,14 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
+#include "platform/image/PixelFormat.h"
 #include "platform/render/RenderCache.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -75,11 +77,23 @@ bool onScreen(cairo_t* cr, const Matrix& m, const Rectangle& localBounds) {
     return device.x - 1 < x2 && device.right() + 1 > x1 && device.y - 1 < y2 && device.bottom() + 1 > y1;
 }
 
+// Same scale, rotation and skew; the translation may differ.
 bool sameLinear(const Matrix& a, const Matrix& b) {
     auto near = [](double p, double q) { return std::abs(p - q) < 1e-9; };
-    return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d) &&
-           near(a.tx - std::floor(a.tx), b.tx - std::floor(b.tx)) && near(a.ty - std::floor(a.ty), b.ty - std::floor(b.ty));
+    return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d);
 }
+
+bool sameMatrix(const std::optional<Matrix>& a, const std::optional<Matrix>& b) {
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return sameLinear(*a, *b) && std::abs(a->tx - b->tx) < 1e-9 && std::abs(a->ty - b->ty) < 1e-9;
+}
+
+// A layer holds its whole object up to this size; a bigger one holds only what the clip shows.
+constexpr int kWholeLayerSide = 4096;
+constexpr double kWholeLayerPixels = 4.0 * 1024 * 1024;
+constexpr int kMaxLayerSide = 8192;
 } // namespace
 
 void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
@@ -96,16 +110,13 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     cairo_surface_flush(target);
 }
 
-void Renderer::renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct) {
+void Renderer::renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct,
+                            BlendMode blendMode) {
     if (!safeMatrix(matrix)) {
         return;
     }
     cairo_save(cr);
-    if (object.mask()) {
-        drawMasked(object, cr, matrix, ct);
-    } else {
-        drawContent(object, cr, matrix, ct);
-    }
+    drawBlended(object, cr, matrix, ct, blendMode);
     cairo_restore(cr);
 }
 
@@ -133,25 +144,31 @@ void Renderer::drawWithSelf(const DisplayObject& node, cairo_t* cr, const Matrix
         drawLayered(node, cr, m, ct);
         return;
     }
-    if (!asMask && node.blendMode() != BlendMode::Normal && node.blendMode() != BlendMode::Layer) {
+    if (asMask) {
+        drawContent(node, cr, m, ct);
+        return;
+    }
+    drawBlended(node, cr, m, ct, node.blendMode());
+}
+
+void Renderer::drawBlended(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct,
+                           BlendMode mode) {
+    bool group = mode != BlendMode::Normal && mode != BlendMode::Layer;
+    if (group) {
         cairo_push_group(cr);
-        if (node.mask()) {
-            drawMasked(node, cr, m, ct);
-        } else {
-            drawContent(node, cr, m, ct);
-        }
+    }
+    if (node.mask()) {
+        drawMasked(node, cr, m, ct);
+    } else {
+        drawContent(node, cr, m, ct);
+    }
+    if (group) {
         cairo_pop_group_to_source(cr);
         cairo_save(cr);
-        cairo_set_operator(cr, operatorOf(node.blendMode()));
+        cairo_set_operator(cr, operatorOf(mode));
         cairo_paint(cr);
         cairo_restore(cr);
-        return;
     }
-    if (!asMask && node.mask()) {
-        drawMasked(node, cr, m, ct);
-        return;
-    }
-    drawContent(node, cr, m, ct);
 }
 
 void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
@@ -204,51 +221,79 @@ void Renderer::drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& 
     cairo_pattern_destroy(maskPattern);
 }
 
+// Filters and cacheAsBitmap draw the subtree into a layer of its own, filter it and keep it. The
+// layer is drawn without the colour transform that reaches the node, which is applied when the
+// layer is composited (so fades and tints of a cached object reuse its pixels, and tint its filters
+// too, as the runtime does). A kept layer serves again while the subtree is unchanged and drawn
+// with the same scale and rotation; a move shows it at the nearest whole pixel.
 void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
     Rectangle local = node.getBounds(&node);
     if (local.isEmpty()) {
         return;
     }
     Rectangle device = m.apply(local);
+    // The layer holds the object as drawn and what every filter makes of it (a shadow may leave
+    // the object's own place).
     Rectangle reach = device;
     for (const auto& filter : node.filters()) {
-        reach = filter->generateFilterRect(reach);
+        reach = reach.united(filter->generateFilterRect(reach));
     }
     Rectangle clip = deviceClip(cr);
-    double margin = std::max({device.x - reach.x, device.y - reach.y, reach.right() - device.right(),
-                              reach.bottom() - device.bottom(), 0.0});
-    clip.inflate(margin, margin);
-    Rectangle area = reach.intersection(clip);
-    if (area.isEmpty()) {
+    if (reach.intersection(clip).isEmpty()) {
         return;
     }
-    // Keep a layer within sane bounds whatever the transform says.
+    bool whole = reach.width <= kWholeLayerSide && reach.height <= kWholeLayerSide &&
+                 std::ceil(reach.width + 1) * std::ceil(reach.height + 1) <= kWholeLayerPixels;
+    Rectangle area = reach;
+    if (!whole) {
+        // The filters reach into the clip from outside it by at most their margin.
+        double margin = std::max({device.x - reach.x, device.y - reach.y, reach.right() - device.right(),
+                                  reach.bottom() - device.bottom(), 0.0});
+        clip.inflate(margin, margin);
+        area = reach.intersection(clip);
+    }
     double ox = std::floor(area.x), oy = std::floor(area.y);
-    int w = static_cast<int>(std::min(8192.0, std::ceil(area.right()) - ox));
-    int h = static_cast<int>(std::min(8192.0, std::ceil(area.bottom()) - oy));
+    int w = static_cast<int>(std::min<double>(kMaxLayerSide, std::ceil(area.right()) - ox));
+    int h = static_cast<int>(std::min<double>(kMaxLayerSide, std::ceil(area.bottom()) - oy));
     if (w <= 0 || h <= 0) {
         return;
     }
+    // A mask outside the subtree moves on its own, and then the layer's pixels change.
+    std::optional<Matrix> maskMatrix;
+    if (node.mask()) {
+        maskMatrix = m * node.concatenatedMatrix().inverted() * node.mask()->concatenatedMatrix();
+    }
 
     RenderCache* cache = node.renderCache();
+    double shiftX = 0, shiftY = 0;
     bool reuse = cache != nullptr && cache->surface != nullptr && cache->subtreeVersion == node.subtreeVersion() &&
-                 sameLinear(cache->matrix, m) && cache->colorTransform == ct &&
-                 cairo_image_surface_get_width(cache->surface) == w && cairo_image_surface_get_height(cache->surface) == h;
+                 sameLinear(cache->matrix, m) && sameMatrix(cache->maskMatrix, maskMatrix);
+    if (reuse) {
+        shiftX = std::round(m.tx - cache->matrix.tx);
+        shiftY = std::round(m.ty - cache->matrix.ty);
+        if (!cache->whole) {
+            // Part of the object: it serves only while it covers what must be shown now.
+            double cx = cache->originX + shiftX, cy = cache->originY + shiftY;
+            reuse = cx <= ox && cy <= oy && cx + cairo_image_surface_get_width(cache->surface) >= ox + w &&
+                    cy + cairo_image_surface_get_height(cache->surface) >= oy + h;
+        }
+    }
     if (reuse) {
         ++stats_.cacheHits;
-        // Moved by whole pixels since it was drawn.
-        ox = cache->originX + std::floor(m.tx) - std::floor(cache->matrix.tx);
-        oy = cache->originY + std::floor(m.ty) - std::floor(cache->matrix.ty);
     } else {
+        shiftX = shiftY = 0;
         ++stats_.layersRendered;
         auto fresh = std::make_unique<RenderCache>();
         fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS) {
+            return;
+        }
         cairo_t* layer = cairo_create(fresh->surface);
         Matrix shifted = Matrix::translation(-ox, -oy) * m;
         if (node.mask()) {
-            drawMasked(node, layer, shifted, ct);
+            drawMasked(node, layer, shifted, ColorTransform{});
         } else {
-            drawContent(node, layer, shifted, ct);
+            drawContent(node, layer, shifted, ColorTransform{});
         }
         cairo_destroy(layer);
         cairo_surface_flush(fresh->surface);
@@ -258,19 +303,40 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
         cairo_surface_mark_dirty(fresh->surface);
         fresh->subtreeVersion = node.subtreeVersion();
         fresh->matrix = m;
-        fresh->colorTransform = ct;
+        fresh->maskMatrix = maskMatrix;
+        fresh->whole = whole;
         fresh->originX = ox;
         fresh->originY = oy;
         node.setRenderCache(std::move(fresh));
         cache = node.renderCache();
     }
+
+    cairo_surface_t* shown = cache->surface;
+    double alpha = 1;
+    if (ct.isAlphaOnly()) {
+        alpha = std::clamp(ct.alphaMultiplier, 0.0, 1.0);
+    } else {
+        if (cache->tinted == nullptr || !(cache->tintedBy == ct)) {
+            if (cache->tinted == nullptr) {
+                cache->tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(shown),
+                                                           cairo_image_surface_get_height(shown));
+            }
+            transformPixels(shown, cache->tinted, ct);
+            cache->tintedBy = ct;
+        }
+        shown = cache->tinted;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, cache->surface, ox, oy);
+    cairo_set_source_surface(cr, shown, cache->originX + shiftX, cache->originY + shiftY);
     if (node.blendMode() != BlendMode::Normal && node.blendMode() != BlendMode::Layer) {
         cairo_set_operator(cr, operatorOf(node.blendMode()));
     }
-    cairo_paint(cr);
+    if (alpha >= 1) {
+        cairo_paint(cr);
+    } else {
+        cairo_paint_with_alpha(cr, alpha);
+    }
     cairo_restore(cr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/DisplayObject.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
@@ -27,9 +28,11 @@ public:
 
     // Clears to the stage colour and draws the whole stage into an ARGB32 surface of its size.
     void renderStage(const Stage& stage, cairo_surface_t* target);
-    // Draws `object` and its subtree with `matrix` as its full transform (its own position is not
-    // applied on top), clipped to what `cr` allows.
-    void renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct);
+    // Draws `object` and its subtree with `matrix` as its full transform and `ct` as its whole colour
+    // transform (its own position, colour transform, filters and blend mode are not applied on top),
+    // composited with `blendMode`, clipped to what `cr` allows.
+    void renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct,
+                      BlendMode blendMode = BlendMode::Normal);
 
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
@@ -38,6 +41,7 @@ private:
     void drawNode(const DisplayObject& node, cairo_t* cr, const Matrix& parent, const ColorTransform& parentCt,
                   bool asMask);
     void drawWithSelf(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct, bool asMask);
+    void drawBlended(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct, BlendMode mode);
     void drawContent(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     void drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     void drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
