@@ -1,0 +1,7 @@
+#include "platform/text/TextJustifier.h"
+
+namespace platform {
+
+TextJustifier::~TextJustifier() = default;
+
+} // namespace platform
