@@ -5,7 +5,19 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/filters/GlowFilter.h"
 #include "platform/geom/Matrix.h"
+#include "platform/text/ElementFormat.h"
+#include "platform/text/FontDescription.h"
+#include "platform/text/GraphicElement.h"
+#include "platform/text/GroupElement.h"
+#include "platform/text/SpaceJustifier.h"
+#include "platform/text/TextBlock.h"
+#include "platform/text/TextElement.h"
+#include "platform/text/TextField.h"
+#include "platform/text/TextLine.h"
+#include "platform/tween/Easing.h"
+#include "platform/tween/Tween.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +61,10 @@ void DemoScene::build() {
     buildOrbit();
     buildScrollArea();
     buildButton();
+    buildTitle();
+    buildInput();
+    buildParagraph();
+    buildTweened();
     addEventListener(Event::ENTER_FRAME, this, &DemoScene::onEnterFrame);
 }
 
@@ -138,17 +154,17 @@ void DemoScene::buildOrbit() {
     // Nested transforms: the arm turns, the moon turns on the arm, and the moon's ring turns on the moon.
     orbit_ = std::make_shared<Sprite>();
     orbit_->setName("orbit");
-    orbit_->setX(560);
-    orbit_->setY(470);
+    orbit_->setX(590);
+    orbit_->setY(590);
     orbit_->graphics().lineStyle(2, 0xFFFFFF, 0.5);
     orbit_->graphics().beginFill(0x3A86FF);
     orbit_->graphics().drawCircle(0, 0, 38);
     orbit_->graphics().endFill();
     orbit_->graphics().moveTo(0, 0);
-    orbit_->graphics().lineTo(120, 0);
+    orbit_->graphics().lineTo(100, 0);
 
     moon_ = std::make_shared<Sprite>();
-    moon_->setX(120);
+    moon_->setX(100);
     moon_->setScaleX(1.3);
     moon_->setScaleY(0.8);
     moon_->graphics().beginFill(0xF72585);
@@ -210,7 +226,7 @@ void DemoScene::buildButton() {
     button_ = std::make_shared<Sprite>();
     button_->setName("button");
     button_->setX(440);
-    button_->setY(700);
+    button_->setY(770);
     button_->setButtonMode(true);
     button_->addEventListener(MouseEvent::ROLL_OVER, [this](Event&) {
         hovered_ = true;
@@ -232,7 +248,7 @@ void DemoScene::buildButton() {
     button_->addEventListener(MouseEvent::CLICK, [this](Event&) {
         ++clicks_;
         auto& g = tally_->graphics();
-        int i = (clicks_ - 1) % 40;
+        int i = (clicks_ - 1) % 20;
         if (i == 0) {
             g.clear();
         }
@@ -241,14 +257,140 @@ void DemoScene::buildButton() {
         g.endFill();
     });
     drawButton(0x2D6A4F, 0);
+    // A soft halo that brightens while the pointer is over the button.
+    button_->setFilters({std::make_shared<GlowFilter>(0xFFD166, 0.8, 18, 18, 2, 2)});
+    button_->addEventListener(MouseEvent::ROLL_OVER, [this](Event&) {
+        button_->setFilters({std::make_shared<GlowFilter>(0xFFF3B0, 1.0, 24, 24, 3, 2)});
+    });
+    button_->addEventListener(MouseEvent::ROLL_OUT, [this](Event&) {
+        button_->setFilters({std::make_shared<GlowFilter>(0xFFD166, 0.8, 18, 18, 2, 2)});
+    });
     addChild(button_);
 
     tally_ = std::make_shared<Sprite>();
     tally_->setName("tally");
-    tally_->setX(440);
-    tally_->setY(800);
+    tally_->setX(48);
+    tally_->setY(940);
     tally_->setMouseEnabled(false);
     addChild(tally_);
+}
+
+void DemoScene::buildTitle() {
+    auto title = std::make_shared<TextField>();
+    title->setName("title");
+    title->setEmbedFonts(true);
+    title->setDefaultTextFormat(TextFormat("Lady Copra", 40, 0xFFF6E0));
+    title->setAutoSize(TextFieldAutoSize::Left);
+    title->setSelectable(false);
+    title->setText("Platform demo");
+    title->setX(48);
+    title->setY(34);
+    addChild(title);
+
+    auto caption = std::make_shared<TextField>();
+    caption->setEmbedFonts(true);
+    caption->setDefaultTextFormat(TextFormat("Trebuchet MS", 16, 0xC9D6F0));
+    caption->setAutoSize(TextFieldAutoSize::Left);
+    caption->setSelectable(false);
+    caption->setText("shapes \u00b7 gradients \u00b7 bitmaps \u00b7 text \u00b7 filters \u00b7 tweens");
+    caption->setX(400);
+    caption->setY(52);
+    addChild(caption);
+}
+
+void DemoScene::buildInput() {
+    auto label = std::make_shared<TextField>();
+    label->setEmbedFonts(true);
+    label->setDefaultTextFormat(TextFormat("Trebuchet MS", 15, 0xFFFFFF, true));
+    label->setAutoSize(TextFieldAutoSize::Left);
+    label->setSelectable(false);
+    label->setText("Your name");
+    label->setX(440);
+    label->setY(940);
+    addChild(label);
+
+    auto field = std::make_shared<TextField>();
+    field->setName("input");
+    field->setEmbedFonts(true);
+    field->setType(TextFieldType::Input);
+    field->setDefaultTextFormat(TextFormat("Trebuchet MS", 20, 0x102030));
+    field->setBackground(true);
+    field->setBackgroundColor(0xF8F4E8);
+    field->setBorder(true);
+    field->setBorderColor(0xFFD166);
+    field->setMaxChars(24);
+    field->setWidth(290);
+    field->setHeight(34);
+    field->setText("Type here");
+    field->setX(440);
+    field->setY(962);
+    addChild(field);
+}
+
+void DemoScene::buildParagraph() {
+    // A rich paragraph of the line engine, with a little gem drawn inline between the words.
+    auto body = std::make_shared<ElementFormat>(
+        std::make_shared<FontDescription>("Trebuchet MS", FontWeight::Normal, FontPosture::Normal, FontLookup::EmbeddedCFF),
+        17, 0xFFFFFF);
+    auto strong = std::make_shared<ElementFormat>(
+        std::make_shared<FontDescription>("Trebuchet MS", FontWeight::Bold, FontPosture::Normal, FontLookup::EmbeddedCFF),
+        17, 0xFFD166);
+    auto gem = std::make_shared<Shape>();
+    gem->graphics().lineStyle(1.5, 0xFFFFFF);
+    gem->graphics().beginGradientFill(GradientType::Linear, {0x9BF6FF, 0x3A86FF}, {1, 1}, {0, 255},
+                                      Matrix::gradientBox(18, 18, std::numbers::pi / 2));
+    gem->graphics().moveTo(9, 0);
+    gem->graphics().lineTo(18, 7);
+    gem->graphics().lineTo(9, 18);
+    gem->graphics().lineTo(0, 7);
+    gem->graphics().endFill();
+    auto content = std::make_shared<GroupElement>(std::vector<std::shared_ptr<ContentElement>>{
+        std::make_shared<TextElement>("Collect ", body), std::make_shared<TextElement>("gems", strong),
+        std::make_shared<GraphicElement>(gem, 22, 18, body),
+        std::make_shared<TextElement>(" to open boosters, build a deck of your strongest cards and challenge "
+                                      "your friends to a duel. Lines are laid out one at a time, justified "
+                                      "between the words, with the picture riding on the baseline.",
+                                      body)});
+    TextBlock block(content, std::make_shared<SpaceJustifier>("en", LineJustification::AllButLast));
+    auto paragraph = std::make_shared<Sprite>();
+    paragraph->setName("paragraph");
+    paragraph->setX(440);
+    paragraph->setY(316);
+    double y = 0;
+    for (auto line = block.createTextLine(nullptr, 290); line; line = block.createTextLine(line, 290)) {
+        y += line->totalAscent();
+        line->setY(y);
+        y += line->totalHeight() - line->totalAscent() + 3;
+        paragraph->addChild(line);
+    }
+    block.releaseLineCreationData();
+    addChild(paragraph);
+}
+
+void DemoScene::buildTweened() {
+    comet_ = std::make_shared<Sprite>();
+    comet_->setName("comet");
+    comet_->graphics().beginGradientFill(GradientType::Radial, {0xFFFFFF, 0xFFD166, 0xFF7B00}, {1, 0.9, 0},
+                                         {0, 90, 255}, Matrix::gradientBox(28, 28, 0, -14, -14));
+    comet_->graphics().drawCircle(0, 0, 14);
+    comet_->graphics().endFill();
+    comet_->setX(60);
+    comet_->setY(108);
+    addChild(comet_);
+    bounce(true);
+}
+
+void DemoScene::bounce(bool outward) {
+    // Back and forth along the banner, overshooting a little at each end.
+    std::weak_ptr<Sprite> weak = comet_;
+    Tween::to(comet_, 1.6,
+              {.properties = {{"x", outward ? 708.0 : 60.0}, {"rotation", outward ? 180.0 : 0.0}},
+               .ease = Easing::backInOut(),
+               .onComplete = [this, weak, outward] {
+                   if (weak.lock()) {
+                       bounce(!outward);
+                   }
+               }});
 }
 
 void DemoScene::drawButton(std::uint32_t color, double offset) {

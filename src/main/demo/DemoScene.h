@@ -23,6 +23,11 @@ private:
     void buildOrbit();
     void buildScrollArea();
     void buildButton();
+    void buildTitle();
+    void buildInput();
+    void buildParagraph();
+    void buildTweened();
+    void bounce(bool outward);
     void onEnterFrame(platform::Event& event);
     void drawButton(std::uint32_t color, double offset);
     void scrollBy(double dy);
@@ -32,6 +37,7 @@ private:
     std::shared_ptr<platform::Sprite> scroller_;
     std::shared_ptr<platform::Sprite> button_;
     std::shared_ptr<platform::Sprite> tally_;
+    std::shared_ptr<platform::Sprite> comet_;
     double scrollY_ = 0;
     double contentHeight_ = 0;
     bool hovered_ = false;
