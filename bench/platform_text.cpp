@@ -1,6 +1,7 @@
 // Cost of text: 500 labels of 40 characters laid out and drawn, against the same labels drawn again
 // unchanged (their layouts and glyph runs kept). Both the classic field and the line engine's lines.
 
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/ElementFormat.h"
@@ -127,8 +128,27 @@ void LineRedrawUnchanged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLabels);
 }
 
+// The same labels under one container cached as a bitmap, as a screen of text that does not change is:
+// a redraw only composites the kept layer.
+void FieldRedrawUnchangedCachedLayer(benchmark::State& state) {
+    FieldLabels scene;
+    auto holder = std::make_shared<Sprite>();
+    while (scene.stage->numChildren() > 0) {
+        holder->addChild(scene.stage->getChildAt(0));
+    }
+    holder->setCacheAsBitmap(true);
+    scene.stage->addChild(holder);
+    scene.setTexts(0);
+    scene.draw();
+    for (auto _ : state) {
+        scene.draw();
+    }
+    state.SetItemsProcessed(state.iterations() * kLabels);
+}
+
 BENCHMARK(FieldLayoutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(FieldRedrawUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldRedrawUnchangedCachedLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(LineLayoutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(LineRedrawUnchanged)->Unit(benchmark::kMillisecond);
 
