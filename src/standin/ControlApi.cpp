@@ -5,6 +5,7 @@
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/MaintenanceWindow.h"
+#include "standin/PlayerTokens.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -160,6 +161,20 @@ void ControlApi::registerRoutes(httplib::Server& server) {
         }));
     server.Delete("/_control/script", guarded([this](const httplib::Request&, httplib::Response&) {
                       scripts_.clear();
+                      return nlohmann::json{{"ok", true}};
+                  }));
+
+    // A player token as the login would hand one out, for tests of the lost-session relog.
+    server.Post("/_control/tokens", guarded([this](const httplib::Request& req, httplib::Response&) {
+                    nlohmann::json body = bodyObject(req);
+                    if (!body.contains("player") || !body["player"].is_number_integer() ||
+                        body["player"].get<long long>() < 1) {
+                        throw HttpError(400, "bad_token", "\"player\" must be a player id of 1 or more");
+                    }
+                    return nlohmann::json{{"token", PlayerTokens(data_).issue(body["player"].get<std::int64_t>())}};
+                }));
+    server.Delete("/_control/tokens", guarded([this](const httplib::Request&, httplib::Response&) {
+                      PlayerTokens(data_).revokeAll();
                       return nlohmann::json{{"ok", true}};
                   }));
 

@@ -23,6 +23,7 @@ class SessionStore;
 //   GET, POST, PUT, DELETE defines | analytics   read, merge (null removes a name), replace, back to the default
 //   GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"}
 //   GET, DELETE sessions                list, forget all
+//   POST tokens {"player"}, DELETE tokens   issue a player token (gives {"token"}), revoke all
 //   POST reset                          log, faults, scripts and data back to the start state
 class ControlApi {
 public:

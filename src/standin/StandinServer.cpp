@@ -2,6 +2,7 @@
 
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
+#include "standin/GameSessionActions.h"
 #include "standin/StartupActions.h"
 
 #include <arpa/inet.h>
@@ -126,6 +127,7 @@ StandinServer::StandinServer(Options options)
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
+    GameSessionActions::install(gateway_, data_, sessions_);
 
     // Faulted requests hold a thread each, so the pool is larger than the library's default.
     server_.new_task_queue = [] { return new httplib::ThreadPool(32); };

@@ -1,6 +1,8 @@
 #include "framework/tools/StringUtils.h"
 
 #include "framework/core/LogMgr.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextField.h"
 #include "platform/text/Utf8.h"
 
 #include <cxxabi.h>
@@ -22,16 +24,32 @@ namespace {
 // The white space of the platform's patterns: the ASCII blanks and the Unicode space separators.
 bool isSpace(char32_t c) {
     switch (c) {
-    case U' ': case U'\t': case U'\n': case U'\r': case U'\f': case U'\v':
-    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case U' ':
+    case U'\t':
+    case U'\n':
+    case U'\r':
+    case U'\f':
+    case U'\v':
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
     }
 }
 
-char32_t upper(char32_t c) { return static_cast<char32_t>(g_unichar_toupper(static_cast<gunichar>(c))); }
-char32_t lower(char32_t c) { return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(c))); }
+char32_t upper(char32_t c) {
+    return static_cast<char32_t>(g_unichar_toupper(static_cast<gunichar>(c)));
+}
+char32_t lower(char32_t c) {
+    return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(c)));
+}
 
 std::u32string trimmed(std::u32string_view s) {
     std::size_t b = 0, e = s.size();
@@ -64,25 +82,82 @@ std::u32string collapseRuns(const std::u32string& s) {
 
 char32_t unaccented(char32_t c) {
     switch (c) {
-    case U'Ý': return U'Y';
-    case U'ý': return U'y';
-    case U'Ù': case U'Ú': case U'Û': case U'Ü': return U'U';
-    case U'ù': case U'ú': case U'û': case U'ü': return U'u';
-    case U'Ò': case U'Ó': case U'Ô': case U'Õ': case U'Ö': return U'O';
-    case U'ò': case U'ó': case U'ô': case U'õ': case U'ö': return U'o';
-    case U'Ì': case U'Í': case U'Î': case U'Ï': return U'I';
-    case U'ì': case U'í': case U'î': case U'ï': return U'i';
-    case U'È': case U'É': case U'Ê': case U'Ë': return U'E';
-    case U'è': case U'é': case U'ê': case U'ë': return U'e';
-    case U'Ç': return U'C';
-    case U'ç': return U'c';
-    case U'À': case U'Á': case U'Â': case U'Ã': case U'Ä': case U'Å': case U'Æ': return U'A';
-    case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': case U'æ': return U'a';
-    case U'Ğ': return U'G';
-    case U'ğ': return U'g';
-    case U'Ş': return U'S';
-    case U'ş': return U's';
-    default: return c;
+    case U'Ý':
+        return U'Y';
+    case U'ý':
+        return U'y';
+    case U'Ù':
+    case U'Ú':
+    case U'Û':
+    case U'Ü':
+        return U'U';
+    case U'ù':
+    case U'ú':
+    case U'û':
+    case U'ü':
+        return U'u';
+    case U'Ò':
+    case U'Ó':
+    case U'Ô':
+    case U'Õ':
+    case U'Ö':
+        return U'O';
+    case U'ò':
+    case U'ó':
+    case U'ô':
+    case U'õ':
+    case U'ö':
+        return U'o';
+    case U'Ì':
+    case U'Í':
+    case U'Î':
+    case U'Ï':
+        return U'I';
+    case U'ì':
+    case U'í':
+    case U'î':
+    case U'ï':
+        return U'i';
+    case U'È':
+    case U'É':
+    case U'Ê':
+    case U'Ë':
+        return U'E';
+    case U'è':
+    case U'é':
+    case U'ê':
+    case U'ë':
+        return U'e';
+    case U'Ç':
+        return U'C';
+    case U'ç':
+        return U'c';
+    case U'À':
+    case U'Á':
+    case U'Â':
+    case U'Ã':
+    case U'Ä':
+    case U'Å':
+    case U'Æ':
+        return U'A';
+    case U'à':
+    case U'á':
+    case U'â':
+    case U'ã':
+    case U'ä':
+    case U'å':
+    case U'æ':
+        return U'a';
+    case U'Ğ':
+        return U'G';
+    case U'ğ':
+        return U'g';
+    case U'Ş':
+        return U'S';
+    case U'ş':
+        return U's';
+    default:
+        return c;
     }
 }
 
@@ -119,8 +194,9 @@ double textToNumber(std::string_view text) {
         double v = 0;
         for (std::size_t i = 2; i < t.size(); ++i) {
             int d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
-                    : std::isxdigit(static_cast<unsigned char>(t[i])) ? std::tolower(static_cast<unsigned char>(t[i])) - 'a' + 10
-                                                                     : -1;
+                    : std::isxdigit(static_cast<unsigned char>(t[i]))
+                        ? std::tolower(static_cast<unsigned char>(t[i])) - 'a' + 10
+                        : -1;
             if (d < 0) {
                 return std::numeric_limits<double>::quiet_NaN();
             }
@@ -130,7 +206,8 @@ double textToNumber(std::string_view text) {
     }
     // strtod also takes "inf", "nan" and hexadecimal floats, which the platform does not.
     for (char c : t) {
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' ||
+              c == '-')) {
             return t == "Infinity" || t == "+Infinity" ? std::numeric_limits<double>::infinity()
                    : t == "-Infinity"                  ? -std::numeric_limits<double>::infinity()
                                                        : std::numeric_limits<double>::quiet_NaN();
@@ -165,12 +242,18 @@ bool isDigits(const std::string& s) {
 int versionRank(const std::string& c) {
     std::string lowered = c;
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (c == "dev") return 0;
-    if (c == "alpha" || c == "a") return 1;
-    if (c == "beta" || c == "b") return 2;
-    if (lowered == "rc") return 3;
-    if (isDigits(c)) return 4;
-    if (c == "pl" || c == "p") return 5;
+    if (c == "dev")
+        return 0;
+    if (c == "alpha" || c == "a")
+        return 1;
+    if (c == "beta" || c == "b")
+        return 2;
+    if (lowered == "rc")
+        return 3;
+    if (isDigits(c))
+        return 4;
+    if (c == "pl" || c == "p")
+        return 5;
     return -1;
 }
 
@@ -239,7 +322,9 @@ int numericDifference(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::string StringUtils::trim(std::string_view text) { return Utf8::encode(trimmed(Utf8::decode(text))); }
+std::string StringUtils::trim(std::string_view text) {
+    return Utf8::encode(trimmed(Utf8::decode(text)));
+}
 
 std::string StringUtils::upperCaseWords(std::string_view text) {
     std::u32string s = Utf8::decode(text), out;
@@ -317,7 +402,39 @@ std::int32_t StringUtils::stringToIntArrayMapper(const nlohmann::json& element, 
     return 0;
 }
 
-std::string StringUtils::removeAccents(std::string_view text) { return Utf8::encode(unaccentedText(Utf8::decode(text))); }
+std::string StringUtils::removeAccents(std::string_view text) {
+    return Utf8::encode(unaccentedText(Utf8::decode(text)));
+}
+
+std::string StringUtils::removeAccentsForFont(std::string_view text, const platform::Font* font) {
+    if (font == nullptr || font->hasGlyphs("éêà")) {
+        return std::string(text);
+    }
+    return removeAccents(text);
+}
+
+std::string StringUtils::removeAccentsForFontNameAndStyle(std::string_view text, const std::string& fontName,
+                                                          const std::string& fontStyle, bool embeddedCFF,
+                                                          bool includeDeviceFonts) {
+    std::string key = fontName + "|" + fontStyle;
+    auto cached = fontCache.find(key);
+    if (cached == fontCache.end()) {
+        for (const auto& font : platform::Font::enumerateFonts(includeDeviceFonts)) {
+            bool compact = font->fontType() == platform::Font::EMBEDDED_CFF;
+            if (font->fontName() == fontName && font->fontStyle() == fontStyle && compact == embeddedCFF) {
+                cached = fontCache.emplace(key, font).first;
+                break;
+            }
+        }
+    }
+    return removeAccentsForFont(text, cached == fontCache.end() ? nullptr : cached->second.get());
+}
+
+std::string StringUtils::removeAccentsForTextField(std::string_view text, const platform::TextField& field) {
+    platform::TextFormat format = field.defaultTextFormat().resolved();
+    const char* style = platform::Font::styleName(format.bold.value_or(false), format.italic.value_or(false));
+    return removeAccentsForFontNameAndStyle(text, format.font.value_or(""), style, false, !field.embedFonts());
+}
 
 std::string StringUtils::formatString(std::string_view text, bool upperCase) {
     std::u32string s = collapseRuns(unaccentedText(trimmed(Utf8::decode(text))));
@@ -342,7 +459,8 @@ std::string StringUtils::formatStringMultilingue(std::string_view text, bool upp
 }
 
 std::string StringUtils::joinEx(const std::optional<std::vector<std::string>>& list, std::string_view separator,
-                                const std::optional<std::string>& afterFirst, const std::optional<std::string>& beforeLast) {
+                                const std::optional<std::string>& afterFirst,
+                                const std::optional<std::string>& beforeLast) {
     if (!list) {
         return {};
     }
@@ -390,7 +508,8 @@ std::string StringUtils::applyThousandsSeparation(std::int32_t value, std::strin
 std::string StringUtils::fillWithZero(std::int32_t value, std::int32_t width) {
     std::string s = std::to_string(value);
     if (width > 0 && s.size() < static_cast<std::size_t>(width)) {
-        s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+        // Zeros in front of a minus sign ("0-5") would not read as a number.
+        s.insert(value < 0 ? 1 : 0, static_cast<std::size_t>(width) - s.size(), '0');
     }
     return s;
 }
@@ -432,6 +551,10 @@ std::string StringUtils::convertLineBreaksToUnix(std::string_view text) {
         }
     }
     return result;
+}
+
+void StringUtils::textFieldVerticalCenter(platform::TextField& field, const platform::Rectangle*) {
+    field.setY(field.y() + std::floor((field.height() - field.textHeight()) / 2 + 0.5));
 }
 
 bool StringUtils::isNonASCIIString(std::string_view text) {

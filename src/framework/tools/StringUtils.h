@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,9 @@ public:
     static constexpr std::int32_t STR_UCWORDS = 4;
 
     StringUtils() = delete;
+
+    // Fonts found by name and style, under "name|style"; a font not found is not remembered.
+    static inline std::map<std::string, std::shared_ptr<const platform::Font>> fontCache;
 
     static std::string trim(std::string_view text);
     static std::string trim(const char* text) { return text == nullptr ? std::string() : trim(std::string_view(text)); }
@@ -49,11 +54,15 @@ public:
                               const std::optional<std::string>& afterFirst = std::nullopt,
                               const std::optional<std::string>& beforeLast = std::nullopt);
     static std::string applyThousandsSeparation(std::int32_t value, std::string_view separation = " ");
+    // A negative value keeps its sign in front of the zeros ("-05"), the sign counting in the width.
     static std::string fillWithZero(std::int32_t value, std::int32_t width);
     static std::int32_t parseRealInt(std::string_view text);
     static std::string convertLineBreaksToUnix(std::string_view text);
     static bool isNonASCIIString(std::string_view text);
-    static bool isNonASCIIString(const char* text) { return text != nullptr && isNonASCIIString(std::string_view(text)); }
+    static bool isNonASCIIString(const char* text) {
+        return text != nullptr && isNonASCIIString(std::string_view(text));
+    }
+    // Moves the field down by half of its height less its text's height, rounded.
     static void textFieldVerticalCenter(platform::TextField& field, const platform::Rectangle* rect = nullptr);
 
     static std::string traceObject(const nlohmann::json& record, const std::vector<std::string>& leaveOut = {});

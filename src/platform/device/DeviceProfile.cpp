@@ -4,8 +4,12 @@
 #include "platform/core/Settings.h"
 
 #include <SDL.h>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -107,6 +111,22 @@ constexpr PresetFacts kPresets[] = {
     {"simulator", "MAC", "Mac OS 10.9.5", 768, 1024, 132, "fr", false, ""},
 };
 
+// The kinds of link a phone knows: a radio of the cellular network is "mobile"; any other link of
+// the machine (Wi-Fi or a cable) plays the phone's "wifi". Loopback is not listed on a phone.
+std::vector<DeviceProfile::NetworkInterface> asAndroidInterfaces(std::vector<DeviceProfile::NetworkInterface> list) {
+    std::vector<DeviceProfile::NetworkInterface> out;
+    for (auto& entry : list) {
+        const std::string& n = entry.name;
+        if (n == "lo") {
+            continue;
+        }
+        bool cellular = n.starts_with("ww") || n.starts_with("rmnet") || n.starts_with("ppp");
+        entry.name = cellular ? "mobile" : "wifi";
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 DeviceProfile fromFacts(const PresetFacts& f) {
     DeviceProfile p;
     p.name = f.name;
@@ -118,7 +138,31 @@ DeviceProfile fromFacts(const PresetFacts& f) {
     p.language = f.language;
     p.touch = f.touch;
     p.buildProp = f.buildProp;
+    p.networkInterfaces = DeviceProfile::machineNetworkInterfaces();
+    if (std::string_view(f.code) == "AND") {
+        p.networkInterfaces = asAndroidInterfaces(std::move(p.networkInterfaces));
+    }
     return p;
+}
+
+std::optional<std::vector<DeviceProfile::NetworkInterface>> interfacesFrom(const nlohmann::json& list) {
+    if (!list.is_array()) {
+        return std::nullopt;
+    }
+    std::vector<DeviceProfile::NetworkInterface> out;
+    for (const auto& item : list) {
+        if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
+            return std::nullopt;
+        }
+        DeviceProfile::NetworkInterface entry;
+        entry.name = item["name"].get<std::string>();
+        entry.active = item.contains("active") && item["active"].is_boolean() && item["active"].get<bool>();
+        if (item.contains("hardwareAddress") && item["hardwareAddress"].is_string()) {
+            entry.hardwareAddress = item["hardwareAddress"].get<std::string>();
+        }
+        out.push_back(std::move(entry));
+    }
+    return out;
 }
 
 } // namespace
@@ -160,7 +204,46 @@ DeviceProfile DeviceProfile::machine() {
     }
     p.language = machineLanguage();
     p.touch = false;
+    p.networkInterfaces = machineNetworkInterfaces();
     return p;
+}
+
+std::vector<DeviceProfile::NetworkInterface> DeviceProfile::machineNetworkInterfaces() {
+    std::vector<NetworkInterface> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        Log::warning("network interfaces cannot be listed");
+        return out;
+    }
+    // getifaddrs gives one entry per address; an interface is listed once, where it first shows.
+    for (ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
+        if (it->ifa_name == nullptr) {
+            continue;
+        }
+        std::string name = it->ifa_name;
+        auto found = std::find_if(out.begin(), out.end(), [&](const NetworkInterface& e) { return e.name == name; });
+        if (found == out.end()) {
+            NetworkInterface entry;
+            entry.name = name;
+            entry.active = (it->ifa_flags & IFF_UP) != 0 && (it->ifa_flags & IFF_RUNNING) != 0;
+            out.push_back(std::move(entry));
+            found = out.end() - 1;
+        }
+        if (it->ifa_addr != nullptr && it->ifa_addr->sa_family == AF_PACKET) {
+            const auto* link = reinterpret_cast<const sockaddr_ll*>(it->ifa_addr);
+            std::size_t length = std::min<std::size_t>(link->sll_halen, sizeof(link->sll_addr));
+            bool allZero = std::all_of(link->sll_addr, link->sll_addr + length, [](unsigned char b) { return b == 0; });
+            if (length > 0 && !allZero) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i) {
+                    text += fmt::format("{}{:02X}", i == 0 ? "" : ":", link->sll_addr[i]);
+                }
+                found->hardwareAddress = text;
+            }
+        }
+    }
+    freeifaddrs(list);
+    return out;
 }
 
 std::vector<std::string> DeviceProfile::presetNames() {
@@ -227,6 +310,14 @@ DeviceProfile DeviceProfile::fromSettings(const Settings& settings) {
     }
     text("device.buildProp", p.buildProp);
     text("device.buildPropFile", p.buildPropFile);
+    text("device.vendorIdentifier", p.vendorIdentifier);
+    if (const nlohmann::json* list = settings.find("device.networkInterfaces")) {
+        if (auto interfaces = interfacesFrom(*list)) {
+            p.networkInterfaces = std::move(*interfaces);
+        } else {
+            Log::warning("device.networkInterfaces must be a list of {{\"name\", \"active\", \"hardwareAddress\"}}");
+        }
+    }
     return p;
 }
 

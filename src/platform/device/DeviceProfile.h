@@ -15,6 +15,15 @@ class Settings;
 // the machine's own facts; the setting "device.profile" picks a named preset and the other
 // "device.*" keys replace single facts, so every device path can be run on a desktop.
 struct DeviceProfile {
+    // One network interface as the platform lists it: its name (on Android "wifi" or "mobile"),
+    // whether it is up, and its hardware address ("AA:BB:CC:DD:EE:FF", empty when it has none).
+    struct NetworkInterface {
+        std::string name;
+        bool active = false;
+        std::string hardwareAddress;
+        bool operator==(const NetworkInterface&) const = default;
+    };
+
     std::string name;              // preset name, "machine" for the machine's own facts
     std::string version;           // the runtime's version string
     std::string os;                // the operating-system text
@@ -26,6 +35,9 @@ struct DeviceProfile {
     std::optional<bool> simulator; // when set, forces the answer of the desktop-simulator test
     std::string buildProp;         // Android build-property file text ("key=value" lines)
     std::string buildPropFile;     // or the path of one (read when buildProp is empty)
+    // The machine's interfaces (getifaddrs), in Android's names on the Android presets.
+    std::vector<NetworkInterface> networkInterfaces;
+    std::string vendorIdentifier; // iOS vendor identifier; empty when the platform gives none
 
     // The runtime version our platform reports after the platform code.
     static constexpr const char* kRuntimeVersion = "20,0,0,0";
@@ -38,8 +50,12 @@ struct DeviceProfile {
     // The preset named by "device.profile" (the machine's facts when unset or unknown, with a
     // warning for an unknown name), then each "device.*" fact given:
     // device.version, device.os, device.screenWidth, device.screenHeight, device.dpi,
-    // device.language, device.touch, device.simulator, device.buildProp, device.buildPropFile.
+    // device.language, device.touch, device.simulator, device.buildProp, device.buildPropFile,
+    // device.vendorIdentifier and device.networkInterfaces (a JSON list of {"name", "active",
+    // "hardwareAddress"}).
     static DeviceProfile fromSettings(const Settings& settings);
+    // The interfaces getifaddrs lists, in its order, each name once.
+    static std::vector<NetworkInterface> machineNetworkInterfaces();
 
     // The profile of this run: read from the settings at first use.
     static const DeviceProfile& current();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+class DataStore;
+
+// The player tokens that let a client log in again after its server session was lost. A token is a random secret
+// handed to the client once; the stand-in keeps only its SHA-256, so its state never holds one in the clear.
+class PlayerTokens {
+public:
+    explicit PlayerTokens(DataStore& data);
+
+    // A new token for the player (64 hexadecimal characters).
+    std::string issue(std::int64_t playerId);
+
+    // The player the token belongs to; nothing for a token that was never issued or was revoked.
+    std::optional<std::int64_t> playerOf(std::string_view token);
+
+    void revokeAll();
+
+    // Longest text the stand-in takes as a token, so that outside input stays small.
+    static constexpr std::size_t kMaxLength = 256;
+
+private:
+    DataStore& data_;
+};
+
+} // namespace standin
