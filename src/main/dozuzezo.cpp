@@ -1,4 +1,5 @@
 #include "main/demo/DemoScene.h"
+#include "main/demo/ToolkitDemo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/display/Stage.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     double scale = 0;
     std::vector<std::string> settingsFiles;
     std::vector<std::string> overrides;
+    std::string demoName = "platform";
     cli.add_flag("--headless", headless, "draw off screen, with no window; time runs as fast as it can");
     cli.add_option("--frames", frames, "quit after this many frames (0: run until the window closes)")
         ->check(CLI::NonNegativeNumber);
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
         ->check(CLI::ExistingFile);
     cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
+    cli.add_option("--demo", demoName, "the demo to show: platform or toolkit")
+        ->check(CLI::IsMember({"platform", "toolkit"}))
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     auto& settings = platform::Settings::instance();
@@ -62,8 +67,11 @@ int main(int argc, char** argv) {
         }
         platform::Runtime runtime(options);
         runtime.stage().setColor(0x1B2A49);
-        auto scene = demo::DemoScene::create();
-        runtime.stage().addChild(scene);
+        if (demoName == "toolkit") {
+            runtime.stage().addChild(demo::ToolkitDemo::create());
+        } else {
+            runtime.stage().addChild(demo::DemoScene::create());
+        }
 
         if (headless) {
             runtime.loop().advanceFrames(frames);

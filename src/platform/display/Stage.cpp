@@ -197,9 +197,24 @@ Stage::Hit Stage::hitNode(DisplayObject& node, const Point& parentLocal) {
     InteractiveObject* self = io != nullptr && io->mouseEnabled() ? io : nullptr;
 
     if (auto* sprite = dynamic_cast<Sprite*>(&node); sprite != nullptr && sprite->hitArea()) {
+        // The hit area replaces the sprite's own shape; interactive children still take their input,
+        // and a sprite that takes none itself lets the pointer through its hit area.
+        if (container != nullptr && container->mouseChildren()) {
+            const auto& kids = container->children();
+            for (int i = static_cast<int>(kids.size()) - 1; i >= 0; --i) {
+                if (i >= static_cast<int>(kids.size())) {
+                    continue;
+                }
+                std::shared_ptr<DisplayObject> child = kids[static_cast<std::size_t>(i)];
+                Hit h = hitNode(*child, p);
+                if (h.hit && h.target != nullptr) {
+                    return h;
+                }
+            }
+        }
         const auto& area = sprite->hitArea();
         Point global = node.concatenatedMatrix().apply(unshifted);
-        if (hitsShape(*area, inParentSpace(*area, global), true, true)) {
+        if (self != nullptr && hitsShape(*area, inParentSpace(*area, global), true, true)) {
             return {true, self};
         }
         return {};

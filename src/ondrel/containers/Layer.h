@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ondrel/containers/UIGroup.h"
+
+#include <string>
+
+namespace ondrel {
+
+// One named full-screen layer of the toolkit root, always as large as the logical screen. Its
+// name and pointer switches are fixed at construction; `enabled` switches its children's input.
+class Layer final : public UIGroup {
+public:
+    explicit Layer(std::string name);
+
+    // Ignored: a layer's name is set once.
+    void setName(std::string /*name*/) {}
+    // Ignored: the layer never takes input itself, and `enabled` decides its children's.
+    void setMouseEnabled(bool /*on*/) {}
+    void setMouseChildren(bool /*on*/) {}
+
+    // Takes the size of the logical screen and lays out again.
+    void updateSize();
+
+    void setEnabled(bool value) override;
+};
+
+} // namespace ondrel

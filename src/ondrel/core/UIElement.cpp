@@ -1,0 +1,760 @@
+#include "ondrel/core/UIElement.h"
+
+#include "ondrel/containers/Layer.h"
+#include "ondrel/containers/UIGroup.h"
+#include "ondrel/core/InvalidationTypes.h"
+#include "ondrel/core/OndrelClasses.h"
+#include "ondrel/core/UIElementRenderer.h"
+#include "ondrel/core/UIInteractiveState.h"
+#include "ondrel/skins/UIAbstractSkin.h"
+#include "ondrel/utils/StyleUtils.h"
+
+#include "framework/events/ListenerMgr.h"
+#include "framework/tools/RecursiveTools.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/tween/Tween.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondrel {
+
+int UIElement::uniqueIDCount = 0;
+
+namespace {
+
+UIElement::ToolTipRegistry* toolTips = nullptr;
+
+// A number as a 32-bit unsigned integer: truncated, wrapped modulo 2^32, NaN and infinities 0.
+std::uint32_t toUint32(double value) {
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    double wrapped = std::fmod(std::trunc(value), 4294967296.0);
+    if (wrapped < 0) {
+        wrapped += 4294967296.0;
+    }
+    return static_cast<std::uint32_t>(wrapped);
+}
+
+// An explicit style value: stored and marked when none is held or it differs (NaN always does).
+template <class T> bool takeStyle(T& slot, bool& held, T value) {
+    if (held && value == slot) {
+        return false;
+    }
+    slot = value;
+    held = true;
+    return true;
+}
+
+// Back to the skin's value; false when none was held.
+bool dropStyle(bool& held) {
+    bool was = held;
+    held = false;
+    return was;
+}
+
+constexpr std::uint32_t SIZE = InvalidationTypes::SIZE;
+constexpr std::uint32_t LAYOUT = InvalidationTypes::LAYOUT;
+constexpr std::uint32_t STYLE = InvalidationTypes::STYLE;
+constexpr std::uint32_t EVENTS = InvalidationTypes::EVENTS;
+
+} // namespace
+
+void UIElement::setToolTipRegistry(ToolTipRegistry* registry) { toolTips = registry; }
+
+UIElement::ToolTipRegistry* UIElement::toolTipRegistry() { return toolTips; }
+
+UIElement::UIElement() : uniqueID_(uniqueIDCount++) {
+    registerOndrelClasses();
+    setMouseEnabled(false);
+    setMouseChildren(false);
+    DisplayObject::setVisible(false);
+    // ListenerMgr only takes targets that a shared pointer owns, which a constructor cannot give; an
+    // element is owned by the time it reaches a stage, so its stage listeners are registered then.
+    addEventListener(platform::Event::ADDED_TO_STAGE, this, &UIElement::onFirstAddedToStage);
+}
+
+UIElement::~UIElement() {
+    if (UIElementRenderer::instance() != nullptr) {
+        UIElementRenderer::removeElement(*this);
+    }
+}
+
+void UIElement::onFirstAddedToStage(platform::Event& event) {
+    removeEventListener(platform::Event::ADDED_TO_STAGE, this, &UIElement::onFirstAddedToStage);
+    if (destroying_) {
+        return;
+    }
+    framework::ListenerMgr::addListener(this, platform::Event::ADDED_TO_STAGE,
+                                        platform::Listener::member(this, &UIElement::addedToStageHandler),
+                                        LISTENER_GROUP);
+    framework::ListenerMgr::addListener(this, platform::Event::REMOVED_FROM_STAGE,
+                                        platform::Listener::member(this, &UIElement::onRemovedFromStage),
+                                        LISTENER_GROUP);
+    // The listener just registered first runs at the next dispatch.
+    addedToStageHandler(event);
+}
+
+void UIElement::onRemovedFromStage(platform::Event& event) { removedFromStageHandler(&event); }
+
+void UIElement::destroySelfAndChildren(platform::DisplayObject* element) {
+    framework::RecursiveTools::doOnAllChildren(element, 0, [](platform::DisplayObject& node, int) {
+        auto* visited = dynamic_cast<UIElement*>(&node);
+        if (visited != nullptr && !visited->destroying_ && visited->parent() == nullptr) {
+            visited->destroying_ = true;
+            visited->cleanUp();
+        }
+    });
+}
+
+bool UIElement::visible() const { return drawnOnce_ ? DisplayObject::visible() : requestedVisible_; }
+
+void UIElement::setVisible(bool value) {
+    requestedVisible_ = value;
+    if (drawnOnce_) {
+        DisplayObject::setVisible(value);
+    }
+}
+
+void UIElement::disableCleanOnRemove() { walkCleanOnRemove(*this, false); }
+
+void UIElement::enableCleanOnRemove() { walkCleanOnRemove(*this, true); }
+
+void UIElement::walkCleanOnRemove(platform::DisplayObject& node, bool value) {
+    setCleanOnRemove(node, value);
+    auto hold = node.weak_from_this().lock();
+    if (auto* element = dynamic_cast<UIElement*>(&node)) {
+        // The toolkit's child access: a group gives its children, a leaf gives none.
+        for (int i = 0; i < element->numChildren(); ++i) {
+            auto child = element->getChildAt(i);
+            if (!child) {
+                break;
+            }
+            walkCleanOnRemove(*child, value);
+        }
+    } else if (auto* container = node.asContainer()) {
+        for (int i = 0; i < container->numChildren(); ++i) {
+            walkCleanOnRemove(*container->getChildAt(i), value);
+        }
+    }
+}
+
+void UIElement::setCleanOnRemove(platform::DisplayObject& target, bool value) {
+    if (auto* element = dynamic_cast<UIElement*>(&target)) {
+        element->setCleanOnRemove(value);
+    }
+}
+
+void UIElement::setToolTip(nlohmann::json value) {
+    setMouseEnabled(true);
+    toolTip_ = std::move(value);
+    toolTipRegistered_ = true;
+    if (toolTips != nullptr) {
+        toolTips->addTooltip(*this);
+    }
+}
+
+bool UIElement::enabled() const { return !hasInteractiveStateBit(UIInteractiveState::DISABLED); }
+
+void UIElement::setEnabled(bool value) {
+    if (value == enabled()) {
+        return;
+    }
+    if (value) {
+        unsetInteractiveStateBit(UIInteractiveState::DISABLED);
+    } else {
+        setInteractiveStateBit(UIInteractiveState::DISABLED);
+    }
+    invalidate(STYLE | EVENTS);
+}
+
+platform::DisplayObjectContainer* UIElement::parent() const {
+    platform::DisplayObjectContainer* container = DisplayObject::parent();
+    if (container != nullptr && container->name() == UIGroup::CHILD_CONTAINER_NAME) {
+        return container->DisplayObject::parent();
+    }
+    return container;
+}
+
+void UIElement::setLeft(double value) {
+    if (value == left_) {
+        return;
+    }
+    left_ = value;
+    invalidate(SIZE);
+    invalidateParentTree(LAYOUT);
+}
+
+void UIElement::setTop(double value) {
+    if (value == top_) {
+        return;
+    }
+    top_ = value;
+    invalidate(SIZE);
+    invalidateParentTree(LAYOUT);
+}
+
+void UIElement::setRight(double value) {
+    if (value == right_) {
+        return;
+    }
+    right_ = value;
+    invalidate(SIZE);
+    invalidateParentTree(LAYOUT);
+}
+
+void UIElement::setBottom(double value) {
+    if (value == bottom_) {
+        return;
+    }
+    bottom_ = value;
+    invalidate(SIZE);
+    invalidateParentTree(LAYOUT);
+}
+
+void UIElement::setHorizontalCenter(double value) {
+    if (value == horizontalCenter_) {
+        return;
+    }
+    horizontalCenter_ = value;
+    invalidateParentTree(LAYOUT);
+}
+
+void UIElement::setVerticalCenter(double value) {
+    if (value == verticalCenter_) {
+        return;
+    }
+    verticalCenter_ = value;
+    invalidateParentTree(LAYOUT);
+}
+
+void UIElement::centerThis() {
+    setHorizontalCenter(0);
+    setVerticalCenter(0);
+}
+
+void UIElement::setPadding(double value) {
+    setPaddingLeft(value);
+    setPaddingRight(value);
+    setPaddingTop(value);
+    setPaddingBottom(value);
+}
+
+double UIElement::skinMetric(const char* name) const {
+    return UIElementRenderer::getNumericSkinMetricForElement(*this, name);
+}
+
+double UIElement::paddingValue(double slot, const char* metricName) const {
+    if (!supportsPadding()) {
+        return NaN;
+    }
+    return std::isnan(slot) ? skinMetric(metricName) : slot;
+}
+
+double UIElement::paddingLeft() const { return paddingValue(paddingLeft_, "paddingLeft"); }
+double UIElement::paddingRight() const { return paddingValue(paddingRight_, "paddingRight"); }
+double UIElement::paddingTop() const { return paddingValue(paddingTop_, "paddingTop"); }
+double UIElement::paddingBottom() const { return paddingValue(paddingBottom_, "paddingBottom"); }
+
+void UIElement::setPaddingValue(double& slot, double value) {
+    // NaN fails the comparison: a padding once set keeps a number.
+    if (!supportsPadding() || !(value >= 0) || value == slot) {
+        return;
+    }
+    slot = value;
+    invalidateTree(LAYOUT);
+}
+
+void UIElement::setPaddingLeft(double value) { setPaddingValue(paddingLeft_, value); }
+void UIElement::setPaddingRight(double value) { setPaddingValue(paddingRight_, value); }
+void UIElement::setPaddingTop(double value) { setPaddingValue(paddingTop_, value); }
+void UIElement::setPaddingBottom(double value) { setPaddingValue(paddingBottom_, value); }
+
+std::string UIElement::toString() const {
+    const platform::ClassInfo* info = platform::ClassRegistry::instance().classOf(*this);
+    return fmt::format("{} : depth={}, name : {}", info != nullptr ? info->name() : std::string(kUIElementClassName),
+                       depth_, name());
+}
+
+void UIElement::addedToStageHandler(platform::Event& /*event*/) {
+    int depth = 0;
+    platform::DisplayObjectContainer* ancestor = parent();
+    while (ancestor != nullptr && dynamic_cast<Layer*>(ancestor) == nullptr &&
+           dynamic_cast<platform::Stage*>(ancestor) == nullptr) {
+        ++depth;
+        if (auto* element = dynamic_cast<UIElement*>(ancestor)) {
+            ancestor = element->parent();
+        } else {
+            ancestor = ancestor->DisplayObject::parent();
+        }
+    }
+    depth_ = depth;
+    if (toolTipRegistered_ && toolTips != nullptr) {
+        toolTips->addTooltip(*this);
+    }
+}
+
+void UIElement::removedFromStageHandler(platform::Event* /*event*/) {
+    auto hold = weak_from_this().lock();
+    if (cleanOnRemove()) {
+        destroy(true);
+    }
+    if (UIElementRenderer::instance() != nullptr) {
+        UIElementRenderer::removeElement(*this);
+    }
+}
+
+void UIElement::destroy(bool isOnRemove) {
+    destroying_ = true;
+    // An element that is on no stage gets no removal event that would clean it up later.
+    if (isOnRemove || stage() == nullptr) {
+        cleanUp();
+    }
+}
+
+void UIElement::cleanUp() {
+    if (cleanedUp_) {
+        return;
+    }
+    cleanedUp_ = true;
+    // Dropping the listeners may release the last other reference to this element.
+    auto hold = weak_from_this().lock();
+    onDestroy();
+    framework::ListenerMgr::removeAllOnTarget(this);
+    if (toolTipRegistered_ && toolTips != nullptr) {
+        toolTips->removeTooltip(*this);
+    }
+}
+
+void UIElement::onDestroy() { killAnimation(); }
+
+double UIElement::width() const {
+    if (fixedWidth_) {
+        return explicitWidth_;
+    }
+    double measured = measuredWidth();
+    if (!std::isnan(maxWidth_) && measured >= maxWidth_) {
+        return maxWidth_;
+    }
+    if (!std::isnan(minWidth_) && measured <= minWidth_) {
+        return minWidth_;
+    }
+    return std::isnan(measured) ? 0 : measured;
+}
+
+double UIElement::height() const {
+    if (fixedHeight_) {
+        return explicitHeight_;
+    }
+    double measured = measuredHeight();
+    if (!std::isnan(maxHeight_) && measured >= maxHeight_) {
+        return maxHeight_;
+    }
+    if (!std::isnan(minHeight_) && measured <= minHeight_) {
+        return minHeight_;
+    }
+    return std::isnan(measured) ? 0 : measured;
+}
+
+void UIElement::setWidth(double value) {
+    if (value == explicitWidth_ || value < 0) {
+        return;
+    }
+    explicitWidth_ = value;
+    fixedWidth_ = !std::isnan(value);
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::setHeight(double value) {
+    if (value == explicitHeight_ || value < 0) {
+        return;
+    }
+    explicitHeight_ = value;
+    fixedHeight_ = !std::isnan(value);
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::setMaxWidth(double value) {
+    if (value == maxWidth_ || value < 0) {
+        return;
+    }
+    maxWidth_ = !std::isnan(minWidth_) && value < minWidth_ ? minWidth_ : value;
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::setMinWidth(double value) {
+    if (value == minWidth_ || value < 0) {
+        return;
+    }
+    minWidth_ = !std::isnan(maxWidth_) && value > maxWidth_ ? maxWidth_ : value;
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::setMaxHeight(double value) {
+    if (value == maxHeight_ || value < 0) {
+        return;
+    }
+    maxHeight_ = !std::isnan(minHeight_) && value < minHeight_ ? minHeight_ : value;
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::setMinHeight(double value) {
+    if (value == minHeight_ || value < 0) {
+        return;
+    }
+    minHeight_ = !std::isnan(maxHeight_) && value > maxHeight_ ? maxHeight_ : value;
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::setScaleX(double value) {
+    if (value == scaleX()) {
+        return;
+    }
+    DisplayObject::setScaleX(value);
+    invalidateParentTree(SIZE | LAYOUT);
+}
+
+void UIElement::setScaleY(double value) {
+    if (value == scaleY()) {
+        return;
+    }
+    DisplayObject::setScaleY(value);
+    invalidateParentTree(SIZE | LAYOUT);
+}
+
+double UIElement::backgroundColor() const {
+    return hasBackgroundColor_ ? backgroundColor_ : skinMetric("backgroundColor");
+}
+double UIElement::backgroundAlpha() const {
+    return hasBackgroundAlpha_ ? backgroundAlpha_ : skinMetric("backgroundAlpha");
+}
+double UIElement::borderColor() const { return hasBorderColor_ ? borderColor_ : skinMetric("borderColor"); }
+double UIElement::borderAlpha() const { return hasBorderAlpha_ ? borderAlpha_ : skinMetric("borderAlpha"); }
+std::uint32_t UIElement::borderThickness() const {
+    return hasBorderThickness_ ? borderThickness_ : toUint32(skinMetric("borderThickness"));
+}
+std::uint32_t UIElement::cornerRadius() const {
+    return hasCornerRadius_ ? cornerRadius_ : toUint32(skinMetric("cornerRadius"));
+}
+
+void UIElement::setBackgroundColor(double value) {
+    if (takeStyle(backgroundColor_, hasBackgroundColor_, toUint32(value))) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBackgroundColor(std::string_view colorName) {
+    setBackgroundColor(static_cast<double>(StyleUtils::getColorFromName(colorName)));
+}
+
+void UIElement::setBackgroundColor(std::nullopt_t) {
+    if (dropStyle(hasBackgroundColor_)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBackgroundAlpha(double value) {
+    if (takeStyle(backgroundAlpha_, hasBackgroundAlpha_, value)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBackgroundAlpha(std::nullopt_t) {
+    if (dropStyle(hasBackgroundAlpha_)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBorderColor(double value) {
+    if (takeStyle(borderColor_, hasBorderColor_, toUint32(value))) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBorderColor(std::string_view colorName) {
+    setBorderColor(static_cast<double>(StyleUtils::getColorFromName(colorName)));
+}
+
+void UIElement::setBorderColor(std::nullopt_t) {
+    if (dropStyle(hasBorderColor_)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBorderAlpha(double value) {
+    if (takeStyle(borderAlpha_, hasBorderAlpha_, value)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBorderAlpha(std::nullopt_t) {
+    if (dropStyle(hasBorderAlpha_)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setBorderThickness(double value) {
+    // The border is part of the element's extent.
+    if (takeStyle(borderThickness_, hasBorderThickness_, toUint32(value))) {
+        invalidateTree(SIZE);
+        invalidateParentTree(LAYOUT);
+    }
+}
+
+void UIElement::setBorderThickness(std::nullopt_t) {
+    if (dropStyle(hasBorderThickness_)) {
+        invalidateTree(SIZE);
+        invalidateParentTree(LAYOUT);
+    }
+}
+
+void UIElement::setCornerRadius(double value) {
+    if (takeStyle(cornerRadius_, hasCornerRadius_, toUint32(value))) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setCornerRadius(std::nullopt_t) {
+    if (dropStyle(hasCornerRadius_)) {
+        invalidate(STYLE);
+    }
+}
+
+void UIElement::setInteractiveState(std::uint32_t value) {
+    if (value == interactiveState_) {
+        return;
+    }
+    interactiveState_ = value;
+    invalidate(STYLE);
+}
+
+void UIElement::setSkinVariant(std::optional<std::string> value) {
+    if (value == skinVariant_) {
+        return;
+    }
+    skinVariant_ = std::move(value);
+    invalidate(STYLE);
+}
+
+void UIElement::setStyleAncestor(const std::shared_ptr<UIElement>& value) {
+    std::shared_ptr<UIElement> ancestor = value.get() == this ? nullptr : value;
+    if (ancestor == styleAncestor_.lock()) {
+        return;
+    }
+    styleAncestor_ = ancestor;
+    invalidate(STYLE);
+    invalidateTree(SIZE | LAYOUT);
+}
+
+void UIElement::invalidate(std::uint32_t flags) {
+    flags_ |= flags;
+    UIElementRenderer::addElement(*this);
+}
+
+void UIElement::invalidateTree(std::uint32_t flags) {
+    bool fresh = (flags & ~flags_) != 0;
+    flags_ |= flags;
+    UIElementRenderer::addElement(*this);
+    if (fresh) {
+        if (auto* element = dynamic_cast<UIElement*>(parent())) {
+            element->invalidate(flags);
+        }
+    }
+}
+
+void UIElement::invalidateParent(std::uint32_t flags) {
+    if (auto* element = dynamic_cast<UIElement*>(parent())) {
+        element->invalidate(flags);
+    }
+}
+
+void UIElement::invalidateParentTree(std::uint32_t flags) {
+    if (auto* element = dynamic_cast<UIElement*>(parent())) {
+        element->invalidateTree(flags);
+    }
+}
+
+void UIElement::drawElement(UIAbstractSkin& skin) {
+    if (destroying_ || (drawnOnce_ && flags_ == 0)) {
+        return;
+    }
+    bool paint = !drawnOnce_;
+    bool sized = false;
+    double w = 0, h = 0;
+    if (!drawnOnce_ || isInvalidated(SIZE)) {
+        paint = true;
+        _measuredWidth = NaN;
+        _measuredHeight = NaN;
+        w = width();
+        h = height();
+        sized = true;
+        flags_ &= ~SIZE;
+    }
+    if (!drawnOnce_ || isInvalidated(LAYOUT)) {
+        if (!sized) {
+            w = width();
+            h = height();
+        }
+        updateLayout(w, h);
+        // A LAYOUT raised here by the element's own layout is absorbed.
+        flags_ &= ~LAYOUT;
+        if (destroying_) {
+            return;
+        }
+    }
+    if (!drawnOnce_ || isInvalidated(EVENTS)) {
+        updateEvents();
+        flags_ &= ~EVENTS;
+        if (destroying_) {
+            return;
+        }
+    }
+    if (isInvalidated(STYLE)) {
+        paint = true;
+        flags_ &= ~STYLE;
+    }
+    if (paint) {
+        if (!sized) {
+            w = width();
+            h = height();
+        }
+        if (!drawnOnce_) {
+            drawnOnce_ = true;
+            DisplayObject::setVisible(requestedVisible_);
+        }
+        skin.drawElement(*this, w, h);
+    }
+    if (!pendingCommands_.empty()) {
+        startAnimations();
+    }
+}
+
+void UIElement::removeAllChildren() {
+    for (int i = numChildren() - 1; i >= 0; --i) {
+        removeChildAt(i);
+    }
+}
+
+std::shared_ptr<platform::DisplayObject> UIElement::addChild(std::shared_ptr<platform::DisplayObject> child) {
+    return Sprite::addChild(std::move(child));
+}
+
+std::shared_ptr<platform::DisplayObject> UIElement::addChildAt(std::shared_ptr<platform::DisplayObject> child,
+                                                               int index) {
+    return Sprite::addChildAt(std::move(child), index);
+}
+
+std::shared_ptr<platform::DisplayObject> UIElement::removeChild(platform::DisplayObject* child) {
+    return Sprite::removeChild(child);
+}
+
+std::shared_ptr<platform::DisplayObject> UIElement::removeChildAt(int index) { return Sprite::removeChildAt(index); }
+
+void UIElement::removeChildren(int begin, int end) { Sprite::removeChildren(begin, end); }
+
+int UIElement::numChildren() const { return Sprite::numChildren(); }
+
+std::shared_ptr<platform::DisplayObject> UIElement::getChildAt(int index) const { return Sprite::getChildAt(index); }
+
+std::shared_ptr<platform::DisplayObject> UIElement::getChildByName(std::string_view name) const {
+    return Sprite::getChildByName(name);
+}
+
+int UIElement::getChildIndex(const platform::DisplayObject* child) const { return Sprite::getChildIndex(child); }
+
+bool UIElement::contains(const platform::DisplayObject* child) const { return Sprite::contains(child); }
+
+void UIElement::animate(std::vector<UIAnimationCommand> commands, std::function<void()> onComplete) {
+    if (commands.empty()) {
+        return;
+    }
+    for (auto& command : commands) {
+        pendingCommands_.push_back(std::move(command));
+    }
+    animationComplete_ = std::move(onComplete);
+    invalidate(LAYOUT);
+}
+
+void UIElement::startAnimations() {
+    std::vector<UIAnimationCommand> commands = std::move(pendingCommands_);
+    pendingCommands_.clear();
+    // The completion of an earlier start would call this start's callback before its tweens end.
+    if (scheduledCompletion_) {
+        scheduledCompletion_->kill();
+        scheduledCompletion_.reset();
+    }
+    double longest = 0;
+    animatedTargets_.clear();
+    for (const auto& command : commands) {
+        double end = command.duration();
+        if (command.options().delay != 0) {
+            end += command.options().delay;
+        }
+        longest = std::max(longest, end);
+        if (!command.target()) {
+            continue;
+        }
+        try {
+            if (command.command() == UIAnimationCommand::TO) {
+                platform::Tween::to(command.target(), command.duration(), command.options());
+            } else {
+                platform::Tween::from(command.target(), command.duration(), command.options());
+            }
+        } catch (const platform::Error& e) {
+            platform::Log::error("{}: animation not started: {}", toString(), e.what());
+        }
+        animatedTargets_.push_back(command.target());
+    }
+    scheduledCompletion_ = platform::Tween::delayedCall(*this, longest, [this] { completeAnimations(); });
+}
+
+void UIElement::completeAnimations() {
+    scheduledCompletion_.reset();
+    if (destroying_) {
+        return;
+    }
+    animatedTargets_.clear();
+    if (animationComplete_) {
+        std::function<void()> callback = std::move(animationComplete_);
+        animationComplete_ = nullptr;
+        callback();
+    }
+}
+
+void UIElement::killAnimation() {
+    pendingCommands_.clear();
+    animationComplete_ = nullptr;
+    if (scheduledCompletion_) {
+        scheduledCompletion_->kill();
+        scheduledCompletion_.reset();
+    }
+    for (const auto& weak : animatedTargets_) {
+        if (auto target = weak.lock()) {
+            platform::Tween::killTweensOf(target);
+        }
+    }
+}
+
+void UIElement::killAnimationOnTarget(const platform::EventDispatcher* target) {
+    if (target == nullptr) {
+        return;
+    }
+    auto it = std::find_if(animatedTargets_.begin(), animatedTargets_.end(),
+                           [target](const std::weak_ptr<platform::EventDispatcher>& weak) {
+                               return weak.lock().get() == target;
+                           });
+    if (it == animatedTargets_.end()) {
+        return;
+    }
+    animatedTargets_.erase(it);
+    platform::Tween::killTweensOf(*target);
+}
+
+} // namespace ondrel
