@@ -2,6 +2,7 @@
 
 #include "ondrel/containers/Layer.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "ondrel/core/UIElement.h"
 #include "ondrel/core/UIElementLeaf.h"
 #include "ondrel/core/UIElementLeafWithPadding.h"
@@ -65,6 +66,23 @@ void registerAll(platform::ClassRegistry& r) {
         .property("overflow", &UIGroup::overflow,
                   [](UIGroup& g, const std::string& v) { g.setOverflow(std::optional<std::string>(v)); });
     r.define<Layer, UIGroup>("ondrel.containers::Layer");
+    r.define<UIFTEText, UIElementLeaf>("ondrel.controls::UIFTEText")
+        .factory()
+        .property("text", [](const UIFTEText& t) { return t.text().value_or(""); },
+                  [](UIFTEText& t, const std::string& v) { t.setText(v); })
+        .property("font", &UIFTEText::font, [](UIFTEText& t, const std::string& v) { t.setFont(v); })
+        .property("fontSize", &UIFTEText::fontSize, [](UIFTEText& t, std::uint32_t v) { t.setFontSize(v); })
+        .property("fontColor", &UIFTEText::fontColor, [](UIFTEText& t, std::uint32_t v) { t.setFontColor(v); })
+        .property("fontBold", &UIFTEText::fontBold, [](UIFTEText& t, bool v) { t.setFontBold(v); })
+        .property("fontItalic", &UIFTEText::fontItalic, [](UIFTEText& t, bool v) { t.setFontItalic(v); })
+        .property("alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
+                  [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
+        .property("letterSpacing", &UIFTEText::letterSpacing,
+                  [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
+        .property("useEmbedFonts", &UIFTEText::useEmbedFonts, &UIFTEText::setUseEmbedFonts)
+        .property("interline", &UIFTEText::interline, &UIFTEText::setInterline)
+        .readOnly("textWidth", &UIFTEText::textWidth)
+        .readOnly("textHeight", &UIFTEText::textHeight);
 }
 
 } // namespace

@@ -1,0 +1,476 @@
+#include "ondrel/controls/UIFTEText.h"
+
+#include "ondrel/core/InvalidationTypes.h"
+#include "ondrel/core/UIElementRenderer.h"
+#include "ondrel/utils/StyleUtils.h"
+
+#include "framework/events/ListenerMgr.h"
+#include "framework/tools/system/SWFTools.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/reflect/ObjectRef.h"
+#include "platform/text/ElementFormat.h"
+#include "platform/text/FontDescription.h"
+#include "platform/text/SpaceJustifier.h"
+#include "platform/text/TextBlock.h"
+#include "platform/text/TextElement.h"
+#include "platform/text/TextField.h"
+#include "platform/text/TextFormat.h"
+#include "platform/text/TextLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondrel {
+
+namespace {
+
+std::map<std::string, double, std::less<>>& firstLineRatios() {
+    static std::map<std::string, double, std::less<>> table;
+    return table;
+}
+
+std::map<std::string, std::string, std::less<>>& fontForce() {
+    static std::map<std::string, std::string, std::less<>> table;
+    return table;
+}
+
+std::map<std::string, nlohmann::json>& options() {
+    static std::map<std::string, nlohmann::json> table;
+    return table;
+}
+
+// Sizes and colours compare and are kept as unsigned whole numbers.
+std::uint32_t wholeNumber(double value) {
+    if (!(value > 0)) {
+        return 0; // NaN and negatives
+    }
+    if (value >= 4294967295.0) {
+        return 0xFFFFFFFFu;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// The engine takes sizes of 0 to 720 px.
+double engineFontSize(std::uint32_t size) {
+    return std::min<double>(size, platform::ElementFormat::kMaxFontSize);
+}
+
+constexpr double kGutters = 4; // both gutters of one axis
+
+} // namespace
+
+UIFTEText::UIFTEText(std::optional<std::string> source) {
+    auto description = std::make_shared<platform::FontDescription>(
+        skinString("font").value_or(""),
+        skinBoolean("bold") ? platform::FontWeight::Bold : platform::FontWeight::Normal,
+        skinBoolean("italic") ? platform::FontPosture::Italic : platform::FontPosture::Normal,
+        platform::FontLookup::EmbeddedCFF);
+    textFormat_ =
+        std::make_shared<platform::ElementFormat>(description, engineFontSize(wholeNumber(skinNumber("fontSize"))),
+                                                  wholeNumber(skinNumber("fontColor")) & 0xFFFFFFu);
+    alignment_ = skinString("textAlignment");
+    interline_ = kDefaultInterline;
+    if (source.has_value()) {
+        setText(std::move(source));
+    }
+    setCacheAsBitmap(true);
+}
+
+UIFTEText::~UIFTEText() = default;
+
+// ---- class operations ----
+
+void UIFTEText::setFontFirstLineLeadingRatio(const std::string& font, double value, double referenceFontSize) {
+    firstLineRatios()[font] = value / referenceFontSize;
+}
+
+void UIFTEText::setFontForce(std::map<std::string, std::string> map) {
+    auto& table = fontForce();
+    table.clear();
+    for (auto& [from, to] : map) {
+        table.emplace(from, std::move(to));
+    }
+}
+
+void UIFTEText::setOptions(std::map<std::string, nlohmann::json> values) {
+    options() = std::move(values);
+}
+
+std::shared_ptr<UIFTEText> UIFTEText::replaceTextField(platform::TextField& field) {
+    if (field.type() == platform::TextFieldType::Input) {
+        throw platform::Error("Ne peut remplacer un champ de saisie");
+    }
+    // Removing the field from its parent may release it; it stays alive until the end here.
+    auto keepField = field.weak_from_this().lock();
+
+    auto label = std::make_shared<UIFTEText>();
+    label->setX(field.x());
+    label->setY(field.y());
+    label->setName(field.name());
+    label->setUseEmbedFonts(field.embedFonts());
+    label->setMaxWidth(field.boxWidth());
+    label->setFilters(field.filters());
+    label->setScaleX(field.scaleX());
+    label->setScaleY(field.scaleY());
+
+    const platform::TextFormat format = field.getTextFormat();
+    if (format.font.has_value()) {
+        const auto& forced = fontForce();
+        auto it = forced.find(*format.font);
+        label->setFont(it != forced.end() ? it->second : *format.font);
+    } else {
+        label->setFont(std::nullopt);
+    }
+    label->setFontColor(static_cast<double>(format.color.value_or(0)));
+    label->setFontSize(format.size.has_value() ? std::trunc(*format.size) : 0.0);
+    label->setFontBold(format.bold);
+    label->setFontItalic(format.italic);
+    label->setAlignment(format.align.has_value() ? std::optional<std::string>(platform::toString(*format.align))
+                                                 : std::nullopt);
+    label->setInterline(format.leading.has_value() ? std::trunc(*format.leading) : 0.0);
+    label->setLetterSpacing(format.letterSpacing.value_or(0));
+
+    label->setText(field.text());
+    if (!options().empty()) {
+        auto ref = platform::ObjectRef::of(label);
+        for (const auto& [name, value] : options()) {
+            try {
+                ref.set(name, value);
+            } catch (const platform::Error& e) {
+                platform::Log::error("label option {} not applied: {}", name, e.what());
+            }
+        }
+    }
+
+    if (platform::DisplayObjectContainer* parent = field.parent()) {
+        parent->addChildAt(label, parent->getChildIndex(&field));
+        parent->removeChild(&field);
+    }
+    return label;
+}
+
+// ---- content ----
+
+void UIFTEText::setText(std::optional<std::string> value) {
+    if (value == text_) {
+        return;
+    }
+    text_ = std::move(value);
+    invalidateContent();
+}
+
+std::string UIFTEText::font() const {
+    return textFormat_->fontDescription()->fontName();
+}
+
+void UIFTEText::setFont(std::optional<std::string> value) {
+    if (value.has_value() && *value == font()) {
+        return;
+    }
+    std::string name = value.has_value() ? std::move(*value) : skinString("font").value_or("");
+    editableFormat().fontDescription()->setFontName(std::move(name));
+    invalidateContent();
+}
+
+std::uint32_t UIFTEText::fontSize() const {
+    return wholeNumber(textFormat_->fontSize());
+}
+
+void UIFTEText::setFontSize(std::optional<double> value) {
+    if (value.has_value() && wholeNumber(*value) == fontSize()) {
+        return;
+    }
+    std::uint32_t size = wholeNumber(value.has_value() ? *value : skinNumber("fontSize"));
+    editableFormat().setFontSize(engineFontSize(size));
+    invalidateContent();
+}
+
+std::uint32_t UIFTEText::fontColor() const {
+    return textFormat_->color();
+}
+
+void UIFTEText::setFontColor(std::optional<double> value) {
+    if (value.has_value() && (wholeNumber(*value) & 0xFFFFFFu) == fontColor()) {
+        return;
+    }
+    std::uint32_t color = wholeNumber(value.has_value() ? *value : skinNumber("fontColor"));
+    editableFormat().setColor(color & 0xFFFFFFu);
+    invalidateContent();
+}
+
+void UIFTEText::setFontColor(std::string_view colorName) {
+    setFontColor(static_cast<double>(StyleUtils::getColorFromName(colorName)));
+}
+
+bool UIFTEText::fontBold() const {
+    return textFormat_->fontDescription()->fontWeight() == platform::FontWeight::Bold;
+}
+
+void UIFTEText::setFontBold(std::optional<bool> value) {
+    if (value.has_value() && *value == fontBold()) {
+        return;
+    }
+    bool bold = value.has_value() ? *value : skinBoolean("bold");
+    editableFormat().fontDescription()->setFontWeight(bold ? platform::FontWeight::Bold : platform::FontWeight::Normal);
+    invalidateContent();
+}
+
+bool UIFTEText::fontItalic() const {
+    return textFormat_->fontDescription()->fontPosture() == platform::FontPosture::Italic;
+}
+
+void UIFTEText::setFontItalic(std::optional<bool> value) {
+    if (value.has_value() && *value == fontItalic()) {
+        return;
+    }
+    bool italic = value.has_value() ? *value : skinBoolean("italic");
+    editableFormat().fontDescription()->setFontPosture(italic ? platform::FontPosture::Italic
+                                                              : platform::FontPosture::Normal);
+    invalidateContent();
+}
+
+void UIFTEText::setAlignment(std::optional<std::string> value) {
+    if (value.has_value() && value == alignment_) {
+        return;
+    }
+    alignment_ = value.has_value() ? std::move(value) : skinString("textAlignment");
+    invalidateContent();
+}
+
+double UIFTEText::letterSpacing() const {
+    return textFormat_->trackingLeft() * 2;
+}
+
+void UIFTEText::setLetterSpacing(std::optional<double> value) {
+    double half = value.has_value() ? *value / 2 : 0;
+    if (value.has_value() &&
+        (std::isnan(half) || (half == textFormat_->trackingLeft() && half == textFormat_->trackingRight()))) {
+        return;
+    }
+    platform::ElementFormat& format = editableFormat();
+    format.setTrackingLeft(half);
+    format.setTrackingRight(half);
+    invalidateContent();
+}
+
+bool UIFTEText::useEmbedFonts() const {
+    return textFormat_->fontDescription()->fontLookup() == platform::FontLookup::EmbeddedCFF;
+}
+
+void UIFTEText::setUseEmbedFonts(bool value) {
+    if (value == useEmbedFonts()) {
+        return;
+    }
+    editableFormat().fontDescription()->setFontLookup(value ? platform::FontLookup::EmbeddedCFF
+                                                            : platform::FontLookup::Device);
+    invalidateContent();
+}
+
+void UIFTEText::setInterline(double value) {
+    if (std::isnan(value) || value == interline_) {
+        return;
+    }
+    interline_ = value;
+    invalidateTree(InvalidationTypes::LAYOUT | InvalidationTypes::SIZE);
+}
+
+// ---- measures ----
+
+double UIFTEText::textWidth() const {
+    ensureLines();
+    double widest = 0;
+    for (const auto& line : textLines) {
+        widest = std::max(widest, line->textWidth());
+    }
+    return widest;
+}
+
+double UIFTEText::measuredWidth() const {
+    if (!text_.has_value()) {
+        return 0;
+    }
+    ensureLines();
+    double width = std::isnan(maxWidth()) ? 0 : maxWidth();
+    for (const auto& line : textLines) {
+        width = std::max(width, line->textWidth() + kGutters);
+    }
+    return width;
+}
+
+double UIFTEText::lineStep() const {
+    double step = 0;
+    for (const auto& line : textLines) {
+        step = std::max(step, line->totalHeight() + interline_);
+    }
+    return step;
+}
+
+double UIFTEText::measuredHeight() const {
+    if (!text_.has_value()) {
+        return 0;
+    }
+    ensureLines();
+    const auto n = static_cast<double>(textLines.size());
+    if (textLines.empty()) {
+        return 0;
+    }
+    if (textLines.size() == 1) {
+        return textLines.front()->totalHeight() + kGutters + getFontFirstLineOffset();
+    }
+    double step = lineStep();
+    return step * (n - 1) + kGutters + getFontFirstLineOffset() + (step - interline_);
+}
+
+double UIFTEText::getFontFirstLineOffset() const {
+    const auto& table = firstLineRatios();
+    auto it = table.find(font());
+    return it != table.end() ? it->second * fontSize() : 0;
+}
+
+// ---- lines ----
+
+std::shared_ptr<platform::TextBlock> UIFTEText::tokenize() const {
+    auto mode = platform::LineJustification::Unjustified;
+    if (alignment_ == "justify") {
+        const auto major = framework::SWFTools::playerMajorVersion();
+        const auto minor = framework::SWFTools::playerMinorVersion();
+        const bool before11dot3 = major < 11 || (major == 11 && minor < 3);
+        mode =
+            before11dot3 ? platform::LineJustification::AllButLast : platform::LineJustification::AllButMandatoryBreak;
+    }
+    auto justifier = std::make_shared<platform::SpaceJustifier>(platform::DeviceProfile::current().language, mode);
+    auto element = std::make_shared<platform::TextElement>(text_.value_or(""), textFormat_);
+    return std::make_shared<platform::TextBlock>(element, justifier);
+}
+
+void UIFTEText::ensureLines() const {
+    if (textBlock_ != nullptr || !text_.has_value()) {
+        return;
+    }
+    textBlock_ = tokenize();
+    textLines.clear();
+    double width = std::isnan(maxWidth()) ? platform::TextBlock::kMaxLineWidth : maxWidth() - kGutters;
+    width = std::clamp(width, 0.0, platform::TextBlock::kMaxLineWidth);
+    std::shared_ptr<platform::TextLine> previous;
+    // A line broken inside a word is followed by the rest of the text; only the end of the text or
+    // a width where nothing fits stops the building.
+    while (true) {
+        auto line = textBlock_->createTextLine(previous, width);
+        const auto result = textBlock_->textLineCreationResult();
+        if (line == nullptr) {
+            break;
+        }
+        textLines.push_back(line);
+        previous = line;
+        if (line->rawTextLength() == 0 || (result != platform::TextLineCreationResult::Success &&
+                                           result != platform::TextLineCreationResult::Emergency)) {
+            break;
+        }
+    }
+    textBlock_->releaseLineCreationData();
+}
+
+void UIFTEText::invalidateContent() {
+    textBlock_.reset();
+    textLines.clear();
+    invalidateTree(InvalidationTypes::SIZE | InvalidationTypes::LAYOUT);
+}
+
+void UIFTEText::updateLayout(double w, double /*h*/) {
+    if (!text_.has_value()) {
+        return;
+    }
+    ensureLines();
+    _removeChildren();
+    if (textLines.empty()) {
+        return;
+    }
+    const double step = lineStep();
+    double y = VERTICAL_GUTTER + getFontFirstLineOffset() + textLines.front()->totalAscent();
+    for (const auto& line : textLines) {
+        double x = HORIZONTAL_GUTTER;
+        if (alignment_ == "right") {
+            x = w - HORIZONTAL_GUTTER - line->textWidth();
+        } else if (alignment_ == "center") {
+            x = (w - line->textWidth()) / 2;
+        }
+        line->setX(x);
+        line->setY(y);
+        _addChild(line);
+        y += step;
+    }
+}
+
+// ---- format ----
+
+platform::ElementFormat& UIFTEText::editableFormat() {
+    if (textFormat_->locked()) {
+        textFormat_ = textFormat_->clone();
+    }
+    if (textFormat_->fontDescription() == nullptr) {
+        textFormat_->setFontDescription(std::make_shared<platform::FontDescription>());
+    } else if (textFormat_->fontDescription()->locked()) {
+        textFormat_->setFontDescription(textFormat_->fontDescription()->clone());
+    }
+    return *textFormat_;
+}
+
+std::shared_ptr<UIFTEText> UIFTEText::clone() const {
+    auto copy = std::make_shared<UIFTEText>();
+    copy->setElementFormat(textFormat_->clone());
+    copy->setFilters(filters());
+    return copy;
+}
+
+// ---- lifecycle ----
+
+void UIFTEText::destroy(bool isOnRemove) {
+    if (isOnRemove && !isDestroying()) {
+        // Leaving the display: clean up but stay usable, so a label shown again is drawn again.
+        auto hold = weak_from_this().lock();
+        onDestroy();
+        framework::ListenerMgr::removeAllOnTarget(this);
+    } else if (isOnRemove) {
+        UIElement::destroy(true);
+    } else {
+        destroySelfAndChildren(this);
+        // A label that still has a parent is not reached by the walk; it is destroyed all the same.
+        if (!isDestroying()) {
+            UIElement::destroy(false);
+        }
+    }
+    // Its stage listeners may be gone, so nothing else would take it out of the render queue.
+    if (UIElementRenderer::instance() != nullptr) {
+        UIElementRenderer::removeElement(*this);
+    }
+}
+
+void UIFTEText::setCleanOnRemove(bool /*value*/) {}
+
+// ---- skin metrics ----
+
+std::optional<std::string> UIFTEText::skinString(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return std::nullopt;
+    }
+    return UIElementRenderer::getStringSkinMetricForElement(*this, name);
+}
+
+double UIFTEText::skinNumber(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return 0;
+    }
+    double value = UIElementRenderer::getNumericSkinMetricForElement(*this, name);
+    return std::isnan(value) ? 0 : value;
+}
+
+bool UIFTEText::skinBoolean(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return false;
+    }
+    return UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
+}
+
+} // namespace ondrel
