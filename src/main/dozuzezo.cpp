@@ -1,3 +1,5 @@
+#include "app/assets/ArtSheet.h"
+#include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "main/demo/DemoScene.h"
 #include "main/demo/ToolkitDemo.h"
 #include "platform/core/Log.h"
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     cli.add_option("--demo", demoName, "the demo to show: platform or toolkit")
         ->check(CLI::IsMember({"platform", "toolkit"}))
         ->capture_default_str();
+    std::string artSheet;
+    cli.add_option("--art-sheet", artSheet,
+                   "draw every symbol and picture of the art catalogue into this PNG file, then quit");
     CLI11_PARSE(cli, argc, argv);
 
     auto& settings = platform::Settings::instance();
@@ -55,6 +60,10 @@ int main(int argc, char** argv) {
     }
 
     try {
+        if (!artSheet.empty()) {
+            app::ArtSheet::write(app::AssetsInterfaceDozuzeZO(), artSheet);
+            return 0;
+        }
         platform::RuntimeOptions options;
         options.headless = headless;
         options.width = width;
