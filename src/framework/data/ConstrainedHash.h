@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/data/PairList.h"
 #include "framework/data/ValueFit.h"
 #include "framework/data/ValueText.h"
 
@@ -28,23 +29,20 @@ public:
 
     template <typename T> bool contains(const T& key) const {
         auto k = detail::fitKey<K>(key);
-        return k && indexOf(*k).has_value();
+        return k && pairs_.indexOf(*k).has_value();
     }
 
     template <typename T> bool containsValue(const T& value) const requires std::equality_comparable<V> {
         auto v = detail::fitValue<V>(value);
-        return v && valueIndex(*v).has_value();
+        return v && pairs_.valueIndex(*v).has_value();
     }
 
     // NOTE: nothing checks that newKey is absent; a duplicate makes the later pair unreachable by key.
     template <typename A, typename B> void replaceKey(const A& key, const B& newKey) {
         auto k = detail::fitKey<K>(key);
         auto n = detail::fitKey<K>(newKey);
-        if (!k || !n) {
-            return;
-        }
-        if (auto i = indexOf(*k)) {
-            keys_[*i] = std::move(*n);
+        if (k && n) {
+            pairs_.replaceKey(*k, std::move(*n));
         }
     }
 
@@ -54,8 +52,8 @@ public:
         if (!v) {
             return std::nullopt;
         }
-        if (auto i = valueIndex(*v)) {
-            return keys_[*i];
+        if (auto i = pairs_.valueIndex(*v)) {
+            return pairs_.keys()[*i];
         }
         return std::nullopt;
     }
@@ -66,8 +64,8 @@ public:
         if (!k) {
             return std::nullopt;
         }
-        if (auto i = indexOf(*k)) {
-            return values_[*i];
+        if (auto i = pairs_.indexOf(*k)) {
+            return pairs_.values()[*i];
         }
         return std::nullopt;
     }
@@ -77,70 +75,28 @@ public:
     template <typename A, typename B> void setValue(const A& key, const B& value) {
         auto k = detail::fitKey<K>(key);
         auto v = detail::fitValue<V>(value);
-        if (!k || !v) {
-            return;
-        }
-        if (auto i = indexOf(*k)) {
-            values_[*i] = std::move(*v);
-        } else {
-            keys_.push_back(std::move(*k));
-            values_.push_back(std::move(*v));
+        if (k && v) {
+            pairs_.set(std::move(*k), std::move(*v));
         }
     }
 
     template <typename T> void remove(const T& key) {
-        auto k = detail::fitKey<K>(key);
-        if (!k) {
-            return;
-        }
-        if (auto i = indexOf(*k)) {
-            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(*i));
-            values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(*i));
+        if (auto k = detail::fitKey<K>(key)) {
+            pairs_.erase(*k);
         }
     }
 
-    void clear() {
-        keys_.clear();
-        values_.clear();
-    }
+    void clear() { pairs_.clear(); }
 
-    std::size_t size() const { return keys_.size(); }
-    std::vector<K> getKeys() const { return keys_; }
-    std::vector<V> getValues() const { return values_; }
+    std::size_t size() const { return pairs_.size(); }
+    std::vector<K> getKeys() const { return pairs_.keys(); }
+    std::vector<V> getValues() const { return pairs_.values(); }
 
     // "[" then each pair as key " = " value, joined by ",", then "]".
-    std::string toString() const {
-        std::string out = "[";
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (i > 0) {
-                out += ",";
-            }
-            out += detail::valueText(keys_[i]) + " = " + detail::valueText(values_[i]);
-        }
-        return out + "]";
-    }
+    std::string toString() const { return pairs_.toString([](const K& key) { return detail::valueText(key); }); }
 
 private:
-    std::optional<std::size_t> indexOf(const K& key) const {
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] == key) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::optional<std::size_t> valueIndex(const V& value) const requires std::equality_comparable<V> {
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            if (values_[i] == value) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::vector<K> keys_;
-    std::vector<V> values_;
+    detail::PairList<K, V> pairs_;
 };
 
 } // namespace framework

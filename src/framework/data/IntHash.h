@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/data/PairList.h"
 #include "framework/data/ValueText.h"
 
 #include <any>
@@ -23,32 +24,28 @@ public:
 
     IntHash() = default;
 
-    bool contains(std::int32_t key) const { return indexOf(key).has_value(); }
+    bool contains(std::int32_t key) const { return pairs_.indexOf(key).has_value(); }
     bool contains(std::string_view key) const {
         auto k = parseKey(key);
         return k && contains(*k);
     }
 
     bool containsValue(const V& value) const requires std::equality_comparable<V> {
-        return valueIndex(value).has_value();
+        return pairs_.valueIndex(value).has_value();
     }
 
     // NOTE: nothing checks that newKey is absent; a duplicate makes the later pair unreachable by key.
-    void replaceKey(std::int32_t key, std::int32_t newKey) {
-        if (auto i = indexOf(key)) {
-            keys_[*i] = newKey;
-        }
-    }
+    void replaceKey(std::int32_t key, std::int32_t newKey) { pairs_.replaceKey(key, newKey); }
 
     // The key of the first pair that holds the value, -1 when none does.
     std::int32_t getKey(const V& value) const requires std::equality_comparable<V> {
-        auto i = valueIndex(value);
-        return i ? keys_[*i] : -1;
+        auto i = pairs_.valueIndex(value);
+        return i ? pairs_.keys()[*i] : -1;
     }
 
     std::optional<V> getValue(std::int32_t key) const {
-        if (auto i = indexOf(key)) {
-            return values_[*i];
+        if (auto i = pairs_.indexOf(key)) {
+            return pairs_.values()[*i];
         }
         return std::nullopt;
     }
@@ -58,52 +55,28 @@ public:
     }
 
     // Replaces the value of a present key where it stands, else appends the pair.
-    void setValue(std::int32_t key, V value) {
-        if (auto i = indexOf(key)) {
-            values_[*i] = std::move(value);
-        } else {
-            keys_.push_back(key);
-            values_.push_back(std::move(value));
-        }
-    }
+    void setValue(std::int32_t key, V value) { pairs_.set(key, std::move(value)); }
     void setValue(std::string_view key, V value) {
         if (auto k = parseKey(key)) {
             setValue(*k, std::move(value));
         }
     }
 
-    void remove(std::int32_t key) {
-        if (auto i = indexOf(key)) {
-            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(*i));
-            values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(*i));
-        }
-    }
+    void remove(std::int32_t key) { pairs_.erase(key); }
     void remove(std::string_view key) {
         if (auto k = parseKey(key)) {
             remove(*k);
         }
     }
 
-    void clear() {
-        keys_.clear();
-        values_.clear();
-    }
+    void clear() { pairs_.clear(); }
 
-    std::size_t size() const { return keys_.size(); }
-    std::vector<std::int32_t> getKeys() const { return keys_; }
-    std::vector<V> getValues() const { return values_; }
+    std::size_t size() const { return pairs_.size(); }
+    std::vector<std::int32_t> getKeys() const { return pairs_.keys(); }
+    std::vector<V> getValues() const { return pairs_.values(); }
 
     // "[" then each pair as key " = " value, joined by ",", then "]".
-    std::string toString() const {
-        std::string out = "[";
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (i > 0) {
-                out += ",";
-            }
-            out += std::to_string(keys_[i]) + " = " + detail::valueText(values_[i]);
-        }
-        return out + "]";
-    }
+    std::string toString() const { return pairs_.toString([](std::int32_t key) { return std::to_string(key); }); }
 
 private:
     // A decimal text as a key: optional sign and digits only, within the 32-bit range.
@@ -121,26 +94,7 @@ private:
         return key;
     }
 
-    std::optional<std::size_t> indexOf(std::int32_t key) const {
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] == key) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::optional<std::size_t> valueIndex(const V& value) const requires std::equality_comparable<V> {
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            if (values_[i] == value) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::vector<std::int32_t> keys_;
-    std::vector<V> values_;
+    detail::PairList<std::int32_t, V> pairs_;
 };
 
 } // namespace framework

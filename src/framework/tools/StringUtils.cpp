@@ -218,23 +218,6 @@ double textToNumber(std::string_view text) {
     return end == t.c_str() + t.size() ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
-std::string numberText(const nlohmann::json& v) {
-    if (v.is_number_integer()) {
-        return v.dump();
-    }
-    double d = v.get<double>();
-    if (std::isnan(d)) {
-        return "NaN";
-    }
-    if (std::isinf(d)) {
-        return d > 0 ? "Infinity" : "-Infinity";
-    }
-    if (d == std::trunc(d) && std::abs(d) < 1e15) {
-        return std::to_string(static_cast<long long>(d));
-    }
-    return v.dump();
-}
-
 bool isDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -609,7 +592,8 @@ std::string StringUtils::traceVariable(const nlohmann::json& value) {
         return value.get<bool>() ? "true" : "false";
     }
     if (value.is_number()) {
-        return numberText(value);
+        // Written as the platform writes numbers: 5 for 5.0, NaN, Infinity.
+        return value.is_number_integer() ? value.dump() : LogMgr::numberText(value.get<double>());
     }
     if (value.is_array()) {
         return traceArray(value);
