@@ -1,5 +1,6 @@
 #include "framework/core/LogMgr.h"
 
+#include "platform/core/NumberText.h"
 #include "platform/core/Log.h"
 #include "platform/time/Loop.h"
 
@@ -66,13 +67,7 @@ nlohmann::json LogMgr::masked(const nlohmann::json& record) {
 }
 
 std::string LogMgr::numberText(double value) {
-    if (std::isnan(value)) {
-        return "NaN";
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? "Infinity" : "-Infinity";
-    }
-    return fmt::format("{}", value);
+    return platform::numberText(value);
 }
 
 std::string LogMgr::jsonText(const nlohmann::json& value) {

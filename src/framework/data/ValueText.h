@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/NumberText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -20,16 +22,7 @@ template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
 
 // A number as the containers write it: whole numbers without a fraction.
 inline std::string numberText(double n) {
-    if (std::isnan(n)) {
-        return "NaN";
-    }
-    if (std::isinf(n)) {
-        return n > 0 ? "Infinity" : "-Infinity";
-    }
-    if (n == std::trunc(n) && std::fabs(n) < 1e15) {
-        return std::to_string(static_cast<std::int64_t>(n));
-    }
-    return nlohmann::json(n).dump();
+    return platform::numberText(n);
 }
 
 // The text of a key or value in the containers' toString and in key-to-text conversions.
