@@ -31,7 +31,8 @@ std::string slurp(const fs::path& path) {
 void writePng(const fs::path& path, std::uint32_t color, int size) {
     platform::BitmapData picture(size, size, true, color);
     auto png = picture.encodePNG();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 // A database and a cache folder in a temporary folder, and one stand-in for the suite serving a few
@@ -196,10 +197,14 @@ TEST_F(Cache, ServerAddressesCannotChooseWhereTheFileGoes) {
         const char* extension;
     };
     const Case cases[] = {
-        {"http://h/a/12.png", ".png"},           {"http://h/a/x.tar.gz", ".gz"},
-        {"http://h/a/x.png/../../../../etc/passwd", ""}, {"http://h/a/evil.p/ng", ""},
-        {"http://h/a/x.png%2F..%2F..", ""},  {"http://h/a/x.verylongextension", ".verylong"},
-        {"http://h/a/noextension", ""},          {"http://h/a/x.jpg?y=1/..", ".jpg"},
+        {"http://h/a/12.png", ".png"},
+        {"http://h/a/x.tar.gz", ".gz"},
+        {"http://h/a/x.png/../../../../etc/passwd", ""},
+        {"http://h/a/evil.p/ng", ""},
+        {"http://h/a/x.png%2F..%2F..", ""},
+        {"http://h/a/x.verylongextension", ".verylong"},
+        {"http://h/a/noextension", ""},
+        {"http://h/a/x.jpg?y=1/..", ".jpg"},
     };
     for (const Case& c : cases) {
         std::string name = AirCacheLoader::cacheFileName(c.url);

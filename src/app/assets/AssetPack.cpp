@@ -58,6 +58,16 @@ nlohmann::json parseJson(std::span<const std::uint8_t> data, std::string_view wh
     return json;
 }
 
+// The decoder's result, or a failure that names the entry.
+template <typename Decode>
+auto decoded(const AssetPack::Entry& entry, std::string_view where, Decode decode) -> decltype(decode(entry.data)) {
+    try {
+        return decode(entry.data);
+    } catch (const platform::Error& e) {
+        fail(where, entry.name + ": " + e.what());
+    }
+}
+
 } // namespace
 
 std::vector<AssetPack::Entry> AssetPack::entries(std::span<const std::uint8_t> bytes, std::string_view where) {
@@ -136,9 +146,11 @@ std::shared_ptr<AssetPack> AssetPack::read(std::span<const std::uint8_t> bytes, 
             } else if (entry.name == kArt) {
                 art = &entry;
             } else if (auto picture = member(entry.name, kImages, {".png", ".jpg", ".jpeg"}); !picture.empty()) {
-                images.emplace(entry.name, platform::ImageDecoder::decode(entry.data));
+                images.emplace(entry.name,
+                               decoded(entry, where, [](auto data) { return platform::ImageDecoder::decode(data); }));
             } else if (auto sound = member(entry.name, kSounds, {".wav", ".ogg"}); !sound.empty()) {
-                if (!sounds.emplace(sound, platform::Sound::fromBytes(entry.data)).second) {
+                auto decodedSound = decoded(entry, where, [](auto data) { return platform::Sound::fromBytes(data); });
+                if (!sounds.emplace(sound, std::move(decodedSound)).second) {
                     fail(where, "the sound \"" + sound + "\" is there twice");
                 }
             } else {
