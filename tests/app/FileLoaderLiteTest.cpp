@@ -10,12 +10,10 @@
 #include "platform/events/ProgressEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/ServedFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +21,6 @@
 namespace {
 
 using app::FileLoaderLite;
-namespace fs = std::filesystem;
 
 // A loader that records what it tells, in order, and can refuse a file's request as it starts.
 class TracingLoader : public FileLoaderLite {
@@ -66,34 +63,24 @@ public:
 
 // One stand-in for the suite serving texts, a picture and packs; each test has its own loop and table.
 struct Loader : testing::Test {
-    static inline fs::path served;
-    static inline std::unique_ptr<testsupport::StandinProcess> standinProcess;
+    static inline std::unique_ptr<testsupport::ServedFolder> files;
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
-    testsupport::StandinProcess& standin = *standinProcess;
+    testsupport::StandinProcess& standin = files->standin();
     std::vector<std::string> errorLines;
 
-    static void write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/doz-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        served = pattern;
-        write(served / "a.txt", "texte a");
-        write(served / "b.txt", "texte b");
-        write(served / "sound.xml", "<sounds/>");
-        write(served / "pic.png", apptest::PackParts::png());
-        write(served / "sons.pack", apptest::PackParts::bytes());
-        write(served / "broken.pack", apptest::PackParts::bytes().substr(0, 40));
-        standinProcess = std::make_unique<testsupport::StandinProcess>();
-        standinProcess->start({}, {"--static", served.string()});
+        files = std::make_unique<testsupport::ServedFolder>();
+        files->write("a.txt", "texte a");
+        files->write("b.txt", "texte b");
+        files->write("sound.xml", "<sounds/>");
+        files->write("pic.png", apptest::PackParts::png());
+        files->write("sons.pack", apptest::PackParts::bytes());
+        files->write("broken.pack", apptest::PackParts::bytes().substr(0, 40));
+        files->start();
     }
-    static void TearDownTestSuite() {
-        standinProcess.reset();
-        fs::remove_all(served);
-    }
+    static void TearDownTestSuite() { files.reset(); }
     void SetUp() override {
         loop.makeCurrent();
         standin.clearLog();
@@ -110,7 +97,7 @@ struct Loader : testing::Test {
         app::Assets::resetForTesting();
         FileLoaderLite::resetForTesting();
     }
-    std::string url(const std::string& name) const { return standin.baseUrl() + name; }
+    std::string url(const std::string& name) const { return files->url(name); }
     void runToEnd(TracingLoader& loader) {
         loader.load();
         EXPECT_TRUE(loop.runUntil([&loader] { return !loader.trace.empty() && loader.trace.back() == "end"; }));

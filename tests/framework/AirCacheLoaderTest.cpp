@@ -7,7 +7,7 @@
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/ServedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,31 +38,23 @@ void writePng(const fs::path& path, std::uint32_t color, int size) {
 // A database and a cache folder in a temporary folder, and one stand-in for the suite serving a few
 // pictures; time is fake.
 struct Cache : testing::Test {
-    static inline fs::path served;
-    static inline std::unique_ptr<testsupport::StandinProcess> standinProcess;
+    static inline std::unique_ptr<testsupport::ServedFolder> files;
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
     fs::path root;
-    testsupport::StandinProcess& standin = *standinProcess;
+    testsupport::StandinProcess& standin = files->standin();
     std::unique_ptr<DB> db;
 
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/doz-served-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        served = pattern;
-        fs::create_directories(served / "cards");
-        writePng(served / "cards" / "12.png", 0xFFFF0000, 4);
-        writePng(served / "cards" / "13.png", 0xFF00FF00, 6);
-        fs::create_directories(served / "bad");
-        std::ofstream(served / "bad" / "x.png") << "not a picture";
-        standinProcess = std::make_unique<testsupport::StandinProcess>();
-        standinProcess->start({}, {"--static", served.string()});
+        files = std::make_unique<testsupport::ServedFolder>();
+        fs::create_directories(files->path() / "cards");
+        writePng(files->path() / "cards" / "12.png", 0xFFFF0000, 4);
+        writePng(files->path() / "cards" / "13.png", 0xFF00FF00, 6);
+        files->write("bad/x.png", "not a picture");
+        files->start();
     }
-    static void TearDownTestSuite() {
-        standinProcess.reset();
-        fs::remove_all(served);
-    }
+    static void TearDownTestSuite() { files.reset(); }
 
     void SetUp() override {
         loop.makeCurrent();

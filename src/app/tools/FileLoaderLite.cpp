@@ -249,25 +249,23 @@ void FileLoaderLite::onSWFLoaded(platform::Event& /*event*/) {
 }
 
 void FileLoaderLite::onTxtIOError(platform::Event& event) {
-    auto self = weak_from_this().lock();
-    removeListeners(*urlLoader);
-    auto* error = dynamic_cast<platform::ErrorEvent*>(&event);
-    std::string reason = error ? error->text : event.type();
-    failed("txt",
-           "ERROR : FileLoader::onTxtIOError : loading txt " + currentFile + " : throws " + reason + " : " +
-               event.type() + " " + std::to_string(error ? error->errorID : 0),
-           reason);
-    load();
+    ioFailed("txt", "onTxtIOError", *urlLoader, event);
 }
 
 void FileLoaderLite::onSwfIOError(platform::Event& event) {
+    ioFailed("swf", "onSwfIOError",
+             currentIsPicture() ? static_cast<platform::EventDispatcher&>(loader->contentLoaderInfo()) : *urlLoader,
+             event);
+}
+
+void FileLoaderLite::ioFailed(const std::string& kind, const std::string& handler, platform::EventDispatcher& source,
+                              platform::Event& event) {
     auto self = weak_from_this().lock();
-    removeListeners(currentIsPicture() ? static_cast<platform::EventDispatcher&>(loader->contentLoaderInfo())
-                                       : *urlLoader);
+    removeListeners(source);
     auto* error = dynamic_cast<platform::ErrorEvent*>(&event);
     std::string reason = error ? error->text : event.type();
-    failed("swf",
-           "ERROR : FileLoader::onSwfIOError : loading swf " + currentFile + " : throws " + reason + " : " +
+    failed(kind,
+           "ERROR : FileLoader::" + handler + " : loading " + kind + " " + currentFile + " : throws " + reason + " : " +
                event.type() + " " + std::to_string(error ? error->errorID : 0),
            reason);
     load();

@@ -87,7 +87,10 @@ protected:
 
 private:
     bool currentIsPicture() const;
-    // Writes the failure, tells listeners and goes on with the queue.
+    // A failure event of the reader: detaches from it, tells and goes on.
+    void ioFailed(const std::string& kind, const std::string& handler, platform::EventDispatcher& source,
+                  platform::Event& event);
+    // Writes the failure and tells listeners.
     void failed(const std::string& kind, const std::string& line, const std::string& reason);
 };
 

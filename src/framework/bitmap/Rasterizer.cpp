@@ -1,5 +1,6 @@
 #include "framework/bitmap/Rasterizer.h"
 
+#include "framework/tools/MathUtils.h"
 #include "framework/tools/MyTrace.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -12,15 +13,6 @@
 #include <unordered_map>
 
 namespace framework {
-
-namespace {
-
-// Halves go upwards, as the runtime rounds.
-double roundHalfUp(double v) {
-    return std::floor(v + 0.5);
-}
-
-} // namespace
 
 std::shared_ptr<platform::BitmapData> Rasterizer::newPixels(double width, double height, bool transparent,
                                                             std::uint32_t fillColor) {
@@ -122,8 +114,8 @@ std::shared_ptr<platform::Bitmap> Rasterizer::spriteToBmp(const std::shared_ptr<
         return nullptr;
     }
     auto bitmap = std::make_shared<platform::Bitmap>(pixels, platform::PixelSnapping::Auto, smoothing);
-    bitmap->setX(roundHalfUp(object->x() + bounds.left()));
-    bitmap->setY(roundHalfUp(object->y() + bounds.top()));
+    bitmap->setX(MathUtils::roundHalfUp(object->x() + bounds.left()));
+    bitmap->setY(MathUtils::roundHalfUp(object->y() + bounds.top()));
     if (auto* parent = object->parent()) {
         parent->addChildAt(bitmap, parent->getChildIndex(object.get()));
         parent->removeChild(object.get());
@@ -157,13 +149,13 @@ std::shared_ptr<platform::BitmapData> Rasterizer::resizeAndRedraw(const platform
 }
 
 void Rasterizer::recenterRectX(platform::Rectangle& rect, int oldW, int newW) {
-    double shift = roundHalfUp((static_cast<double>(newW) - oldW) / 2);
+    double shift = MathUtils::roundHalfUp((static_cast<double>(newW) - oldW) / 2);
     rect.x -= shift;
     rect.width += shift;
 }
 
 void Rasterizer::recenterRectY(platform::Rectangle& rect, int oldH, int newH) {
-    double shift = roundHalfUp((static_cast<double>(newH) - oldH) / 2);
+    double shift = MathUtils::roundHalfUp((static_cast<double>(newH) - oldH) / 2);
     rect.y -= shift;
     rect.height += shift;
 }

@@ -1,7 +1,6 @@
 #include "framework/controls/TimerTextField.h"
 
 #include "framework/i18n/Translator.h"
-#include "framework/tools/TimerChrono.h"
 #include "platform/events/Event.h"
 #include "platform/events/TimerEvent.h"
 #include "platform/time/Loop.h"
@@ -52,14 +51,8 @@ void TimerTextField::translate() {
 
 void TimerTextField::setText(std::string jour, std::string jours, std::string heure, std::string heures,
                              std::string minute, std::string minutes, std::string seconde, std::string secondes) {
-    day_ = std::move(jour);
-    days_ = std::move(jours);
-    hour_ = std::move(heure);
-    hours_ = std::move(heures);
-    minute_ = std::move(minute);
-    minutes_ = std::move(minutes);
-    second_ = std::move(seconde);
-    seconds_ = std::move(secondes);
+    words_ = {std::move(jour),   std::move(jours),   std::move(heure),   std::move(heures),
+              std::move(minute), std::move(minutes), std::move(seconde), std::move(secondes)};
     redraw();
 }
 
@@ -126,16 +119,16 @@ std::string TimerTextField::countdownText() const {
         out += (zero && value < 10 ? "0" : "") + std::to_string(value) + " " + (value > 1 ? many : one) + " ";
     };
     if (showDays_ && p.days > 0) {
-        unit(false, p.days, day_, days_);
+        unit(false, p.days, words_.day, words_.days);
     }
     if (showHours_ && p.hours > 0) {
-        unit(showZeros_ && showDays_, p.hours, hour_, hours_);
+        unit(showZeros_ && showDays_, p.hours, words_.hour, words_.hours);
     }
     if (showMinutes_) {
-        unit(showZeros_ && showHours_, p.minutes, minute_, minutes_);
+        unit(showZeros_ && showHours_, p.minutes, words_.minute, words_.minutes);
     }
     if (showSeconds_) {
-        unit(showZeros_ && showMinutes_, p.seconds, second_, seconds_);
+        unit(showZeros_ && showMinutes_, p.seconds, words_.second, words_.seconds);
     }
     return out + suffix_;
 }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "framework/tools/TimerChrono.h"
 #include "platform/text/TextField.h"
 
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
-
-namespace platform {
-class Event;
-class Timer;
-} // namespace platform
 
 namespace framework {
 
@@ -60,7 +56,7 @@ private:
 
     std::string prefix_;
     std::string suffix_;
-    std::string day_, days_, hour_, hours_, minute_, minutes_, second_, seconds_;
+    TimerChrono::Words words_;
     double remaining_ = std::numeric_limits<double>::quiet_NaN();
     std::shared_ptr<platform::Timer> timer_;
     bool showDays_ = true;

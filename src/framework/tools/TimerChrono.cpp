@@ -74,14 +74,8 @@ void TimerChrono::destroy() {
 
 void TimerChrono::setText(std::string day, std::string days, std::string hour, std::string hours, std::string minute,
                           std::string minutes, std::string second, std::string seconds) {
-    day_ = std::move(day);
-    days_ = std::move(days);
-    hour_ = std::move(hour);
-    hours_ = std::move(hours);
-    minute_ = std::move(minute);
-    minutes_ = std::move(minutes);
-    second_ = std::move(second);
-    seconds_ = std::move(seconds);
+    words_ = {std::move(day),    std::move(days),    std::move(hour),   std::move(hours),
+              std::move(minute), std::move(minutes), std::move(second), std::move(seconds)};
     refresh();
 }
 
@@ -116,19 +110,19 @@ std::string TimerChrono::text() const {
         out += ' ';
     }
     if (showDays_ && p.days > 0) {
-        out += std::to_string(p.days) + (p.days > 1 ? days_ : day_) + " ";
+        out += std::to_string(p.days) + (p.days > 1 ? words_.days : words_.day) + " ";
     }
     if (showHours_ && p.hours > 0) {
         out += (showZeros_ && showDays_ && p.hours < 10 ? "0" : "") + std::to_string(p.hours) +
-               (p.hours > 1 ? hours_ : hour_);
+               (p.hours > 1 ? words_.hours : words_.hour);
     }
     if (showMinutes_ && p.minutes > 0) {
         out += (showZeros_ && showHours_ && p.minutes < 10 ? "0" : "") + std::to_string(p.minutes) +
-               (p.minutes > 1 ? minutes_ : minute_);
+               (p.minutes > 1 ? words_.minutes : words_.minute);
     }
     if (showSeconds_) {
         out += (showZeros_ && showMinutes_ && p.seconds < 10 ? "0" : "") + std::to_string(p.seconds) + " " +
-               (p.seconds > 1 ? seconds_ : second_) + " ";
+               (p.seconds > 1 ? words_.seconds : words_.second) + " ";
     }
     return out + suffix_;
 }

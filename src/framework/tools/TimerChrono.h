@@ -23,6 +23,11 @@ public:
     using EndCallback = std::function<void()>;
     using UpdateCallback = std::function<void(const std::string& text)>;
 
+    // The singular and plural word of each unit.
+    struct Words {
+        std::string day, days, hour, hours, minute, minutes, second, seconds;
+    };
+
     // A remaining time cut into units, carries done.
     struct Parts {
         std::int64_t days = 0;
@@ -66,8 +71,7 @@ private:
 
     std::string prefix_;
     std::string suffix_;
-    std::string day_ = "jour", days_ = "jours", hour_ = "heure", hours_ = "heures";
-    std::string minute_ = "minute", minutes_ = "minutes", second_ = "seconde", seconds_ = "secondes";
+    Words words_{"jour", "jours", "heure", "heures", "minute", "minutes", "seconde", "secondes"};
     double remaining_ = std::numeric_limits<double>::quiet_NaN();
     std::shared_ptr<platform::Timer> timer_;
     bool showDays_ = true;

@@ -1,6 +1,7 @@
 #include "framework/tools/gui/DragScrollControler.h"
 
 #include "framework/events/ListenerMgr.h"
+#include "framework/tools/MathUtils.h"
 #include "platform/core/Log.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
@@ -10,14 +11,6 @@
 #include <exception>
 
 namespace framework {
-
-namespace {
-
-double roundHalfUp(double v) {
-    return std::floor(v + 0.5);
-}
-
-} // namespace
 
 DragScrollControler::DragScrollControler(std::shared_ptr<platform::DisplayObjectContainer> target,
                                          std::shared_ptr<platform::DisplayObject> mask,
@@ -99,12 +92,12 @@ void DragScrollControler::updateMinMaxPos(const platform::Rectangle& bounds) {
     double offsetX = offsetWithCurrentX ? x() : 0;
     double offsetY = offsetWithCurrentY ? y() : 0;
     if (!minPos) {
-        minPos = platform::Point{roundHalfUp(-bounds.right() - POSMARGIN_W + mask_->width()) + offsetX,
-                                 roundHalfUp(-bounds.bottom() - POSMARGIN_BOT + mask_->height()) + offsetY};
+        minPos = platform::Point{MathUtils::roundHalfUp(-bounds.right() - POSMARGIN_W + mask_->width()) + offsetX,
+                                 MathUtils::roundHalfUp(-bounds.bottom() - POSMARGIN_BOT + mask_->height()) + offsetY};
     }
     if (!maxPos) {
-        maxPos = platform::Point{roundHalfUp(-bounds.left() + POSMARGIN_W) + offsetX,
-                                 roundHalfUp(-bounds.top() + POSMARGIN_TOP) + offsetY};
+        maxPos = platform::Point{MathUtils::roundHalfUp(-bounds.left() + POSMARGIN_W) + offsetX,
+                                 MathUtils::roundHalfUp(-bounds.top() + POSMARGIN_TOP) + offsetY};
     }
     constX_ = minPos->x == maxPos->x;
     constY_ = minPos->y == maxPos->y;
@@ -116,7 +109,7 @@ void DragScrollControler::checkBounds(bool shiftReference) {
     }
     auto clampAxis = [&](double position, double& min, double& max, bool& locked, double* reference) {
         if (min > max) {
-            double middle = roundHalfUp((min + max) / 2);
+            double middle = MathUtils::roundHalfUp((min + max) / 2);
             min = max = middle;
             locked = true;
             return middle;
@@ -133,8 +126,8 @@ void DragScrollControler::checkBounds(bool shiftReference) {
     double ny = clampAxis(y(), minPos->y, maxPos->y, constY_, refY);
     setPosition(nx, ny);
     if (background_) {
-        background_->setX(roundHalfUp(-nx * 0.1));
-        background_->setY(roundHalfUp(-ny * 0.1));
+        background_->setX(MathUtils::roundHalfUp(-nx * 0.1));
+        background_->setY(MathUtils::roundHalfUp(-ny * 0.1));
     }
 }
 
@@ -167,8 +160,8 @@ void DragScrollControler::framing(platform::Event& /*event*/) {
     }
     double mx = s->mouseX();
     double my = s->mouseY();
-    double nx = roundHalfUp(dragStart_.x + mx - reference_->x);
-    double ny = roundHalfUp(dragStart_.y + my - reference_->y);
+    double nx = MathUtils::roundHalfUp(dragStart_.x + mx - reference_->x);
+    double ny = MathUtils::roundHalfUp(dragStart_.y + my - reference_->y);
     if ((!constX_ && nx != x()) || (!constY_ && ny != y())) {
         setPosition(nx, ny);
         if (std::fabs(mx - reference_->x) > hasMouseMovedMinPix ||

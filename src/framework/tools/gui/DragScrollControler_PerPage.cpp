@@ -1,19 +1,12 @@
 #include "framework/tools/gui/DragScrollControler_PerPage.h"
 
+#include "framework/tools/MathUtils.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace framework {
-
-namespace {
-
-double roundHalfUp(double v) {
-    return std::floor(v + 0.5);
-}
-
-} // namespace
 
 DragScrollControler_PerPage::DragScrollControler_PerPage(std::shared_ptr<platform::DisplayObjectContainer> target,
                                                          std::shared_ptr<platform::DisplayObject> mask,
@@ -37,7 +30,7 @@ double DragScrollControler_PerPage::goalOnAxis(double position, double maxPos, i
         // No page size: nothing to snap to on this axis.
         return position;
     }
-    double d = roundHalfUp(position - offset - maxPos);
+    double d = MathUtils::roundHalfUp(position - offset - maxPos);
     double size = page;
     double value;
     if (std::fabs(speed) < threshold) {
@@ -92,16 +85,16 @@ void DragScrollControler_PerPage::manualUpdatePage() {
     if (!onPageCallback || !stage() || !minPos || !maxPos) {
         return;
     }
-    double dx = roundHalfUp(x() - offsetPageX - maxPos->x);
-    double dy = roundHalfUp(y() - offsetPageY - maxPos->y);
-    double lx = roundHalfUp(minPos->x - offsetPageX - maxPos->x);
-    double ly = roundHalfUp(minPos->y - offsetPageY - maxPos->y);
+    double dx = MathUtils::roundHalfUp(x() - offsetPageX - maxPos->x);
+    double dy = MathUtils::roundHalfUp(y() - offsetPageY - maxPos->y);
+    double lx = MathUtils::roundHalfUp(minPos->x - offsetPageX - maxPos->x);
+    double ly = MathUtils::roundHalfUp(minPos->y - offsetPageY - maxPos->y);
     auto page = [](double v, int size, bool last) {
         if (size == 0) {
             return 0;
         }
         double pages = v / size;
-        return static_cast<int>(-(last ? std::floor(pages) : roundHalfUp(pages)));
+        return static_cast<int>(-(last ? std::floor(pages) : MathUtils::roundHalfUp(pages)));
     };
     // NOTE: the callback may destroy this controller; it is the last thing done here.
     auto callback = onPageCallback;

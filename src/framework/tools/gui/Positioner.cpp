@@ -2,6 +2,7 @@
 
 #include "framework/bitmap/Rasterizer.h"
 #include "framework/events/ListenerMgr.h"
+#include "framework/tools/MathUtils.h"
 #include "platform/core/Error.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
@@ -13,10 +14,6 @@
 namespace framework {
 
 namespace {
-
-double roundHalfUp(double v) {
-    return std::floor(v + 0.5);
-}
 
 // One click listener of the positioner per item: laying the items out again replaces it.
 platform::ListenerKey clickKey(const platform::DisplayObjectContainer* item) {
@@ -107,7 +104,8 @@ void Positioner::initPageScroll_portrait(DragScrollControler_PerPage& controller
         controller.pageWidth = static_cast<int>(pageW);
         double w = items.back() ? items.back()->width() : 0;
         if (w > 0) {
-            controller.POSMARGIN_W = static_cast<int>(roundHalfUp(pageW / 2 - w * std::floor(pageW / w) / 2)) - 10;
+            controller.POSMARGIN_W =
+                static_cast<int>(MathUtils::roundHalfUp(pageW / 2 - w * std::floor(pageW / w) / 2)) - 10;
         }
     }
     finish(controller, container, items, std::move(onUpdatePage), rasterizeContent);
@@ -135,14 +133,14 @@ void Positioner::initPageScroll_landscape(DragScrollControler_PerPage& controlle
         addItem(*holder, item, onItemClick);
         if (!first) {
             first = item.get();
-            item->setX(roundHalfUp(marginThumbX));
-            item->setY(roundHalfUp(marginThumbY));
+            item->setX(MathUtils::roundHalfUp(marginThumbX));
+            item->setY(MathUtils::roundHalfUp(marginThumbY));
         } else {
-            item->setX(roundHalfUp(previous->x()));
-            item->setY(roundHalfUp(previous->y() + previous->height() + marginThumbY));
+            item->setX(MathUtils::roundHalfUp(previous->x()));
+            item->setY(MathUtils::roundHalfUp(previous->y() + previous->height() + marginThumbY));
             if (item->y() + item->height() > pageH - 1 - marginThumbY) {
-                item->setX(roundHalfUp(columnRight + marginThumbX));
-                item->setY(roundHalfUp(marginThumbY));
+                item->setX(MathUtils::roundHalfUp(columnRight + marginThumbX));
+                item->setY(MathUtils::roundHalfUp(marginThumbY));
                 columnRight = -1;
                 int index = static_cast<int>(i);
                 if (secondPageIndex < 0) {
@@ -169,7 +167,7 @@ void Positioner::initPageScroll_landscape(DragScrollControler_PerPage& controlle
         controller.pageWidth = static_cast<int>(pageWidthFound);
         auto size = container.getChildByName("mcSize");
         double sizeW = size ? size->width() : pageW;
-        controller.POSMARGIN_W = static_cast<int>(roundHalfUp((sizeW - firstPage.right()) / 2));
+        controller.POSMARGIN_W = static_cast<int>(MathUtils::roundHalfUp((sizeW - firstPage.right()) / 2));
     }
     finish(controller, container, items, std::move(onUpdatePage), rasterizeContent);
 }
