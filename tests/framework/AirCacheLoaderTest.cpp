@@ -7,7 +7,7 @@
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/ServedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,37 +31,30 @@ std::string slurp(const fs::path& path) {
 void writePng(const fs::path& path, std::uint32_t color, int size) {
     platform::BitmapData picture(size, size, true, color);
     auto png = picture.encodePNG();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 // A database and a cache folder in a temporary folder, and one stand-in for the suite serving a few
 // pictures; time is fake.
 struct Cache : testing::Test {
-    static inline fs::path served;
-    static inline std::unique_ptr<testsupport::StandinProcess> standinProcess;
+    static inline std::unique_ptr<testsupport::ServedFolder> files;
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
     fs::path root;
-    testsupport::StandinProcess& standin = *standinProcess;
+    testsupport::StandinProcess& standin = files->standin();
     std::unique_ptr<DB> db;
 
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/doz-served-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        served = pattern;
-        fs::create_directories(served / "cards");
-        writePng(served / "cards" / "12.png", 0xFFFF0000, 4);
-        writePng(served / "cards" / "13.png", 0xFF00FF00, 6);
-        fs::create_directories(served / "bad");
-        std::ofstream(served / "bad" / "x.png") << "not a picture";
-        standinProcess = std::make_unique<testsupport::StandinProcess>();
-        standinProcess->start({}, {"--static", served.string()});
+        files = std::make_unique<testsupport::ServedFolder>();
+        fs::create_directories(files->path() / "cards");
+        writePng(files->path() / "cards" / "12.png", 0xFFFF0000, 4);
+        writePng(files->path() / "cards" / "13.png", 0xFF00FF00, 6);
+        files->write("bad/x.png", "not a picture");
+        files->start();
     }
-    static void TearDownTestSuite() {
-        standinProcess.reset();
-        fs::remove_all(served);
-    }
+    static void TearDownTestSuite() { files.reset(); }
 
     void SetUp() override {
         loop.makeCurrent();
@@ -196,10 +189,14 @@ TEST_F(Cache, ServerAddressesCannotChooseWhereTheFileGoes) {
         const char* extension;
     };
     const Case cases[] = {
-        {"http://h/a/12.png", ".png"},           {"http://h/a/x.tar.gz", ".gz"},
-        {"http://h/a/x.png/../../../../etc/passwd", ""}, {"http://h/a/evil.p/ng", ""},
-        {"http://h/a/x.png%2F..%2F..", ""},  {"http://h/a/x.verylongextension", ".verylong"},
-        {"http://h/a/noextension", ""},          {"http://h/a/x.jpg?y=1/..", ".jpg"},
+        {"http://h/a/12.png", ".png"},
+        {"http://h/a/x.tar.gz", ".gz"},
+        {"http://h/a/x.png/../../../../etc/passwd", ""},
+        {"http://h/a/evil.p/ng", ""},
+        {"http://h/a/x.png%2F..%2F..", ""},
+        {"http://h/a/x.verylongextension", ".verylong"},
+        {"http://h/a/noextension", ""},
+        {"http://h/a/x.jpg?y=1/..", ".jpg"},
     };
     for (const Case& c : cases) {
         std::string name = AirCacheLoader::cacheFileName(c.url);

@@ -33,8 +33,21 @@ constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 } // namespace
 
+bool ArtLibrary::isPlainName(std::string_view name) {
+    return plainName(name);
+}
+
 ArtLibrary::ArtLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {
     ArtTextFactory::install();
+}
+
+ArtLibrary::ArtLibrary(std::string_view fileName, nlohmann::json file, Images images)
+    : images_(std::move(images)), inMemory_(true) {
+    ArtTextFactory::install();
+    if (!plainName(fileName)) {
+        throw platform::Error("art: \"" + std::string(fileName) + "\" is not an art file name");
+    }
+    files_.emplace(std::string(fileName), checkedFile(std::move(file), fileName));
 }
 
 ArtLibrary::~ArtLibrary() = default;
@@ -70,6 +83,9 @@ ArtLibrary::File& ArtLibrary::file(std::string_view name) {
     if (auto it = files_.find(name); it != files_.end()) {
         return it->second;
     }
+    if (inMemory_) {
+        throw platform::Error("art: no art file \"" + std::string(name) + "\" here");
+    }
     if (!plainName(name)) {
         throw platform::Error("art: \"" + std::string(name) + "\" is not an art file name");
     }
@@ -89,11 +105,15 @@ ArtLibrary::File& ArtLibrary::file(std::string_view name) {
         throw platform::Error("art: cannot read " + path.string());
     }
     nlohmann::json root = nlohmann::json::parse(content.str(), nullptr, false);
-    std::string where = std::string(name) + ".json";
     if (root.is_discarded()) {
-        throw platform::Error("art " + where + ": not JSON");
+        throw platform::Error("art " + std::string(name) + ".json: not JSON");
     }
-    if (!root.is_object() || root.value("format", 0) != 1 || !root.contains("symbols") ||
+    return files_.emplace(std::string(name), checkedFile(std::move(root), name)).first->second;
+}
+
+ArtLibrary::File ArtLibrary::checkedFile(nlohmann::json root, std::string_view name) {
+    std::string where = std::string(name) + ".json";
+    if (!root.is_object() || !root.contains("format") || root["format"] != 1 || !root.contains("symbols") ||
         !root["symbols"].is_object()) {
         throw platform::Error("art " + where + ": wants {\"format\": 1, \"art\": name, \"symbols\": {...}}");
     }
@@ -107,7 +127,7 @@ ArtLibrary::File& ArtLibrary::file(std::string_view name) {
     }
     File f;
     f.symbols = std::move(root["symbols"]);
-    return files_.emplace(std::string(name), std::move(f)).first->second;
+    return f;
 }
 
 std::shared_ptr<const ArtLibrary::Symbol> ArtLibrary::symbol(std::string_view fileName, std::string_view name) {
@@ -176,6 +196,9 @@ std::shared_ptr<const ArtLibrary::Symbol> ArtLibrary::build(std::string_view fil
 std::shared_ptr<platform::BitmapData> ArtLibrary::image(std::string_view relativePath) {
     if (auto it = images_.find(relativePath); it != images_.end()) {
         return it->second;
+    }
+    if (inMemory_) {
+        throw platform::Error("art: no picture \"" + std::string(relativePath) + "\" here");
     }
     std::filesystem::path path = resolve(relativePath, "picture");
     std::shared_ptr<platform::BitmapData> data;

@@ -32,10 +32,18 @@ public:
         std::shared_ptr<const platform::ClipModel> model;
     };
 
+    using Images = std::map<std::string, std::shared_ptr<platform::BitmapData>, std::less<>>;
+
     explicit ArtLibrary(std::filesystem::path folder = defaultFolder());
+    // Art held in memory (an asset pack): one art file, already parsed, and its pictures by path
+    // ("images/fr.png"); nothing is read from disk. The file is checked as one read from the folder.
+    ArtLibrary(std::string_view fileName, nlohmann::json file, Images images);
     ~ArtLibrary();
     ArtLibrary(const ArtLibrary&) = delete;
     ArtLibrary& operator=(const ArtLibrary&) = delete;
+
+    // Letters, digits, '_' and '-' only (at most 100): the names of art files, symbols and pictures.
+    static bool isPlainName(std::string_view name);
 
     // The setting "art.folder", else assets/art of the source tree.
     static std::filesystem::path defaultFolder();
@@ -57,12 +65,14 @@ private:
     };
 
     File& file(std::string_view name);
+    static File checkedFile(nlohmann::json root, std::string_view name);
     std::shared_ptr<const Symbol> build(std::string_view fileName, File& file, std::string_view name);
     std::filesystem::path resolve(std::string_view relativePath, std::string_view what) const;
 
     std::filesystem::path folder_;
     std::map<std::string, File, std::less<>> files_;
-    std::map<std::string, std::shared_ptr<platform::BitmapData>, std::less<>> images_;
+    Images images_;
+    bool inMemory_ = false;
     std::set<std::string, std::less<>> building_; // "file/symbol" being built, to refuse symbols that hold themselves
 };
 

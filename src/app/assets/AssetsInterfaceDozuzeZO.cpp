@@ -1,6 +1,7 @@
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 
 #include "app/assets/ArtLibrary.h"
+#include "app/assets/SymbolAssetClass.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
@@ -12,23 +13,6 @@ namespace app {
 namespace {
 
 using Kind = AssetClass::Kind;
-
-// A symbol of an art file: each instance is a new clip of the symbol's model.
-class SymbolAssetClass final : public AssetClass {
-public:
-    SymbolAssetClass(std::string name, std::shared_ptr<ArtLibrary> library, std::string file, std::string symbol)
-        : AssetClass(std::move(name), Kind::Symbol), library_(std::move(library)), file_(std::move(file)),
-          symbol_(std::move(symbol)) {}
-
-    std::shared_ptr<platform::DisplayObject> newInstance() const override {
-        return std::make_shared<platform::MovieClip>(library_->symbol(file_, symbol_)->model);
-    }
-
-private:
-    std::shared_ptr<ArtLibrary> library_;
-    std::string file_;
-    std::string symbol_;
-};
 
 // A PNG picture: each instance is a bitmap over its own copy of the pixels, so that an owner that
 // frees them leaves the other instances whole.

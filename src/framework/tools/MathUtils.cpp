@@ -14,6 +14,10 @@ double MathUtils::rand(double min, double max) {
     return std::min(min, max) + std::floor(Random::next() * std::fabs(max - min) + 0.5);
 }
 
+double MathUtils::roundHalfUp(double v) {
+    return std::floor(v + 0.5);
+}
+
 double MathUtils::ZeroIfNaN(double n) {
     return std::isnan(n) ? 0 : n;
 }

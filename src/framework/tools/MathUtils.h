@@ -12,6 +12,9 @@ public:
     // often as each value between them. min when both are equal.
     static double rand(double min, double max);
 
+    // The nearest integer, halves going up (towards plus infinity), as the runtime rounds.
+    static double roundHalfUp(double v);
+
     // 0 for NaN, else n.
     static double ZeroIfNaN(double n);
 };
