@@ -317,3 +317,64 @@ TEST_F(GameSymbols, RegistrationFontsAndZones) {
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A rich paragraph as a card's ability shows it, drawn into build/test-output/rich-text.png (the
+// picture of docs/screens).
+TEST_F(GameSymbols, ARichParagraphLaysItsSymbolsOutInTheLines) {
+    auto panel = std::make_shared<platform::Sprite>();
+    auto& g = panel->graphics();
+    g.beginFill(0x1B2A4A);
+    g.drawRoundRect(0, 0, 600, 236, 36);
+    g.endFill();
+    g.beginFill(0x2C4373);
+    g.drawRoundRect(8, 8, 584, 220, 30);
+    g.endFill();
+    runtime->stage().addChild(panel);
+
+    auto title = text("[Ex] Fire Strike [feu]", "btnaction");
+    title->setFont("Lady Copra");
+    title->setFontSize(40);
+    title->setFontColor(0xFFD45A);
+    title->setX(28);
+    title->setY(22);
+    auto body = text("Costs [plix] 250 or [cash] 12. Deals [VALUE*2] damage with [feu], then [eau] heals [VALUE] "
+                     "each turn while [ROUGE] or [BLEU] dice show.",
+                     "capadesc");
+    body->addLocalSymbol({"VALUE", std::string("30")});
+    body->setFont("Trebuchet MS");
+    body->setFontSize(26);
+    body->setFontColor(0xF2F5FF);
+    body->setMaxWidth(544);
+    body->setAlignment("justify");
+    body->setInterline(4);
+    body->setX(28);
+    body->setY(96);
+    panel->addChild(title);
+    panel->addChild(body);
+    runtime->loop().advanceFrames(3);
+
+    EXPECT_EQ(lineGraphics(*title).size(), 2u);
+    auto pictures = lineGraphics(*body);
+    ASSERT_EQ(pictures.size(), 6u);
+    for (const auto& p : pictures) {
+        EXPECT_LE(p->width(), 32.0001);
+        EXPECT_LE(p->height(), 32.0001);
+    }
+    EXPECT_GE(body->measuredHeight(), 3 * 32);
+    EXPECT_LE(body->width(), 544);
+    EXPECT_EQ(picturesAsked(), 0u);
+
+    platform::BitmapData shot(600, 236, true, 0);
+    shot.draw(*panel, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
+    fs::path out = fs::path(DOZ_BINARY_DIR) / "test-output";
+    fs::create_directories(out);
+    auto png = shot.encodePNG();
+    std::ofstream(out / "rich-text.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+} // namespace
+} // namespace apptest
