@@ -1,8 +1,9 @@
 #include "standin/StandinServer.h"
 
+#include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
-#include "standin/GameSessionActions.h"
+#include "standin/ServerPictures.h"
 #include "standin/StartupActions.h"
 
 #include <arpa/inet.h>
@@ -203,6 +204,7 @@ void StandinServer::addRoutes() {
     server_.Get(R"(/tick_amis\.php)", friends);
     server_.Post(R"(/tick_amis\.php)", friends);
 
+    server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve));
     server_.Get(".*", endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }));
     auto nothing = endpoint([](const Incoming& in, httplib::Response&) {
         throw HttpError(404, "not_found", fmt::format("Nothing answers {} {}", in.method(), in.path()));

@@ -6,10 +6,12 @@
 #include "app/assets/ArtLibrary.h"
 #include "app/assets/ArtReader.h"
 #include "app/assets/ArtTextFactory.h"
+#include "app/assets/AssetsServerDozuzeZOMobile.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
 #include "platform/image/ImageDecoder.h"
+#include "standin/PictureMaker.h"
 
 #include <CLI/CLI.hpp>
 
@@ -59,6 +61,39 @@ std::vector<std::uint8_t> rasterise(const artgen::Picture& p) {
     platform::BitmapData pixels(p.width, p.height, true, 0x00000000);
     pixels.draw(*clip, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
     return pixels.encodePNG();
+}
+
+// The server's picture of an embedded copy, as the stand-in draws it.
+standin::PictureMaker::Image serverPicture(const app::AssetsServerDozuzeZOMobile::Entry& e) {
+    auto image = standin::PictureMaker::draw(e.type, e.id, e.highDensity);
+    if (!image) {
+        throw std::runtime_error(std::string("no server picture for ") + e.name);
+    }
+    return *image;
+}
+
+// The decoded file shows the same pixels, give or take the rounding of premultiplied alpha.
+bool samePixels(const platform::BitmapData& file, const standin::PictureMaker::Image& image) {
+    if (file.width() != image.width || file.height() != image.height) {
+        return false;
+    }
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t want = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+            std::uint32_t got = file.getPixel32(x, y);
+            int alpha = static_cast<int>(want >> 24);
+            if (std::abs(alpha - static_cast<int>(got >> 24)) > 0) {
+                return false;
+            }
+            for (int shift : {0, 8, 16}) {
+                int d = std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF));
+                if (d * alpha > 255 + 2 * alpha) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -129,6 +164,14 @@ int main(int argc, char** argv) {
                     return 1;
                 }
             }
+            for (const auto& e : app::AssetsServerDozuzeZOMobile::entries()) {
+                fs::path path = folder / app::AssetsServerDozuzeZOMobile::path(e);
+                fs::create_directories(path.parent_path());
+                if (!writeBytes(path, standin::PictureMaker::encodePng(serverPicture(e)))) {
+                    std::cerr << "artgen: cannot write " << path.string() << "\n";
+                    return 1;
+                }
+            }
             for (const auto& f : files) {
                 if (!writeBytes(folder / (f.name + ".json"), render(f))) {
                     std::cerr << "artgen: cannot write " << f.name << ".json\n";
@@ -153,6 +196,18 @@ int main(int argc, char** argv) {
                     }
                 } catch (const platform::Error& e) {
                     std::cerr << "artgen: " << e.what() << "\n";
+                    ++problems;
+                }
+            }
+            for (const auto& e : app::AssetsServerDozuzeZOMobile::entries()) {
+                fs::path path = folder / app::AssetsServerDozuzeZOMobile::path(e);
+                try {
+                    if (!samePixels(*platform::ImageDecoder::decodeFile(path), serverPicture(e))) {
+                        std::cerr << "artgen: " << path.string() << " is not the server's picture\n";
+                        ++problems;
+                    }
+                } catch (const platform::Error& error) {
+                    std::cerr << "artgen: " << error.what() << "\n";
                     ++problems;
                 }
             }

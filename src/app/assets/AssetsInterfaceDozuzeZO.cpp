@@ -1,6 +1,7 @@
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 
 #include "app/assets/ArtLibrary.h"
+#include "app/assets/ImageAssetClass.h"
 #include "app/assets/SymbolAssetClass.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
@@ -13,22 +14,6 @@ namespace app {
 namespace {
 
 using Kind = AssetClass::Kind;
-
-// A PNG picture: each instance is a bitmap over its own copy of the pixels, so that an owner that
-// frees them leaves the other instances whole.
-class ImageAssetClass final : public AssetClass {
-public:
-    ImageAssetClass(std::string name, std::shared_ptr<ArtLibrary> library, std::string path)
-        : AssetClass(std::move(name), Kind::Image), library_(std::move(library)), path_(std::move(path)) {}
-
-    std::shared_ptr<platform::DisplayObject> newInstance() const override {
-        return std::make_shared<platform::Bitmap>(library_->image(path_)->clone(), platform::PixelSnapping::Auto, true);
-    }
-
-private:
-    std::shared_ptr<ArtLibrary> library_;
-    std::string path_;
-};
 
 constexpr AssetsInterfaceDozuzeZO::Entry kEntries[] = {
     {"fontLadyCopraCFF", Kind::Font, "LadyCopra", "Lady Copra"},

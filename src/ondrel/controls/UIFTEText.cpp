@@ -99,42 +99,47 @@ void UIFTEText::setOptions(std::map<std::string, nlohmann::json> values) {
 }
 
 std::shared_ptr<UIFTEText> UIFTEText::replaceTextField(platform::TextField& field) {
+    auto label = std::make_shared<UIFTEText>();
+    takeTextFieldPlace(*label, field, field.getTextFormat(), true);
+    return label;
+}
+
+void UIFTEText::takeTextFieldPlace(UIFTEText& label, platform::TextField& field, const platform::TextFormat& format,
+                                   bool forceFontsAndOptions) {
     if (field.type() == platform::TextFieldType::Input) {
         throw platform::Error("Ne peut remplacer un champ de saisie");
     }
     // Removing the field from its parent may release it; it stays alive until the end here.
     auto keepField = field.weak_from_this().lock();
 
-    auto label = std::make_shared<UIFTEText>();
-    label->setX(field.x());
-    label->setY(field.y());
-    label->setName(field.name());
-    label->setUseEmbedFonts(field.embedFonts());
-    label->setMaxWidth(field.boxWidth());
-    label->setFilters(field.filters());
-    label->setScaleX(field.scaleX());
-    label->setScaleY(field.scaleY());
+    label.setX(field.x());
+    label.setY(field.y());
+    label.setName(field.name());
+    label.setUseEmbedFonts(field.embedFonts());
+    label.setMaxWidth(field.boxWidth());
+    label.setFilters(field.filters());
+    label.setScaleX(field.scaleX());
+    label.setScaleY(field.scaleY());
 
-    const platform::TextFormat format = field.getTextFormat();
     if (format.font.has_value()) {
         const auto& forced = fontForce();
-        auto it = forced.find(*format.font);
-        label->setFont(it != forced.end() ? it->second : *format.font);
+        auto it = forceFontsAndOptions ? forced.find(*format.font) : forced.end();
+        label.setFont(it != forced.end() ? it->second : *format.font);
     } else {
-        label->setFont(std::nullopt);
+        label.setFont(std::nullopt);
     }
-    label->setFontColor(static_cast<double>(format.color.value_or(0)));
-    label->setFontSize(format.size.has_value() ? std::trunc(*format.size) : 0.0);
-    label->setFontBold(format.bold);
-    label->setFontItalic(format.italic);
-    label->setAlignment(format.align.has_value() ? std::optional<std::string>(platform::toString(*format.align))
-                                                 : std::nullopt);
-    label->setInterline(format.leading.has_value() ? std::trunc(*format.leading) : 0.0);
-    label->setLetterSpacing(format.letterSpacing.value_or(0));
+    label.setFontColor(static_cast<double>(format.color.value_or(0)));
+    label.setFontSize(format.size.has_value() ? std::trunc(*format.size) : 0.0);
+    label.setFontBold(format.bold);
+    label.setFontItalic(format.italic);
+    label.setAlignment(format.align.has_value() ? std::optional<std::string>(platform::toString(*format.align))
+                                                : std::nullopt);
+    label.setInterline(format.leading.has_value() ? std::trunc(*format.leading) : 0.0);
+    label.setLetterSpacing(format.letterSpacing.value_or(0));
 
-    label->setText(field.text());
-    if (!options().empty()) {
-        auto ref = platform::ObjectRef::of(label);
+    label.setText(field.text());
+    if (forceFontsAndOptions && !options().empty()) {
+        auto ref = platform::ObjectRef::of(std::static_pointer_cast<UIFTEText>(label.sharedFromThis()));
         for (const auto& [name, value] : options()) {
             try {
                 ref.set(name, value);
@@ -145,10 +150,9 @@ std::shared_ptr<UIFTEText> UIFTEText::replaceTextField(platform::TextField& fiel
     }
 
     if (platform::DisplayObjectContainer* parent = field.parent()) {
-        parent->addChildAt(label, parent->getChildIndex(&field));
+        parent->addChildAt(label.sharedFromThis(), parent->getChildIndex(&field));
         parent->removeChild(&field);
     }
-    return label;
 }
 
 // ---- content ----
@@ -332,6 +336,11 @@ double UIFTEText::getFontFirstLineOffset() const {
 // ---- lines ----
 
 std::shared_ptr<platform::TextBlock> UIFTEText::tokenize() const {
+    auto element = std::make_shared<platform::TextElement>(text_.value_or(""), textFormat_);
+    return std::make_shared<platform::TextBlock>(element, makeJustifier());
+}
+
+std::shared_ptr<platform::TextJustifier> UIFTEText::makeJustifier() const {
     auto mode = platform::LineJustification::Unjustified;
     if (alignment_ == "justify") {
         const auto major = framework::SWFTools::playerMajorVersion();
@@ -340,9 +349,7 @@ std::shared_ptr<platform::TextBlock> UIFTEText::tokenize() const {
         mode =
             before11dot3 ? platform::LineJustification::AllButLast : platform::LineJustification::AllButMandatoryBreak;
     }
-    auto justifier = std::make_shared<platform::SpaceJustifier>(platform::DeviceProfile::current().language, mode);
-    auto element = std::make_shared<platform::TextElement>(text_.value_or(""), textFormat_);
-    return std::make_shared<platform::TextBlock>(element, justifier);
+    return std::make_shared<platform::SpaceJustifier>(platform::DeviceProfile::current().language, mode);
 }
 
 void UIFTEText::ensureLines() const {

@@ -16,6 +16,8 @@ namespace platform {
 class ElementFormat;
 class TextBlock;
 class TextField;
+class TextFormat;
+class TextJustifier;
 class TextLine;
 } // namespace platform
 
@@ -106,6 +108,13 @@ protected:
 
     // The paragraph for the current text: one run in the label's format, justified for "justify".
     virtual std::shared_ptr<platform::TextBlock> tokenize() const;
+    // The justifier of the paragraph for the current alignment.
+    std::shared_ptr<platform::TextJustifier> makeJustifier() const;
+    // The replaceTextField steps for a label made by the caller (held by a shared pointer), with
+    // `format` as the field's format; without forcing, the font is taken as it is and no options
+    // are applied.
+    static void takeTextFieldPlace(UIFTEText& label, platform::TextField& field, const platform::TextFormat& format,
+                                   bool forceFontsAndOptions);
     // Drops paragraph and lines and invalidates size and layout up the tree.
     void invalidateContent();
     void updateLayout(double w, double h) override;

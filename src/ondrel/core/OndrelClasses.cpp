@@ -2,7 +2,9 @@
 
 #include "ondrel/containers/Layer.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/controls/UIBitmap.h"
 #include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/UIElement.h"
 #include "ondrel/core/UIElementLeaf.h"
 #include "ondrel/core/UIElementLeafWithPadding.h"
@@ -42,8 +44,7 @@ void registerAll(platform::ClassRegistry& r) {
         .property("scaleY", &UIElement::scaleY, &UIElement::setScaleY)
         .property("visible", &UIElement::visible, &UIElement::setVisible)
         .property("enabled", &UIElement::enabled, &UIElement::setEnabled)
-        .property("cleanOnRemove", &UIElement::cleanOnRemove,
-                  [](UIElement& e, bool v) { e.setCleanOnRemove(v); })
+        .property("cleanOnRemove", &UIElement::cleanOnRemove, [](UIElement& e, bool v) { e.setCleanOnRemove(v); })
         .property("backgroundColor", &UIElement::backgroundColor,
                   [](UIElement& e, double v) { e.setBackgroundColor(v); })
         .property("backgroundAlpha", &UIElement::backgroundAlpha,
@@ -52,8 +53,7 @@ void registerAll(platform::ClassRegistry& r) {
         .property("borderAlpha", &UIElement::borderAlpha, [](UIElement& e, double v) { e.setBorderAlpha(v); })
         .property("borderThickness", &UIElement::borderThickness,
                   [](UIElement& e, std::uint32_t v) { e.setBorderThickness(v); })
-        .property("cornerRadius", &UIElement::cornerRadius,
-                  [](UIElement& e, std::uint32_t v) { e.setCornerRadius(v); })
+        .property("cornerRadius", &UIElement::cornerRadius, [](UIElement& e, std::uint32_t v) { e.setCornerRadius(v); })
         .readOnly("uniqueID", &UIElement::uniqueID)
         .readOnly("depth", &UIElement::depth)
         .readOnly("measuredWidth", &UIElement::measuredWidth)
@@ -68,21 +68,27 @@ void registerAll(platform::ClassRegistry& r) {
     r.define<Layer, UIGroup>("ondrel.containers::Layer");
     r.define<UIFTEText, UIElementLeaf>("ondrel.controls::UIFTEText")
         .factory()
-        .property("text", [](const UIFTEText& t) { return t.text().value_or(""); },
-                  [](UIFTEText& t, const std::string& v) { t.setText(v); })
+        .property(
+            "text", [](const UIFTEText& t) { return t.text().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setText(v); })
         .property("font", &UIFTEText::font, [](UIFTEText& t, const std::string& v) { t.setFont(v); })
         .property("fontSize", &UIFTEText::fontSize, [](UIFTEText& t, std::uint32_t v) { t.setFontSize(v); })
         .property("fontColor", &UIFTEText::fontColor, [](UIFTEText& t, std::uint32_t v) { t.setFontColor(v); })
         .property("fontBold", &UIFTEText::fontBold, [](UIFTEText& t, bool v) { t.setFontBold(v); })
         .property("fontItalic", &UIFTEText::fontItalic, [](UIFTEText& t, bool v) { t.setFontItalic(v); })
-        .property("alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
-                  [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
-        .property("letterSpacing", &UIFTEText::letterSpacing,
-                  [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
+        .property(
+            "alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
+        .property("letterSpacing", &UIFTEText::letterSpacing, [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
         .property("useEmbedFonts", &UIFTEText::useEmbedFonts, &UIFTEText::setUseEmbedFonts)
         .property("interline", &UIFTEText::interline, &UIFTEText::setInterline)
         .readOnly("textWidth", &UIFTEText::textWidth)
         .readOnly("textHeight", &UIFTEText::textHeight);
+    r.define<UISymbolicText, UIFTEText>("ondrel.controls::UISymbolicText")
+        .factory()
+        .property("graphicBaselineShift", &UISymbolicText::graphicBaselineShift,
+                  &UISymbolicText::setGraphicBaselineShift);
+    r.define<UIBitmap, UIElementLeaf>("ondrel.controls::UIBitmap").factory();
 }
 
 } // namespace

@@ -123,10 +123,10 @@ public:
     // NaN drops the explicit size; a negative or unchanged value is ignored.
     void setWidth(double value) override;
     void setHeight(double value) override;
-    double maxWidth() const { return maxWidth_; }
-    double minWidth() const { return minWidth_; }
-    double maxHeight() const { return maxHeight_; }
-    double minHeight() const { return minHeight_; }
+    virtual double maxWidth() const { return maxWidth_; }
+    virtual double minWidth() const { return minWidth_; }
+    virtual double maxHeight() const { return maxHeight_; }
+    virtual double minHeight() const { return minHeight_; }
     void setMaxWidth(double value);
     void setMinWidth(double value);
     void setMaxHeight(double value);

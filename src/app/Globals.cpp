@@ -1,0 +1,7 @@
+#include "app/Globals.h"
+
+namespace app {
+
+std::string Globals::urlrootStatic;
+
+} // namespace app
