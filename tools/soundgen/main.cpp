@@ -9,6 +9,8 @@
 #include "platform/audio/SoundDecoder.h"
 #include "platform/core/Error.h"
 
+#include "../ToolFiles.h"
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -31,27 +33,8 @@ constexpr std::uintmax_t kMaxTotalBytes = 2u * 1024 * 1024;
 // RMS of the signal), when this libvorbis encodes differently from the one that made the files.
 constexpr double kMaxLossyError = 0.5;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool writeBytes(const fs::path& path, const std::string& bytes) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    return !ec;
-}
+using tools::readText;
+using tools::writeBytes;
 
 std::uint32_t serialOf(const std::string& name) {
     std::uint32_t h = 2166136261u;

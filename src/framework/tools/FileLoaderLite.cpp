@@ -161,23 +161,7 @@ void FileLoaderLite::readAppFile(bool text) {
         if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
             failure = "the file cannot be read";
         } else if (!text && isPicture()) {
-            loader_ = std::make_shared<platform::Loader>();
-            auto& info = loader_->contentLoaderInfo();
-            std::weak_ptr<EventDispatcher> weak = weak_from_this();
-            const auto generation = generation_;
-            info.addEventListener(platform::Event::COMPLETE, [this, weak, generation](platform::Event&) {
-                if (weak.lock() && generation == generation_) {
-                    onLoaded(false, std::make_shared<Content>(Content{{}, loader_->content()}));
-                }
-            });
-            info.addEventListener(platform::IOErrorEvent::IO_ERROR, [this, weak, generation](platform::Event& e) {
-                if (weak.lock() && generation == generation_) {
-                    auto* error = dynamic_cast<platform::ErrorEvent*>(&e);
-                    onIOError(false, "IOErrorEvent", error ? error->text : std::string());
-                }
-            });
-            loader_->loadBytes(
-                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            startPicture(&bytes);
             return;
         } else {
             content = std::make_shared<Content>(Content{std::move(bytes), nullptr});
@@ -207,31 +191,34 @@ void FileLoaderLite::retireReaders() {
 }
 
 void FileLoaderLite::startTxt() {
+    startReader(true);
+}
+
+void FileLoaderLite::startSwf() {
+    if (isPicture()) {
+        startPicture(nullptr);
+    } else {
+        // Art and sound packs of ours are kept as their bytes.
+        startReader(false);
+    }
+}
+
+void FileLoaderLite::startReader(bool text) {
     urlLoader_ = std::make_unique<platform::URLLoader>();
     std::weak_ptr<EventDispatcher> weak = weak_from_this();
     auto* reader = urlLoader_.get();
-    reader->addEventListener(platform::Event::COMPLETE, [this, weak, reader](platform::Event&) {
+    reader->addEventListener(platform::Event::COMPLETE, [this, weak, reader, text](platform::Event&) {
         if (weak.lock()) {
-            onLoaded(true, std::make_shared<Content>(Content{reader->data(), nullptr}));
+            onLoaded(text, std::make_shared<Content>(Content{reader->data(), nullptr}));
         }
     });
-    reader->addEventListener(platform::IOErrorEvent::IO_ERROR, [this, weak](platform::Event& e) {
-        if (weak.lock()) {
-            auto* error = dynamic_cast<platform::ErrorEvent*>(&e);
-            onIOError(true, "IOErrorEvent", error ? error->text : std::string());
-        }
-    });
-    reader->addEventListener(platform::ProgressEvent::PROGRESS, [this, weak](platform::Event& e) {
-        auto* p = dynamic_cast<platform::ProgressEvent*>(&e);
-        if (weak.lock() && p != nullptr) {
-            onProgress(p->bytesLoaded, p->bytesTotal);
-        }
-    });
+    listenForFailureAndProgress(*reader, text);
     try {
         reader->load(platform::URLRequest(currentFile_));
     } catch (const std::exception& e) {
-        // Nothing more comes from this loader: the file is skipped and the queue goes on.
-        ErrorThrower::myThrow("FileLoader::load : loading txt " + currentFile_ + " throws " + e.what());
+        // Nothing more comes from this reader: the file is skipped and the queue goes on.
+        ErrorThrower::myThrow(std::string("FileLoader::load : loading ") + (text ? "txt " : "swf ") + currentFile_ +
+                              " throws " + e.what());
         platform::Loop::current().callLater(0, [weak, this] {
             if (weak.lock()) {
                 load();
@@ -240,53 +227,40 @@ void FileLoaderLite::startTxt() {
     }
 }
 
-void FileLoaderLite::startSwf() {
-    if (!isPicture()) {
-        // Art and sound packs of ours are kept as their bytes.
-        urlLoader_ = std::make_unique<platform::URLLoader>();
-        std::weak_ptr<EventDispatcher> weak = weak_from_this();
-        auto* reader = urlLoader_.get();
-        reader->addEventListener(platform::Event::COMPLETE, [this, weak, reader](platform::Event&) {
-            if (weak.lock()) {
-                onLoaded(false, std::make_shared<Content>(Content{reader->data(), nullptr}));
-            }
-        });
-        reader->addEventListener(platform::IOErrorEvent::IO_ERROR, [this, weak](platform::Event& e) {
-            if (weak.lock()) {
-                auto* error = dynamic_cast<platform::ErrorEvent*>(&e);
-                onIOError(false, "IOErrorEvent", error ? error->text : std::string());
-            }
-        });
-        reader->addEventListener(platform::ProgressEvent::PROGRESS, [this, weak](platform::Event& e) {
-            auto* p = dynamic_cast<platform::ProgressEvent*>(&e);
-            if (weak.lock() && p != nullptr) {
-                onProgress(p->bytesLoaded, p->bytesTotal);
-            }
-        });
-        reader->load(platform::URLRequest(currentFile_));
-        return;
-    }
+void FileLoaderLite::startPicture(const std::string* bytes) {
     loader_ = std::make_shared<platform::Loader>();
     auto& info = loader_->contentLoaderInfo();
     std::weak_ptr<EventDispatcher> weak = weak_from_this();
-    info.addEventListener(platform::Event::COMPLETE, [this, weak](platform::Event&) {
-        if (weak.lock()) {
+    const auto generation = generation_;
+    info.addEventListener(platform::Event::COMPLETE, [this, weak, generation](platform::Event&) {
+        if (weak.lock() && generation == generation_) {
             onLoaded(false, std::make_shared<Content>(Content{{}, loader_->content()}));
         }
     });
-    info.addEventListener(platform::IOErrorEvent::IO_ERROR, [this, weak](platform::Event& e) {
-        if (weak.lock()) {
+    listenForFailureAndProgress(info, false);
+    if (bytes != nullptr) {
+        loader_->loadBytes(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    } else {
+        loader_->load(platform::URLRequest(currentFile_));
+    }
+}
+
+void FileLoaderLite::listenForFailureAndProgress(platform::EventDispatcher& source, bool text) {
+    std::weak_ptr<EventDispatcher> weak = weak_from_this();
+    const auto generation = generation_;
+    source.addEventListener(platform::IOErrorEvent::IO_ERROR, [this, weak, generation, text](platform::Event& e) {
+        if (weak.lock() && generation == generation_) {
             auto* error = dynamic_cast<platform::ErrorEvent*>(&e);
-            onIOError(false, "IOErrorEvent", error ? error->text : std::string());
+            onIOError(text, "IOErrorEvent", error ? error->text : std::string());
         }
     });
-    info.addEventListener(platform::ProgressEvent::PROGRESS, [this, weak](platform::Event& e) {
+    source.addEventListener(platform::ProgressEvent::PROGRESS, [this, weak, generation](platform::Event& e) {
         auto* p = dynamic_cast<platform::ProgressEvent*>(&e);
-        if (weak.lock() && p != nullptr) {
+        if (weak.lock() && generation == generation_ && p != nullptr) {
             onProgress(p->bytesLoaded, p->bytesTotal);
         }
     });
-    loader_->load(platform::URLRequest(currentFile_));
 }
 
 void FileLoaderLite::onProgress(std::uint64_t loaded, std::uint64_t total) {

@@ -67,6 +67,10 @@ private:
     void retireReaders();
     void startTxt();
     void startSwf();
+    void startReader(bool text);
+    // From the address, or from the bytes of an app file.
+    void startPicture(const std::string* bytes);
+    void listenForFailureAndProgress(platform::EventDispatcher& source, bool text);
     void readAppFile(bool text);
     void onProgress(std::uint64_t loaded, std::uint64_t total);
     void onLoaded(bool text, std::shared_ptr<const Content> content);
