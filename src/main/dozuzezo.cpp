@@ -1,6 +1,8 @@
 #include "app/assets/ArtSheet.h"
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
+#include "app/tools/sound/SoundMgrGetTimer.h"
 #include "main/demo/DemoScene.h"
+#include "main/demo/SoundDemo.h"
 #include "main/demo/ToolkitDemo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -35,8 +37,9 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
         ->check(CLI::ExistingFile);
     cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
-    cli.add_option("--demo", demoName, "the demo to show: platform or toolkit")
-        ->check(CLI::IsMember({"platform", "toolkit"}))
+    cli.add_option("--demo", demoName,
+                   "the demo to show: platform, toolkit, or sound (the platform scene with the menu music)")
+        ->check(CLI::IsMember({"platform", "toolkit", "sound"}))
         ->capture_default_str();
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
@@ -76,10 +79,14 @@ int main(int argc, char** argv) {
         }
         platform::Runtime runtime(options);
         runtime.stage().setColor(0x1B2A49);
+        std::shared_ptr<app::SoundMgrGetTimer> sounds;
         if (demoName == "toolkit") {
             runtime.stage().addChild(demo::ToolkitDemo::create());
         } else {
             runtime.stage().addChild(demo::DemoScene::create());
+        }
+        if (demoName == "sound") {
+            sounds = demo::SoundDemo::start();
         }
 
         if (headless) {

@@ -13,6 +13,8 @@
 #include "platform/image/ImageDecoder.h"
 #include "standin/PictureMaker.h"
 
+#include "../ToolFiles.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -32,27 +34,8 @@ std::string render(const artgen::ArtFile& file) {
     return root.dump(1) + "\n";
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool writeBytes(const fs::path& path, const std::string& bytes) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    return !ec;
-}
+using tools::readText;
+using tools::writeBytes;
 
 std::vector<std::uint8_t> rasterise(const artgen::Picture& p) {
     app::ArtReader reader("picture " + p.file, nullptr, nullptr);

@@ -243,6 +243,16 @@ constexpr AssetsInterfaceDozuzeZO::Entry kEntries[] = {
     {"icoVN", Kind::Image, "vn", "images/vn.png"},
 };
 
+constexpr bool holdsNoSound() {
+    for (const auto& e : kEntries) {
+        if (e.kind == Kind::Sound) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(holdsNoSound(), "sounds are entries of EmbedSound");
+
 } // namespace
 
 std::span<const AssetsInterfaceDozuzeZO::Entry> AssetsInterfaceDozuzeZO::entries() {
@@ -271,11 +281,15 @@ AssetsInterfaceDozuzeZO::AssetsInterfaceDozuzeZO(std::shared_ptr<ArtLibrary> lib
             cls = std::make_shared<ImageAssetClass>(e.name, library_, e.resource);
             break;
         case Kind::Font:
-        case Kind::Sound:
             cls = std::make_shared<FontAssetClass>(e.name, e.resource);
             break;
+        case Kind::Sound:
+            // Sounds belong to EmbedSound; the art catalogue holds none (checked below).
+            break;
         }
-        classes_.emplace(e.name, std::move(cls));
+        if (cls) {
+            classes_.emplace(e.name, std::move(cls));
+        }
     }
 }
 
