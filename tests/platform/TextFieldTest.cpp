@@ -157,15 +157,15 @@ TEST(TextFieldLayout, OneLayoutPerChangeAndNoRedrawForTheSameText) {
     f->textHeight();
     f->numLines();
     EXPECT_EQ(f->layoutBuilds(), 1u);
-    auto generation = DisplayObject::renderGeneration();
+    auto version = f->subtreeVersion();
     f->setText("Cached label");
     f->setWordWrap(false);
     f->setDisplayAsPassword(false);
-    EXPECT_EQ(DisplayObject::renderGeneration(), generation);
+    EXPECT_EQ(f->subtreeVersion(), version);
     EXPECT_EQ(f->textWidth(), w);
     EXPECT_EQ(f->layoutBuilds(), 1u);
     f->setText("Cached label!");
-    EXPECT_NE(DisplayObject::renderGeneration(), generation);
+    EXPECT_NE(f->subtreeVersion(), version);
     EXPECT_GT(f->textWidth(), w);
     EXPECT_EQ(f->layoutBuilds(), 2u);
     // The box height and scrolling never lay the text out again.

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                 fs::path path = folder / "images" / (p.file + ".png");
                 try {
                     auto pixels = platform::ImageDecoder::decodeFile(path);
-                    if (pixels->width() != p.width || pixels->height() != p.height) {
+                    if (pixels.width() != p.width || pixels.height() != p.height) {
                         std::cerr << "artgen: " << path.string() << " has the wrong size\n";
                         ++problems;
                     }
