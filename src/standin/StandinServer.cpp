@@ -1,8 +1,8 @@
 #include "standin/StandinServer.h"
 
+#include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
-#include "standin/GameSessionActions.h"
 #include "standin/StartupActions.h"
 
 #include <arpa/inet.h>
@@ -155,7 +155,11 @@ StandinServer::StandinServer(Options options)
         }
         std::string action;
         if (req.path == "/gateway.php") {
+            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             action = " " + printableAction(req);
+#pragma GCC diagnostic pop
         }
         std::fprintf(stderr, "%s %s%s %d\n", req.method.c_str(), printable(req.path).c_str(), action.c_str(),
                      res.status);

@@ -233,12 +233,16 @@ void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix&
 
 void Renderer::drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
     const auto& mask = node.mask();
+    // A popped group's pattern takes the transform current at its push; both groups are composited
+    // in device space, so they are pushed there (a sibling drawn before may have left any transform).
+    cairo_identity_matrix(cr);
     cairo_push_group(cr);
     drawContent(node, cr, m, ct);
     cairo_pattern_t* content = cairo_pop_group(cr);
 
     // The mask sits where it is in the tree; map it into the frame `node` is being drawn in.
     Matrix maskMatrix = m * node.concatenatedMatrix().inverted() * mask->concatenatedMatrix();
+    cairo_identity_matrix(cr);
     cairo_push_group(cr);
     if (safeMatrix(maskMatrix)) {
         // A mask has no painted area of its own.
