@@ -156,7 +156,11 @@ StandinServer::StandinServer(Options options)
         }
         std::string action;
         if (req.path == "/gateway.php") {
+            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             action = " " + printableAction(req);
+#pragma GCC diagnostic pop
         }
         std::fprintf(stderr, "%s %s%s %d\n", req.method.c_str(), printable(req.path).c_str(), action.c_str(),
                      res.status);

@@ -140,8 +140,10 @@ TEST_F(ArtFolder, BrokenFilesGiveAClearError) {
     writeArt("deep", json{{"s", deep}});
     EXPECT_NE(message("deep", "s").find("nested deeper"), std::string::npos);
     json chain = json::object();
+    // Appended, not a literal plus a temporary: GCC 12 at -O3 misreads that as an overlapping copy.
+    auto symbol = [](int i) { return std::string("s").append(std::to_string(i)); };
     for (int i = 0; i < 100; ++i) {
-        chain["s" + std::to_string(i)] = {{"size", {1, 1}}, {"children", {{{"symbol", "s" + std::to_string(i + 1)}}}}};
+        chain[symbol(i)] = {{"size", {1, 1}}, {"children", {{{"symbol", symbol(i + 1)}}}}};
     }
     chain["s100"] = {{"size", {1, 1}}};
     writeArt("chain", chain);

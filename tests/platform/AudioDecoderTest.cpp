@@ -34,7 +34,10 @@ void put32(Bytes& b, std::uint32_t v) {
 template <typename T> void putRaw(Bytes& b, T value) {
     std::uint8_t raw[sizeof(T)];
     std::memcpy(raw, &value, sizeof raw); // little-endian host, as WAV is
-    b.insert(b.end(), raw, raw + sizeof raw);
+    // Byte by byte: GCC 12 at -O3 misreads a range insert of a small array as an overflow.
+    for (std::uint8_t byte : raw) {
+        b.push_back(byte);
+    }
 }
 
 Bytes chunk(const char* id, const Bytes& body, std::uint32_t claimedSize = 0) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,61 @@ TEST(Geometry, ScrollRectShiftsTheOriginAndClipsTheBounds) {
     Rectangle b = clip->getBounds(nullptr);
     EXPECT_DOUBLE_EQ(b.height, 300);
     EXPECT_DOUBLE_EQ(clip->height(), 300);
+}
+
+// A container's bounds take each child straight into the target space: boxing the child's box again
+// would make turned content grow at every level.
+TEST(Geometry, NestedTurnsMeasureTheContentNotTheBoxesOfBoxes) {
+    auto outer = std::make_shared<Sprite>();
+    auto inner = std::make_shared<Sprite>();
+    auto square = std::make_shared<Shape>();
+    square->graphics().beginFill(0);
+    square->graphics().drawRect(-50, -50, 100, 100);
+    inner->addChild(square);
+    outer->addChild(inner);
+    inner->setRotation(-45);
+    outer->setRotation(45);
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(outer);
+
+    EXPECT_NEAR(outer->width(), 100, 1e-9);
+    EXPECT_NEAR(outer->height(), 100, 1e-9);
+    Rectangle inHolder = outer->getBounds(holder.get());
+    EXPECT_NEAR(inHolder.width, 100, 1e-9);
+    EXPECT_NEAR(inHolder.x, -50, 1e-9);
+    EXPECT_NEAR(holder->width(), 100, 1e-9);
+    // In its own space the outer sprite holds a square turned by -45 degrees.
+    EXPECT_NEAR(outer->getBounds(outer.get()).width, 100 * std::sqrt(2.0), 1e-9);
+}
+
+TEST(Geometry, KeptBoundsFollowEveryChangeBelow) {
+    auto root = std::make_shared<Sprite>();
+    auto mid = std::make_shared<Sprite>();
+    auto leaf = std::make_shared<Shape>();
+    leaf->graphics().beginFill(0);
+    leaf->graphics().drawRect(0, 0, 10, 10);
+    mid->addChild(leaf);
+    root->addChild(mid);
+    auto right = [&] { return root->getBounds(root.get()).right(); };
+    EXPECT_DOUBLE_EQ(right(), 10);
+    leaf->setX(30); // a move two levels down
+    EXPECT_DOUBLE_EQ(right(), 40);
+    leaf->graphics().drawRect(0, 0, 20, 10); // new content
+    EXPECT_DOUBLE_EQ(right(), 50);
+    mid->setScaleX(2);
+    EXPECT_DOUBLE_EQ(right(), 100);
+    EXPECT_DOUBLE_EQ(root->width(), 40);
+    auto mask = std::make_shared<Shape>();
+    mask->graphics().beginFill(0);
+    mask->graphics().drawRect(0, 0, 500, 10);
+    mid->addChild(mask);
+    EXPECT_DOUBLE_EQ(right(), 1000);
+    leaf->setMask(mask); // a mask is left out of its parent's bounds
+    EXPECT_DOUBLE_EQ(right(), 100);
+    leaf->setMask(nullptr);
+    EXPECT_DOUBLE_EQ(right(), 1000);
+    mid->removeChild(mask);
+    EXPECT_DOUBLE_EQ(right(), 100);
 }
 
 } // namespace

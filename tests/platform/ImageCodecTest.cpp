@@ -57,9 +57,18 @@ testing::AssertionResult near(std::uint32_t got, std::uint32_t want, int toleran
     return testing::AssertionSuccess();
 }
 
+// The decoders give plain pixels; the tests read them through the BitmapData that wraps them.
+std::shared_ptr<BitmapData> decoded(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {}) {
+    return std::make_shared<BitmapData>(ImageDecoder::decode(bytes, limits));
+}
+
+std::shared_ptr<BitmapData> decodedFile(const std::filesystem::path& path) {
+    return std::make_shared<BitmapData>(ImageDecoder::decodeFile(path));
+}
+
 std::string decodeError(const Bytes& bytes, const ImageLimits& limits = {}) {
     try {
-        ImageDecoder::decode(bytes, limits);
+        decoded(bytes, limits);
     } catch (const Error& e) {
         return e.what();
     }
@@ -81,7 +90,7 @@ TEST(ImageDecoder, ReadsPngsOfEveryColourType) {
     Bytes rgba = cairoPng(s);
     cairo_surface_destroy(s);
 
-    auto a = ImageDecoder::decode(rgba);
+    auto a = decoded(rgba);
     ASSERT_EQ(a->width(), 3);
     ASSERT_EQ(a->height(), 2);
     EXPECT_TRUE(a->transparent());
@@ -90,7 +99,7 @@ TEST(ImageDecoder, ReadsPngsOfEveryColourType) {
     EXPECT_EQ(a->getPixel32(2, 1), 0u);
 
     // Palette with a transparency chunk: colours, a hole and a half-transparent entry.
-    auto p = ImageDecoder::decodeFile(fixture("palette_trns.png"));
+    auto p = decodedFile(fixture("palette_trns.png"));
     ASSERT_EQ(p->width(), 4);
     EXPECT_TRUE(p->transparent());
     EXPECT_EQ(p->getPixel32(0, 0), 0xFFFF0000u);
@@ -100,7 +109,7 @@ TEST(ImageDecoder, ReadsPngsOfEveryColourType) {
     EXPECT_TRUE(near(p->getPixel32(2, 1), 0x80FFFF00, 2));
 
     // Interlaced: every pass lands in its place.
-    auto i = ImageDecoder::decodeFile(fixture("interlaced.png"));
+    auto i = decodedFile(fixture("interlaced.png"));
     ASSERT_EQ(i->width(), 9);
     ASSERT_EQ(i->height(), 9);
     for (int y = 0; y < 9; ++y) {
@@ -113,7 +122,7 @@ TEST(ImageDecoder, ReadsPngsOfEveryColourType) {
     }
 
     // 16-bit grey without alpha gives an opaque bitmap.
-    auto g = ImageDecoder::decodeFile(fixture("gray16.png"));
+    auto g = decodedFile(fixture("gray16.png"));
     ASSERT_EQ(g->width(), 3);
     EXPECT_FALSE(g->transparent());
     EXPECT_EQ(g->getPixel32(0, 0), 0xFF000000u);
@@ -136,7 +145,7 @@ TEST(ImageDecoder, ReadsJpegsOfEveryColourSpace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        auto bitmap = ImageDecoder::decode(readFixture(c.file));
+        auto bitmap = decoded(readFixture(c.file));
         ASSERT_EQ(bitmap->width(), c.width);
         EXPECT_FALSE(bitmap->transparent());
         // Away from the edge between the halves, where the compression blurs.
@@ -188,7 +197,7 @@ TEST(ImageDecoder, RefusesBrokenAndOversizedData) {
     small = {};
     small.maxBytes = 100;
     EXPECT_NE(decodeError(jpeg, small).find("too large"), std::string::npos);
-    EXPECT_THROW(ImageDecoder::decodeFile(fixture("no_such_picture.png")), Error);
+    EXPECT_THROW(decodedFile(fixture("no_such_picture.png")), Error);
 }
 
 TEST(ImageDecoder, RefusesEveryCutOfAValidFile) {
@@ -197,7 +206,7 @@ TEST(ImageDecoder, RefusesEveryCutOfAValidFile) {
         Bytes whole = readFixture(name);
         for (std::size_t n = 0; n + 1 < whole.size(); n += 7) {
             Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
-            EXPECT_THROW(ImageDecoder::decode(cut), Error) << name << " cut at " << n;
+            EXPECT_THROW(decoded(cut), Error) << name << " cut at " << n;
         }
     }
 }
@@ -212,7 +221,7 @@ TEST(ImageEncoder, PngKeepsEveryPixelAndItsAlpha) {
     }
     Bytes png = source.encodePNG();
     ASSERT_EQ(ImageDecoder::sniff(png), ImageFormat::PNG);
-    auto back = ImageDecoder::decode(png);
+    auto back = decoded(png);
     ASSERT_EQ(back->width(), 5);
     ASSERT_EQ(back->height(), 3);
     for (int y = 0; y < 3; ++y) {
@@ -222,7 +231,7 @@ TEST(ImageEncoder, PngKeepsEveryPixelAndItsAlpha) {
     }
 
     BitmapData opaque(2, 2, false, 0xFF204060);
-    auto opaqueBack = ImageDecoder::decode(opaque.encodePNG());
+    auto opaqueBack = decoded(opaque.encodePNG());
     EXPECT_FALSE(opaqueBack->transparent());
     EXPECT_EQ(opaqueBack->getPixel32(1, 1), 0xFF204060u);
 }
@@ -242,15 +251,15 @@ TEST(ImageEncoder, JpegFollowsQualityAndDropsAlpha) {
     Bytes high = photo.encodeJPEG(95);
     ASSERT_EQ(ImageDecoder::sniff(low), ImageFormat::JPEG);
     EXPECT_LT(low.size(), high.size());
-    auto back = ImageDecoder::decode(high);
+    auto back = decoded(high);
     ASSERT_EQ(back->width(), 64);
     EXPECT_FALSE(back->transparent());
     EXPECT_TRUE(near(back->getPixel32(40, 20), photo.getPixel32(40, 20), 12));
     EXPECT_EQ(back->getPixel32(0, 0) >> 24, 0xFFu);
     EXPECT_TRUE(near(back->getPixel32(4, 4), 0xFFFF0000, 12));
     // Out-of-range qualities are brought inside.
-    EXPECT_NO_THROW(ImageDecoder::decode(photo.encodeJPEG(0)));
-    EXPECT_NO_THROW(ImageDecoder::decode(photo.encodeJPEG(1000)));
+    EXPECT_NO_THROW(decoded(photo.encodeJPEG(0)));
+    EXPECT_NO_THROW(decoded(photo.encodeJPEG(1000)));
 
     BitmapData gone(1, 1);
     gone.dispose();

@@ -87,7 +87,9 @@ struct Tls : testing::Test {
             loader.addEventListener(type, [&ended](Event& e) {
                 ended = e.type();
                 if (auto* err = dynamic_cast<ErrorEvent*>(&e)) {
-                    ended += ":" + std::to_string(err->errorID);
+                    // Two appends: GCC 12 at -O3 misreads a literal plus a temporary as an overlapping copy.
+                    ended += ':';
+                    ended += std::to_string(err->errorID);
                 }
             });
         }

@@ -1,4 +1,5 @@
 #include "platform/text/TextField.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/events/FocusEvent.h"
 #include "platform/events/KeyboardEvent.h"
@@ -157,15 +158,15 @@ TEST(TextFieldLayout, OneLayoutPerChangeAndNoRedrawForTheSameText) {
     f->textHeight();
     f->numLines();
     EXPECT_EQ(f->layoutBuilds(), 1u);
-    auto generation = DisplayObject::renderGeneration();
+    auto version = f->subtreeVersion();
     f->setText("Cached label");
     f->setWordWrap(false);
     f->setDisplayAsPassword(false);
-    EXPECT_EQ(DisplayObject::renderGeneration(), generation);
+    EXPECT_EQ(f->subtreeVersion(), version);
     EXPECT_EQ(f->textWidth(), w);
     EXPECT_EQ(f->layoutBuilds(), 1u);
     f->setText("Cached label!");
-    EXPECT_NE(DisplayObject::renderGeneration(), generation);
+    EXPECT_NE(f->subtreeVersion(), version);
     EXPECT_GT(f->textWidth(), w);
     EXPECT_EQ(f->layoutBuilds(), 2u);
     // The box height and scrolling never lay the text out again.
@@ -212,6 +213,34 @@ INSTANTIATE_TEST_SUITE_P(TextField, TextFieldAutoSizing,
                          testing::Values(AutoSizeCase{TextFieldAutoSize::Left, 0},
                                          AutoSizeCase{TextFieldAutoSize::Center, 0.5},
                                          AutoSizeCase{TextFieldAutoSize::Right, 1}));
+
+TEST(TextFieldLayout, ALeftAutoSizeLaysOutOnceForARunOfSettersAndReadsStayCurrent) {
+    auto f = std::make_shared<TextField>();
+    f->setAutoSize(TextFieldAutoSize::Left);
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(f);
+    TextFormat format;
+    format.size = 30;
+    f->setDefaultTextFormat(format);
+    f->setText("Countdown");
+    f->setTextColor(0xFF0000);
+    f->setDisplayAsPassword(false);
+    EXPECT_EQ(f->layoutBuilds(), 0u) << "nothing is laid out before it is read or drawn";
+    double w = f->width();
+    EXPECT_EQ(f->layoutBuilds(), 1u);
+    EXPECT_NEAR(w, f->textWidth() + 4, 1e-9);
+    EXPECT_NEAR(holder->width(), w, 1e-9);
+    f->setText("Countdown, longer");
+    EXPECT_GT(f->width(), w) << "read right after the setter";
+    EXPECT_NEAR(holder->width(), f->width(), 1e-9);
+    EXPECT_EQ(f->layoutBuilds(), 2u);
+    // Word wrap switched on keeps the width the text had when it was asked for.
+    double before = f->boxWidth();
+    f->setText("Countdown, longer still");
+    f->setWordWrap(true);
+    EXPECT_GT(f->boxWidth(), before);
+    EXPECT_NEAR(f->boxHeight(), f->textHeight() + 4, 1e-9);
+}
 
 TEST(TextFieldLayout, WidthSetsTheBoxNotTheScale) {
     auto f = field("box");

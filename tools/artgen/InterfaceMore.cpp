@@ -93,6 +93,9 @@ G arenaBackground() {
             .rect(x - 8, 420, 16, 120)
             .fill(0x8A6A3A)
             .rect(x - 14, 416, 28, 10);
+        // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         g.noLine()
             .vgrad(0xFFF0A0, 0xFF6A00, 350, 70)
             .path("M" + n(x) + " 348 C" + n(x + 30) + " 388 " + n(x + 22) + " 418 " + n(x) + " 420 C" + n(x - 22) +
@@ -100,6 +103,7 @@ G arenaBackground() {
         g.fill(0xFFF6C0, 0.9)
             .path("M" + n(x) + " 376 C" + n(x + 12) + " 396 " + n(x + 8) + " 414 " + n(x) + " 414 C" + n(x - 8) +
                   " 414 " + n(x - 12) + " 396 " + n(x) + " 376 Z");
+#pragma GCC diagnostic pop
         g.end();
     }
     return g;

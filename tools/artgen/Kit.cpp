@@ -219,10 +219,14 @@ G coin(double x, double y, double s) {
     // The "P" of plix.
     double u = s / 100;
     g.fill(ink::goldDark);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + n(cx - 14 * u) + " " + n(cy - 24 * u) + " L" + n(cx + 6 * u) + " " + n(cy - 24 * u) + " C" +
            n(cx + 24 * u) + " " + n(cy - 24 * u) + " " + n(cx + 24 * u) + " " + n(cy + 4 * u) + " " + n(cx + 6 * u) +
            " " + n(cy + 4 * u) + " L" + n(cx - 3 * u) + " " + n(cy + 4 * u) + " L" + n(cx - 3 * u) + " " +
            n(cy + 24 * u) + " L" + n(cx - 14 * u) + " " + n(cy + 24 * u) + " Z");
+#pragma GCC diagnostic pop
     g.fill(0xF6C040).rect(cx - 3 * u, cy - 14 * u, 8 * u, 9 * u);
     g.fill(ink::white, 0.7).star(cx - r * 0.45, cy - r * 0.5, 4, r * 0.18, r * 0.05, 0);
     g.end();
@@ -377,12 +381,20 @@ G shieldIcon(double x, double y, double s, std::uint32_t color) {
     auto X = [&](double u) { return n(x + u * s); };
     auto Y = [&](double v) { return n(y + v * s); };
     g.line(std::max(1.5, s / 22), ink::dark, 1, false).fill(color);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + X(0.5) + " " + Y(0.04) + " L" + X(0.9) + " " + Y(0.18) + " C" + X(0.9) + " " + Y(0.6) + " " + X(0.72) +
            " " + Y(0.84) + " " + X(0.5) + " " + Y(0.97) + " C" + X(0.28) + " " + Y(0.84) + " " + X(0.1) + " " + Y(0.6) +
            " " + X(0.1) + " " + Y(0.18) + " Z");
+#pragma GCC diagnostic pop
     g.noLine().fill(ink::white, 0.3);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + X(0.5) + " " + Y(0.12) + " L" + X(0.8) + " " + Y(0.23) + " C" + X(0.8) + " " + Y(0.45) + " " +
            X(0.72) + " " + Y(0.6) + " " + X(0.5) + " " + Y(0.6) + " Z");
+#pragma GCC diagnostic pop
     g.end();
     return g;
 }
@@ -392,10 +404,14 @@ G heartIcon(double x, double y, double s, std::uint32_t color) {
     auto X = [&](double u) { return n(x + u * s); };
     auto Y = [&](double v) { return n(y + v * s); };
     g.line(std::max(1.5, s / 22), ink::dark, 1, false).fill(color);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + X(0.5) + " " + Y(0.92) + " C" + X(0.1) + " " + Y(0.62) + " " + X(0.0) + " " + Y(0.36) + " " + X(0.12) +
            " " + Y(0.2) + " C" + X(0.26) + " " + Y(0.02) + " " + X(0.46) + " " + Y(0.1) + " " + X(0.5) + " " + Y(0.26) +
            " C" + X(0.54) + " " + Y(0.1) + " " + X(0.74) + " " + Y(0.02) + " " + X(0.88) + " " + Y(0.2) + " C" +
            X(1.0) + " " + Y(0.36) + " " + X(0.9) + " " + Y(0.62) + " " + X(0.5) + " " + Y(0.92) + " Z");
+#pragma GCC diagnostic pop
     g.noLine().fill(ink::white, 0.4).ellipse(x + 0.18 * s, y + 0.2 * s, 0.2 * s, 0.14 * s);
     g.end();
     return g;
@@ -404,8 +420,12 @@ G heartIcon(double x, double y, double s, std::uint32_t color) {
 G silhouette(double x, double y, double s, std::uint32_t color) {
     G g;
     g.fill(color).circle(x + s / 2, y + s * 0.38, s * 0.2);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + n(x + s * 0.14) + " " + n(y + s) + " C" + n(x + s * 0.14) + " " + n(y + s * 0.62) + " " +
            n(x + s * 0.86) + " " + n(y + s * 0.62) + " " + n(x + s * 0.86) + " " + n(y + s) + " Z");
+#pragma GCC diagnostic pop
     g.end();
     return g;
 }

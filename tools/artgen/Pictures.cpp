@@ -282,11 +282,15 @@ G trophy(double x, double y, double s) {
     auto Y = [&](double v) { return n(y + v * s); };
     G g;
     g.line(std::max(2.0, s / 30), ink::dark, 1, false).vgrad(0xFFF0A0, ink::goldDeep, y, s);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + X(0.22) + " " + Y(0.1) + " L" + X(0.78) + " " + Y(0.1) + " C" + X(0.78) + " " + Y(0.5) + " " +
            X(0.62) + " " + Y(0.6) + " " + X(0.56) + " " + Y(0.62) + " L" + X(0.56) + " " + Y(0.76) + " L" + X(0.7) +
            " " + Y(0.76) + " L" + X(0.7) + " " + Y(0.9) + " L" + X(0.3) + " " + Y(0.9) + " L" + X(0.3) + " " + Y(0.76) +
            " L" + X(0.44) + " " + Y(0.76) + " L" + X(0.44) + " " + Y(0.62) + " C" + X(0.38) + " " + Y(0.6) + " " +
            X(0.22) + " " + Y(0.5) + " " + X(0.22) + " " + Y(0.1) + " Z");
+#pragma GCC diagnostic pop
     g.fill(0, 0)
         .ring(x + 0.2 * s, y + 0.28 * s, 0.13 * s, 0.08 * s)
         .ring(x + 0.8 * s, y + 0.28 * s, 0.13 * s, 0.08 * s);
@@ -365,11 +369,15 @@ G questionMark(double x, double y, double s) {
     auto Y = [&](double v) { return n(y + v * s); };
     G g;
     g.line(std::max(2.0, s / 26), ink::dark, 1, false).fill(ink::white);
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     g.path("M" + X(0.3) + " " + Y(0.36) + " C" + X(0.3) + " " + Y(0.12) + " " + X(0.72) + " " + Y(0.1) + " " + X(0.72) +
            " " + Y(0.34) + " C" + X(0.72) + " " + Y(0.48) + " " + X(0.56) + " " + Y(0.5) + " " + X(0.56) + " " +
            Y(0.64) + " L" + X(0.44) + " " + Y(0.64) + " C" + X(0.44) + " " + Y(0.46) + " " + X(0.6) + " " + Y(0.44) +
            " " + X(0.6) + " " + Y(0.34) + " C" + X(0.6) + " " + Y(0.22) + " " + X(0.42) + " " + Y(0.22) + " " +
            X(0.42) + " " + Y(0.36) + " Z");
+#pragma GCC diagnostic pop
     g.circle(x + 0.5 * s, y + 0.78 * s, 0.08 * s).end();
     return g;
 }
@@ -393,6 +401,9 @@ Sym appIcon(double s) {
     double k = s / 128;
     body.draw(button(s, s, 28 * k, tone::violet, true));
     body.draw(G().radial(0xFFE9A0, 0.6, ink::gold, 0, s / 2, s / 2, s * 0.5).circle(s / 2, s / 2, s * 0.5).end());
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     body.draw(G().line(3 * k, ink::dark, 1, false)
                   .vgrad(ink::gold, ink::goldDeep, 14 * k, 100 * k)
                   .path("M" + n(64 * k) + " " + n(14 * k) + " L" + n(104 * k) + " " + n(28 * k) + " C" + n(104 * k) +
@@ -400,6 +411,7 @@ Sym appIcon(double s) {
                         " C" + n(40 * k) + " " + n(104 * k) + " " + n(24 * k) + " " + n(80 * k) + " " + n(24 * k) +
                         " " + n(28 * k) + " Z")
                   .end());
+#pragma GCC diagnostic pop
     body.add(caption("D", style(face::title, 72 * k, ink::white, ink::violetDark, 4 * k, 3 * k), 0, 22 * k, s, 86 * k));
     return body;
 }
@@ -636,21 +648,33 @@ std::vector<Picture> pictures() {
         // The warrior on the left, lit in orange from behind, the mage on the right in cyan.
         auto warrior = [](double dx, std::uint32_t c) {
             G g;
+            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             g.fill(c).path("M" + n(10 + dx) + " 580 C" + n(16 + dx) + " 470 " + n(70 + dx) + " 418 " + n(160 + dx) +
                            " 408 C" + n(246 + dx) + " 418 " + n(296 + dx) + " 470 " + n(300 + dx) + " 580 Z");
+#pragma GCC diagnostic pop
             g.circle(160 + dx, 318, 74);
+            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             g.path("M" + n(150 + dx) + " 250 C" + n(150 + dx) + " 196 " + n(196 + dx) + " 176 " + n(236 + dx) +
                    " 190 C" + n(206 + dx) + " 204 " + n(186 + dx) + " 226 " + n(176 + dx) + " 252 Z");
+#pragma GCC diagnostic pop
             g.end();
             return g;
         };
         auto mage = [](double dx, std::uint32_t c) {
             G g;
+            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             g.fill(c).path("M" + n(215 + dx) + " 580 C" + n(222 + dx) + " 472 " + n(276 + dx) + " 424 " + n(350 + dx) +
                            " 416 C" + n(424 + dx) + " 424 " + n(478 + dx) + " 472 " + n(505 + dx) + " 580 Z");
             g.path("M" + n(352 + dx) + " 196 C" + n(300 + dx) + " 256 " + n(282 + dx) + " 330 " + n(288 + dx) +
                    " 392 C" + n(322 + dx) + " 414 " + n(382 + dx) + " 414 " + n(414 + dx) + " 392 C" + n(420 + dx) +
                    " 330 " + n(404 + dx) + " 256 " + n(352 + dx) + " 196 Z");
+#pragma GCC diagnostic pop
             g.end();
             return g;
         };

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
                 fs::path path = folder / "images" / (p.file + ".png");
                 try {
                     auto pixels = platform::ImageDecoder::decodeFile(path);
-                    if (pixels->width() != p.width || pixels->height() != p.height) {
+                    if (pixels.width() != p.width || pixels.height() != p.height) {
                         std::cerr << "artgen: " << path.string() << " has the wrong size\n";
                         ++problems;
                     }
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
             for (const auto& e : app::AssetsServerDozuzeZOMobile::entries()) {
                 fs::path path = folder / app::AssetsServerDozuzeZOMobile::path(e);
                 try {
-                    if (!samePixels(*platform::ImageDecoder::decodeFile(path), serverPicture(e))) {
+                    if (!samePixels(platform::BitmapData(platform::ImageDecoder::decodeFile(path)), serverPicture(e))) {
                         std::cerr << "artgen: " << path.string() << " is not the server's picture\n";
                         ++problems;
                     }

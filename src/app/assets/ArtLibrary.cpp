@@ -203,7 +203,7 @@ std::shared_ptr<platform::BitmapData> ArtLibrary::image(std::string_view relativ
     std::filesystem::path path = resolve(relativePath, "picture");
     std::shared_ptr<platform::BitmapData> data;
     try {
-        data = platform::ImageDecoder::decodeFile(path);
+        data = std::make_shared<platform::BitmapData>(platform::ImageDecoder::decodeFile(path));
     } catch (const platform::Error& e) {
         throw platform::Error("art: picture " + std::string(relativePath) + ": " + e.what());
     }

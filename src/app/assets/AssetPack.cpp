@@ -147,7 +147,7 @@ std::shared_ptr<AssetPack> AssetPack::read(std::span<const std::uint8_t> bytes, 
                 art = &entry;
             } else if (auto picture = member(entry.name, kImages, {".png", ".jpg", ".jpeg"}); !picture.empty()) {
                 images.emplace(entry.name,
-                               decoded(entry, where, [](auto data) { return platform::ImageDecoder::decode(data); }));
+                               decoded(entry, where, [](auto data) { return std::make_shared<platform::BitmapData>(platform::ImageDecoder::decode(data)); }));
             } else if (auto sound = member(entry.name, kSounds, {".wav", ".ogg"}); !sound.empty()) {
                 auto decodedSound = decoded(entry, where, [](auto data) { return platform::Sound::fromBytes(data); });
                 if (!sounds.emplace(sound, std::move(decodedSound)).second) {

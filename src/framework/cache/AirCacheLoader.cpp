@@ -38,7 +38,9 @@ Config& config() {
 
 constexpr double kRevalidationPeriod = 432000; // five days, in seconds
 
-std::int64_t nowSeconds() { return platform::Loop::current().clock().unixMillis() / 1000; }
+std::int64_t nowSeconds() {
+    return platform::Loop::current().clock().unixMillis() / 1000;
+}
 
 std::string md5Hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -99,7 +101,11 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 
 // Written beside the target and renamed over it, so a reader or a crash never meets half a file.
 bool writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+#pragma GCC diagnostic pop
     int fd = mkstemp(temp.data());
     if (fd < 0) {
         return false;
@@ -128,7 +134,9 @@ bool writeAtomically(const std::filesystem::path& path, const std::string& bytes
 
 std::string AirCacheLoader::readMode = AirCacheLoader::READ_SYNC;
 
-AirCacheLoader::~AirCacheLoader() { clean(); }
+AirCacheLoader::~AirCacheLoader() {
+    clean();
+}
 
 void AirCacheLoader::later(std::function<void()> task) {
     std::uint64_t mine = *generation_;
@@ -157,9 +165,13 @@ void AirCacheLoader::initialize(const std::string& scriptUrl, const std::string&
     c.initialized = true;
 }
 
-bool AirCacheLoader::isInitialized() { return config().initialized; }
+bool AirCacheLoader::isInitialized() {
+    return config().initialized;
+}
 
-const std::filesystem::path& AirCacheLoader::cacheFolder() { return config().folder; }
+const std::filesystem::path& AirCacheLoader::cacheFolder() {
+    return config().folder;
+}
 
 std::string AirCacheLoader::cacheFileName(const std::string& urlWithoutStamp) {
     // The extension is a short run of letters and digits from the last path segment, so that no server
@@ -209,7 +221,9 @@ void AirCacheLoader::load(const std::string& address, const std::string& type) {
     }
 }
 
-void AirCacheLoader::download() { startTransfer(url, false); }
+void AirCacheLoader::download() {
+    startTransfer(url, false);
+}
 
 void AirCacheLoader::revalidate() {
     std::string relative = url;
@@ -219,10 +233,10 @@ void AirCacheLoader::revalidate() {
             relative.erase(at, root.size());
         }
     }
-    nlohmann::json stored = DB::isConnected()
-                                ? DB::getVar("SELECT filemtime FROM cache_files WHERE unique_id = ?", "filemtime", fileName())
-                                : nlohmann::json(false);
-    std::string filemtime = stored.is_number() ? std::to_string(stored.get<std::int64_t>())
+    nlohmann::json stored =
+        DB::isConnected() ? DB::getVar("SELECT filemtime FROM cache_files WHERE unique_id = ?", "filemtime", fileName())
+                          : nlohmann::json(false);
+    std::string filemtime = stored.is_number()   ? std::to_string(stored.get<std::int64_t>())
                             : stored.is_string() ? stored.get<std::string>()
                                                  : std::string();
     startTransfer(config().scriptUrl + "?file=" + platform::URLVariables::escape(relative) +
@@ -252,9 +266,8 @@ void AirCacheLoader::startTransfer(const std::string& address, bool revalidating
         });
     }
     raw->addEventListener(platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { dispatchEvent(*e.clone()); });
-    raw->addEventListener(platform::IOErrorEvent::IO_ERROR, [this](platform::Event& e) {
-        fail(static_cast<platform::IOErrorEvent&>(e).text);
-    });
+    raw->addEventListener(platform::IOErrorEvent::IO_ERROR,
+                          [this](platform::Event& e) { fail(static_cast<platform::IOErrorEvent&>(e).text); });
     raw->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) { store(); });
     platform::URLRequest request;
     request.url = address;
@@ -278,7 +291,11 @@ void AirCacheLoader::store() {
         download();
         return;
     }
+    // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (!unchanged && !writeAtomically(filePath(), bytes)) {
+#pragma GCC diagnostic pop
         fail("cannot write " + fileName());
         return;
     }
@@ -313,9 +330,8 @@ void AirCacheLoader::read() {
     localLoader = std::make_shared<platform::Loader>();
     auto& info = localLoader->contentLoaderInfo();
     info.addEventListener(platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { dispatchEvent(*e.clone()); });
-    info.addEventListener(platform::IOErrorEvent::IO_ERROR, [this](platform::Event& e) {
-        fail(static_cast<platform::IOErrorEvent&>(e).text);
-    });
+    info.addEventListener(platform::IOErrorEvent::IO_ERROR,
+                          [this](platform::Event& e) { fail(static_cast<platform::IOErrorEvent&>(e).text); });
     info.addEventListener(platform::Event::COMPLETE, [this](platform::Event& e) {
         e.stopImmediatePropagation();
         finish();
@@ -360,7 +376,9 @@ void AirCacheLoader::clean() {
     done_ = true;
 }
 
-void AirCacheLoader::flushCache() { DB::query("DELETE FROM cache_files"); }
+void AirCacheLoader::flushCache() {
+    DB::query("DELETE FROM cache_files");
+}
 
 void AirCacheLoader::cleanUpCache() {
     std::error_code error;

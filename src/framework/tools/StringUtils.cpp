@@ -586,7 +586,11 @@ std::string StringUtils::traceVariable(const nlohmann::json& value) {
         return "null";
     }
     if (value.is_string()) {
+        // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         return "\"" + value.get<std::string>() + "\"";
+#pragma GCC diagnostic pop
     }
     if (value.is_boolean()) {
         return value.get<bool>() ? "true" : "false";

@@ -75,8 +75,8 @@ void Bitmap::renderContent(cairo_t* cr, const ColorTransform& ct) const {
                     continue;
                 }
                 auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-                std::uint32_t straight = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) |
-                                         un(p & 0xFF);
+                std::uint32_t straight =
+                    (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
                 std::uint32_t t = rgb.apply(straight), ta = t >> 24;
                 auto pm = [ta](std::uint32_t c) { return (c * ta + 127) / 255; };
                 out[x] = (ta << 24) | (pm((t >> 16) & 0xFF) << 16) | (pm((t >> 8) & 0xFF) << 8) | pm(t & 0xFF);
@@ -101,11 +101,13 @@ void Bitmap::renderContent(cairo_t* cr, const ColorTransform& ct) const {
     cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
     cairo_rectangle(cr, 0, 0, data_->width(), data_->height());
-    cairo_clip(cr);
     double alpha = std::clamp(ct.alphaMultiplier + ct.alphaOffset / 255.0, 0.0, 1.0);
     if (alpha >= 1) {
-        cairo_paint(cr);
+        // Filling the picture's own rectangle gives the pixels of a clip and a paint in one pass,
+        // without the clip mask that a turned or scaled rectangle would need.
+        cairo_fill(cr);
     } else {
+        cairo_clip(cr);
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);

@@ -1,18 +1,16 @@
 #include "platform/display/BitmapData.h"
 
 #include "platform/core/Error.h"
-#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapFilter.h"
-#include "platform/display/DisplayObject.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PixelFormat.h"
 #include "platform/image/PngCodec.h"
-#include "platform/render/Renderer.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace platform {
 
@@ -41,6 +39,32 @@ BitmapData::BitmapData(cairo_surface_t* surface, bool transparent) : transparent
     }
     width_ = cairo_image_surface_get_width(surface_);
     height_ = cairo_image_surface_get_height(surface_);
+}
+
+namespace {
+const cairo_user_data_key_t kPixelsKey{};
+
+void freePixels(void* pixels) {
+    delete static_cast<std::vector<std::uint32_t>*>(pixels);
+}
+} // namespace
+
+BitmapData::BitmapData(PixelBuffer pixels) : transparent_(pixels.transparent()) {
+    if (pixels.empty()) {
+        throw Error("Invalid BitmapData.");
+    }
+    width_ = pixels.width();
+    height_ = pixels.height();
+    auto owned = std::make_unique<std::vector<std::uint32_t>>(pixels.release());
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(owned->data()), CAIRO_FORMAT_ARGB32,
+                                                   width_, height_, width_ * 4);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface_, &kPixelsKey, owned.get(), freePixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        throw Error("Invalid BitmapData.");
+    }
+    owned.release(); // the surface frees them
 }
 
 BitmapData::~BitmapData() {
@@ -128,40 +152,6 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     return copy;
 }
 
-void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform& colorTransform,
-                      BlendMode blendMode, const std::optional<Rectangle>& clipRect, bool) {
-    checkUsable();
-    if (!transparent_ && (blendMode == BlendMode::Erase || blendMode == BlendMode::Alpha)) {
-        return;
-    }
-    cairo_surface_flush(surface_);
-    cairo_t* cr = cairo_create(surface_);
-    if (clipRect) {
-        cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
-        cairo_clip(cr);
-    }
-    Renderer renderer;
-    renderer.renderObject(source, cr, matrix, colorTransform, blendMode);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface_);
-    markChanged();
-}
-
-void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const ColorTransform& colorTransform,
-                      BlendMode blendMode, const std::optional<Rectangle>& clipRect, bool smoothing) {
-    checkUsable();
-    source.checkUsable();
-    // Drawing pixels onto themselves reads from a copy.
-    std::shared_ptr<BitmapData> copy = &source == this ? clone() : nullptr;
-    std::shared_ptr<BitmapData> data = copy;
-    if (!data) {
-        // A Bitmap needs shared ownership; one that does not own is enough for this call.
-        data = std::shared_ptr<BitmapData>(std::shared_ptr<BitmapData>{}, const_cast<BitmapData*>(&source));
-    }
-    Bitmap view(data, PixelSnapping::Never, smoothing);
-    draw(view, matrix, colorTransform, blendMode, clipRect);
-}
-
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
                             bool mergeAlpha) {
     checkUsable();
@@ -223,19 +213,29 @@ Rectangle BitmapData::generateFilterRect(const Rectangle& sourceRect, const Bitm
     return filter.generateFilterRect(sourceRect);
 }
 
-std::vector<std::uint8_t> BitmapData::encodePNG() const {
+PixelBuffer BitmapData::toPixelBuffer() const {
     checkUsable();
-    return PngCodec::encode(*this);
+    PixelBuffer out(width_, height_, transparent_);
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::copy_n(row, width_, out.row(y));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> BitmapData::encodePNG() const {
+    return PngCodec::encode(toPixelBuffer());
 }
 
 std::vector<std::uint8_t> BitmapData::encodeJPEG(int quality) const {
-    checkUsable();
-    return JpegCodec::encode(*this, quality);
+    return JpegCodec::encode(toPixelBuffer(), quality);
 }
 
 void BitmapData::markChanged() {
     ++version_;
-    DisplayObject::bumpRenderGeneration();
     for (auto* user : users_) {
         user->invalidateRender();
     }

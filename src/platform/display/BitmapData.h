@@ -5,6 +5,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/image/PixelBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,11 +23,13 @@ class BitmapFilter;
 class BitmapData : public std::enable_shared_from_this<BitmapData> {
 public:
     // Pixel count above which a buffer is refused.
-    static constexpr std::int64_t kMaxPixels = 16777215;
+    static constexpr std::int64_t kMaxPixels = PixelBuffer::kMaxPixels;
 
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
     // Takes ownership of an ARGB32 image surface.
     explicit BitmapData(cairo_surface_t* surface, bool transparent = true);
+    // Takes over decoded pixels without copying them.
+    explicit BitmapData(PixelBuffer pixels);
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;
     ~BitmapData();
@@ -46,6 +49,7 @@ public:
     void fillRect(const Rectangle& rect, std::uint32_t argb);
     std::shared_ptr<BitmapData> clone() const;
 
+    // (The two draws are defined beside the renderer, in render/BitmapDataDraw.cpp.)
     // Draws `source` and its subtree over the pixels, with `matrix` as its whole transform (its own
     // position, colour transform, blend mode and filters are not applied; its children's are), then
     // `colorTransform`, composited with `blendMode` and clipped to `clipRect` (in pixels).
@@ -77,6 +81,7 @@ public:
 
 private:
     void checkUsable() const;
+    PixelBuffer toPixelBuffer() const;
 
     int width_ = 0;
     int height_ = 0;

@@ -42,7 +42,6 @@ DisplayObject::~DisplayObject() {
     if (stage_ != nullptr) {
         stage_->forgetObject(this);
     }
-    ++renderGeneration_;
 }
 
 DisplayObject* DisplayObject::root() {
@@ -53,10 +52,11 @@ DisplayObject* DisplayObject::root() {
     return node;
 }
 
-void DisplayObject::invalidateRender() {
-    ++renderGeneration_;
-    for (DisplayObject* node = this; node != nullptr; node = node->parent_) {
-        ++node->subtreeVersion_;
+void DisplayObject::markChanged() {
+    paintDirty_ = true;
+    // Off the stage nothing is shown, so nothing is to be drawn again.
+    if (stage_ != nullptr) {
+        ++renderGeneration_;
     }
     // A mask's change changes what its owner shows.
     if (maskOwner_ != nullptr) {
@@ -64,14 +64,18 @@ void DisplayObject::invalidateRender() {
     }
 }
 
+void DisplayObject::invalidateRender() {
+    for (DisplayObject* node = this; node != nullptr; node = node->parent_) {
+        ++node->subtreeVersion_;
+    }
+    markChanged();
+}
+
 void DisplayObject::invalidatePlacement() {
-    ++renderGeneration_;
     for (DisplayObject* node = parent_; node != nullptr; node = node->parent_) {
         ++node->subtreeVersion_;
     }
-    if (maskOwner_ != nullptr) {
-        maskOwner_->invalidateRender();
-    }
+    markChanged();
 }
 
 void DisplayObject::setX(double v) {
@@ -204,6 +208,8 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     }
     if (mask_) {
         mask_->maskOwner_ = nullptr;
+        // Its parent's bounds count it again.
+        mask_->invalidateRender();
     }
     if (mask && mask->maskOwner_ != nullptr && mask->maskOwner_ != this) {
         mask->maskOwner_->mask_.reset(); // a mask serves one object
@@ -212,6 +218,8 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     mask_ = std::move(mask);
     if (mask_) {
         mask_->maskOwner_ = this;
+        // A mask is left out of its parent's bounds and drawing.
+        mask_->invalidateRender();
     }
     invalidateRender();
 }
@@ -234,47 +242,96 @@ void DisplayObject::setCacheAsBitmap(bool on) {
     }
 }
 
-void DisplayObject::setRenderCache(std::unique_ptr<RenderCache> cache) const { renderCache_ = std::move(cache); }
+void DisplayObject::setRenderCache(std::unique_ptr<RenderCache> cache) const {
+    renderCache_ = std::move(cache);
+}
 
-void DisplayObject::dropRenderCache() const { renderCache_.reset(); }
+void DisplayObject::dropRenderCache() const {
+    renderCache_.reset();
+}
 
-Rectangle DisplayObject::localBounds(bool withStrokes) const { return contentBounds(withStrokes); }
+Rectangle DisplayObject::localBounds(bool withStrokes) const {
+    return contentBounds(withStrokes);
+}
+
+Rectangle DisplayObject::ownBounds(bool withStrokes) const {
+    if (scrollRect_) {
+        return Rectangle{0, 0, scrollRect_->width, scrollRect_->height};
+    }
+    int k = withStrokes ? 1 : 0;
+    // Every change below this object bumps its subtree version, so the version says when to measure again.
+    if (boundsVersion_[k] != subtreeVersion_) {
+        boundsCache_[k] = localBounds(withStrokes);
+        boundsVersion_[k] = subtreeVersion_;
+    }
+    return boundsCache_[k];
+}
+
+namespace {
+// Scales, moves and quarter turns map a box onto a box exactly.
+bool keepsBoxes(const Matrix& m) {
+    return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+}
+} // namespace
+
+Rectangle DisplayObject::boundsUnder(const Matrix& m, bool withStrokes) const {
+    if (scrollRect_ || keepsBoxes(m)) {
+        Rectangle local = ownBounds(withStrokes);
+        return local.isEmpty() ? Rectangle{} : m.apply(local);
+    }
+    // A turned box boxed again would grow: each node goes straight into the target space.
+    Rectangle bounds;
+    Rectangle content = contentBounds(withStrokes);
+    if (!content.isEmpty()) {
+        bounds = m.apply(content);
+    }
+    if (const auto* container = asContainer()) {
+        for (const auto& child : container->children()) {
+            if (!child->isMask()) {
+                bounds = bounds.united(child->boundsUnder(m * child->matrix(), withStrokes));
+            }
+        }
+    }
+    return bounds;
+}
 
 Rectangle DisplayObject::boundsIn(const DisplayObject* targetSpace, bool withStrokes) const {
-    Rectangle local = localBounds(withStrokes);
-    if (scrollRect_) {
-        local = Rectangle{0, 0, scrollRect_->width, scrollRect_->height};
-    }
     if (targetSpace == this || targetSpace == nullptr) {
-        return local;
+        return ownBounds(withStrokes);
     }
     Matrix toTarget = targetSpace->concatenatedMatrix().inverted() * concatenatedMatrix();
-    if (local.isEmpty()) {
+    Rectangle bounds = boundsUnder(toTarget, withStrokes);
+    if (bounds.isEmpty()) {
+        Rectangle local = ownBounds(withStrokes);
         Point origin = toTarget.apply(Point{local.x, local.y});
         return Rectangle{origin.x, origin.y, 0, 0};
     }
-    return toTarget.apply(local);
+    return bounds;
 }
 
-Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const { return boundsIn(targetSpace, true); }
+Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
+    return boundsIn(targetSpace, true);
+}
 
-Rectangle DisplayObject::getRect(const DisplayObject* targetSpace) const { return boundsIn(targetSpace, false); }
+Rectangle DisplayObject::getRect(const DisplayObject* targetSpace) const {
+    return boundsIn(targetSpace, false);
+}
 
 double DisplayObject::width() const {
-    Rectangle local = scrollRect_ ? Rectangle{0, 0, scrollRect_->width, scrollRect_->height} : localBounds(true);
-    return local.isEmpty() ? 0 : matrix().apply(local).width;
+    Rectangle bounds = boundsUnder(matrix(), true);
+    return bounds.isEmpty() ? 0 : bounds.width;
 }
 
 double DisplayObject::height() const {
-    Rectangle local = scrollRect_ ? Rectangle{0, 0, scrollRect_->width, scrollRect_->height} : localBounds(true);
-    return local.isEmpty() ? 0 : matrix().apply(local).height;
+    Rectangle bounds = boundsUnder(matrix(), true);
+    return bounds.isEmpty() ? 0 : bounds.height;
 }
 
 void DisplayObject::setWidth(double w) {
     if (!std::isfinite(w)) {
         return;
     }
-    Rectangle local = scrollRect_ ? Rectangle{0, 0, scrollRect_->width, scrollRect_->height} : localBounds(true);
+    Rectangle local = ownBounds(true);
     setScaleX(local.width != 0 ? w / local.width : 0);
 }
 
@@ -282,13 +339,17 @@ void DisplayObject::setHeight(double h) {
     if (!std::isfinite(h)) {
         return;
     }
-    Rectangle local = scrollRect_ ? Rectangle{0, 0, scrollRect_->width, scrollRect_->height} : localBounds(true);
+    Rectangle local = ownBounds(true);
     setScaleY(local.height != 0 ? h / local.height : 0);
 }
 
-Point DisplayObject::localToGlobal(const Point& p) const { return concatenatedMatrix().apply(p); }
+Point DisplayObject::localToGlobal(const Point& p) const {
+    return concatenatedMatrix().apply(p);
+}
 
-Point DisplayObject::globalToLocal(const Point& p) const { return concatenatedMatrix().inverted().apply(p); }
+Point DisplayObject::globalToLocal(const Point& p) const {
+    return concatenatedMatrix().inverted().apply(p);
+}
 
 double DisplayObject::mouseX() const {
     Stage* s = stage_ != nullptr ? stage_ : Stage::instance();
@@ -313,7 +374,9 @@ bool DisplayObject::hitTestObject(const DisplayObject& other) const {
     return getBounds(r).intersects(other.getBounds(r));
 }
 
-EventDispatcher* DisplayObject::propagationParent() const { return parent_; }
+EventDispatcher* DisplayObject::propagationParent() const {
+    return parent_;
+}
 
 void DisplayObject::listenerTypeAdded(const std::string& type) {
     int kind = FrameBroadcast::kindOfEventType(type.c_str());
@@ -345,6 +408,9 @@ void DisplayObject::setAdvancesEveryFrame(bool on) {
 void DisplayObject::setStageRecursive(Stage* stage) {
     if (stage_ != nullptr && stage == nullptr) {
         stage_->forgetObject(this);
+    }
+    if (stage_ == nullptr && stage != nullptr) {
+        ++renderGeneration_; // it is shown from the next frame
     }
     stage_ = stage;
     if (auto* container = asContainer()) {

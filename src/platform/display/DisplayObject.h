@@ -21,10 +21,25 @@ class InteractiveObject;
 class Stage;
 struct RenderCache;
 
-enum class BlendMode { Normal, Layer, Multiply, Screen, Add, Subtract, Lighten, Darken, Difference, Overlay, HardLight, Erase, Alpha };
+enum class BlendMode {
+    Normal,
+    Layer,
+    Multiply,
+    Screen,
+    Add,
+    Subtract,
+    Lighten,
+    Darken,
+    Difference,
+    Overlay,
+    HardLight,
+    Erase,
+    Alpha
+};
 
 // A node of the display tree. A parent holds its children (std::shared_ptr); a child knows its parent
-// without owning it. Every visual change bumps the render generation so that the frame is redrawn.
+// without owning it. A visual change of an object on a stage marks it for the damage tracking of the
+// next frame.
 class DisplayObject : public EventDispatcher {
 public:
     DisplayObject();
@@ -37,7 +52,9 @@ public:
     Stage* stage() const { return stage_; }
     // The topmost ancestor (the stage when on stage).
     DisplayObject* root();
-    std::shared_ptr<DisplayObject> sharedFromThis() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
+    std::shared_ptr<DisplayObject> sharedFromThis() {
+        return std::static_pointer_cast<DisplayObject>(shared_from_this());
+    }
 
     double x() const { return x_; }
     double y() const { return y_; }
@@ -121,9 +138,11 @@ public:
     // bitmap cache of it stays valid.
     void invalidatePlacement();
     std::uint64_t subtreeVersion() const { return subtreeVersion_; }
-    // Bumped by any visual change anywhere; the runtime redraws when it moved.
+    // Bumped by a visual change of an object on a stage; the runtime looks for damage when it moved.
     static std::uint64_t renderGeneration() { return renderGeneration_; }
     static void bumpRenderGeneration() { ++renderGeneration_; }
+    // The stage area the subtree covered when the damage tracking last looked at it.
+    const Rectangle& paintedArea() const { return paintedArea_; }
 
     // Renderer-owned cache of the pixels of this subtree (filters, cacheAsBitmap).
     RenderCache* renderCache() const { return renderCache_.get(); }
@@ -142,8 +161,14 @@ private:
     friend class DisplayObjectContainer;
     friend class Stage;
     friend class Sprite;
+    friend class DamageTracker;
     void setStageRecursive(Stage* stage);
+    void markChanged();
     Rectangle boundsIn(const DisplayObject* targetSpace, bool withStrokes) const;
+    // Own-space bounds (the scrollRect's box when there is one), kept while the subtree is unchanged.
+    Rectangle ownBounds(bool withStrokes) const;
+    // The subtree's bounds with every node mapped straight through `m` from its own space.
+    Rectangle boundsUnder(const Matrix& m, bool withStrokes) const;
 
     std::string name_;
     DisplayObjectContainer* parent_ = nullptr;
@@ -162,6 +187,12 @@ private:
     std::uint64_t subtreeVersion_ = 1;
     mutable std::unique_ptr<RenderCache> renderCache_;
     std::uint32_t broadcastMask_ = 0;
+    mutable std::uint64_t boundsVersion_[2] = {0, 0};
+    mutable Rectangle boundsCache_[2];
+    // Damage tracking: the covered area, the subtree version it was measured at, own change since.
+    Rectangle paintedArea_;
+    std::uint64_t paintedVersion_ = 0;
+    bool paintDirty_ = true;
 
     static std::uint64_t renderGeneration_;
 };

@@ -123,10 +123,15 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     // A listener may already have moved the child elsewhere.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
+        if (Stage* s = child->stage()) {
+            // What it showed must be drawn over.
+            s->addDamage(child->paintedArea());
+        }
+        // The container's bounds and pixels change; the rest of what it shows does not.
+        child->invalidatePlacement();
         children_.erase(it);
         child->parent_ = nullptr;
         child->setStageRecursive(nullptr);
-        invalidateRender();
     }
     return child;
 }
@@ -186,8 +191,9 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     }
     auto moved = children_[static_cast<std::size_t>(current)];
     children_.erase(children_.begin() + current);
-    children_.insert(children_.begin() + index, std::move(moved));
-    invalidateRender();
+    children_.insert(children_.begin() + index, moved);
+    // Only where the moved child lies can the order show.
+    moved->invalidatePlacement();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
@@ -203,7 +209,8 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b) {
         throw Error("The supplied index is out of bounds.");
     }
     std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
-    invalidateRender();
+    children_[static_cast<std::size_t>(a)]->invalidatePlacement();
+    children_[static_cast<std::size_t>(b)]->invalidatePlacement();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {
@@ -217,20 +224,11 @@ bool DisplayObjectContainer::contains(const DisplayObject* object) const {
 
 Rectangle DisplayObjectContainer::localBounds(bool withStrokes) const {
     Rectangle bounds = contentBounds(withStrokes);
+    Matrix shift = scrollRect() ? Matrix::translation(-scrollRect()->x, -scrollRect()->y) : Matrix{};
     for (const auto& child : children_) {
-        if (child->isMask()) {
-            continue;
+        if (!child->isMask()) {
+            bounds = bounds.united(child->boundsUnder(shift * child->matrix(), withStrokes));
         }
-        Rectangle local = child->scrollRect() ? Rectangle{0, 0, child->scrollRect()->width, child->scrollRect()->height}
-                                              : child->localBounds(withStrokes);
-        if (local.isEmpty()) {
-            continue;
-        }
-        Matrix m = child->matrix();
-        if (scrollRect()) {
-            m = Matrix::translation(-scrollRect()->x, -scrollRect()->y) * m;
-        }
-        bounds = bounds.united(m.apply(local));
     }
     return bounds;
 }

@@ -53,7 +53,8 @@ void Loader::load(const URLRequest& request, const ImageLimits& limits) {
     URLLoader* raw = urlLoader_.get();
     // The URL loader belongs to this Loader and is destroyed with it, so `this` is alive whenever it calls.
     raw->addEventListener(Event::OPEN, [this](Event& e) { info_->dispatchEvent(*e.clone()); });
-    raw->addEventListener(HTTPStatusEvent::HTTP_RESPONSE_STATUS, [this](Event& e) { info_->dispatchEvent(*e.clone()); });
+    raw->addEventListener(HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                          [this](Event& e) { info_->dispatchEvent(*e.clone()); });
     raw->addEventListener(ProgressEvent::PROGRESS, [this](Event& e) {
         auto& p = static_cast<ProgressEvent&>(e);
         info_->bytesLoaded_ = p.bytesLoaded;
@@ -86,8 +87,9 @@ void Loader::decodeLater(std::string bytes, const ImageLimits& limits) {
         }
         std::shared_ptr<BitmapData> data;
         try {
-            data = ImageDecoder::decode(
-                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), limits);
+            data = std::make_shared<BitmapData>(ImageDecoder::decode(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                limits));
         } catch (const Error& e) {
             fail(e.what());
             return;

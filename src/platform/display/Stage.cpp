@@ -55,7 +55,16 @@ Stage::~Stage() {
     stage_ = nullptr;
 }
 
-Stage* Stage::instance() { return currentStage; }
+Stage* Stage::instance() {
+    return currentStage;
+}
+
+void Stage::addDamage(const Rectangle& area) {
+    if (!area.isEmpty()) {
+        damage_.push_back(area);
+        bumpRenderGeneration();
+    }
+}
 
 void Stage::setSize(int width, int height) {
     width = std::max(1, width);
@@ -403,7 +412,9 @@ void Stage::pointerWheel(double x, double y, int delta) {
     dispatchMouse(hitTarget(x, y), MouseEvent::MOUSE_WHEEL, nullptr, delta);
 }
 
-void Stage::pointerLeave() { updateOver(nullptr); }
+void Stage::pointerLeave() {
+    updateOver(nullptr);
+}
 
 bool Stage::handCursorWanted() const {
     for (DisplayObject* n = overRaw_; n != nullptr; n = n->parent()) {

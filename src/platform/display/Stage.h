@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -78,6 +80,10 @@ public:
     // Called when an object leaves the stage or dies: input state drops it.
     void forgetObject(const DisplayObject* object);
 
+    // Stage areas to draw again that no object on the stage covers any more (removed children).
+    void addDamage(const Rectangle& area);
+    std::vector<Rectangle> takeDamage() { return std::exchange(damage_, {}); }
+
 private:
     struct Hit {
         bool hit = false;
@@ -107,6 +113,7 @@ private:
     Sprite* drag_ = nullptr;
     Point dragOffset_;
     std::optional<Rectangle> dragBounds_;
+    std::vector<Rectangle> damage_;
 };
 
 } // namespace platform

@@ -22,7 +22,7 @@ ImageFormat ImageDecoder::sniff(std::span<const std::uint8_t> bytes) {
     return ImageFormat::Unknown;
 }
 
-std::shared_ptr<BitmapData> ImageDecoder::decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+PixelBuffer ImageDecoder::decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
     if (bytes.size() > limits.maxBytes) {
         throw Error("Image data is too large.");
     }
@@ -37,7 +37,7 @@ std::shared_ptr<BitmapData> ImageDecoder::decode(std::span<const std::uint8_t> b
     throw Error("Loaded file is an unknown type.");
 }
 
-std::shared_ptr<BitmapData> ImageDecoder::decodeFile(const std::filesystem::path& path, const ImageLimits& limits) {
+PixelBuffer ImageDecoder::decodeFile(const std::filesystem::path& path, const ImageLimits& limits) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw Error("Cannot open image file " + path.string() + ".");

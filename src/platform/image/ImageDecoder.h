@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/display/BitmapData.h"
+#include "platform/image/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <span>
 
 namespace platform {
@@ -16,7 +15,7 @@ enum class ImageFormat { Unknown, PNG, JPEG };
 // are allocated.
 struct ImageLimits {
     std::size_t maxBytes = 32u << 20;
-    std::int64_t maxPixels = BitmapData::kMaxPixels;
+    std::int64_t maxPixels = PixelBuffer::kMaxPixels;
 };
 
 // Turns PNG and JPEG files or bytes into pixels. Every failure (unknown format, corrupt or truncated
@@ -25,8 +24,8 @@ class ImageDecoder {
 public:
     // The format that the bytes' signature names.
     static ImageFormat sniff(std::span<const std::uint8_t> bytes);
-    static std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
-    static std::shared_ptr<BitmapData> decodeFile(const std::filesystem::path& path, const ImageLimits& limits = {});
+    static PixelBuffer decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+    static PixelBuffer decodeFile(const std::filesystem::path& path, const ImageLimits& limits = {});
 };
 
 } // namespace platform

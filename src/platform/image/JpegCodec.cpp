@@ -3,8 +3,6 @@
 #include "platform/core/Error.h"
 #include "platform/image/PixelFormat.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
@@ -163,7 +161,7 @@ struct EncoderGuard {
 };
 } // namespace
 
-std::shared_ptr<BitmapData> JpegCodec::decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+PixelBuffer JpegCodec::decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
     Decoder d;
     std::memset(&d.cinfo, 0, sizeof d.cinfo);
     d.cinfo.err = &d.err.base;
@@ -173,17 +171,15 @@ std::shared_ptr<BitmapData> JpegCodec::decode(std::span<const std::uint8_t> byte
         throw Error(std::string("Corrupt JPEG image: ") + d.err.message + ".");
     }
     std::int64_t w = d.cinfo.output_width, h = d.cinfo.output_height;
-    if (w <= 0 || h <= 0 || w * h > std::min(limits.maxPixels, BitmapData::kMaxPixels)) {
+    if (w <= 0 || h <= 0 || w * h > std::min(limits.maxPixels, PixelBuffer::kMaxPixels)) {
         throw Error("JPEG image is too large.");
     }
     // libjpeg's own working memory stays in proportion to the image.
     d.cinfo.mem->max_memory_to_use = 256L << 20;
 
-    auto bitmap = std::make_shared<BitmapData>(static_cast<int>(w), static_cast<int>(h), false, 0xFF000000);
-    cairo_surface_t* surface = bitmap->surface();
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    PixelBuffer pixels(static_cast<int>(w), static_cast<int>(h), false, 0xFF000000);
+    auto* data = reinterpret_cast<unsigned char*>(pixels.row(0));
+    int stride = static_cast<int>(w) * 4;
     if (!readPixels(d, data, stride) || d.err.endedEarly) {
         throw Error(std::string("Corrupt JPEG image: ") + (d.err.endedEarly ? "premature end of data" : d.err.message) +
                     ".");
@@ -205,24 +201,18 @@ std::shared_ptr<BitmapData> JpegCodec::decode(std::span<const std::uint8_t> byte
             }
         }
     }
-    cairo_surface_mark_dirty(surface);
-    bitmap->markChanged();
-    return bitmap;
+    return pixels;
 }
 
-std::vector<std::uint8_t> JpegCodec::encode(const BitmapData& bitmap, int quality) {
-    cairo_surface_t* surface = bitmap.surface();
-    if (surface == nullptr) {
-        throw Error("Invalid BitmapData.");
+std::vector<std::uint8_t> JpegCodec::encode(const PixelBuffer& source, int quality) {
+    if (source.empty()) {
+        throw Error("Cannot encode an empty picture.");
     }
-    int w = bitmap.width(), h = bitmap.height();
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    int w = source.width(), h = source.height();
     std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
     unsigned char* out = rgb.data();
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint32_t* row = source.row(y);
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = unpremultiply(row[x]);
             *out++ = static_cast<unsigned char>(p >> 16);

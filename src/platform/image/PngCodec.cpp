@@ -3,7 +3,6 @@
 #include "platform/core/Error.h"
 #include "platform/image/PixelFormat.h"
 
-#include <cairo.h>
 #include <png.h>
 
 #include <algorithm>
@@ -118,7 +117,7 @@ struct ReaderGuard {
 };
 } // namespace
 
-std::shared_ptr<BitmapData> PngCodec::decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+PixelBuffer PngCodec::decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
     Reader r;
     r.source = Source{bytes.data(), bytes.size(), 0};
     ReaderGuard guard{r};
@@ -126,7 +125,7 @@ std::shared_ptr<BitmapData> PngCodec::decode(std::span<const std::uint8_t> bytes
     if (r.png == nullptr || (r.info = png_create_info_struct(r.png)) == nullptr) {
         throw Error("Cannot read PNG image: out of memory.");
     }
-    std::int64_t maxPixels = std::min(limits.maxPixels, BitmapData::kMaxPixels);
+    std::int64_t maxPixels = std::min(limits.maxPixels, PixelBuffer::kMaxPixels);
     auto maxSide = static_cast<std::uint32_t>(std::clamp<std::int64_t>(maxPixels, 1, 0x7FFFFFFF));
     if (!readHeader(r, maxSide)) {
         std::string text = r.message;
@@ -139,14 +138,10 @@ std::shared_ptr<BitmapData> PngCodec::decode(std::span<const std::uint8_t> bytes
         throw Error("PNG image is too large.");
     }
 
-    auto bitmap = std::make_shared<BitmapData>(static_cast<int>(r.width), static_cast<int>(r.height), r.hasAlpha, 0);
-    cairo_surface_t* surface = bitmap->surface();
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    PixelBuffer pixels(static_cast<int>(r.width), static_cast<int>(r.height), r.hasAlpha);
     std::vector<png_bytep> rows(r.height);
     for (png_uint_32 y = 0; y < r.height; ++y) {
-        rows[y] = data + static_cast<std::ptrdiff_t>(y) * stride;
+        rows[y] = reinterpret_cast<png_bytep>(pixels.row(static_cast<int>(y)));
     }
     if (!readRows(r, rows.data())) {
         throw Error(std::string("Corrupt PNG image: ") + r.message + ".");
@@ -159,28 +154,22 @@ std::shared_ptr<BitmapData> PngCodec::decode(std::span<const std::uint8_t> bytes
             }
         }
     }
-    cairo_surface_mark_dirty(surface);
-    bitmap->markChanged();
-    return bitmap;
+    return pixels;
 }
 
-std::vector<std::uint8_t> PngCodec::encode(const BitmapData& bitmap) {
-    cairo_surface_t* surface = bitmap.surface();
-    if (surface == nullptr) {
-        throw Error("Invalid BitmapData.");
+std::vector<std::uint8_t> PngCodec::encode(const PixelBuffer& source) {
+    if (source.empty()) {
+        throw Error("Cannot encode an empty picture.");
     }
-    int w = bitmap.width(), h = bitmap.height();
-    bool alpha = bitmap.transparent();
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    int w = source.width(), h = source.height();
+    bool alpha = source.transparent();
 
     // Straight colours, RGB(A) bytes in file order.
     int channels = alpha ? 4 : 3;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * channels);
     std::uint8_t* out = pixels.data();
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint32_t* row = source.row(y);
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = unpremultiply(row[x]);
             *out++ = static_cast<std::uint8_t>(p >> 16);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -97,7 +98,23 @@ constexpr int kMaxLayerSide = 8192;
 } // namespace
 
 void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
+    renderStage(stage, target, {});
+}
+
+void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const std::vector<Rectangle>& areas) {
     cairo_t* cr = cairo_create(target);
+    if (!areas.empty()) {
+        // Whole-pixel rectangles keep Cairo on its region clip, which costs nothing per pixel.
+        for (const auto& a : areas) {
+            cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+        }
+        cairo_clip(cr);
+        areas_ = &areas;
+    }
+    struct Forget {
+        const std::vector<Rectangle>*& areas;
+        ~Forget() { areas = nullptr; }
+    } forget{areas_};
     // A quarter pixel of curve flattening error cannot be seen, and strokes cost far less than at 0.1.
     cairo_set_tolerance(cr, 0.25);
     std::uint32_t c = stage.color();
@@ -108,6 +125,18 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     drawContent(stage, cr, Matrix{}, ColorTransform{});
     cairo_destroy(cr);
     cairo_surface_flush(target);
+}
+
+bool Renderer::outsideAreas(const DisplayObject& node) const {
+    if (areas_ == nullptr) {
+        return false;
+    }
+    for (const auto& a : *areas_) {
+        if (a.intersects(node.paintedArea())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Renderer::renderObject(const DisplayObject& object, cairo_t* cr, const Matrix& matrix, const ColorTransform& ct,
@@ -123,6 +152,10 @@ void Renderer::renderObject(const DisplayObject& object, cairo_t* cr, const Matr
 void Renderer::drawNode(const DisplayObject& node, cairo_t* cr, const Matrix& parent, const ColorTransform& parentCt,
                         bool asMask) {
     if (!asMask && (!node.visible() || node.isMask())) {
+        return;
+    }
+    if (outsideAreas(node)) {
+        ++stats_.culled;
         return;
     }
     Matrix m = parent * node.matrix();
@@ -200,15 +233,22 @@ void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix&
 
 void Renderer::drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
     const auto& mask = node.mask();
+    // A popped group's pattern takes the transform current at its push; both groups are composited
+    // in device space, so they are pushed there (a sibling drawn before may have left any transform).
+    cairo_identity_matrix(cr);
     cairo_push_group(cr);
     drawContent(node, cr, m, ct);
     cairo_pattern_t* content = cairo_pop_group(cr);
 
     // The mask sits where it is in the tree; map it into the frame `node` is being drawn in.
     Matrix maskMatrix = m * node.concatenatedMatrix().inverted() * mask->concatenatedMatrix();
+    cairo_identity_matrix(cr);
     cairo_push_group(cr);
     if (safeMatrix(maskMatrix)) {
+        // A mask has no painted area of its own.
+        auto* areas = std::exchange(areas_, nullptr);
         drawWithSelf(*mask, cr, maskMatrix, ColorTransform{}, true);
+        areas_ = areas;
     }
     cairo_pattern_t* maskPattern = cairo_pop_group(cr);
 
@@ -290,11 +330,14 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
         }
         cairo_t* layer = cairo_create(fresh->surface);
         Matrix shifted = Matrix::translation(-ox, -oy) * m;
+        // The layer has its own pixel grid, and holds the whole object whatever the frame redraws.
+        auto* areas = std::exchange(areas_, nullptr);
         if (node.mask()) {
             drawMasked(node, layer, shifted, ColorTransform{});
         } else {
             drawContent(node, layer, shifted, ColorTransform{});
         }
+        areas_ = areas;
         cairo_destroy(layer);
         cairo_surface_flush(fresh->surface);
         for (const auto& filter : node.filters()) {

@@ -6,6 +6,7 @@
 #include "platform/geom/Rectangle.h"
 
 #include <cstdint>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -28,6 +29,10 @@ public:
 
     // Clears to the stage colour and draws the whole stage into an ARGB32 surface of its size.
     void renderStage(const Stage& stage, cairo_surface_t* target);
+    // Draws again only `areas` (stage pixels) of `target`, which holds the stage's last frame. The areas
+    // come from a DamageTracker that has just measured the stage: subtrees that touch none of them are
+    // skipped whole.
+    void renderStage(const Stage& stage, cairo_surface_t* target, const std::vector<Rectangle>& areas);
     // Draws `object` and its subtree with `matrix` as its full transform and `ct` as its whole colour
     // transform (its own position, colour transform, filters and blend mode are not applied on top),
     // composited with `blendMode`, clipped to what `cr` allows.
@@ -46,7 +51,11 @@ private:
     void drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     void drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
 
+    bool outsideAreas(const DisplayObject& node) const;
+
     Stats stats_;
+    // Set while drawing in stage space from fresh painted areas.
+    const std::vector<Rectangle>* areas_ = nullptr;
 };
 
 } // namespace platform

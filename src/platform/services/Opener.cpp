@@ -93,7 +93,11 @@ bool navigateToURL(const URLRequest& request) {
             std::size_t hash = url.find('#');
             std::string fragment = hash == std::string::npos ? std::string() : url.substr(hash);
             url.resize(url.size() - fragment.size());
+            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             url += (url.find('?') == std::string::npos ? "?" : "&") + vars->encode() + fragment;
+#pragma GCC diagnostic pop
         }
     }
     return Opener::current()->open(url);

@@ -319,6 +319,7 @@ void TextField::setSelectable(bool on) {
 
 void TextField::setWordWrap(bool on) {
     if (on != wordWrap_) {
+        settleSize(); // the pending size was asked for with the old wrapping
         wordWrap_ = on;
         scrollH_ = 0;
         changed(true);
@@ -327,6 +328,7 @@ void TextField::setWordWrap(bool on) {
 
 void TextField::setAutoSize(TextFieldAutoSize mode) {
     if (mode != autoSize_) {
+        settleSize();
         autoSize_ = mode;
         applyAutoSize();
     }
@@ -380,10 +382,21 @@ void TextField::setBorderColor(std::uint32_t rgb) {
     }
 }
 
+double TextField::boxWidth() const {
+    settleSize();
+    return boxWidth_;
+}
+
+double TextField::boxHeight() const {
+    settleSize();
+    return boxHeight_;
+}
+
 void TextField::setWidth(double w) {
     if (!std::isfinite(w)) {
         return;
     }
+    settleSize();
     double box = std::clamp(scaleX() != 0 ? w / std::abs(scaleX()) : w, 0.0, kMaxBox);
     if (box != boxWidth_) {
         boxWidth_ = box;
@@ -395,6 +408,7 @@ void TextField::setHeight(double h) {
     if (!std::isfinite(h)) {
         return;
     }
+    settleSize();
     double box = std::clamp(scaleY() != 0 ? h / std::abs(scaleY()) : h, 0.0, kMaxBox);
     if (box != boxHeight_) {
         boxHeight_ = box;
@@ -418,28 +432,51 @@ void TextField::applyAutoSize() {
     if (autoSize_ == TextFieldAutoSize::None) {
         return;
     }
+    if (autoSize_ == TextFieldAutoSize::Left) {
+        // Measured when first read or drawn, so a run of setters lays the text out once.
+        sizePending_ = true;
+        invalidateRender();
+        return;
+    }
+    // NOTE: centre and right sizing move `x`, which is read without asking the field, so they size
+    // at once.
     const Layout& l = layout();
-    double h = std::min(l.textHeight + 2 * kGutter, kMaxBox);
+    double w = std::min(l.textWidth + 2 * kGutter, kMaxBox);
     if (!wordWrap_) {
-        double w = std::min(l.textWidth + 2 * kGutter, kMaxBox);
         double dx = boxWidth_ - w;
         if (autoSize_ == TextFieldAutoSize::Center) {
             setX(x() + dx / 2);
-        } else if (autoSize_ == TextFieldAutoSize::Right) {
+        } else {
             setX(x() + dx);
         }
-        boxWidth_ = w;
     }
-    if (h != boxHeight_) {
-        boxHeight_ = h;
-    }
+    sizePending_ = true;
+    settleSize();
     invalidateRender();
+}
+
+void TextField::settleSize() const {
+    if (!sizePending_) {
+        return;
+    }
+    sizePending_ = false;
+    if (autoSize_ == TextFieldAutoSize::None) {
+        return;
+    }
+    // The change that asked for it has already marked the field changed.
+    const Layout& l = layout();
+    if (!wordWrap_) {
+        boxWidth_ = std::min(l.textWidth + 2 * kGutter, kMaxBox);
+    }
+    boxHeight_ = std::min(l.textHeight + 2 * kGutter, kMaxBox);
 }
 
 const TextField::Layout& TextField::layout() const {
     if (!layout_) {
         buildLayout();
     }
+    // Whoever reads the lines reads the box with them.
+    settleSize();
     return *layout_;
 }
 
@@ -932,6 +969,7 @@ void TextField::onMouse(MouseEvent& e) {
 // ---- drawing ----
 
 Rectangle TextField::contentBounds(bool) const {
+    settleSize();
     return {0, 0, boxWidth_, boxHeight_};
 }
 
@@ -940,6 +978,7 @@ bool TextField::hitTestContent(double x, double y) const {
 }
 
 void TextField::renderContent(cairo_t* cr, const ColorTransform& ct) const {
+    settleSize();
     if (boxWidth_ <= 0 || boxHeight_ <= 0) {
         return;
     }

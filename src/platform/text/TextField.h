@@ -92,8 +92,8 @@ public:
     // ---- box: its own size, not a scale ----
     void setWidth(double w) override;
     void setHeight(double h) override;
-    double boxWidth() const { return boxWidth_; }
-    double boxHeight() const { return boxHeight_; }
+    double boxWidth() const;
+    double boxHeight() const;
 
     // ---- measures ----
     double textWidth() const;
@@ -164,6 +164,8 @@ private:
     const Layout& layout() const;
     void buildLayout() const;
     void applyAutoSize();
+    // Applies an auto size still to be measured.
+    void settleSize() const;
 
     int lineOfIndex(int index) const;
     double lineX(const Line& line) const;
@@ -197,8 +199,10 @@ private:
     std::uint32_t backgroundColor_ = 0xFFFFFF;
     bool border_ = false;
     std::uint32_t borderColor_ = 0x000000;
-    double boxWidth_ = 100;
-    double boxHeight_ = 100;
+    // Mutable: a left auto size is measured on first read.
+    mutable double boxWidth_ = 100;
+    mutable double boxHeight_ = 100;
+    mutable bool sizePending_ = false;
 
     int scrollV_ = 1;
     double scrollH_ = 0;

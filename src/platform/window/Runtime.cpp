@@ -1,8 +1,8 @@
 #include "platform/window/Runtime.h"
 
-#include "platform/core/Error.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SoundMixer.h"
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/time/Loop.h"
@@ -32,8 +32,14 @@ Runtime::Runtime(RuntimeOptions options) : headless_(options.headless) {
         stage_->setScaleMode(StageScaleMode::ShowAll);
         backend_ = std::make_unique<SdlBackend>(*stage_, options.title, options.windowScale);
     }
-    loop_->setInputPump([this] { backend_->pumpInput(*stage_); if (backend_->quitRequested()) { loop_->quit(); } },
-                        backend_->maxWaitMs());
+    loop_->setInputPump(
+        [this] {
+            backend_->pumpInput(*stage_);
+            if (backend_->quitRequested()) {
+                loop_->quit();
+            }
+        },
+        backend_->maxWaitMs());
     loop_->setFrameHandler([this] { onFrame(); });
     currentRuntime = this;
 }
@@ -52,11 +58,17 @@ Runtime::~Runtime() {
     }
 }
 
-Runtime* Runtime::instance() { return currentRuntime; }
+Runtime* Runtime::instance() {
+    return currentRuntime;
+}
 
-void Runtime::run() { loop_->run(); }
+void Runtime::run() {
+    loop_->run();
+}
 
-void Runtime::quit() { loop_->quit(); }
+void Runtime::quit() {
+    loop_->quit();
+}
 
 void Runtime::onFrame() {
     stage_->runFrame();
@@ -65,27 +77,40 @@ void Runtime::onFrame() {
 
 bool Runtime::renderIfChanged() {
     int w = stage_->stageWidth(), h = stage_->stageHeight();
-    bool sizeChanged = frame_ == nullptr || cairo_image_surface_get_width(frame_) != w ||
-                       cairo_image_surface_get_height(frame_) != h;
-    if (!sizeChanged && DisplayObject::renderGeneration() == renderedGeneration_) {
+    bool sizeChanged =
+        frame_ == nullptr || cairo_image_surface_get_width(frame_) != w || cairo_image_surface_get_height(frame_) != h;
+    if (sizeChanged) {
+        renderNow();
+        return true;
+    }
+    if (DisplayObject::renderGeneration() == renderedGeneration_) {
         return false;
     }
-    renderNow();
+    renderedGeneration_ = DisplayObject::renderGeneration();
+    std::vector<Rectangle> areas = damage_.collect(*stage_);
+    if (areas.empty()) {
+        return false; // the change showed nowhere (off the stage's area, under a scrollRect)
+    }
+    renderer_.renderStage(*stage_, frame_, areas);
+    ++framesRendered_;
+    backend_->present(frame_, areas);
     return true;
 }
 
 void Runtime::renderNow() {
     int w = stage_->stageWidth(), h = stage_->stageHeight();
-    if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != w || cairo_image_surface_get_height(frame_) != h) {
+    if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != w ||
+        cairo_image_surface_get_height(frame_) != h) {
         if (frame_ != nullptr) {
             cairo_surface_destroy(frame_);
         }
         frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     }
     renderedGeneration_ = DisplayObject::renderGeneration();
+    damage_.collect(*stage_); // painted areas are measured for the frames to come
     renderer_.renderStage(*stage_, frame_);
     ++framesRendered_;
-    backend_->present(frame_);
+    backend_->present(frame_, {Rectangle{0, 0, static_cast<double>(w), static_cast<double>(h)}});
 }
 
 bool Runtime::writeScreenshot(const std::filesystem::path& png) {

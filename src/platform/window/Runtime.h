@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/DamageTracker.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Clock.h"
 
@@ -22,12 +23,12 @@ struct RuntimeOptions {
     int height = 1024;
     double frameRate = 30;
     std::string title = "dozuzezo";
-    double windowScale = 0; // 0: fit the desktop
+    double windowScale = 0;       // 0: fit the desktop
     std::shared_ptr<Clock> clock; // null: the real clock
 };
 
 // The running runtime: the loop, the stage, the renderer and the window (or none). Every frame it
-// runs the stage's frame cycle and redraws when something visible changed since the last frame.
+// runs the stage's frame cycle and draws again the areas that changed since the last frame.
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options);
@@ -46,8 +47,9 @@ public:
     // Until the window closes or quit().
     void run();
     void quit();
-    // Draws now if anything changed since the last drawing; returns whether it drew.
+    // Draws the damaged areas now if anything changed since the last drawing; returns whether it drew.
     bool renderIfChanged();
+    // Draws the whole stage.
     void renderNow();
     std::uint64_t framesRendered() const { return framesRendered_; }
     // The last rendered frame (stage size, ARGB32).
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<WindowBackend> backend_;
     Renderer renderer_;
+    DamageTracker damage_;
     cairo_surface_t* frame_ = nullptr;
     std::uint64_t renderedGeneration_ = 0;
     std::uint64_t framesRendered_ = 0;

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -65,6 +68,30 @@ std::uint32_t keyCodeOf(SDL_Keycode sym) {
     }
 }
 
+// Without a GPU device the SDL renderer would be OpenGL on the software driver: a window surface
+// shows the same pixels for a fraction of the memory. SDL_RENDER_DRIVER still picks a renderer.
+bool wantsWindowSurface() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
+        return false;
+    }
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft != nullptr && *soft != '\0' && *soft != '0') {
+        return true;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The window surface as Cairo pixels, when its layout is one Cairo knows (32-bit xRGB).
+bool cairoCompatible(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+}
+
 std::uint32_t charCodeOf(SDL_Keycode sym, std::uint16_t mod) {
     if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
         return 13;
@@ -99,24 +126,44 @@ SdlBackend::SdlBackend(Stage& stage, const std::string& title, double scale) {
     if (window_ == nullptr) {
         throw Error(std::string("cannot open a window: ") + SDL_GetError());
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Surface* surface = nullptr;
+    if (wantsWindowSurface()) {
+        // SDL must not back the window surface with a renderer of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        surface = SDL_GetWindowSurface(window_);
+        if (surface != nullptr && !cairoCompatible(surface)) {
+            surface = nullptr;
+        }
     }
-    if (renderer_ == nullptr) {
-        SDL_DestroyWindow(window_);
-        throw Error(std::string("cannot draw into the window: ") + SDL_GetError());
+    if (surface == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (renderer_ == nullptr) {
+            SDL_DestroyWindow(window_);
+            throw Error(std::string("cannot draw into the window: ") + SDL_GetError());
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Log::info("window frames go {}", renderer_ != nullptr ? "through an SDL renderer" : "to the window surface");
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     SDL_StartTextInput();
     if (stage.scaleMode() == StageScaleMode::NoScale) {
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        outputSize(ow, oh);
         stage.setSize(ow, oh);
     }
     layout(stage);
+}
+
+void SdlBackend::outputSize(int& w, int& h) const {
+    if (renderer_ != nullptr) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+    }
 }
 
 SdlBackend::~SdlBackend() {
@@ -130,13 +177,16 @@ SdlBackend::~SdlBackend() {
     if (hand_ != nullptr) {
         SDL_FreeCursor(hand_);
     }
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlBackend::layout(const Stage& stage) {
-    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    outputSize(outputW_, outputH_);
+    surfaceStale_ = true;
     int w = stage.stageWidth(), h = stage.stageHeight();
     scale_ = std::min(static_cast<double>(outputW_) / w, static_cast<double>(outputH_) / h);
     if (!(scale_ > 0)) {
@@ -169,7 +219,7 @@ void SdlBackend::pumpInput(Stage& stage) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 if (stage.scaleMode() == StageScaleMode::NoScale) {
                     int ow = 0, oh = 0;
-                    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+                    outputSize(ow, oh);
                     stage.setSize(ow, oh);
                 }
                 layout(stage);
@@ -181,6 +231,7 @@ void SdlBackend::pumpInput(Stage& stage) {
             } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
                 stage.pointerLeave();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                surfaceStale_ = true;
                 stage.invalidateRender();
             }
             break;
@@ -243,8 +294,18 @@ void SdlBackend::pumpInput(Stage& stage) {
     }
 }
 
-void SdlBackend::present(cairo_surface_t* frame) {
+void SdlBackend::present(cairo_surface_t* frame, const std::vector<Rectangle>& areas) {
+    cairo_surface_flush(frame);
+    if (renderer_ != nullptr) {
+        presentTexture(frame, areas);
+    } else {
+        presentSurface(frame, areas);
+    }
+}
+
+void SdlBackend::presentTexture(cairo_surface_t* frame, const std::vector<Rectangle>& areas) {
     int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+    bool fresh = false;
     if (texture_ == nullptr || w != textureW_ || h != textureH_) {
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
@@ -252,19 +313,84 @@ void SdlBackend::present(cairo_surface_t* frame) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         textureW_ = w;
         textureH_ = h;
+        fresh = true;
         if (texture_ == nullptr) {
             Log::error("cannot make the window texture: {}", SDL_GetError());
             return;
         }
     }
-    cairo_surface_flush(frame);
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame));
+    const unsigned char* data = cairo_image_surface_get_data(frame);
+    int stride = cairo_image_surface_get_stride(frame);
+    if (fresh) {
+        SDL_UpdateTexture(texture_, nullptr, data, stride);
+    } else {
+        // Only the changed pixels travel to the texture.
+        const SDL_Rect whole{0, 0, w, h};
+        for (const auto& a : areas) {
+            SDL_Rect r{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(a.width),
+                       static_cast<int>(a.height)};
+            if (SDL_IntersectRect(&r, &whole, &r) == SDL_TRUE) {
+                SDL_UpdateTexture(texture_, &r, data + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4, stride);
+            }
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst{static_cast<int>(std::lround(offsetX_)), static_cast<int>(std::lround(offsetY_)),
                  static_cast<int>(std::lround(w * scale_)), static_cast<int>(std::lround(h * scale_))};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::presentSurface(cairo_surface_t* frame, const std::vector<Rectangle>& areas) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        Log::error("cannot reach the window surface: {}", SDL_GetError());
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_RGB24, surface->w, surface->h, surface->pitch);
+    cairo_t* cr = cairo_create(target);
+    // The changed stage areas in window pixels, a pixel wider for the scaling filter.
+    std::vector<SDL_Rect> rects;
+    if (surfaceStale_) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        rects.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+        for (const auto& a : areas) {
+            int x1 = std::max(0, static_cast<int>(std::floor(a.x * scale_ + offsetX_)) - 1);
+            int y1 = std::max(0, static_cast<int>(std::floor(a.y * scale_ + offsetY_)) - 1);
+            int x2 = std::min(surface->w, static_cast<int>(std::ceil(a.right() * scale_ + offsetX_)) + 1);
+            int y2 = std::min(surface->h, static_cast<int>(std::ceil(a.bottom() * scale_ + offsetY_)) + 1);
+            if (x2 > x1 && y2 > y1) {
+                rects.push_back(SDL_Rect{x1, y1, x2 - x1, y2 - y1});
+                cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+            }
+        }
+        cairo_clip(cr);
+    }
+    int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+    cairo_rectangle(cr, offsetX_, offsetY_, w * scale_, h * scale_);
+    cairo_clip(cr);
+    cairo_translate(cr, offsetX_, offsetY_);
+    cairo_scale(cr, scale_, scale_);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    surfaceStale_ = false;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Cursor;
 
@@ -13,7 +14,9 @@ namespace platform {
 
 // An SDL2 window showing the stage. With the stage's scale mode "show all" the stage keeps its size
 // and is scaled to fit the window, letterboxed; with "no scale" the stage follows the window's size.
-// Pointer positions are mapped back to stage coordinates.
+// Pointer positions are mapped back to stage coordinates. With a GPU the frame goes through an SDL
+// renderer's texture; on a machine without one (where the renderer would be the software OpenGL
+// driver, which costs about 90 MiB) it is scaled by Cairo straight into the window's own surface.
 class SdlBackend final : public WindowBackend {
 public:
     // `scale` sizes the window against the stage (0 fits it into the desktop).
@@ -21,12 +24,17 @@ public:
     ~SdlBackend() override;
 
     void pumpInput(Stage& stage) override;
-    void present(cairo_surface_t* frame) override;
+    void present(cairo_surface_t* frame, const std::vector<Rectangle>& areas) override;
+    // Whether frames go to the window's surface rather than through a renderer.
+    bool presentsToSurface() const { return renderer_ == nullptr; }
     bool quitRequested() const override { return quit_; }
     double maxWaitMs() const override { return 5; }
 
 private:
     void layout(const Stage& stage);
+    void outputSize(int& w, int& h) const;
+    void presentTexture(cairo_surface_t* frame, const std::vector<Rectangle>& areas);
+    void presentSurface(cairo_surface_t* frame, const std::vector<Rectangle>& areas);
     bool toStage(int wx, int wy, double& sx, double& sy) const;
 
     SDL_Window* window_ = nullptr;
@@ -39,6 +47,8 @@ private:
     int outputW_ = 0, outputH_ = 0;
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
     bool quit_ = false;
+    // The window surface must be painted whole (new, resized or exposed).
+    bool surfaceStale_ = true;
 };
 
 } // namespace platform

@@ -1,0 +1,189 @@
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/filters/GlowFilter.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/render/DamageTracker.h"
+#include "platform/render/Renderer.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// A busy little stage drawn twice after each change: once by redrawing only the damaged areas over
+// the last frame, once whole into a fresh surface. The two must be the same pixels.
+struct Damage : testing::Test {
+    static constexpr int kW = 240, kH = 180;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(kW, kH);
+    cairo_surface_t* partial = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    DamageTracker tracker;
+    Renderer renderer;
+
+    std::shared_ptr<Sprite> mover, faded, glowing, masked, maskShape, scroller, scrolled, cached, cachedChild, tinted;
+
+    void SetUp() override {
+        stage->setColor(0x203040);
+        mover = sprite(0xFF0000, 10, 10, 30, 20);
+        faded = sprite(0x00FF00, 60, 10, 30, 30);
+        glowing = sprite(0x0000FF, 110, 10, 20, 20);
+        glowing->setFilters({std::make_shared<GlowFilter>(0xFFFF00, 1, 8, 8)});
+        masked = sprite(0xFFFFFF, 150, 10, 60, 40);
+        maskShape = sprite(0x000000, 150, 10, 20, 20);
+        masked->setMask(maskShape);
+        scroller = std::make_shared<Sprite>();
+        scroller->setX(10);
+        scroller->setY(80);
+        scroller->setScrollRect(Rectangle{0, 0, 60, 40});
+        scrolled = sprite(0xFF00FF, 0, 0, 30, 30);
+        scroller->addChild(scrolled);
+        cached = std::make_shared<Sprite>();
+        cached->setX(100);
+        cached->setY(80);
+        cached->setRotation(20);
+        cached->setCacheAsBitmap(true);
+        cachedChild = sprite(0x00FFFF, 0, 0, 40, 25);
+        cached->addChild(cachedChild);
+        cached->addChild(sprite(0x808080, 30, 20, 20, 20));
+        tinted = sprite(0xC0C0C0, 170, 100, 40, 40);
+        for (auto* s : {&mover, &faded, &glowing, &masked, &maskShape, &scroller, &cached, &tinted}) {
+            stage->addChild(*s);
+        }
+        EXPECT_EQ(tracker.collect(*stage).size(), 1u) << "the first frame is drawn whole";
+        renderer.renderStage(*stage, partial);
+    }
+
+    void TearDown() override {
+        cairo_surface_destroy(partial);
+        cairo_surface_destroy(full);
+    }
+
+    static std::shared_ptr<Sprite> sprite(std::uint32_t color, double x, double y, double w, double h) {
+        auto s = std::make_shared<Sprite>();
+        s->graphics().lineStyle(1.5, 0x000000);
+        s->graphics().beginFill(color);
+        s->graphics().drawRoundRect(0, 0, w, h, 6);
+        s->setX(x);
+        s->setY(y);
+        return s;
+    }
+
+    // Redraws what changed; returns the damaged pixel count.
+    double step() {
+        std::vector<Rectangle> areas = tracker.collect(*stage);
+        double pixels = 0;
+        for (const auto& a : areas) {
+            pixels += a.width * a.height;
+        }
+        if (!areas.empty()) {
+            renderer.renderStage(*stage, partial, areas);
+        }
+        renderer.renderStage(*stage, full);
+        return pixels;
+    }
+
+    int differingPixels() {
+        cairo_surface_flush(partial);
+        cairo_surface_flush(full);
+        int bad = 0;
+        for (int y = 0; y < kH; ++y) {
+            auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(partial) +
+                                                             y * cairo_image_surface_get_stride(partial));
+            auto* f = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(full) +
+                                                             y * cairo_image_surface_get_stride(full));
+            for (int x = 0; x < kW; ++x) {
+                bad += p[x] != f[x] ? 1 : 0;
+            }
+        }
+        return bad;
+    }
+};
+
+TEST_F(Damage, PartialRedrawsGiveTheSamePixelsAsAWholeOne) {
+    struct Change {
+        std::string name;
+        std::function<void(Damage&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"move", [](Damage& d) { d.mover->setX(d.mover->x() + 23.5); }},
+        {"alpha", [](Damage& d) { d.faded->setAlpha(0.4); }},
+        {"hide", [](Damage& d) { d.faded->setVisible(false); }},
+        {"remove", [](Damage& d) { d.stage->removeChild(d.mover); }},
+        {"filter", [](Damage& d) { d.glowing->setFilters({std::make_shared<GlowFilter>(0xFF8000, 1, 16, 16)}); }},
+        {"filtered object moves", [](Damage& d) { d.glowing->setY(40); }},
+        {"mask moves", [](Damage& d) { d.maskShape->setX(185); }},
+        {"scrollRect content", [](Damage& d) { d.scrolled->setX(45); }},
+        {"scroll",
+         [](Damage& d) {
+             d.scroller->setScrollRect(Rectangle{20, 5, 60, 40});
+         }},
+        {"cacheAsBitmap subtree", [](Damage& d) { d.cachedChild->setY(8); }},
+        {"cached object moves", [](Damage& d) { d.cached->setX(112.3); }},
+        {"colour transform",
+         [](Damage& d) {
+             d.tinted->setColorTransform(ColorTransform{0.5, 1, 0.2, 1, 40, 0, 0, 0});
+         }},
+        {"graphics", [](Damage& d) { d.tinted->graphics().drawCircle(0, 0, 12); }},
+        {"order", [](Damage& d) { d.stage->setChildIndex(d.tinted.get(), 0); }},
+        // Drawn before, a mask kept the transform of the sibling drawn before it.
+        {"masked after a moved sibling", [](Damage& d) { d.glowing->setX(100); }},
+        {"add", [](Damage& d) { d.stage->addChild(sprite(0x123456, 200, 150, 30, 20)); }},
+    };
+    for (const auto& change : changes) {
+        change.apply(*this);
+        double damaged = step();
+        EXPECT_GT(damaged, 0) << change.name;
+        EXPECT_LT(damaged, kW * kH * 0.5) << change.name << ": a small change redraws a small area";
+        EXPECT_EQ(differingPixels(), 0) << change.name;
+    }
+}
+
+TEST_F(Damage, ChangesThatShowNowhereMarkNothing) {
+    auto loose = sprite(0x00FF00, 0, 0, 10, 10);
+    loose->setX(50); // never on the stage
+    auto inside = sprite(0x00FF00, 0, 0, 10, 10);
+    loose->addChild(inside);
+    inside->setY(4);
+    EXPECT_TRUE(tracker.collect(*stage).empty());
+
+    // Beyond the stage's edge, and under a scrollRect's hidden part.
+    mover->setX(kW + 100);
+    step();
+    mover->setX(kW + 140);
+    scrolled->setY(200);
+    step();
+    scrolled->setY(240);
+    EXPECT_TRUE(tracker.collect(*stage).empty());
+
+    // An object made and destroyed off the stage changes nothing either.
+    auto before = DisplayObject::renderGeneration();
+    { auto gone = sprite(0x0000FF, 0, 0, 5, 5); }
+    EXPECT_EQ(DisplayObject::renderGeneration(), before);
+}
+
+TEST_F(Damage, OneChangedObjectDamagesOnlyItsOldAndNewPlace) {
+    mover->setX(100);
+    std::vector<Rectangle> areas = tracker.collect(*stage);
+    ASSERT_FALSE(areas.empty());
+    Rectangle all;
+    for (const auto& a : areas) {
+        all = all.united(a);
+    }
+    // From the old place at x = 10 to the new one at 100 + 30, a few pixels of margin around.
+    EXPECT_LE(all.x, 10 - 0.75);
+    EXPECT_GE(all.right(), 130 + 0.75);
+    EXPECT_LE(all.height, 20 + 10);
+}
+
+} // namespace
