@@ -1,7 +1,8 @@
 #include "framework/core/LogMgr.h"
 
-#include "platform/core/NumberText.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Text.h"
 #include "platform/time/Loop.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@
 namespace framework {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
@@ -36,7 +30,7 @@ std::int64_t wallClockMillis() {
 } // namespace
 
 bool LogMgr::isSecretField(std::string_view name) {
-    std::string n = lower(name);
+    std::string n = platform::lowerCase(name);
     for (std::string_view exact : {"token", "password", "pass", "passwd", "pwd", "login_pass", "access_token",
                                    "refresh_token", "id_token", "receipt", "secret", "client_secret", "iv"}) {
         if (n == exact) {

@@ -4,6 +4,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 
 #include <pugixml.hpp>
 
@@ -49,16 +50,6 @@ bool readText(const std::filesystem::path& path, std::string& out) {
     return true;
 }
 
-std::string trimmed(std::string s) {
-    const char* blanks = " \t\r\n";
-    auto begin = s.find_first_not_of(blanks);
-    if (begin == std::string::npos) {
-        return {};
-    }
-    auto end = s.find_last_not_of(blanks);
-    return s.substr(begin, end - begin + 1);
-}
-
 // The element's text: its text and character-data children joined, comments left out.
 std::string elementText(const pugi::xml_node& node) {
     std::string out;
@@ -67,7 +58,7 @@ std::string elementText(const pugi::xml_node& node) {
             out += child.value();
         }
     }
-    return trimmed(std::move(out));
+    return std::string(platform::trim(out));
 }
 
 // A child of the descriptor's root in the default namespace (written without a prefix).

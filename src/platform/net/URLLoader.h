@@ -36,6 +36,8 @@ public:
 
 private:
     HttpClient::TransferId transfer_ = 0;
+    // The client of the loop the transfer runs on; gone with that loop.
+    std::weak_ptr<HttpClient> client_;
     std::string data_;
     std::uint64_t bytesLoaded_ = 0;
     std::uint64_t bytesTotal_ = 0;
