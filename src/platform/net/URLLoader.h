@@ -24,7 +24,8 @@ public:
     void load(const URLRequest& request);
     // Cancels the load under way without any further event.
     void close();
-    bool loading() const { return transfer_ != 0; }
+    // False also once the loop the load ran on is gone (its transfers went with it).
+    bool loading() const { return transfer_ != 0 && !client_.expired(); }
 
     // The body, set when the load ends (also for an HTTP error status).
     const std::string& data() const { return data_; }
