@@ -2,10 +2,10 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpCookie.h"
 #include "platform/net/URLLoader.h"

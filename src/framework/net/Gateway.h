@@ -2,7 +2,7 @@
 
 #include "framework/net/GatewayAbstract.h"
 
-#include "platform/events/HTTPStatusEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/URLVariables.h"
 
 #include <optional>

@@ -3,9 +3,9 @@
 #include "platform/core/Error.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/time/Loop.h"
 
 namespace platform {
@@ -53,7 +53,8 @@ void Loader::load(const URLRequest& request, const ImageLimits& limits) {
     URLLoader* raw = urlLoader_.get();
     // The URL loader belongs to this Loader and is destroyed with it, so `this` is alive whenever it calls.
     raw->addEventListener(Event::OPEN, [this](Event& e) { info_->dispatchEvent(*e.clone()); });
-    raw->addEventListener(HTTPStatusEvent::HTTP_RESPONSE_STATUS, [this](Event& e) { info_->dispatchEvent(*e.clone()); });
+    raw->addEventListener(HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                          [this](Event& e) { info_->dispatchEvent(*e.clone()); });
     raw->addEventListener(ProgressEvent::PROGRESS, [this](Event& e) {
         auto& p = static_cast<ProgressEvent&>(e);
         info_->bytesLoaded_ = p.bytesLoaded;
@@ -87,7 +88,8 @@ void Loader::decodeLater(std::string bytes, const ImageLimits& limits) {
         std::shared_ptr<BitmapData> data;
         try {
             data = ImageDecoder::decode(
-                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), limits);
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                limits);
         } catch (const Error& e) {
             fail(e.what());
             return;

@@ -1,9 +1,9 @@
 #include "platform/net/URLLoader.h"
 
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 
 namespace platform {
 
