@@ -82,7 +82,7 @@ struct Cache : testing::Test {
         fs::remove_all(root);
     }
     static std::string schema() {
-        std::ifstream in(fs::path(DOZ_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
+        std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();

@@ -16,7 +16,7 @@ using framework::DB;
 namespace fs = std::filesystem;
 
 std::string builtInSchema() {
-    std::ifstream in(fs::path(DOZ_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
+    std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -47,7 +47,8 @@ struct Database : testing::Test {
     }
     std::vector<std::string> tables() {
         std::vector<std::string> names;
-        for (const auto& n : DB::getColumn("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", "name")) {
+        for (const auto& n :
+             DB::getColumn("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", "name")) {
             names.push_back(n.get<std::string>());
         }
         return names;
@@ -94,8 +95,8 @@ TEST_F(Database, PiecesWithoutAValidHeaderAreIgnored) {
     open(builtInSchema() + block(0, "CREATE TABLE zero (a int)") +
          "-- ****\n-- ==>> DB-VERSION: 07\nCREATE TABLE seven (a int)\n" + "-- ****\nCREATE TABLE bare (a int)\n" +
          "-- ****\n--  ==>>\tDB-VERSION:  2 \n\n  CREATE TABLE spaced (a int) ;  ;\n");
-    EXPECT_EQ(tables(), (std::vector<std::string>{"cache_files", "options", "purchase_transactions", "purchases",
-                                                  "spaced"}));
+    EXPECT_EQ(tables(),
+              (std::vector<std::string>{"cache_files", "options", "purchase_transactions", "purchases", "spaced"}));
     EXPECT_EQ(DB::version(), 2u);
 }
 
