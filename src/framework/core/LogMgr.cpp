@@ -1,4 +1,5 @@
 #include "framework/core/LogMgr.h"
+#include "framework/tools/JsonTools.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -74,7 +75,7 @@ std::string LogMgr::jsonText(const nlohmann::json& value) {
     if (value.is_number_float()) {
         return numberText(value.get<double>());
     }
-    return masked(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonTools::encode(masked(value));
 }
 
 void LogMgr::print(int level, std::string_view message) {

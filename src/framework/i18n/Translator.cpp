@@ -2,6 +2,7 @@
 
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/TranslatorEvent.h"
+#include "framework/tools/JsonTools.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -96,7 +97,7 @@ Translator::Arg::Arg(const nlohmann::json& value) {
     } else if (value.is_number_float()) {
         text = LogMgr::numberText(value.get<double>());
     } else if (!value.is_null()) {
-        text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text = JsonTools::encode(value);
     }
 }
 
