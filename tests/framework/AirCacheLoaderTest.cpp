@@ -8,7 +8,7 @@
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,13 @@ void writePng(const fs::path& path, std::uint32_t color, int size) {
 
 // A database and a cache folder in a temporary folder, and one stand-in for the suite serving a few
 // pictures; time is fake.
-struct Cache : testing::Test {
+struct Cache : testsupport::StandinSuite {
     static inline fs::path served;
-    static inline std::unique_ptr<testsupport::StandinProcess> standinProcess;
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
     fs::path root;
-    testsupport::StandinProcess& standin = *standinProcess;
+    testsupport::StandinProcess& standin = *standin_;
     std::unique_ptr<DB> db;
 
     static void SetUpTestSuite() {
@@ -57,17 +56,16 @@ struct Cache : testing::Test {
         writePng(served / "cards" / "13.png", 0xFF00FF00, 6);
         fs::create_directories(served / "bad");
         std::ofstream(served / "bad" / "x.png") << "not a picture";
-        standinProcess = std::make_unique<testsupport::StandinProcess>();
-        standinProcess->start({}, {"--static", served.string()});
+        startStandin({"--static", served.string()});
     }
     static void TearDownTestSuite() {
-        standinProcess.reset();
+        StandinSuite::TearDownTestSuite();
         fs::remove_all(served);
     }
 
     void SetUp() override {
         loop.makeCurrent();
-        standin.reset();
+        StandinSuite::SetUp();
         char pattern[] = "/tmp/doz-cache-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
