@@ -23,6 +23,6 @@ function(doz_tests layer)
     if(TARGET dozuzezo-standin)
         add_dependencies(test_${layer} dozuzezo-standin)
     endif()
-    gtest_discover_tests(test_${layer} PROPERTIES LABELS ${layer} DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(test_${layer} PROPERTIES LABELS ${layer} TIMEOUT 300 DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "app/assets/SoundAssetClass.h"
 #include "platform/core/Settings.h"
+#include "platform/storage/DataFolder.h"
 
 namespace app {
 
@@ -58,7 +59,7 @@ std::filesystem::path EmbedSound::defaultFolder() {
     if (!configured.empty()) {
         return configured;
     }
-    return std::filesystem::path(DOZ_SOURCE_DIR) / "assets" / "sounds";
+    return platform::DataFolder::find("sounds");
 }
 
 EmbedSound::EmbedSound(const std::filesystem::path& folder) {

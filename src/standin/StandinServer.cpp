@@ -101,6 +101,14 @@ std::string checkedHost(const std::string& host) {
 } // namespace
 
 std::filesystem::path StandinServer::defaultAssetsDir() {
+    // Installed, the assets are in <prefix>/share/dozuzezo/standin beside <prefix>/bin; a program in the
+    // build folder uses the checkout's.
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path installed = self.parent_path().parent_path() / "share" / "dozuzezo" / "standin";
+    if (!error && std::filesystem::is_directory(installed, error)) {
+        return installed;
+    }
     return DOZ_STANDIN_ASSETS_DIR;
 }
 

@@ -68,7 +68,7 @@ protected:
         root = pattern;
         platform::Settings::instance().set("folders.storage", (root / "storage").string());
         fs::create_directories(root / "storage");
-        std::ifstream in(fs::path(DOZ_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
+        std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
         std::ostringstream schema;
         schema << in.rdbuf();
         db = std::make_unique<framework::DB>(root / "storage" / "localdb_content.sqlite", schema.str());

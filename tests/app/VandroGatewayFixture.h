@@ -26,7 +26,7 @@
 #include "platform/storage/SharedObject.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -214,19 +214,14 @@ private:
     Trace& trace_;
 };
 
-class GatewayFixture : public testing::Test {
+class GatewayFixture : public testsupport::StandinSuite {
 protected:
     static constexpr const char* kAppVersion = "1.9";
 
     static void SetUpTestSuite() {
         // The app's stores open their folder once per run.
         platform::Settings::instance().set("folders.storage", storageFolder());
-        standin_ = new testsupport::StandinProcess();
-        standin_->start();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
+        startStandin();
     }
 
     // One temporary folder for the run, removed after the stores saved themselves at exit.
@@ -244,7 +239,7 @@ protected:
     }
 
     void SetUp() override {
-        standin_->reset();
+        StandinSuite::SetUp();
         framework::DeviceInfo::resetForTesting();
         platform::DeviceProfile::setCurrent(*platform::DeviceProfile::preset("android-phone"));
         config = std::make_unique<framework::ConfigXMLManager>("<customConfigVars/>",
@@ -341,8 +336,6 @@ protected:
         settle();
     }
 
-    static testsupport::StandinProcess* standin_;
-
     platform::Loop loop{std::make_shared<platform::FakeClock>()};
     std::unique_ptr<framework::ConfigXMLManager> config;
     Trace trace;
@@ -359,7 +352,5 @@ protected:
     std::shared_ptr<RecordingPushNotification> push = std::make_shared<RecordingPushNotification>(trace);
     std::shared_ptr<app::VandroGateway> gateway;
 };
-
-inline testsupport::StandinProcess* GatewayFixture::standin_ = nullptr;
 
 } // namespace gwtest

@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Loader.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
@@ -58,7 +59,6 @@ struct Cache : testing::Test {
 
     void SetUp() override {
         loop.makeCurrent();
-        standin.reset();
         char pattern[] = "/tmp/doz-cache-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
@@ -73,7 +73,7 @@ struct Cache : testing::Test {
         fs::remove_all(root);
     }
     static std::string schema() {
-        std::ifstream in(fs::path(DOZ_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
+        std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -230,6 +230,65 @@ TEST_F(Cache, CleanUpRemovesFilesAndRowsAndADestroyedLoaderHearsNothing) {
         loop.advance(10);
     }
     EXPECT_EQ(heard, 0);
+}
+
+// A listener that lets go of the last reference to the loader inside its own event: the loader must
+// not touch itself after the event (run this under the sanitizer build).
+TEST_F(Cache, AListenerMayDropTheLoaderInItsOwnEvent) {
+    struct Case {
+        const char* name;
+        std::string url;
+        const char* type;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"picture", standin.baseUrl() + "cards/12.png?v=4", AirCacheLoader::TYPE_DISPLAYOBJECT, true},
+        {"picture from disk", standin.baseUrl() + "cards/12.png?v=4", AirCacheLoader::TYPE_DISPLAYOBJECT, true},
+        {"text", standin.baseUrl() + "cards/13.png?v=5", AirCacheLoader::TYPE_TEXT, true},
+        {"missing file", standin.baseUrl() + "cards/98.png?v=1", AirCacheLoader::TYPE_DISPLAYOBJECT, false},
+        {"bytes that are no picture", standin.baseUrl() + "bad/x.png?v=9", AirCacheLoader::TYPE_DISPLAYOBJECT, false},
+    };
+    for (const Case& c : cases) {
+        auto loader = std::make_shared<AirCacheLoader>();
+        std::weak_ptr<AirCacheLoader> weak = loader;
+        std::shared_ptr<platform::Loader> picture;
+        int completes = 0;
+        int errors = 0;
+        loader->addEventListener(platform::Event::COMPLETE, [&](platform::Event&) {
+            ++completes;
+            picture = loader->localLoader; // kept beyond the loader, as a screen keeps what it shows
+            loader.reset();
+        });
+        loader->addEventListener(platform::IOErrorEvent::IO_ERROR, [&](platform::Event&) {
+            ++errors;
+            loader.reset();
+        });
+        loader->load(c.url, c.type);
+        EXPECT_TRUE(loop.runUntil([&] { return completes + errors > 0; })) << c.name;
+        loop.advance(100);
+        EXPECT_EQ(completes, c.completes ? 1 : 0) << c.name;
+        EXPECT_EQ(errors, c.completes ? 0 : 1) << c.name;
+        EXPECT_TRUE(weak.expired()) << c.name;
+        // The decoder that outlives the loader no longer calls into it.
+        if (picture) {
+            picture->contentLoaderInfo().dispatchEvent(platform::Event(platform::Event::COMPLETE));
+        }
+    }
+}
+
+// The file is written but its row cannot be: the load ends in "ioError", not in silence.
+TEST_F(Cache, ADatabaseFailureWhileStoringEndsInAnIoError) {
+    auto loader = std::make_shared<AirCacheLoader>();
+    int completes = 0;
+    int errors = 0;
+    loader->addEventListener(platform::Event::COMPLETE, [&](platform::Event&) { ++completes; });
+    loader->addEventListener(platform::IOErrorEvent::IO_ERROR, [&](platform::Event&) { ++errors; });
+    loader->load(standin.baseUrl() + "cards/13.png?v=2");
+    db.reset(); // gone while the download runs
+    EXPECT_TRUE(loop.runUntil([&] { return completes + errors > 0; }));
+    loop.advance(100);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(errors, 1);
 }
 
 TEST(CacheURLBuilder, StampsNamesFromTheServersTable) {

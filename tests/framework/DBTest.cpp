@@ -16,7 +16,7 @@ using framework::DB;
 namespace fs = std::filesystem;
 
 std::string builtInSchema() {
-    std::ifstream in(fs::path(DOZ_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
+    std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

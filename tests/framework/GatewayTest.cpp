@@ -7,7 +7,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -50,19 +50,10 @@ struct Answers {
     }
 };
 
-class GatewayTest : public testing::Test {
+class GatewayTest : public testsupport::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new testsupport::StandinProcess();
-        standin_->start();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
-
     void SetUp() override {
-        standin_->reset();
+        StandinSuite::SetUp();
         platform::Log::setSink([this](platform::Log::Level level, std::string_view text) {
             if (level == platform::Log::Level::Error) {
                 errors.emplace_back(text);
@@ -80,12 +71,9 @@ protected:
 
     bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, 15000); }
 
-    static testsupport::StandinProcess* standin_;
     platform::Loop loop{std::make_shared<platform::FakeClock>()};
     std::vector<std::string> errors;
 };
-
-testsupport::StandinProcess* GatewayTest::standin_ = nullptr;
 
 json formOf(const json& entry) {
     return entry.at("form");

@@ -4,7 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,11 @@ using framework::InternetChecker;
 
 // The checker's period and loss delay run on the fake clock; its HEAD requests go to the stand-in's
 // "check_connect.php", whose connectivity the control route switches off and on.
-class InternetCheckerTest : public testing::Test {
+class InternetCheckerTest : public testsupport::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new testsupport::StandinProcess();
-        standin_->start();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
-
     void SetUp() override {
         loop.makeCurrent();
-        standin_->reset();
+        StandinSuite::SetUp();
         standin_->setConnectivity(true);
         InternetChecker::resetForTesting();
     }
@@ -67,13 +58,10 @@ protected:
         bool connected;
     };
 
-    static testsupport::StandinProcess* standin_;
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
     std::vector<Notice> notices;
 };
-
-testsupport::StandinProcess* InternetCheckerTest::standin_ = nullptr;
 
 TEST_F(InternetCheckerTest, LossAfterTheDelayAndReturnAtOnce) {
     InternetChecker& checker = start();

@@ -12,7 +12,7 @@ namespace {
 using framework::JsonTools;
 using nlohmann::json;
 
-TEST(JsonTools, EncodesWholeNumbersWithoutFraction) {
+TEST(JsonTools, EncodesNumbersAsTheRuntimeWritesThem) {
     struct Case {
         json value;
         std::string text;
@@ -23,7 +23,12 @@ TEST(JsonTools, EncodesWholeNumbersWithoutFraction) {
         {-0.0, "0"},
         {2.5, "2.5"},
         {0.1, "0.1"},
-        {1e20, "1e+20"},
+        // Numbers are written as the runtime writes them, in every place of a record.
+        {1e20, "100000000000000000000"},
+        {1e21, "1e+21"},
+        {1e-7, "1e-7"},
+        {0.000001, "0.000001"},
+        {json::array({1.5e-7, json::object({{"big", 2e21}})}), "[1.5e-7,{\"big\":2e+21}]"},
         {9007199254740991.0, "9007199254740991"},
         {42, "42"},
         {std::numeric_limits<double>::quiet_NaN(), "null"},

@@ -149,6 +149,9 @@ TEST_F(LogTest, MessagesAreTheArgumentsEachFollowedByABlank) {
               "1 0.1 -2.5 NaN Infinity 1e+21 ");
     EXPECT_EQ(LogMgr::message(nlohmann::json(), nlohmann::json("t"), nlohmann::json{{"k", 1}}, nlohmann::json{1, 2}),
               "null t {\"k\":1} [1,2] ");
+    // Numbers inside records too, as the runtime writes them.
+    EXPECT_EQ(LogMgr::message(nlohmann::json{{"k", 1e-7}}, nlohmann::json{1e20, 2.5}),
+              "{\"k\":1e-7} [100000000000000000000,2.5] ");
 }
 
 TEST_F(LogTest, SecretFieldsOfRecordsAreMasked) {

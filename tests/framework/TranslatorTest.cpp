@@ -7,7 +7,7 @@
 #include "platform/text/TextField.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +23,11 @@ using nlohmann::json;
 
 // The translations come from the stand-in's "i18n/toXML.php"; documents of our own are served in
 // their place through a fault whose body replaces the answer.
-class TranslatorTest : public testing::Test {
+class TranslatorTest : public testsupport::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new testsupport::StandinProcess();
-        standin_->start();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
-
     void SetUp() override {
         loop.makeCurrent();
-        standin_->reset();
+        StandinSuite::SetUp();
         Translator::resetForTesting();
         Translator::instance().addEventListener(TranslatorEvent::NO_KEY_EVENT, [this](platform::Event& e) {
             auto& event = static_cast<TranslatorEvent&>(e);
@@ -66,13 +57,10 @@ protected:
     }
     static std::size_t loads() { return standin_->log("/i18n/toXML.php").size(); }
 
-    static testsupport::StandinProcess* standin_;
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
     std::vector<std::string> missing;
 };
-
-testsupport::StandinProcess* TranslatorTest::standin_ = nullptr;
 
 TEST_F(TranslatorTest, DefaultsBeforeTheLoadAndOneMissingKeyEventPerKey) {
     EXPECT_EQ(Translator::tr("_X", "Hello {0}", "Ann"), "Hello Ann");

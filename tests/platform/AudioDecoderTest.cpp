@@ -19,7 +19,7 @@ namespace {
 using namespace platform;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::filesystem::path kData = std::filesystem::path(DOZ_SOURCE_DIR) / "tests/data/audio";
+const std::filesystem::path kData = std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "tests/data/audio";
 
 void put16(Bytes& b, unsigned v) {
     b.push_back(static_cast<std::uint8_t>(v));

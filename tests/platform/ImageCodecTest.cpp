@@ -21,7 +21,7 @@ using namespace platform;
 using Bytes = std::vector<std::uint8_t>;
 
 std::filesystem::path fixture(const std::string& name) {
-    return std::filesystem::path(DOZ_SOURCE_DIR) / "tests" / "data" / "pictures" / name;
+    return std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "tests" / "data" / "pictures" / name;
 }
 
 Bytes readFixture(const std::string& name) {

@@ -2,10 +2,10 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpCookie.h"
 #include "platform/net/URLLoader.h"
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,8 +109,21 @@ struct Recorder {
 struct HttpFixture : testing::Test {
     std::shared_ptr<RealClock> clock = std::make_shared<RealClock>();
     Loop loop{clock};
+    // Made before the server, so that they outlive its worker threads: a worker may reach its gate only
+    // after the test body has ended (the client gave up on it long before).
+    std::deque<Gate> gates;
     LoopbackServer server;
     std::thread::id loopThread = std::this_thread::get_id();
+
+    // Runs before the members go: no worker is left waiting when the server stops.
+    ~HttpFixture() override {
+        for (Gate& gate : gates) {
+            gate.open();
+        }
+    }
+
+    // A gate for server handlers; it lives as long as the fixture.
+    Gate& gate() { return gates.emplace_back(); }
 
     void SetUp() override {
         loop.makeCurrent();
@@ -126,7 +140,7 @@ struct HttpFixture : testing::Test {
 };
 
 TEST_F(HttpFixture, OverlappingRequestsAnsweredInReverseOrderEachReachTheirOwnListenersOnTheLoopThread) {
-    Gate secondAnswered;
+    Gate& secondAnswered = gate();
     server.http().Get("/answer", [&](const httplib::Request& req, httplib::Response& res) {
         std::string who = req.get_param_value("who");
         if (who == "first") {
@@ -167,7 +181,7 @@ TEST_F(HttpFixture, OverlappingRequestsAnsweredInReverseOrderEachReachTheirOwnLi
 TEST_F(HttpFixture, DownloadSendsStatusAndHeadersBeforeTheBodyThenProgressThenComplete) {
     constexpr std::size_t kSize = 200000;
     constexpr std::size_t kChunk = 50000;
-    Gate statusSeen;
+    Gate& statusSeen = gate();
     server.http().Get("/file.png", [&](const httplib::Request&, httplib::Response& res) {
         res.set_header("X-Filemtime", "1234");
         res.set_header("Set-Cookie", "PHPSESSID=abc; path=/");
@@ -278,7 +292,7 @@ struct SilentPort {
 TEST_F(HttpFixture, EveryTransferEndsByTimeOutWhenTheServerFallsSilent) {
     SettingScope timeout("http.timeoutMs", 300);
     SilentPort silent;
-    Gate release;
+    Gate& release = gate();
     server.http().Get("/stalls", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(100, "text/plain", [&](std::size_t, std::size_t, httplib::DataSink& sink) {
             sink.write("12345", 5);
@@ -359,7 +373,7 @@ TEST_F(HttpFixture, AnUnknownMethodOrAHeaderWithALineBreakIsRefusedAtOnce) {
 }
 
 TEST_F(HttpFixture, AClosedOrDestroyedLoaderSendsNothingMore) {
-    Gate release;
+    Gate& release = gate();
     server.http().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(10, "text/plain", [&](std::size_t, std::size_t, httplib::DataSink& sink) {
             release.wait();

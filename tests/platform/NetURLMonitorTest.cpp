@@ -28,7 +28,6 @@ struct MonitorFixture : testing::Test {
 
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     Loop loop{clock};
-    nettest::LoopbackServer server;
     std::atomic<int> status{200};
     std::atomic<bool> hang{false};
     std::atomic<int> heads{0};
@@ -36,6 +35,8 @@ struct MonitorFixture : testing::Test {
     std::mutex mutex;
     std::condition_variable released;
     bool done = false;
+    // After everything its handler touches, so that the server stops (and its workers end) first.
+    nettest::LoopbackServer server;
 
     std::vector<std::string> reports;
 

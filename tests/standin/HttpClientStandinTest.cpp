@@ -1,7 +1,7 @@
 #include "support/StandinProcess.h"
 
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpCookie.h"
 #include "platform/net/URLLoader.h"

@@ -14,6 +14,7 @@
 #include "standin/PictureMaker.h"
 
 #include "../ToolFiles.h"
+#include "platform/storage/DataFolder.h"
 
 #include <CLI/CLI.hpp>
 
@@ -83,7 +84,8 @@ bool samePixels(const platform::BitmapData& file, const standin::PictureMaker::I
 
 int main(int argc, char** argv) {
     CLI::App cli{"dozuzezo-artgen: writes or checks the app's art"};
-    std::string out = (fs::path(DOZ_SOURCE_DIR) / "assets" / "art").string();
+    // The checkout's art folder when run from the build folder.
+    std::string out = platform::DataFolder::find("art").string();
     bool check = false;
     cli.add_option("--out", out, "the art folder")->capture_default_str();
     cli.add_flag("--check", check, "compare the art folder with what the drawings give, write nothing");

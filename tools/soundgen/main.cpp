@@ -120,10 +120,10 @@ std::string manifest(const std::vector<Made>& made) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"dozuzezo-soundgen: writes or checks the game's sounds"};
-    std::string root = DOZ_SOURCE_DIR;
+    std::string root;
     bool check = false;
     cli.add_option("--root", root, "the source tree (assets/sounds, assets/sons and docs/sounds.md below it)")
-        ->capture_default_str();
+        ->required();
     cli.add_flag("--check", check, "compare the committed sounds with what the recipes give, write nothing");
     CLI11_PARSE(cli, argc, argv);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Settings.h"
 #include "platform/display/BitmapData.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/storage/DataFolder.h"
 
 #include <fstream>
 #include <sstream>
@@ -57,7 +58,7 @@ std::filesystem::path ArtLibrary::defaultFolder() {
     if (!configured.empty()) {
         return configured;
     }
-    return std::filesystem::path(DOZ_SOURCE_DIR) / "assets" / "art";
+    return platform::DataFolder::find("art");
 }
 
 std::filesystem::path ArtLibrary::resolve(std::string_view relativePath, std::string_view what) const {

@@ -1,6 +1,7 @@
 #include "app/assets/ArtReader.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/NumberText.h"
 #include "platform/display/BitmapData.h"
 #include "platform/filters/BlurFilter.h"
 #include "platform/filters/ColorMatrixFilter.h"
@@ -51,7 +52,8 @@ double ArtReader::number(const json& value, const std::string& path, double low,
     }
     double v = value.get<double>();
     if (!std::isfinite(v) || v < low || v > high) {
-        fail(path, "the number " + value.dump() + " is outside " + json(low).dump() + " .. " + json(high).dump());
+        fail(path, "the number " + platform::numberText(v) + " is outside " + platform::numberText(low) + " .. " +
+                       platform::numberText(high));
     }
     return v;
 }
@@ -59,7 +61,7 @@ double ArtReader::number(const json& value, const std::string& path, double low,
 int ArtReader::integer(const json& value, const std::string& path, int low, int high) const {
     double v = number(value, path, low, high);
     if (v != std::floor(v)) {
-        fail(path, "wants a whole number, not " + value.dump());
+        fail(path, "wants a whole number, not " + platform::numberText(v));
     }
     return static_cast<int>(v);
 }

@@ -20,6 +20,7 @@
 #include "framework/tools/system/DeviceInfo.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Finally.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -34,13 +35,6 @@ using framework::LogMgr;
 using nlohmann::json;
 
 constexpr const char* kRelogAction = "LoginGateway_relogFromToken";
-
-// Runs at the end of a scope, also when a callback throws, so that no request is left in the tables.
-template <typename F> struct Finally {
-    F f;
-    ~Finally() { f(); }
-};
-template <typename F> Finally(F) -> Finally<F>;
 
 // Truth of a decoded value as the server's answers mean it: null, false, 0, NaN and the empty text are false.
 bool truthy(const json& value) {
@@ -128,14 +122,13 @@ void VandroGateway::sendWithOverlay(const std::string& action, Callback callback
 }
 
 void VandroGateway::send(const std::string& action, Callback callback, Args args, const RequestInfo& info) {
-    // The base makes the request handle; it is the one key that was not there before.
-    const std::vector<RequestHandle> before = requestsUR.getKeys();
-    Gateway::executeWithCallback(action, std::move(callback), std::move(args));
-    for (const auto& handle : requestsUR.getKeys()) {
-        if (std::find(before.begin(), before.end(), handle) == before.end()) {
-            _requestInfo[handle] = info;
-            break;
-        }
+    RequestInfo sent = info;
+    sent.action = action;
+    sent.args = args;
+    RequestHandle handle = Gateway::send(action, std::move(callback), std::move(args));
+    // The load has started; a loader that finished inside it has been forgotten already.
+    if (requestsUR.contains(handle)) {
+        _requestInfo[handle] = std::move(sent);
     }
 }
 
@@ -177,26 +170,18 @@ void VandroGateway::forget(const RequestHandle& handle) {
     }
 }
 
-void VandroGateway::onRequestError(platform::ErrorEvent& event) {
+void VandroGateway::onRequestError(const RequestHandle& handle, const std::string& reason) {
     auto keep = weak_from_this().lock();
     // The overlay belongs to a pending request; one that failed leaves nothing to wait for.
     showOverlay(false);
-    RequestHandle handle = handleOf(event);
-    if (!handle) {
-        return;
-    }
-    platform::Log::warning("gateway: request failed: {}", event.text);
+    platform::Log::warning("gateway: request failed: {}", reason);
     forget(handle);
 }
 
-void VandroGateway::onRequestResponse(platform::Event& event) {
+void VandroGateway::onRequestResponse(const RequestHandle& handle) {
     auto keep = weak_from_this().lock();
     showOverlay(false);
-    RequestHandle handle = handleOf(event);
-    if (!handle || !requestsUR.contains(handle)) {
-        return;
-    }
-    Finally cleanUp{[this, handle] { forget(handle); }};
+    platform::Finally cleanUp([this, handle] { forget(handle); });
     const RequestInfo info = infoOf(handle);
 
     const std::string& body = handle->data();
@@ -243,20 +228,10 @@ void VandroGateway::onRequestResponse(platform::Event& event) {
     std::exception_ptr callbackError;
     if (!(maintenance && maintenance->isActiveGame())) {
         std::optional<Callback> callback = requestsWithCallback.getValue(handle);
-        if (callback && *callback) {
-            try {
-                (*callback)(answer);
-                if (commonCallback) {
-                    commonCallback(answer);
-                }
-                const json* errorNumber = member(answer, "errno");
-                if (_userNotConnectedCB && errorNumber && !framework::looseEquals(*errorNumber, 0) &&
-                    framework::looseEquals(*errorNumber, 10)) {
-                    _userNotConnectedCB(answer);
-                }
-            } catch (...) {
-                callbackError = std::current_exception();
-            }
+        try {
+            deliverAnswer(callback.value_or(nullptr), answer);
+        } catch (...) {
+            callbackError = std::current_exception();
         }
     }
 
@@ -465,12 +440,11 @@ void VandroGateway::relog(const RequestHandle& handle) {
         return;
     }
     std::string token = savedToken();
-    std::optional<platform::URLRequest> description = requestsUR.getValue(handle);
-    if (token.empty() || !description) {
+    if (token.empty() || !requestsUR.contains(handle)) {
         return;
     }
     std::optional<Callback> callback = requestsWithCallback.getValue(handle);
-    StoredRequest stored{std::move(*description), callback ? *callback : Callback(), info.followUpDepth};
+    StoredRequest stored{info.action, info.args, callback ? *callback : Callback(), info.followUpDepth};
 
     // One relog serves every request that lost the session while it is under way.
     if (std::optional<PendingRelog> pending = _urStored.getValue(token)) {
@@ -514,27 +488,12 @@ void VandroGateway::onAutoRelog(const std::string& token, std::uint64_t round, c
 }
 
 void VandroGateway::replay(const StoredRequest& stored, std::uint64_t round) {
-    const auto* form = std::get_if<platform::URLVariables>(&stored.UR.data);
-    std::optional<std::string> action = form ? form->get("action") : std::nullopt;
-    std::optional<std::string> params = form ? form->get("params") : std::nullopt;
-    if (!action || !params) {
-        return;
-    }
-    json args;
-    try {
-        args = framework::JsonTools::decode(*params);
-    } catch (const platform::Error&) {
-        return;
-    }
-    if (!args.is_array()) {
-        return;
-    }
     RequestInfo info;
     info.followUpDepth = stored.followUpDepth;
     info.replayed = true;
     info.relogRound = round;
     // The overlay argument was taken out when the request was first sent; the arguments go out as they went then.
-    send(*action, stored.callback, args.get<Args>(), info);
+    send(stored.action, stored.callback, stored.args, info);
 }
 
 void VandroGateway::logoutOnce(std::uint64_t round) {

@@ -76,13 +76,16 @@ public:
 protected:
     // Puts the language on the address when it changed, and adds "device" and "version".
     void completedURLVariables(platform::URLVariables& form) override;
-    void onRequestResponse(platform::Event& event) override;
+    void onRequestResponse(const RequestHandle& handle) override;
     // Forgets the request and takes the waiting overlay away; no callback runs.
-    void onRequestError(platform::ErrorEvent& event) override;
+    void onRequestError(const RequestHandle& handle, const std::string& reason) override;
 
 private:
     // What the gateway knows of a pending request beyond the base's tables.
     struct RequestInfo {
+        // The action and the arguments as sent (the overlay argument taken out), for a replay.
+        std::string action;
+        Args args;
         int followUpDepth = 0;
         // Sent again after a relog; a replay that loses the session again is not relogged.
         bool replayed = false;
@@ -90,9 +93,10 @@ private:
         // Set on the relog request itself: the token it was sent with.
         std::optional<std::string> relogToken;
     };
-    // A request that lost its session, waiting for the relog.
+    // A request that lost its session, waiting for the relog: what it asked for, to be sent again as it went.
     struct StoredRequest {
-        platform::URLRequest UR;
+        std::string action;
+        Args args;
         Callback callback;
         int followUpDepth = 0;
     };

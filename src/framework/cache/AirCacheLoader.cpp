@@ -4,9 +4,9 @@
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/URLVariables.h"
 #include "platform/storage/Folders.h"
 #include "platform/time/Loop.h"
@@ -35,6 +35,9 @@ Config& config() {
     static Config c;
     return c;
 }
+
+// The keys of this object's listeners on its transfer and on its decoder.
+enum ListenerId : std::uint64_t { kStatus = 1, kProgress, kIoError, kComplete };
 
 constexpr double kRevalidationPeriod = 432000; // five days, in seconds
 
@@ -245,30 +248,38 @@ void AirCacheLoader::revalidate() {
 }
 
 void AirCacheLoader::startTransfer(const std::string& address, bool revalidating) {
-    transfer_ = std::make_unique<platform::URLLoader>();
+    detachLoaders();
+    transfer_ = std::make_shared<platform::URLLoader>();
     platform::URLLoader* raw = transfer_.get();
-    // The transfer belongs to this object and dies with it, so `this` is alive whenever it calls.
+    auto key = [this](ListenerId id) { return platform::ListenerKey::of(this, id); };
+    // The transfer belongs to this object, which takes the listeners off when it lets go of it or dies.
     if (revalidating) {
-        raw->addEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS, [this](platform::Event& e) {
-            auto& status = static_cast<platform::HTTPStatusEvent&>(e);
-            if (auto mtime = status.responseHeaders.get("X-Filemtime")) {
-                char* end = nullptr;
-                double v = std::strtod(mtime->c_str(), &end);
-                stamp_ = end != mtime->c_str() && v >= 0 && v < 9.0e15 ? v : 0;
-            }
-            if (auto length = status.responseHeaders.get("Content-Length")) {
-                char* end = nullptr;
-                unsigned long long v = std::strtoull(length->c_str(), &end, 10);
-                if (end != length->c_str()) {
-                    contentLength_ = v;
-                }
-            }
-        });
+        raw->addEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                              platform::Listener(key(kStatus), [this](platform::Event& e) {
+                                  auto& status = static_cast<platform::HTTPStatusEvent&>(e);
+                                  if (auto mtime = status.responseHeaders.get("X-Filemtime")) {
+                                      char* end = nullptr;
+                                      double v = std::strtod(mtime->c_str(), &end);
+                                      stamp_ = end != mtime->c_str() && v >= 0 && v < 9.0e15 ? v : 0;
+                                  }
+                                  if (auto length = status.responseHeaders.get("Content-Length")) {
+                                      char* end = nullptr;
+                                      unsigned long long v = std::strtoull(length->c_str(), &end, 10);
+                                      if (end != length->c_str()) {
+                                          contentLength_ = v;
+                                      }
+                                  }
+                              }));
     }
-    raw->addEventListener(platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { dispatchEvent(*e.clone()); });
+    raw->addEventListener(
+        platform::ProgressEvent::PROGRESS,
+        platform::Listener(key(kProgress), [this](platform::Event& e) { dispatchEvent(*e.clone()); }));
     raw->addEventListener(platform::IOErrorEvent::IO_ERROR,
-                          [this](platform::Event& e) { fail(static_cast<platform::IOErrorEvent&>(e).text); });
-    raw->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) { store(); });
+                          platform::Listener(key(kIoError), [this](platform::Event& e) {
+                              fail(static_cast<platform::IOErrorEvent&>(e).text);
+                          }));
+    raw->addEventListener(platform::Event::COMPLETE,
+                          platform::Listener(key(kComplete), [this](platform::Event&) { store(); }));
     platform::URLRequest request;
     request.url = address;
     request.manageCookies = false;
@@ -301,16 +312,24 @@ void AirCacheLoader::store() {
     }
     auto stamp = static_cast<std::int64_t>(stamp_);
     std::int64_t now = nowSeconds();
-    if (DB::getRow("SELECT unique_id FROM cache_files WHERE unique_id = ?", fileName()).is_null()) {
-        // A new row counts as downloaded now, so that the revalidation period runs from today.
-        DB::query("INSERT INTO cache_files (unique_id, filemtime, online_url, delta, download_date, last_load_date) "
-                  "VALUES (?, ?, ?, 0, ?, ?)",
-                  fileName(), stamp, url, now, now);
-    } else {
-        DB::query("UPDATE cache_files SET filemtime = ?, online_url = ?, download_date = ?, last_load_date = ?, "
-                  "delta = 0 WHERE unique_id = ?",
-                  stamp, url, now, now, fileName());
+    try {
+        if (DB::getRow("SELECT unique_id FROM cache_files WHERE unique_id = ?", fileName()).is_null()) {
+            // A new row counts as downloaded now, so that the revalidation period runs from today.
+            DB::query(
+                "INSERT INTO cache_files (unique_id, filemtime, online_url, delta, download_date, last_load_date) "
+                "VALUES (?, ?, ?, 0, ?, ?)",
+                fileName(), stamp, url, now, now);
+        } else {
+            DB::query("UPDATE cache_files SET filemtime = ?, online_url = ?, download_date = ?, last_load_date = ?, "
+                      "delta = 0 WHERE unique_id = ?",
+                      stamp, url, now, now, fileName());
+        }
+    } catch (const platform::Error& e) {
+        // A file without its row would never be found again: the load fails instead of ending in silence.
+        fail(std::string("cannot record ") + fileName() + ": " + e.what());
+        return;
     }
+    detachLoaders();
     transfer_.reset();
     read();
 }
@@ -329,25 +348,49 @@ void AirCacheLoader::read() {
     }
     localLoader = std::make_shared<platform::Loader>();
     auto& info = localLoader->contentLoaderInfo();
-    info.addEventListener(platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { dispatchEvent(*e.clone()); });
+    auto key = [this](ListenerId id) { return platform::ListenerKey::of(this, id); };
+    info.addEventListener(
+        platform::ProgressEvent::PROGRESS,
+        platform::Listener(key(kProgress), [this](platform::Event& e) { dispatchEvent(*e.clone()); }));
     info.addEventListener(platform::IOErrorEvent::IO_ERROR,
-                          [this](platform::Event& e) { fail(static_cast<platform::IOErrorEvent&>(e).text); });
-    info.addEventListener(platform::Event::COMPLETE, [this](platform::Event& e) {
-        e.stopImmediatePropagation();
-        finish();
-    });
+                          platform::Listener(key(kIoError), [this](platform::Event& e) {
+                              fail(static_cast<platform::IOErrorEvent&>(e).text);
+                          }));
+    info.addEventListener(platform::Event::COMPLETE, platform::Listener(key(kComplete), [this](platform::Event& e) {
+                              e.stopImmediatePropagation();
+                              finish();
+                          }));
     localLoader->loadBytes(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 void AirCacheLoader::finish() {
     done_ = true;
-    // Keep what the listeners read alive through the event, then let go of it.
+    detachLoaders();
+    // A listener may drop the last reference to this object: hold it through the event, and keep what the
+    // listeners read alive, then let go of it.
+    auto self = weak_from_this().lock();
     auto keep = localLoader;
     dispatchEvent(platform::Event(platform::Event::COMPLETE));
     if (localLoader == keep) {
         localLoader.reset();
         text_.clear();
+    }
+}
+
+void AirCacheLoader::detachLoaders() {
+    auto detach = [this](platform::EventDispatcher& from) {
+        from.removeEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                                 platform::ListenerKey::of(this, kStatus));
+        from.removeEventListener(platform::ProgressEvent::PROGRESS, platform::ListenerKey::of(this, kProgress));
+        from.removeEventListener(platform::IOErrorEvent::IO_ERROR, platform::ListenerKey::of(this, kIoError));
+        from.removeEventListener(platform::Event::COMPLETE, platform::ListenerKey::of(this, kComplete));
+    };
+    if (transfer_) {
+        detach(*transfer_);
+    }
+    if (localLoader) {
+        detach(localLoader->contentLoaderInfo());
     }
 }
 
@@ -357,18 +400,25 @@ void AirCacheLoader::fail(const std::string& text) {
     }
     done_ = true;
     platform::Log::debug("AirCacheLoader - IOErrorEvent : {} {}", url, text);
+    detachLoaders();
     transfer_.reset();
     auto keep = localLoader;
     localLoader.reset();
     if (DB::isConnected()) {
-        DB::query("DELETE FROM cache_files WHERE unique_id = ?", fileName());
+        try {
+            DB::query("DELETE FROM cache_files WHERE unique_id = ?", fileName());
+        } catch (const platform::Error& e) {
+            platform::Log::warning("AirCacheLoader: cannot forget {}: {}", fileName(), e.what());
+        }
     }
+    // Nothing of this object is touched after the event: a listener may let go of it.
     platform::IOErrorEvent e(platform::IOErrorEvent::IO_ERROR, text);
     dispatchEvent(e);
 }
 
 void AirCacheLoader::clean() {
     ++*generation_;
+    detachLoaders();
     transfer_.reset();
     localLoader.reset();
     text_.clear();

@@ -16,6 +16,7 @@ namespace framework {
 // Loads one URL through the on-disk cache: one file per URL in the cache folder and one row per file in
 // the database table "cache_files". Ends with exactly one "complete" (the content is in `localLoader`, or
 // the text in `text()`, during that event) or one "ioError"; "progress" events are forwarded on the way.
+// A listener may let go of the last reference to the loader during any of them.
 class AirCacheLoader : public platform::EventDispatcher {
 public:
     static constexpr const char* TYPE_DISPLAYOBJECT = "DISPLAYOBJECT";
@@ -29,7 +30,8 @@ public:
     AirCacheLoader() = default;
     ~AirCacheLoader() override;
 
-    static void initialize(const std::string& scriptUrl, const std::string& cacheFolderName, const std::string& serverRoot);
+    static void initialize(const std::string& scriptUrl, const std::string& cacheFolderName,
+                           const std::string& serverRoot);
     static bool isInitialized();
     static const std::filesystem::path& cacheFolder();
 
@@ -59,6 +61,9 @@ private:
     void read();
     void finish();
     void fail(const std::string& text);
+    // Takes this object's listeners off the transfer and the decoder: they call back into `this`, and
+    // the decoder may live on in a listener's hands.
+    void detachLoaders();
     std::string fileName() const { return cacheFileName(url); }
     std::filesystem::path filePath() const { return cacheFolder() / fileName(); }
     void startTransfer(const std::string& address, bool revalidating);
@@ -68,7 +73,8 @@ private:
     std::string type_ = TYPE_DISPLAYOBJECT;
     double stamp_ = 0;
     std::optional<std::uint64_t> contentLength_;
-    std::unique_ptr<platform::URLLoader> transfer_;
+    // Shared, so that a dispatch of the transfer keeps it alive while a listener lets go of it.
+    std::shared_ptr<platform::URLLoader> transfer_;
     std::string text_;
     bool done_ = false;
     std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);

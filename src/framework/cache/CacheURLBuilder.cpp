@@ -1,5 +1,6 @@
 #include "framework/cache/CacheURLBuilder.h"
 
+#include "platform/core/NumberText.h"
 #include "platform/time/Loop.h"
 
 #include <cmath>
@@ -18,8 +19,7 @@ std::string decimal(const nlohmann::json& t) {
         return t.dump();
     }
     if (t.is_number_float()) {
-        double v = t.get<double>();
-        return std::isfinite(v) && v == std::trunc(v) ? std::to_string(static_cast<long long>(v)) : t.dump();
+        return platform::numberText(t.get<double>());
     }
     return t.is_string() ? t.get<std::string>() : std::string();
 }
@@ -31,7 +31,9 @@ void CacheURLBuilder::initWithFileRefs(const nlohmann::json& refs) {
     }
 }
 
-void CacheURLBuilder::resetForTesting() { instance().reset(); }
+void CacheURLBuilder::resetForTesting() {
+    instance().reset();
+}
 
 std::string CacheURLBuilder::build(const std::string& file, bool forceNoCache) {
     const auto& self = instance();

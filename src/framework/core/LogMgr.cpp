@@ -1,7 +1,9 @@
 #include "framework/core/LogMgr.h"
+#include "framework/tools/JsonTools.h"
 
-#include "platform/core/NumberText.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Text.h"
 #include "platform/time/Loop.h"
 
 #include <algorithm>
@@ -13,13 +15,6 @@
 namespace framework {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
@@ -36,7 +31,7 @@ std::int64_t wallClockMillis() {
 } // namespace
 
 bool LogMgr::isSecretField(std::string_view name) {
-    std::string n = lower(name);
+    std::string n = platform::lowerCase(name);
     for (std::string_view exact : {"token", "password", "pass", "passwd", "pwd", "login_pass", "access_token",
                                    "refresh_token", "id_token", "receipt", "secret", "client_secret", "iv"}) {
         if (n == exact) {
@@ -80,7 +75,7 @@ std::string LogMgr::jsonText(const nlohmann::json& value) {
     if (value.is_number_float()) {
         return numberText(value.get<double>());
     }
-    return masked(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonTools::encode(masked(value));
 }
 
 void LogMgr::print(int level, std::string_view message) {

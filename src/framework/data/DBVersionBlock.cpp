@@ -1,6 +1,7 @@
 #include "framework/data/DBVersionBlock.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 #include <sqlite3.h>
 
@@ -12,16 +13,7 @@ namespace framework {
 namespace {
 
 constexpr std::string_view kBlockMarker = "-- ****";
-constexpr const char* kSpace = " \t\n\r\f";
-
-std::string_view trim(std::string_view s) {
-    auto begin = s.find_first_not_of(kSpace);
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    auto end = s.find_last_not_of(kSpace);
-    return s.substr(begin, end - begin + 1);
-}
+using platform::trim;
 
 bool exec(sqlite3* connection, const std::string& sql) {
     char* message = nullptr;
@@ -37,7 +29,9 @@ bool exec(sqlite3* connection, const std::string& sql) {
 
 namespace {
 
-bool isHeaderSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isHeaderSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 struct Header {
     std::size_t begin = 0;
@@ -72,7 +66,8 @@ std::optional<Header> findHeader(std::string_view piece) {
         }
         Header h{at, i, 0};
         while (h.end < piece.size() && piece[h.end] >= '0' && piece[h.end] <= '9') {
-            h.version = h.version > 0xFFFFFFFFull ? h.version : h.version * 10 + static_cast<unsigned>(piece[h.end] - '0');
+            h.version =
+                h.version > 0xFFFFFFFFull ? h.version : h.version * 10 + static_cast<unsigned>(piece[h.end] - '0');
             ++h.end;
         }
         return h;
@@ -96,8 +91,8 @@ std::vector<DBVersionBlock> DBVersionBlock::parse(std::string_view schema) {
             std::size_t from = 0;
             while (from <= rest.size()) {
                 std::size_t semicolon = rest.find(';', from);
-                std::string_view statement =
-                    trim(rest.substr(from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
+                std::string_view statement = trim(
+                    rest.substr(from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
                 if (!statement.empty()) {
                     statements.emplace_back(statement);
                 }
@@ -130,8 +125,8 @@ bool DBVersionBlock::apply(sqlite3* connection) const {
     if (ok) {
         sqlite3_stmt* stmt = nullptr;
         std::string value = std::to_string(version_);
-        ok = sqlite3_prepare_v2(connection, "INSERT OR REPLACE INTO `options` VALUES ('dbVersion', :value)", -1,
-                                &stmt, nullptr) == SQLITE_OK &&
+        ok = sqlite3_prepare_v2(connection, "INSERT OR REPLACE INTO `options` VALUES ('dbVersion', :value)", -1, &stmt,
+                                nullptr) == SQLITE_OK &&
              sqlite3_bind_text(stmt, 1, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
              sqlite3_step(stmt) == SQLITE_DONE;
         if (!ok) {

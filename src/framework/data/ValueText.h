@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/tools/JsonTools.h"
+
 #include "platform/core/NumberText.h"
 
 #include <nlohmann/json.hpp>
@@ -40,7 +42,7 @@ template <typename T> std::string valueText(const T& value) {
         if (value.is_number_float()) {
             return numberText(value.template get<double>());
         }
-        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return JsonTools::encode(value);
     } else if constexpr (IsOptional<T>::value) {
         return value ? valueText(*value) : std::string("undefined");
     } else if constexpr (requires {

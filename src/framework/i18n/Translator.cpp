@@ -2,8 +2,10 @@
 
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/TranslatorEvent.h"
+#include "framework/tools/JsonTools.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/events/IOErrorEvent.h"
@@ -21,27 +23,16 @@ namespace framework {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The text a child of the document stands for: its own text, or its whole markup when it holds
 // further elements.
 std::string textOf(const pugi::xml_node& node) {
     if (node.type() != pugi::node_element) {
-        return std::string(trimmed(node.value()));
+        return std::string(platform::trim(node.value()));
     }
     if (node.find_child([](const pugi::xml_node& child) { return child.type() == pugi::node_element; })) {
         std::ostringstream markup;
         node.print(markup, "", pugi::format_raw);
-        return std::string(trimmed(markup.str()));
+        return std::string(platform::trim(markup.str()));
     }
     std::string text;
     for (const pugi::xml_node& child : node.children()) {
@@ -49,7 +40,7 @@ std::string textOf(const pugi::xml_node& node) {
             text += child.value();
         }
     }
-    return std::string(trimmed(text));
+    return std::string(platform::trim(text));
 }
 
 // An index written in decimal, as "{i}" holds it: digits only, no leading zero.
@@ -106,7 +97,7 @@ Translator::Arg::Arg(const nlohmann::json& value) {
     } else if (value.is_number_float()) {
         text = LogMgr::numberText(value.get<double>());
     } else if (!value.is_null()) {
-        text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text = JsonTools::encode(value);
     }
 }
 

@@ -5,7 +5,10 @@
 #include "framework/tools/JsonTools.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Finally.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/events/ErrorEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
 #include "platform/net/HttpHeaders.h"
@@ -19,15 +22,10 @@ namespace {
 
 constexpr const char* kSessionCookie = "PHPSESSID";
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using platform::trim;
+
+// The keys of the listeners a gateway puts on each of its loaders; one loader serves one request.
+enum ListenerId : std::uint64_t { kOnComplete = 1, kOnIoError, kOnSecurityError, kOnStatus };
 
 // The session id that one Set-Cookie value carries: the value of its "PHPSESSID" pair. Cookie names
 // are case-sensitive; a pair of another name, or an empty value, carries none.
@@ -51,13 +49,6 @@ std::optional<std::string> sessionIdIn(std::string_view cookie) {
     return std::nullopt;
 }
 
-// Runs at the end of a scope, also when a callback throws, so that no request is left behind.
-template <typename F> struct Finally {
-    F f;
-    ~Finally() { f(); }
-};
-template <typename F> Finally(F) -> Finally<F>;
-
 } // namespace
 
 Gateway::Gateway(std::string url, bool useRemoteSession) : _url(std::move(url)), _useSession(useRemoteSession) {
@@ -77,6 +68,10 @@ void Gateway::execute(const std::string& action, Args args) {
 }
 
 void Gateway::executeWithCallback(const std::string& action, Callback callback, Args args) {
+    send(action, std::move(callback), std::move(args));
+}
+
+Gateway::RequestHandle Gateway::send(const std::string& action, Callback callback, Args args) {
     platform::URLVariables form;
     form.set("action", action);
     completedURLVariables(form);
@@ -90,12 +85,35 @@ void Gateway::executeWithCallback(const std::string& action, Callback callback, 
     request.contentType = "application/x-www-form-urlencoded";
     request.manageCookies = false;
 
+    // Each listener knows its own request; the loader is held weakly so that it does not keep itself.
+    // The gateway removes them before it goes (detach), so `this` is alive whenever one runs.
     auto handle = std::make_shared<platform::URLLoader>();
-    handle->addEventListener(platform::Event::COMPLETE, this, &Gateway::onRequestResponse);
-    handle->addEventListener(platform::IOErrorEvent::IO_ERROR, this, &Gateway::onRequestError);
-    handle->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR, this, &Gateway::onRequestError);
+    std::weak_ptr<platform::URLLoader> weak = handle;
+    auto failed = [this, weak](platform::Event& event) {
+        auto* error = dynamic_cast<platform::ErrorEvent*>(&event);
+        if (RequestHandle pending = weak.lock(); pending && requestsUR.contains(pending)) {
+            onRequestError(pending, error ? error->text : std::string("request failed"));
+        }
+    };
+    handle->addEventListener(
+        platform::Event::COMPLETE,
+        platform::Listener(platform::ListenerKey::of(this, kOnComplete), [this, weak](platform::Event&) {
+            if (RequestHandle pending = weak.lock(); pending && requestsUR.contains(pending)) {
+                onRequestResponse(pending);
+            }
+        }));
+    handle->addEventListener(platform::IOErrorEvent::IO_ERROR,
+                             platform::Listener(platform::ListenerKey::of(this, kOnIoError), failed));
+    handle->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
+                             platform::Listener(platform::ListenerKey::of(this, kOnSecurityError), failed));
     if (_useSession) {
-        handle->addEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS, this, &Gateway::onHttpStatusEvent);
+        handle->addEventListener(
+            platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+            platform::Listener(platform::ListenerKey::of(this, kOnStatus), [this](platform::Event& e) {
+                if (auto* status = dynamic_cast<platform::HTTPStatusEvent*>(&e)) {
+                    onHttpStatusEvent(*status);
+                }
+            }));
     }
 
     // Both entries exist before the load starts, so an answer handler always finds them.
@@ -111,6 +129,7 @@ void Gateway::executeWithCallback(const std::string& action, Callback callback, 
         cleanUpEventListeners(handle);
         throw;
     }
+    return handle;
 }
 
 void Gateway::completedURLVariables(platform::URLVariables& /*form*/) {}
@@ -128,12 +147,12 @@ void Gateway::onHttpStatusEvent(platform::HTTPStatusEvent& event) {
 }
 
 void Gateway::detach(const RequestHandle& handle) {
-    handle->removeEventListener(platform::Event::COMPLETE, this, &Gateway::onRequestResponse);
-    handle->removeEventListener(platform::IOErrorEvent::IO_ERROR, this, &Gateway::onRequestError);
-    handle->removeEventListener(platform::SecurityErrorEvent::SECURITY_ERROR, this, &Gateway::onRequestError);
-    if (_useSession) {
-        handle->removeEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS, this, &Gateway::onHttpStatusEvent);
-    }
+    handle->removeEventListener(platform::Event::COMPLETE, platform::ListenerKey::of(this, kOnComplete));
+    handle->removeEventListener(platform::IOErrorEvent::IO_ERROR, platform::ListenerKey::of(this, kOnIoError));
+    handle->removeEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
+                                platform::ListenerKey::of(this, kOnSecurityError));
+    handle->removeEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                                platform::ListenerKey::of(this, kOnStatus));
 }
 
 void Gateway::cleanUpEventListeners(const RequestHandle& handle) {
@@ -149,62 +168,50 @@ void Gateway::cleanUpEventListeners(const RequestHandle& handle) {
     }
 }
 
-Gateway::RequestHandle Gateway::handleOf(const platform::Event& event) {
-    platform::EventDispatcher* target = event.target();
-    if (target == nullptr) {
-        return nullptr;
-    }
-    return std::dynamic_pointer_cast<platform::URLLoader>(target->weak_from_this().lock());
-}
-
-void Gateway::onRequestError(platform::ErrorEvent& event) {
-    RequestHandle handle = handleOf(event);
-    if (!handle) {
-        return;
-    }
-    platform::Log::warning("gateway: request failed: {}", event.text);
+void Gateway::onRequestError(const RequestHandle& handle, const std::string& reason) {
+    platform::Log::warning("gateway: request failed: {}", reason);
     auto keep = weak_from_this().lock();
     std::optional<Callback> callback = requestsWithCallback.getValue(handle);
-    Finally cleanUp{[&] { cleanUpEventListeners(handle); }};
+    platform::Finally cleanUp([&] { cleanUpEventListeners(handle); });
     if (callback && *callback) {
         (*callback)(nullptr);
     }
 }
 
-void Gateway::onRequestResponse(platform::Event& event) {
-    RequestHandle handle = handleOf(event);
-    if (!handle || !requestsUR.contains(handle)) {
-        return;
-    }
+void Gateway::onRequestResponse(const RequestHandle& handle) {
     auto keep = weak_from_this().lock();
     nlohmann::json answer;
     try {
         answer = JsonTools::decode(handle->data());
     } catch (const platform::Error&) {
         // Not an answer at all (an empty body, a PHP error page): the request failed.
-        platform::IOErrorEvent failure(platform::IOErrorEvent::IO_ERROR,
-                                       "The answer is not JSON (" + std::to_string(handle->data().size()) + " bytes)");
-        handle->dispatchEvent(failure);
-        cleanUpEventListeners(handle);
+        onRequestError(handle, "The answer is not JSON (" + std::to_string(handle->data().size()) + " bytes)");
         return;
     }
 
     std::optional<Callback> callback = requestsWithCallback.getValue(handle);
-    Finally cleanUp{[&] { cleanUpEventListeners(handle); }};
+    platform::Finally cleanUp([&] { cleanUpEventListeners(handle); });
     if (callback && *callback) {
-        (*callback)(answer);
-        if (commonCallback) {
-            commonCallback(answer);
-        }
-        if (_userNotConnectedCB && answer.is_object()) {
-            auto it = answer.find("errno");
-            if (it != answer.end() && !it->is_null() && !looseEquals(*it, 0) && looseEquals(*it, 10)) {
-                _userNotConnectedCB(answer);
-            }
-        }
+        deliverAnswer(*callback, answer);
     } else {
         GatewayEvent gatewayEvent(std::move(answer));
         dispatchEvent(gatewayEvent);
+    }
+}
+
+void Gateway::deliverAnswer(const Callback& callback, const nlohmann::json& answer) {
+    if (!callback) {
+        return;
+    }
+    callback(answer);
+    if (commonCallback) {
+        commonCallback(answer);
+    }
+    if (_userNotConnectedCB && answer.is_object()) {
+        auto it = answer.find("errno");
+        if (it != answer.end() && !it->is_null() && !looseEquals(*it, 0) && looseEquals(*it, 10)) {
+            _userNotConnectedCB(answer);
+        }
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include "framework/net/GatewayAbstract.h"
 
-#include "platform/events/ErrorEvent.h"
-#include "platform/events/HTTPStatusEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/URLVariables.h"
 
 #include <optional>
@@ -36,6 +35,10 @@ public:
     void setUserNotConnectedCB(Callback callback) { _userNotConnectedCB = std::move(callback); }
 
 protected:
+    // Builds the request, enters it in the tables and starts it; returns its handle. A subclass sends
+    // through here to keep its own record of the request it made.
+    RequestHandle send(const std::string& action, Callback callback, Args args);
+
     // Called with the form after "action" is set, before "params", the session field and the target
     // address are taken; a subclass adds its fields here and may rewrite _url.
     virtual void completedURLVariables(platform::URLVariables& form);
@@ -43,13 +46,14 @@ protected:
     virtual void onHttpStatusEvent(platform::HTTPStatusEvent& event);
     // Forgets one request: removes its listeners and its table entries.
     virtual void cleanUpEventListeners(const RequestHandle& handle);
-    // Failure path: the callback with null, then clean-up.
-    virtual void onRequestError(platform::ErrorEvent& event);
-    // Answer path: decode, then the callback, commonCallback and the errno hook, or a GatewayEvent.
-    virtual void onRequestResponse(platform::Event& event);
+    // Failure path of one pending request (reason: for the log): the callback with null, then clean-up.
+    virtual void onRequestError(const RequestHandle& handle, const std::string& reason);
+    // Answer path of one pending request: decode, then deliverAnswer, or a GatewayEvent.
+    virtual void onRequestResponse(const RequestHandle& handle);
 
-    // The request handle an event of a loader comes from; null when it comes from none.
-    static RequestHandle handleOf(const platform::Event& event);
+    // Hands a decoded answer on: the callback, then commonCallback, then the not-connected hook for
+    // an "errno" of 10 (loosely: "10" counts too). Nothing runs for an empty callback.
+    void deliverAnswer(const Callback& callback, const nlohmann::json& answer);
 
     // Target address, read afresh at every send.
     std::string _url;

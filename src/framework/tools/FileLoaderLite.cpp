@@ -4,6 +4,7 @@
 #include "framework/tools/FileLoaderProgressEvent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/display/Loader.h"
 #include "platform/events/ErrorEvent.h"
 #include "platform/events/IOErrorEvent.h"
@@ -62,7 +63,7 @@ std::filesystem::path FileLoaderLite::appFilesFolder() {
     if (!configured.empty()) {
         return configured;
     }
-    return std::filesystem::path(DOZ_SOURCE_DIR) / "assets";
+    return platform::DataFolder::find("sound.xml").parent_path();
 }
 
 void FileLoaderLite::resetForTesting() {

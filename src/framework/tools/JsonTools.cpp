@@ -1,16 +1,13 @@
 #include "framework/tools/JsonTools.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/NumberText.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace framework {
 namespace {
-
-// Below 2^53 every whole double is exact as an integer; above it the library's shortest form already
-// has no fraction ("1e+20").
-constexpr double kExactIntegerLimit = 9007199254740992.0;
 
 void write(const nlohmann::json& value, std::string& out) {
     switch (value.type()) {
@@ -43,12 +40,9 @@ void write(const nlohmann::json& value, std::string& out) {
         break;
     }
     case nlohmann::json::value_t::number_float: {
+        // As the runtime writes numbers; NaN and infinities come out as null.
         double number = value.get<double>();
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < kExactIntegerLimit) {
-            out += std::to_string(static_cast<std::int64_t>(number));
-        } else {
-            out += value.dump(); // NaN and infinities come out as null
-        }
+        out += std::isfinite(number) ? platform::numberText(number) : std::string("null");
         break;
     }
     default:

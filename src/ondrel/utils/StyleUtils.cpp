@@ -1,5 +1,7 @@
 #include "ondrel/utils/StyleUtils.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -175,19 +177,6 @@ const NamedColor* findColor(std::string_view lowerName) {
     return it != kColors.end() && it->name == lowerName ? &*it : nullptr;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::uint32_t readHex(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) {
@@ -206,7 +195,7 @@ std::uint32_t readHex(std::string_view text) {
     }
     std::uint32_t value = 0; // only the low 32 bits matter: the result wraps modulo 2^32
     for (; i < text.size(); ++i) {
-        int digit = hexDigit(text[i]);
+        int digit = platform::hexValue(text[i]);
         if (digit < 0) {
             break;
         }
@@ -221,10 +210,7 @@ std::uint32_t StyleUtils::getColorFromName(std::optional<std::string_view> value
     if (!value) {
         return 0;
     }
-    std::string lower(*value);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (const NamedColor* named = findColor(lower)) {
+    if (const NamedColor* named = findColor(platform::lowerCase(*value))) {
         return keepAlphaComponent ? named->argb : (named->argb & 0x00FFFFFFu);
     }
     return readHex(*value);

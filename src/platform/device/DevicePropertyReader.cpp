@@ -1,6 +1,7 @@
 #include "platform/device/DevicePropertyReader.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/Loop.h"
@@ -14,16 +15,6 @@ namespace {
 constexpr const char* kDeviceBuildFile = "/system/build.prop";
 // Build-property files are small; anything larger is not one.
 constexpr std::streamoff kMaxFileBytes = 1 << 20;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

@@ -3,9 +3,9 @@
 #include "platform/core/Error.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 #include "platform/time/Loop.h"
 
 namespace platform {

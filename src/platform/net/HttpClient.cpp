@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/time/Loop.h"
 
@@ -23,11 +24,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr double kTimeoutCapMs = 24.0 * 3600 * 1000;
 constexpr double kMaxResponseBytesCap = 4.0 * 1024 * 1024 * 1024;
 
-std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 bool isTokenChar(unsigned char c) {
     // The characters of an HTTP header name.
     return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
@@ -41,16 +37,6 @@ void checkHeader(const URLRequestHeader& header) {
     if (header.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
         throw Error("request header '" + header.name + "' holds a line break");
     }
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-        s.remove_suffix(1);
-    }
-    return s;
 }
 
 // The code of a status line ("HTTP/1.1 200 OK", "HTTP/2 204"); 0 when it does not parse.
@@ -220,14 +206,20 @@ struct HttpClient::Callbacks {
 };
 
 HttpClient& HttpClient::instance() {
-    // NOTE: never destroyed. Tearing libcurl down during static destruction races the TLS library's
-    // own clean-up, and the process is ending anyway.
-    static HttpClient* client = new HttpClient();
-    return *client;
+    return Loop::current().service<HttpClient>();
 }
 
-HttpClient::HttpClient() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+std::shared_ptr<HttpClient> HttpClient::ofCurrentLoop() {
+    return Loop::current().sharedService<HttpClient>();
+}
+
+HttpClient::HttpClient(Loop& loop) : loop_(loop) {
+    // NOTE: libcurl's global state is set up once and never torn down: its clean-up during static
+    // destruction races the TLS library's own, and the process is ending anyway.
+    static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!started) {
+        throw Error("libcurl could not start");
+    }
     multi_ = curl_multi_init();
     if (multi_ == nullptr) {
         throw Error("libcurl could not start");
@@ -248,7 +240,11 @@ HttpClient::HttpClient() {
 
 HttpClient::~HttpClient() {
     for (auto& [id, t] : transfers_) {
+        t->cancelled = true;
         release(*t);
+    }
+    if (attached_) {
+        loop_.removeSource(this);
     }
     curl_multi_cleanup(multi_);
     curl_share_cleanup(share_);
@@ -281,10 +277,6 @@ HttpClient::TransferId HttpClient::start(const URLRequest& request, Handler hand
     }
     if (method == URLRequestMethod::POST && std::holds_alternative<std::string>(request.data)) {
         checkHeader({"Content-Type", request.contentType});
-    }
-
-    if (Loop::currentOrNull() == nullptr) {
-        throw Error("HTTP transfers need a running loop");
     }
 
     const Settings& settings = Settings::instance();
@@ -409,30 +401,18 @@ HttpClient::TransferId HttpClient::start(const URLRequest& request, Handler hand
 }
 
 void HttpClient::attach() {
-    Loop& loop = Loop::current();
-    if (loop_ != &loop && loop_ != nullptr && !transfers_.empty()) {
-        // Transfers of a loop that is no longer current cannot be driven from this one.
-        Log::warning("HTTP: {} transfers of another loop are dropped", transfers_.size());
-        for (auto& [id, t] : transfers_) {
-            t->cancelled = true;
-            release(*t);
-        }
-        transfers_.clear();
+    if (!attached_) {
+        loop_.addSource(this);
+        attached_ = true;
     }
-    loop_ = &loop;
-    // Every time: a new loop may have been made at the address of the old one.
-    loop.addSource(this);
 }
 
 void HttpClient::detachIfIdle() {
-    if (!transfers_.empty() || loop_ == nullptr) {
-        return;
+    // An idle client is no source of its loop, so an idle loop polls nothing for it.
+    if (transfers_.empty() && attached_) {
+        loop_.removeSource(this);
+        attached_ = false;
     }
-    // A loop that is gone is no longer current; leave it alone then.
-    if (Loop::currentOrNull() == loop_) {
-        loop_->removeSource(this);
-    }
-    loop_ = nullptr;
 }
 
 void HttpClient::clearCookies() {
@@ -484,11 +464,11 @@ void HttpClient::collectFds(std::vector<pollfd>& fds) const {
 double HttpClient::nextDeadline() const {
     // libcurl counts in real time. A fake loop clock must not be pushed on by it: there the loop polls
     // us every turn, and runUntil turns often enough in real time.
-    if (!timerDue_ || loop_ == nullptr || loop_->fakeClock() != nullptr) {
+    if (!timerDue_ || loop_.fakeClock() != nullptr) {
         return std::numeric_limits<double>::infinity();
     }
     double left = std::chrono::duration<double, std::milli>(*timerDue_ - SteadyClock::now()).count();
-    return loop_->now() + std::max(0.0, left);
+    return loop_.now() + std::max(0.0, left);
 }
 
 void HttpClient::poll() {

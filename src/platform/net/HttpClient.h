@@ -58,12 +58,20 @@ public:
         std::function<void(Result&)> onDone;
     };
 
-    // The process's one client. Each start joins the current loop, and the client leaves it when the
-    // last transfer ends, so the loop must outlive the transfers started on it.
+    // The client of the current loop (a service of the loop, made on first use): its transfers run on
+    // that loop only, and end without a call when the loop is destroyed. Throws Error without a loop.
     static HttpClient& instance();
+    static std::shared_ptr<HttpClient> ofCurrentLoop();
+
+    explicit HttpClient(Loop& loop);
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+    ~HttpClient() override;
+
+    Loop& loop() const { return loop_; }
 
     // Throws Error for a request that cannot be sent as asked (an unknown method, a header with a line
-    // break) or when no loop runs. Everything else, a bad address included, ends through the handler.
+    // break). Everything else, a bad address included, ends through the handler.
     TransferId start(const URLRequest& request, Handler handler);
     // Returns whether the transfer was under way. Nothing of it is called afterwards.
     bool cancel(TransferId id);
@@ -86,9 +94,6 @@ private:
     struct Transfer;
     struct Callbacks;
 
-    HttpClient();
-    ~HttpClient() override;
-
     void attach();
     void detachIfIdle();
     void release(Transfer& transfer);
@@ -102,7 +107,9 @@ private:
     std::map<TransferId, std::shared_ptr<Transfer>> transfers_;
     std::map<int, int> sockets_; // socket -> what libcurl waits for on it
     std::optional<std::chrono::steady_clock::time_point> timerDue_;
-    Loop* loop_ = nullptr;
+    Loop& loop_;
+    // Whether the client is one of its loop's sources: while transfers run.
+    bool attached_ = false;
 };
 
 } // namespace platform

@@ -1,18 +1,8 @@
 #include "platform/net/HttpCookie.h"
 
-namespace platform {
+#include "platform/core/Text.h"
 
-namespace {
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-} // namespace
+namespace platform {
 
 std::optional<std::string> HttpCookie::attribute(std::string_view attributeName) const {
     for (const auto& a : attributes) {

@@ -1,18 +1,14 @@
 #include "platform/net/HttpHeaders.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 
 namespace platform {
 
-namespace {
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-} // namespace
-
 bool HttpHeaders::sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerCase(x) == lowerCase(y); });
 }
 
 void HttpHeaders::add(std::string name, std::string value) {

@@ -1,9 +1,9 @@
 #include "platform/net/URLLoader.h"
 
-#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
+#include "platform/net/HTTPStatusEvent.h"
 
 namespace platform {
 
@@ -13,7 +13,9 @@ URLLoader::~URLLoader() {
 
 void URLLoader::close() {
     if (transfer_ != 0) {
-        HttpClient::instance().cancel(transfer_);
+        if (auto client = client_.lock()) {
+            client->cancel(transfer_);
+        }
         transfer_ = 0;
     }
 }
@@ -63,7 +65,9 @@ void URLLoader::load(const URLRequest& request) {
             break;
         }
     };
-    transfer_ = HttpClient::instance().start(request, std::move(handler));
+    std::shared_ptr<HttpClient> client = HttpClient::ofCurrentLoop();
+    transfer_ = client->start(request, std::move(handler));
+    client_ = client;
 }
 
 } // namespace platform

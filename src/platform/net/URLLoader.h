@@ -24,7 +24,8 @@ public:
     void load(const URLRequest& request);
     // Cancels the load under way without any further event.
     void close();
-    bool loading() const { return transfer_ != 0; }
+    // False also once the loop the load ran on is gone (its transfers went with it).
+    bool loading() const { return transfer_ != 0 && !client_.expired(); }
 
     // The body, set when the load ends (also for an HTTP error status).
     const std::string& data() const { return data_; }
@@ -36,6 +37,8 @@ public:
 
 private:
     HttpClient::TransferId transfer_ = 0;
+    // The client of the loop the transfer runs on; gone with that loop.
+    std::weak_ptr<HttpClient> client_;
     std::string data_;
     std::uint64_t bytesLoaded_ = 0;
     std::uint64_t bytesTotal_ = 0;

@@ -37,7 +37,9 @@ void URLMonitor::start() {
 void URLMonitor::stop() {
     running_ = false;
     if (transfer_ != 0) {
-        HttpClient::instance().cancel(transfer_);
+        if (auto client = client_.lock()) {
+            client->cancel(transfer_);
+        }
         transfer_ = 0;
     }
     if (timer_ != 0 && loop_ != nullptr) {
@@ -66,7 +68,9 @@ void URLMonitor::check() {
         double cap = Settings::instance().getNumber("http.timeoutMs", HttpClient::kDefaultTimeoutMs);
         request.timeoutMs = static_cast<int>(std::clamp(std::min(pollInterval_, cap), 1.0, 2147483647.0));
     }
-    transfer_ = HttpClient::instance().start(request, std::move(handler));
+    std::shared_ptr<HttpClient> client = HttpClient::ofCurrentLoop();
+    transfer_ = client->start(request, std::move(handler));
+    client_ = client;
 }
 
 void URLMonitor::checked(bool isAvailable) {

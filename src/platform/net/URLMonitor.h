@@ -46,6 +46,8 @@ private:
     int status_ = 0;
     double lastCheckAt_ = 0;
     HttpClient::TransferId transfer_ = 0;
+    // The client of the loop the transfer runs on; gone with that loop.
+    std::weak_ptr<HttpClient> client_;
     Loop::TaskId timer_ = 0;
     Loop* loop_ = nullptr;
 };

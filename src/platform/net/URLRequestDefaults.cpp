@@ -1,6 +1,7 @@
 #include "platform/net/URLRequestDefaults.h"
 
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 
@@ -15,12 +16,6 @@ struct State {
 
 State& state() {
     static State s;
-    return s;
-}
-
-std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return s;
 }
 

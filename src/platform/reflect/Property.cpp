@@ -1,5 +1,6 @@
 #include "platform/reflect/Property.h"
 
+#include "platform/core/NumberText.h"
 #include "platform/reflect/ClassInfo.h"
 
 #include <utility>
@@ -36,7 +37,7 @@ const char* jsonTypeName(const nlohmann::json& value) {
 
 [[noreturn]] void outOfRange(const std::string& what, const nlohmann::json& value) {
     // Only numbers get here, so the value's text is short.
-    throw Error(what + " cannot hold " + value.dump());
+    throw Error(what + " cannot hold " + (value.is_number_float() ? numberText(value.get<double>()) : value.dump()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/services/Opener.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/net/URLRequest.h"
 #include "platform/services/DesktopOpener.h"
 #include "platform/services/SpawnLauncher.h"
@@ -14,10 +15,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxLength = 8192;
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isAlpha(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -34,7 +31,7 @@ std::string schemeOf(std::string_view url) {
         if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') {
             return {};
         }
-        scheme.push_back(lower(c));
+        scheme.push_back(lowerCase(c));
     }
     return scheme;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/text/Utf8.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 std::filesystem::path fontsFolder() {
     std::filesystem::path folder = Settings::instance().getString("fonts.folder");
-    return folder.empty() ? std::filesystem::path(DOZ_SOURCE_DIR) / "assets" / "fonts" : folder;
+    return folder.empty() ? DataFolder::find("fonts") : folder;
 }
 
 FcConfig* configOf(bool embedded) {

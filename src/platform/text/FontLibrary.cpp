@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/storage/DataFolder.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -56,7 +57,7 @@ FontLibrary& FontLibrary::instance() {
 FontLibrary::FontLibrary() {
     std::filesystem::path folder = Settings::instance().getString("fonts.folder");
     if (folder.empty()) {
-        folder = std::filesystem::path(DOZ_SOURCE_DIR) / "assets" / "fonts";
+        folder = DataFolder::find("fonts");
     }
     embedded_ = makeSet(folder, true);
     device_ = makeSet(folder, false);

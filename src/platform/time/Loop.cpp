@@ -37,6 +37,13 @@ Loop::~Loop() {
     if (currentLoop == this) {
         currentLoop = nullptr;
     }
+    // The services go first, while every part of the loop they may touch is still whole.
+    closing_ = true;
+    while (!services_.empty()) {
+        std::shared_ptr<void> service = std::move(services_.back().object);
+        services_.pop_back();
+        service.reset();
+    }
     if (wakeFd_ >= 0) {
         ::close(wakeFd_);
     }
@@ -49,9 +56,17 @@ Loop& Loop::current() {
     return *currentLoop;
 }
 
-Loop* Loop::currentOrNull() { return currentLoop; }
+Loop* Loop::currentOrNull() {
+    return currentLoop;
+}
 
-void Loop::makeCurrent() { currentLoop = this; }
+void Loop::throwClosing() {
+    throw Error("the loop is being destroyed");
+}
+
+void Loop::makeCurrent() {
+    currentLoop = this;
+}
 
 Loop::TaskId Loop::callAt(double dueMs, Task task) {
     TaskId id = nextId_++;
@@ -66,7 +81,8 @@ Loop::TaskId Loop::callLater(double delayMs, Task task) {
 
 Loop::TaskId Loop::callAfterFrames(int frames, Task task) {
     TaskId id = nextId_++;
-    frameTasks_.push_back(FrameTask{id, frameCount_ + static_cast<std::uint64_t>(std::max(1, frames)), std::move(task)});
+    frameTasks_.push_back(
+        FrameTask{id, frameCount_ + static_cast<std::uint64_t>(std::max(1, frames)), std::move(task)});
     return id;
 }
 
@@ -111,7 +127,9 @@ void Loop::addSource(LoopSource* source) {
     }
 }
 
-void Loop::removeSource(LoopSource* source) { std::erase(sources_, source); }
+void Loop::removeSource(LoopSource* source) {
+    std::erase(sources_, source);
+}
 
 void Loop::setFrameRate(double fps) {
     if (!(fps > 0) || !std::isfinite(fps)) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,9 @@ class FakeClock;
 // The one loop of the app. Each turn runs, in this order: input, posted tasks, due timers and
 // delayed calls, the I/O sources, then the frame (frame-delayed calls, then the frame handler, which
 // dispatches enterFrame and renders). Everything runs on the thread that drives the loop.
+//
+// The loop owns the services that run on it (the HTTP client, the tween engine): two loops in one
+// process (a test, a bot beside a client) each have their own and never see the other's work.
 class Loop {
 public:
     using TaskId = std::uint64_t;
@@ -52,6 +56,30 @@ public:
     void addSource(LoopSource* source);
     void removeSource(LoopSource* source);
 
+    // This loop's service of type T, made on first use as T(*this). Services are destroyed with the
+    // loop, the last made first, before anything else of the loop goes; none is made while it closes.
+    template <typename T> T& service() { return *sharedService<T>(); }
+    template <typename T> std::shared_ptr<T> sharedService() {
+        if (std::shared_ptr<T> found = findService<T>()) {
+            return found;
+        }
+        if (closing_) {
+            throwClosing();
+        }
+        auto made = std::make_shared<T>(*this);
+        services_.push_back(ServiceSlot{&typeid(T), made});
+        return made;
+    }
+    // The service if this loop made one; null otherwise (nothing is made).
+    template <typename T> std::shared_ptr<T> findService() const {
+        for (const ServiceSlot& slot : services_) {
+            if (*slot.type == typeid(T)) {
+                return std::static_pointer_cast<T>(slot.object);
+            }
+        }
+        return nullptr;
+    }
+
     void setFrameRate(double fps);
     double frameRate() const { return fps_; }
     double frameInterval() const { return 1000.0 / fps_; }
@@ -84,6 +112,12 @@ private:
         Task task;
     };
 
+    struct ServiceSlot {
+        const std::type_info* type;
+        std::shared_ptr<void> object;
+    };
+
+    [[noreturn]] static void throwClosing();
     double nextWake() const;
     void waitFor(double ms);
     void runDueTimers();
@@ -110,6 +144,8 @@ private:
     Task inputPump_;
     double maxWaitMs_ = 1000;
     bool quit_ = false;
+    std::vector<ServiceSlot> services_; // in the order they were made
+    bool closing_ = false;
 };
 
 } // namespace platform

@@ -106,17 +106,17 @@ std::shared_ptr<Tween> Tween::delayedCall(double delay, Callback fn, bool useFra
 }
 
 void Tween::killOf(const void* identity, bool complete, bool delayedCalls) {
-    if (identity == nullptr || Loop::currentOrNull() == nullptr) {
+    TweenEngine* engine = TweenEngine::existing();
+    if (identity == nullptr || engine == nullptr) {
         return; // nothing can be running
     }
-    TweenEngine::current().endAll(identity, complete, delayedCalls, false);
+    engine->endAll(identity, complete, delayedCalls, false);
 }
 
 void Tween::killAll(bool complete) {
-    if (Loop::currentOrNull() == nullptr) {
-        return;
+    if (TweenEngine* engine = TweenEngine::existing()) {
+        engine->endAll(nullptr, complete, false, true);
     }
-    TweenEngine::current().endAll(nullptr, complete, false, true);
 }
 
 void Tween::kill(bool complete) {

@@ -9,42 +9,13 @@
 
 namespace platform {
 
-namespace {
-
-// Never destroyed: a loop that outlives static destruction must not call into a dead engine.
-std::vector<std::unique_ptr<TweenEngine>>& engines() {
-    static auto* list = new std::vector<std::unique_ptr<TweenEngine>>();
-    return *list;
+TweenEngine& TweenEngine::current() {
+    return Loop::current().service<TweenEngine>();
 }
 
-} // namespace
-
-TweenEngine& TweenEngine::current() {
-    Loop& loop = Loop::current();
-    auto& list = engines();
-    // An engine with nothing scheduled holds nothing that may still run: its loop may be gone (the
-    // pending call went with it), so it is dropped before any loop address is compared.
-    std::vector<std::unique_ptr<TweenEngine>> dropped;
-    for (auto it = list.begin(); it != list.end();) {
-        if ((*it)->idle()) {
-            dropped.push_back(std::move(*it));
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    TweenEngine* found = nullptr;
-    for (auto& engine : list) {
-        if (&engine->loop() == &loop) {
-            found = engine.get();
-        }
-    }
-    if (found == nullptr) {
-        list.push_back(std::make_unique<TweenEngine>(loop));
-        found = list.back().get();
-    }
-    // `dropped` goes now; what its tweens' callbacks held may call back in, which is safe here.
-    return *found;
+TweenEngine* TweenEngine::existing() {
+    Loop* loop = Loop::currentOrNull();
+    return loop ? loop->findService<TweenEngine>().get() : nullptr;
 }
 
 TweenEngine::TweenEngine(Loop& loop) : loop_(loop) {}
@@ -58,10 +29,6 @@ TweenEngine::~TweenEngine() {
     for (auto& tween : tweens) {
         tween->release();
     }
-}
-
-bool TweenEngine::idle() const {
-    return !ticking_ && depth_ == 0 && ticket_.expired();
 }
 
 void TweenEngine::add(std::shared_ptr<Tween> tween) {

@@ -12,12 +12,14 @@ class Tween;
 
 // Runs the tweens and delayed calls of one loop. While any is active it asks the loop for a call at
 // the start of every frame (before enterFrame and drawing); when none is left it stops asking, so an
-// idle app does no tween work. Each loop gets its own engine; the engine of a loop that is destroyed
-// is dropped with everything in it, without callbacks.
+// idle app does no tween work. The engine is a service of its loop (Loop::service): each loop has
+// its own, and the engine of a loop that is destroyed goes with everything in it, without callbacks.
 class TweenEngine {
 public:
-    // The engine of Loop::current(); throws Error when no loop exists.
+    // The engine of Loop::current(), made on first use; throws Error when no loop exists.
     static TweenEngine& current();
+    // The engine of the current loop if it has one; nothing is made.
+    static TweenEngine* existing();
 
     explicit TweenEngine(Loop& loop);
     TweenEngine(const TweenEngine&) = delete;
@@ -40,12 +42,10 @@ private:
     void tick();
     void ensureTick();
     void compact();
-    bool idle() const;
 
     Loop& loop_;
     std::vector<std::shared_ptr<Tween>> tweens_; // in the order they were made
-    // Alive exactly while a tick is scheduled: the scheduled frame call holds it, so a loop that dies
-    // with the call pending leaves it expired.
+    // Alive exactly while a tick is scheduled: the scheduled frame call holds it.
     std::weak_ptr<char> ticket_;
     bool ticking_ = false;
     // Callbacks may run: done tweens are released only when none does.

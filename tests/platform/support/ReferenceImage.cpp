@@ -25,7 +25,7 @@ int channelDiff(std::uint32_t a, std::uint32_t b, int shift) {
 testing::AssertionResult matchesReference(cairo_surface_t* surface, const std::string& name, int channelTolerance,
                                           double badFraction) {
     namespace fs = std::filesystem;
-    fs::path path = fs::path(DOZ_SOURCE_DIR) / "tests" / "data" / (name + ".png");
+    fs::path path = fs::path(DOZ_TEST_SOURCE_DIR) / "tests" / "data" / (name + ".png");
     const char* update = std::getenv("DOZ_UPDATE_REFERENCES");
     cairo_surface_flush(surface);
     if (update != nullptr && std::string_view(update) == "1") {
@@ -42,7 +42,8 @@ testing::AssertionResult matchesReference(cairo_surface_t* surface, const std::s
     }
     // The reference may have been stored as RGB24 when opaque; compare through an ARGB32 copy.
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    if (cairo_image_surface_get_width(reference.surface) != w || cairo_image_surface_get_height(reference.surface) != h) {
+    if (cairo_image_surface_get_width(reference.surface) != w ||
+        cairo_image_surface_get_height(reference.surface) != h) {
         return testing::AssertionFailure() << "size differs from " << path;
     }
     SurfaceHolder expected{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)};
@@ -55,7 +56,8 @@ testing::AssertionResult matchesReference(cairo_surface_t* surface, const std::s
 
     const auto* got = cairo_image_surface_get_data(surface);
     const auto* want = cairo_image_surface_get_data(expected.surface);
-    int gotStride = cairo_image_surface_get_stride(surface), wantStride = cairo_image_surface_get_stride(expected.surface);
+    int gotStride = cairo_image_surface_get_stride(surface),
+        wantStride = cairo_image_surface_get_stride(expected.surface);
     bool opaqueTarget = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
     long bad = 0;
     int worst = 0;

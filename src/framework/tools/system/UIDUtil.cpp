@@ -2,6 +2,7 @@
 
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/core/Error.h"
+#include "platform/core/NumberText.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/text/Utf8.h"
 #include "platform/time/Loop.h"
@@ -126,8 +127,8 @@ std::int64_t unixMillis() {
 
 std::string capabilities() {
     const platform::DeviceProfile& p = platform::DeviceProfile::current();
-    return fmt::format("V={}&OS={}&R={}x{}&DP={}&L={}", p.version, p.os, p.screenWidth, p.screenHeight, p.dpi,
-                       p.language);
+    return fmt::format("V={}&OS={}&R={}x{}&DP={}&L={}", p.version, p.os, p.screenWidth, p.screenHeight,
+                       platform::numberText(p.dpi), p.language);
 }
 
 } // namespace
@@ -171,8 +172,8 @@ std::string UIDUtil::createUID() {
     secureRandomBytes(reinterpret_cast<unsigned char*>(&bits), sizeof(bits));
     // A uniform draw in [0, 1) from 53 random bits.
     double draw = static_cast<double>(bits >> 11) / 9007199254740992.0;
-    std::string text =
-        fmt::format("{}{}{}{}", unixMillis(), capabilities(), draw * std::numeric_limits<double>::max(), counter);
+    std::string text = fmt::format("{}{}{}{}", unixMillis(), capabilities(),
+                                   platform::numberText(draw * std::numeric_limits<double>::max()), counter);
     counter += 1;
     return grouped(upper(hex_sha1(text)));
 }

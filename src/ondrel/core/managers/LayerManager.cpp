@@ -3,6 +3,7 @@
 #include "ondrel/containers/Layer.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Text.h"
 
 #include <fmt/format.h>
 
@@ -16,16 +17,6 @@ LayerManager* singleInstance = nullptr;
 
 // Each entry: the layers' enabled states at one push.
 std::vector<std::vector<std::pair<std::weak_ptr<Layer>, bool>>> layerStatusStack;
-
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
 
 } // namespace
 
@@ -75,7 +66,7 @@ void LayerManager::checkLayer(const std::shared_ptr<platform::DisplayObject>& ch
     if (layer == nullptr) {
         throw platform::Error("Le paramètre child doit être une instance de zumrak.containers.Layer");
     }
-    std::string name = trimmed(layer->name());
+    std::string name(platform::trim(layer->name()));
     if (name.empty()) {
         throw platform::Error("Le paramètre child doit être nommé (grâce à la propriété 'name')");
     }
@@ -184,7 +175,9 @@ void LayerManager::enableOtherLayers(std::string_view layerName, bool enabled) {
     }
 }
 
-void LayerManager::enableAllLayers(bool enabled) { enableOtherLayers("", enabled); }
+void LayerManager::enableAllLayers(bool enabled) {
+    enableOtherLayers("", enabled);
+}
 
 void LayerManager::pushLayerStatus() {
     getInstance();

@@ -1,0 +1,2 @@
+#include "framework/core/LogMgr.h"
+#include "platform/core/Text.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "framework/core/LogMgr.h"
+#include "platform/core/Text.h"
