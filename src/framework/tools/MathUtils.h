@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace framework {
 
 // Numeric helpers.
@@ -14,6 +16,10 @@ public:
 
     // 0 for NaN, else n.
     static double ZeroIfNaN(double n);
+
+    // The runtime's conversion to a signed 32-bit integer: the fraction cut toward zero, the rest
+    // wrapped modulo 2^32; NaN and infinities give 0.
+    static std::int32_t toInt32(double n);
 };
 
 } // namespace framework

@@ -6,6 +6,7 @@
 #include "ondrel/core/OndrelClasses.h"
 #include "ondrel/core/UIElementRenderer.h"
 #include "ondrel/core/UIInteractiveState.h"
+#include "ondrel/core/managers/ToolTipManager.h"
 #include "ondrel/skins/UIAbstractSkin.h"
 #include "ondrel/utils/StyleUtils.h"
 
@@ -69,7 +70,9 @@ constexpr std::uint32_t EVENTS = InvalidationTypes::EVENTS;
 
 void UIElement::setToolTipRegistry(ToolTipRegistry* registry) { toolTips = registry; }
 
-UIElement::ToolTipRegistry* UIElement::toolTipRegistry() { return toolTips; }
+UIElement::ToolTipRegistry* UIElement::toolTipRegistry() {
+    return toolTips != nullptr ? toolTips : &ToolTipManager::getInstance();
+}
 
 UIElement::UIElement() : uniqueID_(uniqueIDCount++) {
     registerOndrelClasses();
@@ -156,9 +159,7 @@ void UIElement::setToolTip(nlohmann::json value) {
     setMouseEnabled(true);
     toolTip_ = std::move(value);
     toolTipRegistered_ = true;
-    if (toolTips != nullptr) {
-        toolTips->addTooltip(*this);
-    }
+    toolTipRegistry()->addTooltip(*this);
 }
 
 bool UIElement::enabled() const { return !hasInteractiveStateBit(UIInteractiveState::DISABLED); }
@@ -296,8 +297,8 @@ void UIElement::addedToStageHandler(platform::Event& /*event*/) {
         }
     }
     depth_ = depth;
-    if (toolTipRegistered_ && toolTips != nullptr) {
-        toolTips->addTooltip(*this);
+    if (toolTipRegistered_) {
+        toolTipRegistry()->addTooltip(*this);
     }
 }
 
@@ -328,8 +329,8 @@ void UIElement::cleanUp() {
     auto hold = weak_from_this().lock();
     onDestroy();
     framework::ListenerMgr::removeAllOnTarget(this);
-    if (toolTipRegistered_ && toolTips != nullptr) {
-        toolTips->removeTooltip(*this);
+    if (toolTipRegistered_) {
+        toolTipRegistry()->removeTooltip(*this);
     }
 }
 

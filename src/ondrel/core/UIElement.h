@@ -35,7 +35,7 @@ public:
     static constexpr const char* LISTENER_GROUP = "UIElement";
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-    // The tooltip manager that elements register with; installed by the tooltip widgets.
+    // The tooltip manager that elements register with: ToolTipManager unless another is installed.
     class ToolTipRegistry {
     public:
         virtual ~ToolTipRegistry() = default;
