@@ -1,6 +1,7 @@
 #include "app/assets/ArtSheet.h"
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "main/demo/DemoScene.h"
+#include "main/demo/FormDemo.h"
 #include "main/demo/ToolkitDemo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
         ->check(CLI::ExistingFile);
     cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
-    cli.add_option("--demo", demoName, "the demo to show: platform or toolkit")
-        ->check(CLI::IsMember({"platform", "toolkit"}))
+    cli.add_option("--demo", demoName, "the demo to show: platform, toolkit or form")
+        ->check(CLI::IsMember({"platform", "toolkit", "form"}))
         ->capture_default_str();
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
         runtime.stage().setColor(0x1B2A49);
         if (demoName == "toolkit") {
             runtime.stage().addChild(demo::ToolkitDemo::create());
+        } else if (demoName == "form") {
+            runtime.stage().addChild(demo::FormDemo::create());
         } else {
             runtime.stage().addChild(demo::DemoScene::create());
         }

@@ -84,7 +84,8 @@ void UIButton::setLabelAlignment(std::string value) {
     invalidate(LAYOUT);
 }
 
-void UIButton::setIcon(std::shared_ptr<UIElement> icon) {
+void UIButton::setIcon(const std::shared_ptr<platform::DisplayObject>& source) {
+    auto icon = std::dynamic_pointer_cast<UIElement>(source);
     if (!icon) {
         throw platform::Error(kBadIcon);
     }
@@ -102,14 +103,6 @@ void UIButton::setIcon(std::shared_ptr<UIElement> icon) {
         _addChild(icon_);
     }
     invalidateTree(SIZE | LAYOUT);
-}
-
-void UIButton::setIcon(const std::shared_ptr<platform::DisplayObject>& source) {
-    auto element = std::dynamic_pointer_cast<UIElement>(source);
-    if (!element) {
-        throw platform::Error(kBadIcon);
-    }
-    setIcon(std::move(element));
 }
 
 void UIButton::setIconAlignment(std::string value) {

@@ -44,8 +44,7 @@ public:
 
     const std::shared_ptr<UIElement>& icon() const { return icon_; }
     // A toolkit element (the image control) becomes the icon and replaces the previous one; any
-    // other source is refused.
-    void setIcon(std::shared_ptr<UIElement> icon);
+    // other source, null included, is refused.
     void setIcon(const std::shared_ptr<platform::DisplayObject>& source);
     // One of the ICON_ positions; any other value leaves the icon out of measuring and placing.
     const std::string& iconAlignment() const { return iconAlignment_; }

@@ -135,9 +135,10 @@ void ToolTipManager::place(UIElement& element, UIElement& tip) const {
     platform::Rectangle bounds = element.getBounds(&root);
     double px = bounds.x + element.mouseX();
     double py = bounds.y + element.mouseY();
-    // NOTE: the edges are taken in the root's own coordinates, as the pointer is: the root is
-    // scaled to the screen, so its displayed size is in other units.
-    platform::Rectangle area = root.getBounds(&root);
+    // NOTE: the edges are those of the root's logical screen, in the root's own coordinates as the
+    // pointer is: the root is scaled to the screen, so its displayed size is in other units, and
+    // art reaching past the screen would stretch its bounds.
+    platform::Rectangle area = root.boundsScaled().value_or(root.getBounds(&root));
     double tipWidth = tip.width(), tipHeight = tip.height();
     if (area.right() - kEdgeMargin < px + tipWidth) {
         tip.setX(px - std::trunc(tipWidth + kPointerGap));
