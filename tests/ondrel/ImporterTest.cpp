@@ -14,7 +14,7 @@
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLVariables.h"
 #include "platform/services/RecordingOpener.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -49,27 +49,19 @@ std::shared_ptr<UIGroup> panel() {
     return group;
 }
 
-// The translations are the stand-in's, loaded once for the suite.
-class Importing : public Toolkit {
+// The translations are the stand-in's.
+class Importing : public testsupport::StandinSuite<Toolkit> {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new testsupport::StandinProcess();
-        standin_->start();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
     void SetUp() override {
         Toolkit::SetUp();
         Translator::resetForTesting();
-        standin_->setFault({{"path", "/i18n/toXML.php"},
+        standin().setFault({{"path", "/i18n/toXML.php"},
                             {"kind", "notJson"},
                             {"status", 200},
                             {"body", "<translations><t key=\"popup_promo_title\">Promotion !</t>"
                                      "<t key=\"popup_ok\">OK</t></translations>"},
                             {"times", 1}});
-        platform::URLRequest request(standin_->baseUrl() + "i18n/toXML.php");
+        platform::URLRequest request(standin().baseUrl() + "i18n/toXML.php");
         request.data = platform::URLVariables{{"lang", "fr"}};
         Translator::retry();
         Translator::loadTranslationFile(request);
@@ -85,10 +77,7 @@ protected:
     std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
     platform::ServiceProvider<platform::Opener>::Scope openerScope{platform::Opener::provider(),
                                                                    std::static_pointer_cast<platform::Opener>(opener)};
-    static testsupport::StandinProcess* standin_;
 };
-
-testsupport::StandinProcess* Importing::standin_ = nullptr;
 
 TEST_F(Importing, AServerPanelIsBuiltInOrderAboveWhatThePanelHolds) {
     auto group = panel();

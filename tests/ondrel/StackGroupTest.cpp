@@ -16,13 +16,6 @@
 namespace ondrel::testing {
 namespace {
 
-std::shared_ptr<UIElement> box(double w, double h) {
-    auto element = std::make_shared<UIElement>();
-    element->setWidth(w);
-    element->setHeight(h);
-    return element;
-}
-
 class Stacks : public Toolkit {
 protected:
     // Shows the stack for one pass and answers where its children went.
@@ -41,7 +34,7 @@ protected:
         stack->setVerticalGap(gap);
         stack->setVerticalAlign(std::move(align));
         for (double height : heights) {
-            stack->addChild(box(10, height));
+            stack->addChild(sizedElement(10, height));
         }
         stage().addChild(stack);
         return stack;
@@ -81,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Stacks, ARowWiderThanItsInnerWidthCentredStartsLeftOfZero) {
     auto row = std::make_shared<UIHGroup>(100, 40);
     row->setHorizontalGap(0);
-    row->addChild(box(60, 10));
-    row->addChild(box(60, 10));
+    row->addChild(sizedElement(60, 10));
+    row->addChild(sizedElement(60, 10));
     stage().addChild(row);
     EXPECT_EQ(placed(*row, false), (std::vector<double>{-10, 50}));
 }
@@ -90,8 +83,8 @@ TEST_F(Stacks, ARowWiderThanItsInnerWidthCentredStartsLeftOfZero) {
 TEST_F(Stacks, EachChildSitsAcrossTheStackByTheOtherAlignmentWithFractionsKept) {
     auto row = std::make_shared<UIHGroup>(100, 41);
     row->setHorizontalAlign("left");
-    row->addChild(box(10, 10));
-    row->addChild(box(10, 20));
+    row->addChild(sizedElement(10, 10));
+    row->addChild(sizedElement(10, 20));
     stage().addChild(row);
     struct Across {
         const char* align;
@@ -109,8 +102,8 @@ TEST_F(Stacks, EachChildSitsAcrossTheStackByTheOtherAlignmentWithFractionsKept) 
 
 TEST_F(Stacks, WithTheDefaultSkinAColumnIsCentredBothWaysSixPixelsApart) {
     auto stack = std::make_shared<UIVGroup>(100, 100);
-    stack->addChild(box(20, 30));
-    stack->addChild(box(40, 30));
+    stack->addChild(sizedElement(20, 30));
+    stack->addChild(sizedElement(40, 30));
     stage().addChild(stack);
     EXPECT_EQ(stack->verticalGap(), 6);
     EXPECT_EQ(stack->horizontalAlign(), "center");
@@ -126,9 +119,9 @@ TEST_F(Stacks, APlainDisplayObjectTakesRoomInTheLayoutButNotInTheMeasure) {
     auto plain = std::make_shared<platform::Sprite>();
     plain->graphics().beginFill(0x336699, 1);
     plain->graphics().drawRect(0, 0, 90, 20);
-    stack->addChild(box(30.5, 30));
+    stack->addChild(sizedElement(30.5, 30));
     stack->addChild(plain);
-    stack->addChild(box(20, 30));
+    stack->addChild(sizedElement(20, 30));
     stage().addChild(stack);
     EXPECT_EQ(placed(*stack, true), (std::vector<double>{0, 36, 62}));
     // Fractions stay in the measure; the sprite adds only its two gaps.
@@ -136,7 +129,7 @@ TEST_F(Stacks, APlainDisplayObjectTakesRoomInTheLayoutButNotInTheMeasure) {
     EXPECT_DOUBLE_EQ(stack->measuredHeight(), 30 + 30 + 2 * 6 + 8);
 
     auto row = std::make_shared<UIHGroup>();
-    row->addChild(box(30, 10));
+    row->addChild(sizedElement(30, 10));
     row->addChild(std::make_shared<platform::Sprite>());
     row->setHorizontalGap(5);
     EXPECT_DOUBLE_EQ(row->measuredWidth(), 30 + 5);
@@ -154,7 +147,7 @@ TEST_F(Stacks, AnEmptyStackMeasuresItsPaddingsAndLeavesItsChildContainerAlone) {
     EXPECT_EQ(stack->childContainer().x(), 0);
     EXPECT_EQ(stack->childContainer().y(), 0);
     // With a child the container moves to the paddings.
-    stack->addChild(box(5, 5));
+    stack->addChild(sizedElement(5, 5));
     frame();
     EXPECT_EQ(stack->childContainer().x(), 10);
 }
@@ -181,7 +174,7 @@ TEST_F(Stacks, GapsAreWholeNumbersAndNullGoesBackToTheSkin) {
 
 TEST_F(Stacks, AGapChangeRemeasuresAndAnAlignmentChangeOnlyRelaysOut) {
     auto stack = std::make_shared<Probe<UIVGroup>>("stack");
-    stack->addChild(box(10, 10));
+    stack->addChild(sizedElement(10, 10));
     stage().addChild(stack);
     frame();
     stack->setVerticalGap(12);

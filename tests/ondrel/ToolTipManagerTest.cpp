@@ -1,10 +1,14 @@
 #include "ondrel/core/managers/ToolTipManager.h"
+#include "ToolkitFixture.h"
+
 #include "ondrel/containers/Layer.h"
 #include "ondrel/controls/UIText.h"
 #include "ondrel/core/Application.h"
+#include "ondrel/core/OndrelClasses.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "ondrel/utils/ToolTip.h"
 
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -33,7 +37,14 @@ public:
 
 class ToolTips : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(768, 1024); }
+    void start(int width, int height) {
+        if (runtime) {
+            runtime->stage().removeChildren();
+            root.reset();
+            runtime.reset();
+        }
+        registerOndrelClasses();
         auto& registry = platform::ClassRegistry::instance();
         if (registry.find("tests.tips::DataTip") == nullptr) {
             registry.define<DataTip, UIElement>("tests.tips::DataTip")
@@ -42,12 +53,7 @@ protected:
                     "data", [](const DataTip& t) { return t.data; },
                     [](DataTip& t, const std::string& v) { t.data = v; });
         }
-        platform::RuntimeOptions options;
-        options.headless = true;
-        options.width = 768;
-        options.height = 1024;
-        options.clock = std::make_shared<platform::FakeClock>();
-        runtime = std::make_unique<platform::Runtime>(options);
+        runtime = testing::headlessRuntime(width, height);
         root = std::make_shared<Application>(std::vector<std::string>{"content"}, 132, 264, 768, 1024);
         runtime->stage().addChild(root);
     }
@@ -58,9 +64,7 @@ protected:
     }
 
     std::shared_ptr<UIElement> target(double x, double y, nlohmann::json tip, std::string tipClass = "") {
-        auto element = std::make_shared<UIElement>();
-        element->setWidth(60);
-        element->setHeight(30);
+        auto element = testing::sizedElement(60, 30);
         element->setX(x);
         element->setY(y);
         element->setToolTipClass(std::move(tipClass));
@@ -123,6 +127,19 @@ TEST_F(ToolTips, NearTheRightOrBottomEdgeTheBoxOpensLeftOfOrAboveThePointer) {
         runtime->stage().pointerMove(0, 0);
         element->DisplayObject::parent()->removeChild(element.get());
     }
+}
+
+TEST_F(ToolTips, OnAScaledStageTheEdgesAreThoseOfTheLogicalScreen) {
+    start(1536, 2048); // the root is drawn at twice its size
+    auto decoration = std::make_shared<platform::Sprite>();
+    decoration->graphics().beginFill(0, 1);
+    decoration->graphics().drawRect(0, 0, 2000, 10); // art reaching far past the screen
+    root->addChildAt(decoration, 0);
+    auto element = target(700, 300, "A tooltip text");
+    runtime->stage().pointerMove(705 * 2, 305 * 2);
+    auto tip = shown();
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->x(), 705 - std::trunc(tip->width() + 30));
 }
 
 TEST_F(ToolTips, MovingToAnotherElementUpdatesTheBoxStillShown) {

@@ -19,13 +19,6 @@
 namespace ondrel::testing {
 namespace {
 
-std::shared_ptr<UIElement> icon(double w, double h) {
-    auto element = std::make_shared<UIElement>();
-    element->setWidth(w);
-    element->setHeight(h);
-    return element;
-}
-
 class Buttons : public Toolkit {
 protected:
     void TearDown() override {
@@ -111,7 +104,7 @@ TEST_F(Buttons, TheIconSitsBesideAboveOrBelowTheLabelFivePixelsApart) {
         auto button = std::make_shared<UIButton>(std::string("Go"));
         button->setWidth(200);
         button->setHeight(100);
-        auto picture = icon(20, 20);
+        auto picture = sizedElement(20, 20);
         button->setIcon(picture);
         button->setIconAlignment(c.alignment);
         shown(button);
@@ -126,7 +119,7 @@ TEST_F(Buttons, TheIconSitsBesideAboveOrBelowTheLabelFivePixelsApart) {
 
 TEST_F(Buttons, ALeftIconKeepsTheLabelAt45AfterEveryPass) {
     auto button = std::make_shared<UIButton>(std::string("Cards"));
-    button->setIcon(icon(20, 20));
+    button->setIcon(sizedElement(20, 20));
     shown(button);
     for (int pass = 0; pass < 3; ++pass) {
         EXPECT_EQ(button->uiText()->x(), 45) << pass;
@@ -140,7 +133,7 @@ TEST_F(Buttons, ATopIconWithoutALabelIsCentredInTheInnerArea) {
     auto button = std::make_shared<UIButton>();
     button->setWidth(100);
     button->setHeight(100);
-    auto picture = icon(20, 20);
+    auto picture = sizedElement(20, 20);
     button->setIcon(picture);
     button->setIconAlignment(UIButton::ICON_TOP);
     shown(button);
@@ -150,7 +143,7 @@ TEST_F(Buttons, ATopIconWithoutALabelIsCentredInTheInnerArea) {
 
 TEST_F(Buttons, ALabelSetToNullIsClearedAndNoLongerMeasured) {
     auto button = std::make_shared<UIButton>(std::string("Old"));
-    button->setIcon(icon(20, 20));
+    button->setIcon(sizedElement(20, 20));
     shown(button);
     button->setLabel(std::nullopt);
     EXPECT_EQ(button->label(), std::nullopt);
@@ -161,8 +154,8 @@ TEST_F(Buttons, ALabelSetToNullIsClearedAndNoLongerMeasured) {
 
 TEST_F(Buttons, ANewIconReplacesTheOldOneAndOtherSourcesAreRefused) {
     auto button = std::make_shared<UIButton>(std::string("Swap"));
-    auto first = icon(20, 20);
-    auto second = icon(30, 30);
+    auto first = sizedElement(20, 20);
+    auto second = sizedElement(30, 30);
     button->setIcon(first);
     button->setIcon(second);
     EXPECT_EQ(first->parent(), nullptr);

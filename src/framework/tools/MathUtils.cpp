@@ -30,4 +30,14 @@ std::int32_t MathUtils::toInt32(double n) {
     return static_cast<std::int32_t>(bits);
 }
 
+std::uint32_t MathUtils::toUint32Clamped(double n) {
+    if (!(n > 0)) {
+        return 0;
+    }
+    if (n >= 4294967295.0) {
+        return 0xFFFFFFFFu;
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
 } // namespace framework

@@ -20,6 +20,9 @@ public:
     // The runtime's conversion to a signed 32-bit integer: the fraction cut toward zero, the rest
     // wrapped modulo 2^32; NaN and infinities give 0.
     static std::int32_t toInt32(double n);
+    // An unsigned 32-bit whole number: the fraction cut, NaN and negatives 0, too large ones the
+    // largest.
+    static std::uint32_t toUint32Clamped(double n);
 };
 
 } // namespace framework

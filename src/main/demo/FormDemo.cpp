@@ -72,6 +72,16 @@ protected:
     }
 };
 
+void setPaddings(ondrel::UISkinMetrics& m, double horizontal, double vertical,
+                 const std::optional<std::string>& variant = std::nullopt) {
+    for (const char* side : {"paddingLeft", "paddingRight"}) {
+        m.setNumericMetric(side, horizontal, 0, variant);
+    }
+    for (const char* side : {"paddingTop", "paddingBottom"}) {
+        m.setNumericMetric(side, vertical, 0, variant);
+    }
+}
+
 class FormButtonRenderer : public ondrel::BaseButtonSkinRenderer {
 protected:
     void initMetrics() override {
@@ -82,10 +92,7 @@ protected:
              {std::optional<std::string>(), std::optional<std::string>("quiet")}) {
             m.setNumericMetric("cornerRadius", 44, 0, variant);
             m.setNumericMetric("backgroundAlpha", 1, 0, variant);
-            m.setNumericMetric("paddingLeft", 26, 0, variant);
-            m.setNumericMetric("paddingRight", 26, 0, variant);
-            m.setNumericMetric("paddingTop", 12, 0, variant);
-            m.setNumericMetric("paddingBottom", 12, 0, variant);
+            setPaddings(m, 26, 12, variant);
         }
         m.setNumericMetric("backgroundColor", kCoral);
         m.setNumericMetric("backgroundColor", 0xFF9A80, UIInteractiveState::HOVERED);
@@ -107,10 +114,7 @@ protected:
         m.setNumericMetric("borderColor", 0xE0B85C);
         m.setNumericMetric("borderThickness", 1);
         m.setNumericMetric("borderAlpha", 1);
-        m.setNumericMetric("paddingLeft", 14);
-        m.setNumericMetric("paddingRight", 14);
-        m.setNumericMetric("paddingTop", 8);
-        m.setNumericMetric("paddingBottom", 8);
+        setPaddings(m, 14, 8);
     }
 };
 
@@ -125,6 +129,15 @@ public:
     }
 };
 
+void fillPolygon(platform::Graphics& g, std::uint32_t colour, std::initializer_list<platform::Point> points) {
+    g.beginFill(colour, 1);
+    g.moveTo(points.begin()->x, points.begin()->y);
+    for (const platform::Point& p : points) {
+        g.lineTo(p.x, p.y);
+    }
+    g.endFill();
+}
+
 // A small paper plane drawn as vectors, for the send button.
 class PlaneIcon : public ondrel::UIElementLeaf {
 public:
@@ -132,20 +145,8 @@ public:
         setWidth(18);
         setHeight(18);
         auto shape = std::make_shared<platform::Shape>();
-        auto& g = shape->graphics();
-        g.beginFill(kText, 1);
-        g.moveTo(0, 8);
-        g.lineTo(18, 0);
-        g.lineTo(11, 18);
-        g.lineTo(8.5, 10.5);
-        g.lineTo(0, 8);
-        g.endFill();
-        g.beginFill(0xFFD2C6, 1);
-        g.moveTo(8.5, 10.5);
-        g.lineTo(18, 0);
-        g.lineTo(10, 12.5);
-        g.lineTo(8.5, 10.5);
-        g.endFill();
+        fillPolygon(shape->graphics(), kText, {{0, 8}, {18, 0}, {11, 18}, {8.5, 10.5}, {0, 8}});
+        fillPolygon(shape->graphics(), 0xFFD2C6, {{8.5, 10.5}, {18, 0}, {10, 12.5}, {8.5, 10.5}});
         _addChild(shape);
     }
 };

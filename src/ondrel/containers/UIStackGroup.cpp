@@ -12,6 +12,8 @@ namespace ondrel {
 
 UIStackGroup::UIStackGroup(double width, double height) : UIGroup(width, height) {}
 
+UIStackGroup::UIStackGroup(Axis stack, double width, double height) : UIGroup(width, height), stack_(stack) {}
+
 std::int32_t UIStackGroup::gapValue(const Gap& gap, const char* metric) const {
     if (gap.explicitlySet) {
         return gap.value;
@@ -114,36 +116,47 @@ constexpr AxisNames kVerticalNames{"top", "middle", "bottom"};
 
 } // namespace
 
-double UIStackGroup::measureAlong(Axis stack) const {
-    bool row = stack == Axis::Horizontal;
+UIStackGroup::Measure UIStackGroup::measure() const {
+    bool row = stack_ == Axis::Horizontal;
     const platform::DisplayObjectContainer& children = childContainer();
-    double total = 0;
+    Measure m;
     for (int i = 0; i < children.numChildren(); ++i) {
         const platform::DisplayObject& child = *children.getChildAt(i);
         if (dynamic_cast<const UIElement*>(&child) != nullptr) {
-            total += row ? childWidth(child) : childHeight(child);
+            m.along += row ? childWidth(child) : childHeight(child);
+            m.across = std::max(m.across, row ? childHeight(child) : childWidth(child));
         }
     }
     if (children.numChildren() > 0) {
-        total += static_cast<double>(row ? horizontalGap() : verticalGap()) * (children.numChildren() - 1);
+        m.along += static_cast<double>(row ? horizontalGap() : verticalGap()) * (children.numChildren() - 1);
     }
-    return total + (row ? paddingLeft() + paddingRight() : paddingTop() + paddingBottom());
+    double horizontalPadding = paddingLeft() + paddingRight(), verticalPadding = paddingTop() + paddingBottom();
+    m.along += row ? horizontalPadding : verticalPadding;
+    m.across += row ? verticalPadding : horizontalPadding;
+    return m;
 }
 
-double UIStackGroup::measureAcross(Axis stack) const {
-    bool row = stack == Axis::Horizontal;
-    const platform::DisplayObjectContainer& children = childContainer();
-    double largest = 0;
-    for (int i = 0; i < children.numChildren(); ++i) {
-        const platform::DisplayObject& child = *children.getChildAt(i);
-        if (dynamic_cast<const UIElement*>(&child) != nullptr) {
-            largest = std::max(largest, row ? childHeight(child) : childWidth(child));
-        }
+double UIStackGroup::cachedMeasure(double& cache, Axis of) const {
+    if (std::isnan(cache)) {
+        Measure m = measure();
+        cache = stack_ == of ? m.along : m.across;
     }
-    return largest + (row ? paddingTop() + paddingBottom() : paddingLeft() + paddingRight());
+    return cache;
 }
 
-void UIStackGroup::layoutStack(Axis stack, double w, double h) {
+double UIStackGroup::measuredWidth() const {
+    return stack_ ? cachedMeasure(_measuredWidth, Axis::Horizontal) : UIGroup::measuredWidth();
+}
+
+double UIStackGroup::measuredHeight() const {
+    return stack_ ? cachedMeasure(_measuredHeight, Axis::Vertical) : UIGroup::measuredHeight();
+}
+
+void UIStackGroup::updateLayout(double w, double h) {
+    if (!stack_) {
+        UIGroup::updateLayout(w, h);
+        return;
+    }
     platform::DisplayObjectContainer& children = childContainer();
     int count = children.numChildren();
     if (count == 0) {
@@ -151,7 +164,7 @@ void UIStackGroup::layoutStack(Axis stack, double w, double h) {
     }
     updateChildContainerLayout();
     using framework::MathUtils;
-    bool row = stack == Axis::Horizontal;
+    bool row = stack_ == Axis::Horizontal;
     std::int32_t innerWidth = MathUtils::toInt32(w - paddingLeft() - paddingRight());
     std::int32_t innerHeight = MathUtils::toInt32(h - paddingTop() - paddingBottom());
     std::int32_t innerAlong = row ? innerWidth : innerHeight;

@@ -13,7 +13,11 @@ namespace ondrel {
 // group's constraint layout with their own; they never resize their children.
 class UIStackGroup : public UIGroup {
 public:
+    // A stack group of no direction lays its children out as a plain group.
     explicit UIStackGroup(double width = NaN, double height = NaN);
+
+    double measuredWidth() const override;
+    double measuredHeight() const override;
 
     std::int32_t horizontalGap() const;
     std::int32_t verticalGap() const;
@@ -32,14 +36,12 @@ public:
 protected:
     enum class Axis { Horizontal, Vertical };
 
-    // The stack's measure along both axes (children in a row for Horizontal, a column for
-    // Vertical): the sum of the element children's extents and the gaps along the stack, the
-    // largest extent across it, plus the paddings.
-    double measureAlong(Axis stack) const;
-    double measureAcross(Axis stack) const;
+    // A row (Horizontal) or a column (Vertical).
+    UIStackGroup(Axis stack, double width, double height);
+
     // Places every child one after the other along the stack, from a start given by the
     // alignment along it, and each child across the stack by the other alignment.
-    void layoutStack(Axis stack, double w, double h);
+    void updateLayout(double w, double h) override;
 
     struct Gap {
         std::int32_t value = 0;
@@ -56,11 +58,21 @@ protected:
     static double childHeight(const platform::DisplayObject& child);
 
 private:
+    // The element children's extents: their sum along the stack (with the gaps, which count every
+    // child) and the largest across it, plus the paddings.
+    struct Measure {
+        double along = 0;
+        double across = 0;
+    };
+    Measure measure() const;
+    // The measure along `of` (the width for Horizontal), kept in `cache` until the next size pass.
+    double cachedMeasure(double& cache, Axis of) const;
     std::int32_t gapValue(const Gap& gap, const char* metric) const;
     std::optional<std::string> alignValue(const Align& align, const char* metric) const;
     void setGap(Gap& gap, std::optional<double> value);
     void setAlign(Align& align, std::optional<std::string> value);
 
+    std::optional<Axis> stack_;
     Gap horizontalGap_;
     Gap verticalGap_;
     Align horizontalAlign_;

@@ -9,12 +9,6 @@ namespace ondrel {
 class UIVGroup : public UIStackGroup {
 public:
     explicit UIVGroup(double width = NaN, double height = NaN);
-
-    double measuredWidth() const override;
-    double measuredHeight() const override;
-
-protected:
-    void updateLayout(double w, double h) override;
 };
 
 } // namespace ondrel

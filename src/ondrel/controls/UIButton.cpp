@@ -11,6 +11,7 @@
 #include "platform/events/MouseEvent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ondrel {
@@ -231,24 +232,28 @@ void UIButton::placeIcon(double innerWidth, double innerHeight) {
 void UIButton::updateEvents() {
     using framework::ListenerMgr;
     using platform::MouseEvent;
+    using Handler = void (UIButton::*)(platform::Event&);
+    struct Binding {
+        const char* type;
+        Handler handler;
+        bool hoverOnly;
+    };
+    // A release away from the button ends the press too.
+    static constexpr std::array<Binding, 5> kBindings{{{MouseEvent::ROLL_OVER, &UIButton::onOver, true},
+                                                       {MouseEvent::ROLL_OUT, &UIButton::onOut, true},
+                                                       {MouseEvent::MOUSE_DOWN, &UIButton::onDown, false},
+                                                       {MouseEvent::MOUSE_UP, &UIButton::onUp, false},
+                                                       {MouseEvent::RELEASE_OUTSIDE, &UIButton::onUp, false}}};
     bool hover = !framework::DeviceInfo::isAirMobile();
-    if (enabled()) {
-        if (hover) {
-            ListenerMgr::addListener(this, MouseEvent::ROLL_OVER, this, &UIButton::onOver, LISTENER_GROUP);
-            ListenerMgr::addListener(this, MouseEvent::ROLL_OUT, this, &UIButton::onOut, LISTENER_GROUP);
+    for (const Binding& b : kBindings) {
+        if (b.hoverOnly && !hover) {
+            continue;
         }
-        ListenerMgr::addListener(this, MouseEvent::MOUSE_DOWN, this, &UIButton::onDown, LISTENER_GROUP);
-        ListenerMgr::addListener(this, MouseEvent::MOUSE_UP, this, &UIButton::onUp, LISTENER_GROUP);
-        // A release away from the button ends the press too.
-        ListenerMgr::addListener(this, MouseEvent::RELEASE_OUTSIDE, this, &UIButton::onUp, LISTENER_GROUP);
-    } else {
-        if (hover) {
-            ListenerMgr::removeListener(this, MouseEvent::ROLL_OVER, this, &UIButton::onOver, LISTENER_GROUP);
-            ListenerMgr::removeListener(this, MouseEvent::ROLL_OUT, this, &UIButton::onOut, LISTENER_GROUP);
+        if (enabled()) {
+            ListenerMgr::addListener(this, b.type, this, b.handler, LISTENER_GROUP);
+        } else {
+            ListenerMgr::removeListener(this, b.type, this, b.handler, LISTENER_GROUP);
         }
-        ListenerMgr::removeListener(this, MouseEvent::MOUSE_DOWN, this, &UIButton::onDown, LISTENER_GROUP);
-        ListenerMgr::removeListener(this, MouseEvent::MOUSE_UP, this, &UIButton::onUp, LISTENER_GROUP);
-        ListenerMgr::removeListener(this, MouseEvent::RELEASE_OUTSIDE, this, &UIButton::onUp, LISTENER_GROUP);
     }
 }
 

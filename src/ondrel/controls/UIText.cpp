@@ -4,6 +4,7 @@
 #include "ondrel/core/UIElementRenderer.h"
 #include "ondrel/utils/StyleUtils.h"
 
+#include "framework/tools/MathUtils.h"
 #include "platform/text/TextField.h"
 
 #include <algorithm>
@@ -15,13 +16,7 @@ namespace {
 
 // Sizes and colours compare and are kept as unsigned whole numbers.
 std::uint32_t wholeNumber(double value) {
-    if (!(value > 0)) {
-        return 0; // NaN and negatives
-    }
-    if (value >= 4294967295.0) {
-        return 0xFFFFFFFFu;
-    }
-    return static_cast<std::uint32_t>(value);
+    return framework::MathUtils::toUint32Clamped(value);
 }
 
 constexpr std::uint32_t SIZE = InvalidationTypes::SIZE;
@@ -75,20 +70,7 @@ std::string UIText::lineOf(std::string value) const {
 }
 
 void UIText::setText(std::optional<std::string> value) {
-    if (!value.has_value()) {
-        return;
-    }
-    std::string line = lineOf(std::move(*value));
-    if (line == textField->text()) {
-        return;
-    }
-    text_ = line;
-    textField->setText(line);
-    applyFormat();
-    if (autoSizeFont_) {
-        shrinkFont();
-    }
-    invalidateTree(SIZE | LAYOUT);
+    accept(std::move(value), false);
 }
 
 std::string UIText::htmlText() const {
@@ -96,15 +78,23 @@ std::string UIText::htmlText() const {
 }
 
 void UIText::setHtmlText(std::optional<std::string> value) {
+    accept(std::move(value), true);
+}
+
+void UIText::accept(std::optional<std::string> value, bool html) {
     if (!value.has_value()) {
         return;
     }
-    std::string html = lineOf(std::move(*value));
-    if (html == textField->htmlText()) {
+    std::string content = lineOf(std::move(*value));
+    if (content == (html ? textField->htmlText() : textField->text())) {
         return;
     }
-    text_ = html;
-    textField->setHtmlText(html);
+    text_ = content;
+    if (html) {
+        textField->setHtmlText(content);
+    } else {
+        textField->setText(content);
+    }
     applyFormat();
     if (autoSizeFont_) {
         shrinkFont();
@@ -125,22 +115,20 @@ void UIText::setFontColor(std::string_view colorName) {
     setFontColor(static_cast<double>(StyleUtils::getColorFromName(colorName)));
 }
 
-void UIText::setFontBold(std::optional<bool> value) {
-    bool bold = value.has_value() ? *value : skinBoolean("bold");
-    if (bold == fontBold()) {
+void UIText::setStyle(std::optional<bool>& slot, std::optional<bool> value, const char* metric) {
+    bool on = value.has_value() ? *value : skinBoolean(metric);
+    if (on == slot.value_or(false)) {
         return;
     }
-    format_.bold = bold;
+    slot = on;
     formatChanged();
 }
 
+void UIText::setFontBold(std::optional<bool> value) {
+    setStyle(format_.bold, value, "bold");
+}
 void UIText::setFontItalic(std::optional<bool> value) {
-    bool italic = value.has_value() ? *value : skinBoolean("italic");
-    if (italic == fontItalic()) {
-        return;
-    }
-    format_.italic = italic;
-    formatChanged();
+    setStyle(format_.italic, value, "italic");
 }
 
 std::uint32_t UIText::fontSize() const {
@@ -282,25 +270,6 @@ void UIText::shrinkFont() {
         format_.size = size;
         applyFormat();
     }
-}
-
-std::optional<std::string> UIText::skinString(const char* name) const {
-    if (UIElementRenderer::instance() == nullptr) {
-        return std::nullopt;
-    }
-    return UIElementRenderer::getStringSkinMetricForElement(*this, name);
-}
-
-double UIText::skinNumber(const char* name) const {
-    if (UIElementRenderer::instance() == nullptr) {
-        return 0;
-    }
-    double value = UIElementRenderer::getNumericSkinMetricForElement(*this, name);
-    return std::isnan(value) ? 0 : value;
-}
-
-bool UIText::skinBoolean(const char* name) const {
-    return UIElementRenderer::instance() != nullptr && UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
 }
 
 } // namespace ondrel

@@ -89,9 +89,10 @@ private:
     void applyFormat();
     void shrinkFont();
     void formatChanged();
-    std::optional<std::string> skinString(const char* name) const;
-    double skinNumber(const char* name) const;
-    bool skinBoolean(const char* name) const;
+    // Bold or italic: null gives the skin's metric; a change re-measures.
+    void setStyle(std::optional<bool>& slot, std::optional<bool> value, const char* metric);
+    // Takes a text (or markup) that differs from the field's, then formats and shrinks it.
+    void accept(std::optional<std::string> value, bool html);
 
     Kind kind_;
     platform::TextFormat format_;

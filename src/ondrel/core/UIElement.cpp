@@ -252,6 +252,25 @@ double UIElement::skinMetric(const char* name) const {
     return UIElementRenderer::getNumericSkinMetricForElement(*this, name);
 }
 
+std::optional<std::string> UIElement::skinString(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return std::nullopt;
+    }
+    return UIElementRenderer::getStringSkinMetricForElement(*this, name);
+}
+
+double UIElement::skinNumber(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return 0;
+    }
+    double value = UIElementRenderer::getNumericSkinMetricForElement(*this, name);
+    return std::isnan(value) ? 0 : value;
+}
+
+bool UIElement::skinBoolean(const char* name) const {
+    return UIElementRenderer::instance() != nullptr && UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
+}
+
 double UIElement::paddingValue(double slot, const char* metricName) const {
     if (!supportsPadding()) {
         return NaN;

@@ -1,6 +1,7 @@
 #include "ondrel/editor/Importer.h"
 
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/core/OndrelClasses.h"
 #include "ondrel/core/UIElement.h"
 #include "ondrel/utils/StyleUtils.h"
 
@@ -277,6 +278,7 @@ std::shared_ptr<UIElement> build(const WidgetType& type, const nlohmann::json& e
         }
     }
 
+    registerOndrelClasses();
     auto& registry = platform::ClassRegistry::instance();
     if (registry.find(type.className) == nullptr) {
         platform::Log::warning("widget import: {} is not available, entry skipped", type.type);
