@@ -14,6 +14,7 @@
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLVariables.h"
 #include "platform/services/RecordingOpener.h"
+#include "platform/text/TextField.h"
 #include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ protected:
                             {"kind", "notJson"},
                             {"status", 200},
                             {"body", "<translations><t key=\"popup_promo_title\">Promotion !</t>"
-                                     "<t key=\"popup_ok\">OK</t></translations>"},
+                                     "<t key=\"popup_ok\">OK</t>"
+                                     "<t key=\"popup_markup\">&lt;b&gt;Big&lt;/b&gt; deal</t></translations>"},
                             {"times", 1}});
         platform::URLRequest request(standin().baseUrl() + "i18n/toXML.php");
         request.data = platform::URLVariables{{"lang", "fr"}};
@@ -131,6 +133,14 @@ TEST_F(Importing, ALinkOpensOnEveryClickThroughThePlatformOpener) {
               (std::vector<std::string>{"https://example.org/promo?id=7", "https://example.org/promo?id=7"}));
 }
 
+TEST_F(Importing, ServerTextIsShownAsTextNeverReadAsMarkup) {
+    auto element = Importer::createContent(json{{"type", "zumrak.ondrel.controls.UIText"}, {"text", "popup_markup"}});
+    auto* label = dynamic_cast<UIText*>(element.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTextfield().text(), "<b>Big</b> deal");
+    EXPECT_EQ(label->getTextfield().getTextFormat().bold, false);
+}
+
 TEST_F(Importing, BothSpellingsOfATypeNameTheSameClass) {
     for (const char* type : {"zumrak.ondrel.controls.UIButton", "zumrak.ondrel.controls::UIButton"}) {
         auto element = Importer::createContent(json{{"type", type}, {"label", "popup_ok"}});
@@ -158,9 +168,9 @@ TEST_F(Importing, BadDescriptionsAreRefusedWithAClearErrorAndAddNothing) {
     auto entries = [&](const std::string& bad) { return R"({"children": [)" + good + ", " + bad + "]}"; };
     const std::vector<BadInput> cases = {
         {"not JSON", "{\"children\": [", "widget description is not valid JSON"},
-        {"not an object", "[1, 2]", "widget description must be an object, not [1,2]"},
+        {"not an object", "[1, 2]", "widget description must be an object, not a list"},
         {"children not a list", R"({"children": {"a": 1}})",
-         "widget description: children must be a list, not {\"a\":1}"},
+         "widget description: children must be a list, not an object"},
         {"entry not an object", entries("7"), "widget description: children[1] must be an object, not 7"},
         {"type not a text", entries(R"({"type": 12})"), "widget description: children[1]: type must be a text, not 12"},
         {"number as text", entries(R"({"type": "zumrak.ondrel.controls.UIText", "x": "12"})"),
@@ -178,7 +188,7 @@ TEST_F(Importing, BadDescriptionsAreRefusedWithAClearErrorAndAddNothing) {
         {"boolean as number", entries(R"({"type": "zumrak.ondrel.controls.UIText", "fontBold": 1})"),
          "widget description: children[1] (zumrak.ondrel.controls::UIText): fontBold must be true or false, not 1"},
         {"text not a text", entries(R"({"type": "zumrak.ondrel.controls.UIText", "text": ["a"]})"),
-         "widget description: children[1] (zumrak.ondrel.controls::UIText): text must be a text, not [\"a\"]"},
+         "widget description: children[1] (zumrak.ondrel.controls::UIText): text must be a text, not a list"},
         {"local file link", entries(R"({"type": "zumrak.ondrel.controls.UIButton", "link": "file:///etc/passwd"})"),
          "widget description: children[1] (zumrak.ondrel.controls::UIButton): link must be an http or https "
          "address, not \"file:///etc/passwd\""},
@@ -205,6 +215,9 @@ TEST_F(Importing, BadDescriptionsAreRefusedWithAClearErrorAndAddNothing) {
         many["children"].push_back(json::object());
     }
     expectError([&] { Importer::importFromJSON(many, group); }, "widget description: more than 256 children");
+    // Deep nesting is read without deep recursion.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    expectError([&] { Importer::importFromJSONText(deep, group); }, "widget description must be an object, not a list");
     expectError([&] { Importer::importFromJSONText(std::string((1 << 20) + 1, ' '), group); },
                 "widget description is larger than 1048576 bytes");
     EXPECT_TRUE(opener->opened().empty());

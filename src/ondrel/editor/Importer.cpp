@@ -145,8 +145,15 @@ const PropertySpec* findProperty(const WidgetType& type, std::string_view name) 
     return nullptr;
 }
 
-// A short, printable form of a value for error texts.
+// A short, printable form of a value for error texts. Lists and objects are named, not written out:
+// writing recurses as deep as the value nests.
 std::string shown(const nlohmann::json& value) {
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
     std::string text = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
     if (text.size() > 40) {
         text = text.substr(0, 37) + "...";
