@@ -3,6 +3,7 @@
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "main/demo/DemoScene.h"
 #include "main/demo/SoundDemo.h"
+#include "main/demo/FormDemo.h"
 #include "main/demo/ToolkitDemo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
     cli.add_option("--demo", demoName,
-                   "the demo to show: platform, toolkit, or sound (the platform scene with the menu music)")
-        ->check(CLI::IsMember({"platform", "toolkit", "sound"}))
+                   "the demo to show: platform, toolkit, form, or sound (the platform scene with the menu music)")
+        ->check(CLI::IsMember({"platform", "toolkit", "form", "sound"}))
         ->capture_default_str();
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         std::shared_ptr<app::SoundMgrGetTimer> sounds;
         if (demoName == "toolkit") {
             runtime.stage().addChild(demo::ToolkitDemo::create());
+        } else if (demoName == "form") {
+            runtime.stage().addChild(demo::FormDemo::create());
         } else {
             runtime.stage().addChild(demo::DemoScene::create());
         }

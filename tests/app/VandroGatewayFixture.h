@@ -239,7 +239,7 @@ protected:
     }
 
     void SetUp() override {
-        StandinSuite::SetUp();
+        testsupport::StandinSuite::SetUp();
         framework::DeviceInfo::resetForTesting();
         platform::DeviceProfile::setCurrent(*platform::DeviceProfile::preset("android-phone"));
         config = std::make_unique<framework::ConfigXMLManager>("<customConfigVars/>",

@@ -53,7 +53,7 @@ struct Answers {
 class GatewayTest : public testsupport::StandinSuite {
 protected:
     void SetUp() override {
-        StandinSuite::SetUp();
+        testsupport::StandinSuite::SetUp();
         platform::Log::setSink([this](platform::Log::Level level, std::string_view text) {
             if (level == platform::Log::Level::Error) {
                 errors.emplace_back(text);

@@ -22,7 +22,7 @@ class InternetCheckerTest : public testsupport::StandinSuite {
 protected:
     void SetUp() override {
         loop.makeCurrent();
-        StandinSuite::SetUp();
+        testsupport::StandinSuite::SetUp();
         standin_->setConnectivity(true);
         InternetChecker::resetForTesting();
     }

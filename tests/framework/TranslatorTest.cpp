@@ -27,7 +27,7 @@ class TranslatorTest : public testsupport::StandinSuite {
 protected:
     void SetUp() override {
         loop.makeCurrent();
-        StandinSuite::SetUp();
+        testsupport::StandinSuite::SetUp();
         Translator::resetForTesting();
         Translator::instance().addEventListener(TranslatorEvent::NO_KEY_EVENT, [this](platform::Event& e) {
             auto& event = static_cast<TranslatorEvent&>(e);

@@ -48,6 +48,24 @@ template <class F> void expectError(F&& call, const std::string& text) {
     }
 }
 
+// An element of an explicit size.
+inline std::shared_ptr<UIElement> sizedElement(double width, double height) {
+    auto element = std::make_shared<UIElement>();
+    element->setWidth(width);
+    element->setHeight(height);
+    return element;
+}
+
+// A headless runtime with a stage of that size on a fake clock.
+inline std::unique_ptr<platform::Runtime> headlessRuntime(int width, int height) {
+    platform::RuntimeOptions options;
+    options.headless = true;
+    options.width = width;
+    options.height = height;
+    options.clock = std::make_shared<platform::FakeClock>();
+    return std::make_unique<platform::Runtime>(options);
+}
+
 // A renderer that notes every painting with the element's name and size, then paints as usual.
 class RecordingRenderer : public BaseRootSkinRenderer {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace framework {
 
 // Numeric helpers.
@@ -17,6 +19,13 @@ public:
 
     // 0 for NaN, else n.
     static double ZeroIfNaN(double n);
+
+    // The runtime's conversion to a signed 32-bit integer: the fraction cut toward zero, the rest
+    // wrapped modulo 2^32; NaN and infinities give 0.
+    static std::int32_t toInt32(double n);
+    // An unsigned 32-bit whole number: the fraction cut, NaN and negatives 0, too large ones the
+    // largest.
+    static std::uint32_t toUint32Clamped(double n);
 };
 
 } // namespace framework

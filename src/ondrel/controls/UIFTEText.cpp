@@ -5,6 +5,7 @@
 #include "ondrel/utils/StyleUtils.h"
 
 #include "framework/events/ListenerMgr.h"
+#include "framework/tools/MathUtils.h"
 #include "framework/tools/system/SWFTools.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -43,13 +44,7 @@ std::map<std::string, nlohmann::json>& options() {
 
 // Sizes and colours compare and are kept as unsigned whole numbers.
 std::uint32_t wholeNumber(double value) {
-    if (!(value > 0)) {
-        return 0; // NaN and negatives
-    }
-    if (value >= 4294967295.0) {
-        return 0xFFFFFFFFu;
-    }
-    return static_cast<std::uint32_t>(value);
+    return framework::MathUtils::toUint32Clamped(value);
 }
 
 // The engine takes sizes of 0 to 720 px.
@@ -455,29 +450,5 @@ void UIFTEText::destroy(bool isOnRemove) {
 }
 
 void UIFTEText::setCleanOnRemove(bool /*value*/) {}
-
-// ---- skin metrics ----
-
-std::optional<std::string> UIFTEText::skinString(const char* name) const {
-    if (UIElementRenderer::instance() == nullptr) {
-        return std::nullopt;
-    }
-    return UIElementRenderer::getStringSkinMetricForElement(*this, name);
-}
-
-double UIFTEText::skinNumber(const char* name) const {
-    if (UIElementRenderer::instance() == nullptr) {
-        return 0;
-    }
-    double value = UIElementRenderer::getNumericSkinMetricForElement(*this, name);
-    return std::isnan(value) ? 0 : value;
-}
-
-bool UIFTEText::skinBoolean(const char* name) const {
-    if (UIElementRenderer::instance() == nullptr) {
-        return false;
-    }
-    return UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
-}
 
 } // namespace ondrel

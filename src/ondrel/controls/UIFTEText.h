@@ -130,10 +130,6 @@ private:
     platform::ElementFormat& editableFormat();
     double lineStep() const;
 
-    std::optional<std::string> skinString(const char* name) const;
-    double skinNumber(const char* name) const;
-    bool skinBoolean(const char* name) const;
-
     std::optional<std::string> text_;
     mutable std::shared_ptr<platform::TextBlock> textBlock_;
     std::optional<std::string> alignment_;

@@ -5,10 +5,19 @@
 #include "ondrel/controls/UIBitmap.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/controls/UISymbolicText.h"
+#include "ondrel/containers/UIHGroup.h"
+#include "ondrel/containers/UIStackGroup.h"
+#include "ondrel/containers/UIVGroup.h"
+#include "ondrel/controls/UIButton.h"
+#include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UIText.h"
+#include "ondrel/controls/UITextArea.h"
+#include "ondrel/controls/UITextInput.h"
 #include "ondrel/core/UIElement.h"
 #include "ondrel/core/UIElementLeaf.h"
 #include "ondrel/core/UIElementLeafWithPadding.h"
 #include "ondrel/core/UIElementWithPadding.h"
+#include "ondrel/utils/ToolTip.h"
 
 #include "platform/display/Sprite.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -18,6 +27,51 @@
 namespace ondrel {
 
 namespace {
+
+void registerStacks(platform::ClassRegistry& r) {
+    r.define<UIStackGroup, UIGroup>("ondrel.containers::UIStackGroup")
+        .factory()
+        .property("horizontalGap", &UIStackGroup::horizontalGap,
+                  [](UIStackGroup& g, std::int32_t v) { g.setHorizontalGap(v); })
+        .property("verticalGap", &UIStackGroup::verticalGap,
+                  [](UIStackGroup& g, std::int32_t v) { g.setVerticalGap(v); })
+        .property(
+            "horizontalAlign", [](const UIStackGroup& g) { return g.horizontalAlign().value_or(""); },
+            [](UIStackGroup& g, const std::string& v) { g.setHorizontalAlign(v); })
+        .property(
+            "verticalAlign", [](const UIStackGroup& g) { return g.verticalAlign().value_or(""); },
+            [](UIStackGroup& g, const std::string& v) { g.setVerticalAlign(v); });
+    r.define<UIVGroup, UIStackGroup>("ondrel.containers::UIVGroup").factory();
+    r.define<UIHGroup, UIStackGroup>("ondrel.containers::UIHGroup").factory();
+}
+
+void registerClassicText(platform::ClassRegistry& r) {
+    r.define<UIText, UIElementLeaf>("ondrel.controls::UIText")
+        .factory()
+        .property(
+            "text", [](const UIText& t) { return t.text().value_or(""); },
+            [](UIText& t, const std::string& v) { t.setText(v); })
+        .property("htmlText", &UIText::htmlText, [](UIText& t, const std::string& v) { t.setHtmlText(v); })
+        .property("font", &UIText::font, [](UIText& t, const std::string& v) { t.setFont(v); })
+        .property("fontSize", &UIText::fontSize, [](UIText& t, std::uint32_t v) { t.setFontSize(v); })
+        .property("fontColor", &UIText::fontColor, [](UIText& t, std::uint32_t v) { t.setFontColor(v); })
+        .property("fontBold", &UIText::fontBold, [](UIText& t, bool v) { t.setFontBold(v); })
+        .property("fontItalic", &UIText::fontItalic, [](UIText& t, bool v) { t.setFontItalic(v); })
+        .property(
+            "alignment", [](const UIText& t) { return t.alignment().value_or(""); },
+            [](UIText& t, const std::string& v) { t.setAlignment(v); })
+        .property(
+            "verticalAlignment", [](const UIText& t) { return t.verticalAlignment().value_or(""); },
+            [](UIText& t, const std::string& v) { t.setVerticalAlignment(v); })
+        .property("useEmbedFonts", &UIText::useEmbedFonts, &UIText::setUseEmbedFonts)
+        .property("passwordMode", &UIText::passwordMode, &UIText::setPasswordMode)
+        .readOnly("textWidth", &UIText::textWidth)
+        .readOnly("textHeight", &UIText::textHeight);
+    r.define<UITextInput, UIText>("ondrel.controls::UITextInput")
+        .factory()
+        .property("maxChars", &UITextInput::maxChars, &UITextInput::setMaxChars);
+    r.define<UITextArea, UITextInput>("ondrel.controls::UITextArea").factory();
+}
 
 void registerAll(platform::ClassRegistry& r) {
     // The toolkit's setters shadow the platform's properties of the same names (size, scale,
@@ -89,6 +143,18 @@ void registerAll(platform::ClassRegistry& r) {
         .property("graphicBaselineShift", &UISymbolicText::graphicBaselineShift,
                   &UISymbolicText::setGraphicBaselineShift);
     r.define<UIBitmap, UIElementLeaf>("ondrel.controls::UIBitmap").factory();
+    registerStacks(r);
+    registerClassicText(r);
+    r.define<UIButton, UIElementLeafWithPadding>("ondrel.controls::UIButton")
+        .factory()
+        .property(
+            "label", [](const UIButton& b) { return b.label().value_or(""); },
+            [](UIButton& b, const std::string& v) { b.setLabel(v); })
+        .property("labelAlignment", &UIButton::labelAlignment,
+                  [](UIButton& b, const std::string& v) { b.setLabelAlignment(v); })
+        .property("iconAlignment", &UIButton::iconAlignment,
+                  [](UIButton& b, const std::string& v) { b.setIconAlignment(v); });
+    r.define<ToolTip, UIButton>("ondrel.utils::ToolTip").factory();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ondrel/core/OndrelClasses.h"
 #include "ondrel/core/UIElementRenderer.h"
 #include "ondrel/core/UIInteractiveState.h"
+#include "ondrel/core/managers/ToolTipManager.h"
 #include "ondrel/skins/UIAbstractSkin.h"
 #include "ondrel/utils/StyleUtils.h"
 
@@ -69,7 +70,9 @@ constexpr std::uint32_t EVENTS = InvalidationTypes::EVENTS;
 
 void UIElement::setToolTipRegistry(ToolTipRegistry* registry) { toolTips = registry; }
 
-UIElement::ToolTipRegistry* UIElement::toolTipRegistry() { return toolTips; }
+UIElement::ToolTipRegistry* UIElement::toolTipRegistry() {
+    return toolTips != nullptr ? toolTips : &ToolTipManager::getInstance();
+}
 
 UIElement::UIElement() : uniqueID_(uniqueIDCount++) {
     registerOndrelClasses();
@@ -156,9 +159,7 @@ void UIElement::setToolTip(nlohmann::json value) {
     setMouseEnabled(true);
     toolTip_ = std::move(value);
     toolTipRegistered_ = true;
-    if (toolTips != nullptr) {
-        toolTips->addTooltip(*this);
-    }
+    toolTipRegistry()->addTooltip(*this);
 }
 
 bool UIElement::enabled() const { return !hasInteractiveStateBit(UIInteractiveState::DISABLED); }
@@ -251,6 +252,25 @@ double UIElement::skinMetric(const char* name) const {
     return UIElementRenderer::getNumericSkinMetricForElement(*this, name);
 }
 
+std::optional<std::string> UIElement::skinString(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return std::nullopt;
+    }
+    return UIElementRenderer::getStringSkinMetricForElement(*this, name);
+}
+
+double UIElement::skinNumber(const char* name) const {
+    if (UIElementRenderer::instance() == nullptr) {
+        return 0;
+    }
+    double value = UIElementRenderer::getNumericSkinMetricForElement(*this, name);
+    return std::isnan(value) ? 0 : value;
+}
+
+bool UIElement::skinBoolean(const char* name) const {
+    return UIElementRenderer::instance() != nullptr && UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
+}
+
 double UIElement::paddingValue(double slot, const char* metricName) const {
     if (!supportsPadding()) {
         return NaN;
@@ -296,8 +316,8 @@ void UIElement::addedToStageHandler(platform::Event& /*event*/) {
         }
     }
     depth_ = depth;
-    if (toolTipRegistered_ && toolTips != nullptr) {
-        toolTips->addTooltip(*this);
+    if (toolTipRegistered_) {
+        toolTipRegistry()->addTooltip(*this);
     }
 }
 
@@ -328,8 +348,8 @@ void UIElement::cleanUp() {
     auto hold = weak_from_this().lock();
     onDestroy();
     framework::ListenerMgr::removeAllOnTarget(this);
-    if (toolTipRegistered_ && toolTips != nullptr) {
-        toolTips->removeTooltip(*this);
+    if (toolTipRegistered_) {
+        toolTipRegistry()->removeTooltip(*this);
     }
 }
 

@@ -35,7 +35,7 @@ public:
     static constexpr const char* LISTENER_GROUP = "UIElement";
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-    // The tooltip manager that elements register with; installed by the tooltip widgets.
+    // The tooltip manager that elements register with: ToolTipManager unless another is installed.
     class ToolTipRegistry {
     public:
         virtual ~ToolTipRegistry() = default;
@@ -226,6 +226,12 @@ protected:
     void setInteractiveStateBit(std::uint32_t bit) { setInteractiveState(interactiveState_ | bit); }
     void unsetInteractiveStateBit(std::uint32_t bit) { setInteractiveState(interactiveState_ & ~bit); }
     bool hasInteractiveStateBit(std::uint32_t bit) const { return (interactiveState_ & bit) != 0; }
+
+    // The skin's metrics for this element; null, 0 and false while there is no render queue (or
+    // for a number the skin lacks).
+    std::optional<std::string> skinString(const char* name) const;
+    double skinNumber(const char* name) const;
+    bool skinBoolean(const char* name) const;
 
     // Places the element's parts and children for the size w x h.
     virtual void updateLayout(double /*w*/, double /*h*/) {}

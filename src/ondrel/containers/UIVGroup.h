@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ondrel/containers/UIStackGroup.h"
+
+namespace ondrel {
+
+// Stacks its children top to bottom, verticalGap apart; the column sits by verticalAlign and each
+// child by horizontalAlign.
+class UIVGroup : public UIStackGroup {
+public:
+    explicit UIVGroup(double width = NaN, double height = NaN);
+};
+
+} // namespace ondrel
