@@ -3,11 +3,13 @@
 #include "app/assets/ArtReader.h"
 #include "app/assets/ArtTextFactory.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Settings.h"
 #include "platform/display/BitmapData.h"
 #include "platform/image/ImageDecoder.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace app {
@@ -88,12 +90,15 @@ ArtLibrary::File& ArtLibrary::file(std::string_view name) {
     if (!in && !in.eof()) {
         throw platform::Error("art: cannot read " + path.string());
     }
-    nlohmann::json root = nlohmann::json::parse(content.str(), nullptr, false);
     std::string where = std::string(name) + ".json";
-    if (root.is_discarded()) {
-        throw platform::Error("art " + where + ": not JSON");
+    std::string error;
+    std::optional<nlohmann::json> decoded = platform::JsonText::tryDecode(content.str(), &error);
+    if (!decoded) {
+        throw platform::Error("art " + where + ": not JSON (" + error + ")");
     }
-    if (!root.is_object() || root.value("format", 0) != 1 || !root.contains("symbols") ||
+    nlohmann::json& root = *decoded;
+    // Compared as JSON values: a "format" of another type is simply not format 1.
+    if (!root.is_object() || !root.contains("format") || root["format"] != 1 || !root.contains("symbols") ||
         !root["symbols"].is_object()) {
         throw platform::Error("art " + where + ": wants {\"format\": 1, \"art\": name, \"symbols\": {...}}");
     }
