@@ -40,6 +40,8 @@ BoundedServer::BoundedServer(const Limits& limits) : limits_(limits) {
     // so a second stand-in on a taken port would quietly take half of its requests; replacing them must
     // keep TCP_NODELAY, or every answer on a kept-alive connection waits for the client's delayed ACK.
     set_keep_alive_timeout(std::max<time_t>(1, limits_.keepAliveIdle.count() / 1000));
+    // Idle connections end after keepAliveIdle; a busy one need not be reopened every few requests.
+    set_keep_alive_max_count(100000);
     set_tcp_nodelay(true);
     set_socket_options([](socket_t sock) {
         int yes = 1;
@@ -67,8 +69,8 @@ void BoundedServer::closeAfterAnswer() {
     }
 }
 
-bool BoundedServer::readBody(const httplib::Request& req, httplib::Response& res,
-                             const httplib::ContentReader& reader, std::string& body) const {
+bool BoundedServer::readBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+                             std::string& body) const {
     auto refuse = [&res](int status, std::string_view code, std::string_view text) {
         JsonReply::sendError(res, status, code, text);
         res.set_header("Connection", "close");

@@ -37,7 +37,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
-    std::size_t open_ = 0; // connections queued or being served
+    std::size_t open_ = 0;    // connections queued or being served
     std::size_t waiting_ = 0; // threads waiting for a connection
     bool stopping_ = false;
 };

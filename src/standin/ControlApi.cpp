@@ -97,9 +97,9 @@ void ControlApi::registerRecord(BoundedServer& server, const char* name) {
                    return record;
                }));
     onDelete(server, path, [this, key](const httplib::Request&, const std::string&) {
-                      data_.reset(key);
-                      return data_.get(key);
-                  });
+        data_.reset(key);
+        return data_.get(key);
+    });
 }
 
 void ControlApi::registerRoutes(BoundedServer& server) {
@@ -111,9 +111,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                    return nlohmann::json{{"requests", log_.entries(req.get_param_value("path"))}};
                }));
     onDelete(server, "/_control/log", [this](const httplib::Request&, const std::string&) {
-                      log_.clear();
-                      return nlohmann::json{{"ok", true}};
-                  });
+        log_.clear();
+        return nlohmann::json{{"ok", true}};
+    });
 
     server.Get("/_control/faults", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"faults", faults_.list()}};
@@ -123,9 +123,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     return nlohmann::json{{"id", id}};
                 }));
     onDelete(server, "/_control/faults", [this](const httplib::Request&, const std::string&) {
-                      faults_.clear();
-                      return nlohmann::json{{"ok", true}};
-                  });
+        faults_.clear();
+        return nlohmann::json{{"ok", true}};
+    });
 
     // Connectivity off: the connectivity check answers 503 until it is switched on again.
     server.Post("/_control/connectivity", withBody(server, [this](const httplib::Request&, const std::string& text) {
@@ -154,9 +154,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     return nlohmann::json{{"maintenance", window}};
                 }));
     onDelete(server, "/_control/maintenance", [this](const httplib::Request&, const std::string&) {
-                      data_.reset("maintenance");
-                      return nlohmann::json{{"maintenance", nullptr}};
-                  });
+        data_.reset("maintenance");
+        return nlohmann::json{{"maintenance", nullptr}};
+    });
 
     registerRecord(server, "defines");
     registerRecord(server, "analytics");
@@ -185,9 +185,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
             return nlohmann::json{{"ok", true}};
         }));
     onDelete(server, "/_control/script", [this](const httplib::Request&, const std::string&) {
-                      scripts_.clear();
-                      return nlohmann::json{{"ok", true}};
-                  });
+        scripts_.clear();
+        return nlohmann::json{{"ok", true}};
+    });
 
     // A player token as the login would hand one out, for tests of the lost-session relog.
     server.Post("/_control/tokens", withBody(server, [this](const httplib::Request&, const std::string& text) {
@@ -199,17 +199,17 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     return nlohmann::json{{"token", PlayerTokens(data_).issue(body["player"].get<std::int64_t>())}};
                 }));
     onDelete(server, "/_control/tokens", [this](const httplib::Request&, const std::string&) {
-                      PlayerTokens(data_).revokeAll();
-                      return nlohmann::json{{"ok", true}};
-                  });
+        PlayerTokens(data_).revokeAll();
+        return nlohmann::json{{"ok", true}};
+    });
 
     server.Get("/_control/sessions", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"sessions", sessions_.list()}};
                }));
     onDelete(server, "/_control/sessions", [this](const httplib::Request&, const std::string&) {
-                      sessions_.forgetAll();
-                      return nlohmann::json{{"ok", true}};
-                  });
+        sessions_.forgetAll();
+        return nlohmann::json{{"ok", true}};
+    });
 
     server.Post("/_control/reset", withBody(server, [this](const httplib::Request&, const std::string&) {
                     log_.clear();

@@ -100,9 +100,8 @@ nlohmann::json Incoming::logEntry() const {
         }
         headers.push_back({name, value});
     }
-    nlohmann::json entry = {{"method", request_.method}, {"path", request_.path},
-                            {"query", queryText_},       {"queryFields", query_.toJson()},
-                            {"headers", headers},        {"bodyBytes", body_.size()}};
+    nlohmann::json entry = {{"method", request_.method},      {"path", request_.path}, {"query", queryText_},
+                            {"queryFields", query_.toJson()}, {"headers", headers},    {"bodyBytes", body_.size()}};
     if (!queryError_.empty()) {
         entry["queryError"] = queryError_;
     }

@@ -97,8 +97,9 @@ void SessionStore::forgetAll() {
 
 nlohmann::json SessionStore::list() {
     nlohmann::json sessions = nlohmann::json::array();
-    for (const auto& row : db_.query("SELECT id, created, last_seen FROM sessions WHERE last_seen >= ? ORDER BY created, id",
-                                     {now() - idleSeconds_})) {
+    for (const auto& row :
+         db_.query("SELECT id, created, last_seen FROM sessions WHERE last_seen >= ? ORDER BY created, id",
+                   {now() - idleSeconds_})) {
         sessions.push_back({{"id", Database::text(row[0])},
                             {"created", Database::integer(row[1])},
                             {"lastSeen", Database::integer(row[2])}});

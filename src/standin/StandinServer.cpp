@@ -1,8 +1,8 @@
 #include "standin/StandinServer.h"
 
+#include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
-#include "standin/GameSessionActions.h"
 #include "standin/StartupActions.h"
 
 #include "platform/core/JsonText.h"

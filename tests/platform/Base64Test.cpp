@@ -16,8 +16,14 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
         {std::string("\0\0", 2), "AAA="},
     };
     for (const auto& [bytes, encoded] : cases) {
@@ -38,16 +44,16 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
 
 TEST(Base64, RefusesWhatIsNotCanonicalBase64) {
     const char* cases[] = {
-        "Zg",        // no padding
-        "Zg=",       // short padding
-        "Z===",      // too much padding
-        "====",      //
-        "Zg==Zg==",  // padding in the middle
-        "Zm9v\n",    // line break
-        "Zm 9v",     // blank
-        "Zm9v-_==",  // URL-safe alphabet
-        "Zh==",      // stray bits before "=="
-        "Zm9=",      // stray bits before "="
+        "Zg",           // no padding
+        "Zg=",          // short padding
+        "Z===",         // too much padding
+        "====",         //
+        "Zg==Zg==",     // padding in the middle
+        "Zm9v\n",       // line break
+        "Zm 9v",        // blank
+        "Zm9v-_==",     // URL-safe alphabet
+        "Zh==",         // stray bits before "=="
+        "Zm9=",         // stray bits before "="
         "Zm9v\xC3\xA9", // not ASCII
     };
     for (const char* c : cases) {

@@ -1,5 +1,5 @@
-#include "standin/Database.h"
 #include "standin/SessionStore.h"
+#include "standin/Database.h"
 
 #include <gtest/gtest.h>
 
