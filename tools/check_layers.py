@@ -4,7 +4,9 @@
 The layers and what each may use come from the build itself: every `doz_layer(NAME DEPS ...)` (and the
 `target_link_libraries(NAME INTERFACE ...)` of a layer without sources) in src/*/CMakeLists.txt names
 the layers directly under it; a layer may use those and, through them, everything under them. Folders
-of src/ that are no layer (the programs' main()) may include anything.
+of src/ that are no layer (the programs' main()) may include anything. A layer may also borrow single
+header-only files of a layer it does not link, listed in its CMakeLists.txt as
+`set(DOZ_BORROWED_HEADERS path/of/header.h ...)`.
 
 Usage: check_layers.py [SOURCE_ROOT]   (default: the checkout this script lives in)
 """
@@ -15,7 +17,8 @@ import sys
 
 LAYER_CALL = re.compile(r"\bdoz_layer\(\s*(\w+)([^)]*)\)", re.S)
 INTERFACE_CALL = re.compile(r"\btarget_link_libraries\(\s*(\w+)\s+INTERFACE([^)]*)\)", re.S)
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z0-9_]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](([A-Za-z0-9_]+)/[^>"]*)')
+BORROWED_CALL = re.compile(r"\bset\(\s*DOZ_BORROWED_HEADERS([^)]*)\)", re.S)
 SOURCE_ENDINGS = {".h", ".hpp", ".cpp", ".cc", ".c", ".inl"}
 
 
@@ -32,6 +35,16 @@ def direct_deps(src: pathlib.Path) -> dict:
                 words = args.replace("DEPS", " ").replace("PRIVATE_DEPS", " ").split()
                 deps.setdefault(name, set()).update(w for w in words if w in folders)
     return deps
+
+
+def borrowed(src: pathlib.Path) -> dict:
+    """Each layer folder with the single headers of other layers it may include without linking them."""
+    out = {}
+    for cmake in sorted(src.glob("*/CMakeLists.txt")):
+        text = re.sub(r"#[^\n]*", "", cmake.read_text())
+        for args in BORROWED_CALL.findall(text):
+            out.setdefault(cmake.parent.name, set()).update(args.split())
+    return out
 
 
 def allowed(deps: dict) -> dict:
@@ -56,6 +69,7 @@ def main() -> int:
         print(f"check_layers: no layers found under {src}", file=sys.stderr)
         return 2
     may = allowed(deps)
+    borrows = borrowed(src)
     faults = []
     for layer, permitted in sorted(may.items()):
         for path in sorted((src / layer).rglob("*")):
@@ -63,9 +77,12 @@ def main() -> int:
                 continue
             for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
                 match = INCLUDE.match(line)
-                if match and match.group(1) in may and match.group(1) not in permitted:
-                    faults.append(f"{path.relative_to(root)}:{number}: layer {layer} includes "
-                                  f"{match.group(1)} ({line.strip()})")
+                if not match or match.group(2) not in may or match.group(2) in permitted:
+                    continue
+                if match.group(1) in borrows.get(layer, ()):
+                    continue
+                faults.append(f"{path.relative_to(root)}:{number}: layer {layer} includes "
+                              f"{match.group(2)} ({line.strip()})")
     for fault in faults:
         print(fault)
     if faults:

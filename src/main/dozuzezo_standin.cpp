@@ -41,6 +41,13 @@ int main(int argc, char** argv) {
     cli.add_option("--static", options.staticDir, "folder of served files (default: the assets' static folder)");
     cli.add_option("--max-body", options.maxBodyBytes, "largest request body accepted, in bytes")
         ->capture_default_str();
+    cli.add_option("--max-connections", options.maxConnections, "connections served at once; more get 503")
+        ->capture_default_str();
+    cli.add_option("--request-timeout-ms", options.requestTimeoutMs,
+                   "time a request has to arrive whole, from its first byte")
+        ->capture_default_str();
+    cli.add_option("--session-idle-seconds", options.sessionIdleSeconds, "idle time after which a session is forgotten")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     // Signals go to the watching thread only; a closed pipe is an error on the write, not a signal.

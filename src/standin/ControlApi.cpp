@@ -1,5 +1,6 @@
 #include "standin/ControlApi.h"
 
+#include "standin/BoundedServer.h"
 #include "standin/DataStore.h"
 #include "standin/FaultTable.h"
 #include "standin/HttpError.h"
@@ -10,8 +11,11 @@
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
 
+#include "platform/core/JsonText.h"
+
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,41 +25,62 @@ ControlApi::ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts
                        SessionStore& sessions)
     : log_(log), faults_(faults), scripts_(scripts), data_(data), sessions_(sessions) {}
 
+void ControlApi::answer(const Route& route, const httplib::Request& req, const std::string& body,
+                        httplib::Response& res) {
+    try {
+        JsonReply::send(res, 200, route(req, body));
+    } catch (const HttpError& e) {
+        JsonReply::sendError(res, e.status(), e.code(), e.what());
+    } catch (const std::exception& e) {
+        JsonReply::sendError(res, 500, "internal", e.what());
+    }
+}
+
 httplib::Server::Handler ControlApi::guarded(Route route) {
     return [route = std::move(route)](const httplib::Request& req, httplib::Response& res) {
-        try {
-            JsonReply::send(res, 200, route(req, res));
-        } catch (const HttpError& e) {
-            JsonReply::sendError(res, e.status(), e.code(), e.what());
-        } catch (const std::exception& e) {
-            JsonReply::sendError(res, 500, "internal", e.what());
+        answer(route, req, std::string(), res);
+    };
+}
+
+httplib::Server::HandlerWithContentReader ControlApi::withBody(BoundedServer& server, Route route) {
+    return [&server, route = std::move(route)](const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader& reader) {
+        std::string body;
+        if (server.readBody(req, res, reader, body)) {
+            answer(route, req, body, res);
         }
     };
 }
 
-nlohmann::json ControlApi::bodyObject(const httplib::Request& req) {
-    if (req.body.empty()) {
+// The library reads a DELETE's body only when one is announced; both kinds reach the route.
+void ControlApi::onDelete(BoundedServer& server, const std::string& path, Route route) {
+    server.Delete(path, guarded(route));
+    server.Delete(path, withBody(server, std::move(route)));
+}
+
+nlohmann::json ControlApi::bodyObject(const std::string& text) {
+    if (text.empty()) {
         return nlohmann::json::object();
     }
-    nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
+    std::optional<nlohmann::json> body = platform::JsonText::tryDecode(text);
+    if (!body || !body->is_object()) {
         throw HttpError(400, "bad_json", "The body must be a JSON object");
     }
-    return body;
+    return std::move(*body);
 }
 
 // A record of names to values ("defines", "analytics"): GET reads it, POST merges names into it (a null value
 // removes the name), PUT replaces it whole and DELETE restores the default.
-void ControlApi::registerRecord(httplib::Server& server, const char* name) {
+void ControlApi::registerRecord(BoundedServer& server, const char* name) {
     std::string path = fmt::format("/_control/{}", name);
     std::string key = name;
-    server.Get(path, guarded([this, key](const httplib::Request&, httplib::Response&) { return data_.get(key); }));
-    server.Post(path, guarded([this, key](const httplib::Request& req, httplib::Response&) {
+    server.Get(path, guarded([this, key](const httplib::Request&, const std::string&) { return data_.get(key); }));
+    server.Post(path, withBody(server, [this, key](const httplib::Request&, const std::string& text) {
                     nlohmann::json record = data_.get(key);
                     if (!record.is_object()) {
                         record = nlohmann::json::object();
                     }
-                    const nlohmann::json changes = bodyObject(req);
+                    const nlohmann::json changes = bodyObject(text);
                     for (auto it = changes.begin(); it != changes.end(); ++it) {
                         if (it->is_null()) {
                             record.erase(it.key());
@@ -66,45 +91,45 @@ void ControlApi::registerRecord(httplib::Server& server, const char* name) {
                     data_.set(key, record);
                     return record;
                 }));
-    server.Put(path, guarded([this, key](const httplib::Request& req, httplib::Response&) {
-                   nlohmann::json record = bodyObject(req);
+    server.Put(path, withBody(server, [this, key](const httplib::Request&, const std::string& text) {
+                   nlohmann::json record = bodyObject(text);
                    data_.set(key, record);
                    return record;
                }));
-    server.Delete(path, guarded([this, key](const httplib::Request&, httplib::Response&) {
-                      data_.reset(key);
-                      return data_.get(key);
-                  }));
+    onDelete(server, path, [this, key](const httplib::Request&, const std::string&) {
+        data_.reset(key);
+        return data_.get(key);
+    });
 }
 
-void ControlApi::registerRoutes(httplib::Server& server) {
-    server.Get("/_control/health", guarded([](const httplib::Request&, httplib::Response&) {
+void ControlApi::registerRoutes(BoundedServer& server) {
+    server.Get("/_control/health", guarded([](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"ok", true}};
                }));
 
-    server.Get("/_control/log", guarded([this](const httplib::Request& req, httplib::Response&) {
+    server.Get("/_control/log", guarded([this](const httplib::Request& req, const std::string&) {
                    return nlohmann::json{{"requests", log_.entries(req.get_param_value("path"))}};
                }));
-    server.Delete("/_control/log", guarded([this](const httplib::Request&, httplib::Response&) {
-                      log_.clear();
-                      return nlohmann::json{{"ok", true}};
-                  }));
+    onDelete(server, "/_control/log", [this](const httplib::Request&, const std::string&) {
+        log_.clear();
+        return nlohmann::json{{"ok", true}};
+    });
 
-    server.Get("/_control/faults", guarded([this](const httplib::Request&, httplib::Response&) {
+    server.Get("/_control/faults", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"faults", faults_.list()}};
                }));
-    server.Post("/_control/faults", guarded([this](const httplib::Request& req, httplib::Response&) {
-                    int id = faults_.add(FaultTable::fromJson(bodyObject(req)));
+    server.Post("/_control/faults", withBody(server, [this](const httplib::Request&, const std::string& text) {
+                    int id = faults_.add(FaultTable::fromJson(bodyObject(text)));
                     return nlohmann::json{{"id", id}};
                 }));
-    server.Delete("/_control/faults", guarded([this](const httplib::Request&, httplib::Response&) {
-                      faults_.clear();
-                      return nlohmann::json{{"ok", true}};
-                  }));
+    onDelete(server, "/_control/faults", [this](const httplib::Request&, const std::string&) {
+        faults_.clear();
+        return nlohmann::json{{"ok", true}};
+    });
 
     // Connectivity off: the connectivity check answers 503 until it is switched on again.
-    server.Post("/_control/connectivity", guarded([this](const httplib::Request& req, httplib::Response&) {
-                    nlohmann::json body = bodyObject(req);
+    server.Post("/_control/connectivity", withBody(server, [this](const httplib::Request&, const std::string& text) {
+                    nlohmann::json body = bodyObject(text);
                     if (!body.contains("online") || !body["online"].is_boolean()) {
                         throw HttpError(400, "bad_json", "\"online\" must be true or false");
                     }
@@ -119,29 +144,29 @@ void ControlApi::registerRoutes(httplib::Server& server) {
                     return nlohmann::json{{"online", body["online"]}};
                 }));
 
-    server.Get("/_control/maintenance", guarded([this](const httplib::Request&, httplib::Response&) {
+    server.Get("/_control/maintenance", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"maintenance", data_.get("maintenance")}};
                }));
-    server.Post("/_control/maintenance", guarded([this](const httplib::Request& req, httplib::Response&) {
-                    nlohmann::json window = bodyObject(req);
+    server.Post("/_control/maintenance", withBody(server, [this](const httplib::Request&, const std::string& text) {
+                    nlohmann::json window = bodyObject(text);
                     MaintenanceWindow::validate(window);
                     data_.set("maintenance", window);
                     return nlohmann::json{{"maintenance", window}};
                 }));
-    server.Delete("/_control/maintenance", guarded([this](const httplib::Request&, httplib::Response&) {
-                      data_.reset("maintenance");
-                      return nlohmann::json{{"maintenance", nullptr}};
-                  }));
+    onDelete(server, "/_control/maintenance", [this](const httplib::Request&, const std::string&) {
+        data_.reset("maintenance");
+        return nlohmann::json{{"maintenance", nullptr}};
+    });
 
     registerRecord(server, "defines");
     registerRecord(server, "analytics");
 
-    server.Get("/_control/script", guarded([this](const httplib::Request&, httplib::Response&) {
+    server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};
                }));
     server.Post(
-        "/_control/script", guarded([this](const httplib::Request& req, httplib::Response&) {
-            nlohmann::json body = bodyObject(req);
+        "/_control/script", withBody(server, [this](const httplib::Request&, const std::string& text) {
+            nlohmann::json body = bodyObject(text);
             if (!body.contains("action") || !body["action"].is_string() || body["action"].get<std::string>().empty()) {
                 throw HttpError(400, "bad_script", "\"action\" must name a gateway action");
             }
@@ -159,34 +184,34 @@ void ControlApi::registerRoutes(httplib::Server& server) {
             scripts_.add(body["action"].get<std::string>(), body["answer"], times);
             return nlohmann::json{{"ok", true}};
         }));
-    server.Delete("/_control/script", guarded([this](const httplib::Request&, httplib::Response&) {
-                      scripts_.clear();
-                      return nlohmann::json{{"ok", true}};
-                  }));
+    onDelete(server, "/_control/script", [this](const httplib::Request&, const std::string&) {
+        scripts_.clear();
+        return nlohmann::json{{"ok", true}};
+    });
 
     // A player token as the login would hand one out, for tests of the lost-session relog.
-    server.Post("/_control/tokens", guarded([this](const httplib::Request& req, httplib::Response&) {
-                    nlohmann::json body = bodyObject(req);
+    server.Post("/_control/tokens", withBody(server, [this](const httplib::Request&, const std::string& text) {
+                    nlohmann::json body = bodyObject(text);
                     if (!body.contains("player") || !body["player"].is_number_integer() ||
                         body["player"].get<long long>() < 1) {
                         throw HttpError(400, "bad_token", "\"player\" must be a player id of 1 or more");
                     }
                     return nlohmann::json{{"token", PlayerTokens(data_).issue(body["player"].get<std::int64_t>())}};
                 }));
-    server.Delete("/_control/tokens", guarded([this](const httplib::Request&, httplib::Response&) {
-                      PlayerTokens(data_).revokeAll();
-                      return nlohmann::json{{"ok", true}};
-                  }));
+    onDelete(server, "/_control/tokens", [this](const httplib::Request&, const std::string&) {
+        PlayerTokens(data_).revokeAll();
+        return nlohmann::json{{"ok", true}};
+    });
 
-    server.Get("/_control/sessions", guarded([this](const httplib::Request&, httplib::Response&) {
+    server.Get("/_control/sessions", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"sessions", sessions_.list()}};
                }));
-    server.Delete("/_control/sessions", guarded([this](const httplib::Request&, httplib::Response&) {
-                      sessions_.forgetAll();
-                      return nlohmann::json{{"ok", true}};
-                  }));
+    onDelete(server, "/_control/sessions", [this](const httplib::Request&, const std::string&) {
+        sessions_.forgetAll();
+        return nlohmann::json{{"ok", true}};
+    });
 
-    server.Post("/_control/reset", guarded([this](const httplib::Request&, httplib::Response&) {
+    server.Post("/_control/reset", withBody(server, [this](const httplib::Request&, const std::string&) {
                     log_.clear();
                     faults_.clear();
                     scripts_.clear();
@@ -194,13 +219,13 @@ void ControlApi::registerRoutes(httplib::Server& server) {
                     return nlohmann::json{{"ok", true}};
                 }));
 
-    auto unknown = guarded([](const httplib::Request& req, httplib::Response&) -> nlohmann::json {
+    Route unknown = [](const httplib::Request& req, const std::string&) -> nlohmann::json {
         throw HttpError(404, "unknown_control", fmt::format("No control route {} {}", req.method, req.path));
-    });
-    server.Get("/_control/.*", unknown);
-    server.Post("/_control/.*", unknown);
-    server.Put("/_control/.*", unknown);
-    server.Delete("/_control/.*", unknown);
+    };
+    server.Get("/_control/.*", guarded(unknown));
+    server.Post("/_control/.*", withBody(server, unknown));
+    server.Put("/_control/.*", withBody(server, unknown));
+    onDelete(server, "/_control/.*", unknown);
 }
 
 } // namespace standin

@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <string>
 
 namespace standin {
 
+class BoundedServer;
 class DataStore;
 class FaultTable;
 class RequestLog;
@@ -29,14 +31,21 @@ class ControlApi {
 public:
     ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
 
-    void registerRoutes(httplib::Server& server);
+    void registerRoutes(BoundedServer& server);
 
 private:
-    using Route = std::function<nlohmann::json(const httplib::Request&, httplib::Response&)>;
+    // A route gets the request and its body (empty for GET).
+    using Route = std::function<nlohmann::json(const httplib::Request&, const std::string& body)>;
 
+    static void answer(const Route& route, const httplib::Request& req, const std::string& body,
+                       httplib::Response& res);
     static httplib::Server::Handler guarded(Route route);
-    static nlohmann::json bodyObject(const httplib::Request& req);
-    void registerRecord(httplib::Server& server, const char* name);
+    // The same for routes that may carry a body, read within the server's limit.
+    static httplib::Server::HandlerWithContentReader withBody(BoundedServer& server, Route route);
+    static void onDelete(BoundedServer& server, const std::string& path, Route route);
+    // The body as a JSON object, decoded with the bounded decoder: anything else is 400 "bad_json".
+    static nlohmann::json bodyObject(const std::string& body);
+    void registerRecord(BoundedServer& server, const char* name);
 
     RequestLog& log_;
     FaultTable& faults_;

@@ -2,6 +2,8 @@
 
 #include "standin/JsonReply.h"
 
+#include "platform/core/JsonText.h"
+
 namespace standin {
 
 DataStore::DataStore(Database& db) : db_(db) {
@@ -21,7 +23,7 @@ void DataStore::setDefault(const std::string& name, nlohmann::json value) {
 nlohmann::json DataStore::get(std::string_view name) {
     auto rows = db_.query("SELECT value FROM settings WHERE name = ?", {std::string(name)});
     if (!rows.empty()) {
-        return nlohmann::json::parse(Database::text(rows[0][0]));
+        return platform::JsonText::decode(Database::text(rows[0][0]));
     }
     std::lock_guard lock(mutex_);
     auto it = defaults_.find(name);

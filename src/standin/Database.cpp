@@ -8,11 +8,14 @@
 namespace standin {
 namespace {
 
-// Finalises a prepared statement whatever way the call leaves.
+// Leaves a kept statement ready for its next use whatever way the call leaves.
 class StatementGuard {
 public:
     explicit StatementGuard(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    ~StatementGuard() { sqlite3_finalize(stmt_); }
+    ~StatementGuard() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     StatementGuard(const StatementGuard&) = delete;
     StatementGuard& operator=(const StatementGuard&) = delete;
 
@@ -32,11 +35,28 @@ Database::Database(const std::filesystem::path& file) {
         throw std::runtime_error(fmt::format("Cannot open {}: {}", file.string(), message));
     }
     sqlite3_busy_timeout(db_, 2000);
-    execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+    // The stand-in's state is test data: a power cut may lose the last answers' changes, never the file.
+    execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
 Database::~Database() {
+    for (auto& [sql, stmt] : statements_) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::prepared(std::string_view sql) {
+    auto it = statements_.find(std::string(sql));
+    if (it != statements_.end()) {
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(fmt::format("SQL prepare failed: {}", sqlite3_errmsg(db_)));
+    }
+    statements_.emplace(std::string(sql), stmt);
+    return stmt;
 }
 
 void Database::execScript(const std::string& sql) {
@@ -51,10 +71,7 @@ void Database::execScript(const std::string& sql) {
 
 std::vector<Database::Row> Database::query(std::string_view sql, const std::vector<Value>& params) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(fmt::format("SQL prepare failed: {}", sqlite3_errmsg(db_)));
-    }
+    sqlite3_stmt* stmt = prepared(sql);
     StatementGuard guard(stmt);
     for (std::size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i + 1);

@@ -5,15 +5,17 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace standin {
 
 // The stand-in's SQLite file. Every statement takes its values as bound parameters; one connection is shared by
-// the server's threads behind a lock.
+// the server's threads behind a lock, and each statement text is prepared once and kept for the connection.
 class Database {
 public:
     using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
@@ -50,8 +52,11 @@ public:
     static std::int64_t integer(const Value& value);
 
 private:
+    sqlite3_stmt* prepared(std::string_view sql);
+
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 } // namespace standin

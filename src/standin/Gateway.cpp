@@ -5,6 +5,8 @@
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
 
+#include "platform/core/JsonText.h"
+
 #include <fmt/format.h>
 
 #include <utility>
@@ -62,7 +64,7 @@ void Gateway::handle(const Incoming& incoming, httplib::Response& res) {
     if (!paramsText) {
         throw HttpError(400, "missing_params", "The form has no \"params\"");
     }
-    nlohmann::json params = nlohmann::json::parse(*paramsText, nullptr, false);
+    nlohmann::json params = platform::JsonText::tryDecode(*paramsText).value_or(nlohmann::json());
     if (!params.is_array()) {
         throw HttpError(400, "bad_params", "\"params\" must be the JSON text of an array");
     }

@@ -25,7 +25,7 @@ std::string trim(std::string_view text) {
 
 } // namespace
 
-Incoming::Incoming(const httplib::Request& request) : request_(request) {
+Incoming::Incoming(const httplib::Request& request, std::string body) : request_(request), body_(std::move(body)) {
     std::size_t mark = request.target.find('?');
     if (mark != std::string::npos) {
         queryText_ = request.target.substr(mark + 1);
@@ -39,7 +39,7 @@ Incoming::Incoming(const httplib::Request& request) : request_(request) {
     isForm_ = contentType.rfind("application/x-www-form-urlencoded", 0) == 0;
     if (isForm_) {
         try {
-            form_ = FormFields::parse(request.body, "bad_form");
+            form_ = FormFields::parse(body_, "bad_form");
         } catch (const HttpError& e) {
             formError_ = e.what();
         }
@@ -100,9 +100,8 @@ nlohmann::json Incoming::logEntry() const {
         }
         headers.push_back({name, value});
     }
-    nlohmann::json entry = {{"method", request_.method}, {"path", request_.path},
-                            {"query", queryText_},       {"queryFields", query_.toJson()},
-                            {"headers", headers},        {"bodyBytes", request_.body.size()}};
+    nlohmann::json entry = {{"method", request_.method},      {"path", request_.path}, {"query", queryText_},
+                            {"queryFields", query_.toJson()}, {"headers", headers},    {"bodyBytes", body_.size()}};
     if (!queryError_.empty()) {
         entry["queryError"] = queryError_;
     }

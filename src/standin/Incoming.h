@@ -15,9 +15,11 @@ namespace standin {
 // need it then refuse the request.
 class Incoming {
 public:
-    explicit Incoming(const httplib::Request& request);
+    // `body` is the request's body as the server read it within its limit.
+    Incoming(const httplib::Request& request, std::string body);
 
     const httplib::Request& request() const { return request_; }
+    const std::string& body() const { return body_; }
     const std::string& method() const { return request_.method; }
     const std::string& path() const { return request_.path; }
     const std::string& queryText() const { return queryText_; }
@@ -41,6 +43,7 @@ public:
 
 private:
     const httplib::Request& request_;
+    std::string body_;
     std::string queryText_;
     FormFields query_;
     std::string queryError_;

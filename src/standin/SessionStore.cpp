@@ -2,6 +2,8 @@
 
 #include "standin/JsonReply.h"
 
+#include "platform/core/JsonText.h"
+
 #include <openssl/rand.h>
 
 #include <array>
@@ -18,7 +20,8 @@ std::int64_t nowSeconds() {
 
 } // namespace
 
-SessionStore::SessionStore(Database& db) : db_(db) {
+SessionStore::SessionStore(Database& db, std::int64_t idleSeconds, Clock clock)
+    : db_(db), idleSeconds_(idleSeconds), clock_(std::move(clock)) {
     db_.execScript(R"sql(
         CREATE TABLE IF NOT EXISTS sessions (
             id TEXT PRIMARY KEY,
@@ -31,7 +34,16 @@ SessionStore::SessionStore(Database& db) : db_(db) {
             value TEXT NOT NULL,
             PRIMARY KEY (session_id, key)
         );
+        CREATE INDEX IF NOT EXISTS sessions_last_seen ON sessions (last_seen);
     )sql");
+}
+
+std::int64_t SessionStore::now() const {
+    return clock_ ? clock_() : nowSeconds();
+}
+
+void SessionStore::expire() {
+    db_.run("DELETE FROM sessions WHERE last_seen < ?", {now() - idleSeconds_});
 }
 
 bool SessionStore::isWellFormed(std::string_view id) {
@@ -58,17 +70,25 @@ std::string SessionStore::create() {
         id.push_back(digits[b >> 4]);
         id.push_back(digits[b & 0x0F]);
     }
-    std::int64_t now = nowSeconds();
-    db_.run("INSERT INTO sessions (id, created, last_seen) VALUES (?, ?, ?)", {id, now, now});
+    std::int64_t time = now();
+    // Cheap: one sweep a minute at most, whatever the number of clients without a session.
+    std::int64_t due = nextSweep_.load();
+    if (time >= due && nextSweep_.compare_exchange_strong(due, time + 60)) {
+        expire();
+    }
+    db_.run("INSERT INTO sessions (id, created, last_seen) VALUES (?, ?, ?)", {id, time, time});
     return id;
 }
 
 bool SessionStore::touch(std::string_view id) {
-    return db_.run("UPDATE sessions SET last_seen = ? WHERE id = ?", {nowSeconds(), std::string(id)}) > 0;
+    std::int64_t time = now();
+    return db_.run("UPDATE sessions SET last_seen = ? WHERE id = ? AND last_seen >= ?",
+                   {time, std::string(id), time - idleSeconds_}) > 0;
 }
 
 bool SessionStore::exists(std::string_view id) {
-    return !db_.query("SELECT 1 FROM sessions WHERE id = ?", {std::string(id)}).empty();
+    return !db_.query("SELECT 1 FROM sessions WHERE id = ? AND last_seen >= ?", {std::string(id), now() - idleSeconds_})
+                .empty();
 }
 
 void SessionStore::forgetAll() {
@@ -77,7 +97,9 @@ void SessionStore::forgetAll() {
 
 nlohmann::json SessionStore::list() {
     nlohmann::json sessions = nlohmann::json::array();
-    for (const auto& row : db_.query("SELECT id, created, last_seen FROM sessions ORDER BY created, id")) {
+    for (const auto& row :
+         db_.query("SELECT id, created, last_seen FROM sessions WHERE last_seen >= ? ORDER BY created, id",
+                   {now() - idleSeconds_})) {
         sessions.push_back({{"id", Database::text(row[0])},
                             {"created", Database::integer(row[1])},
                             {"lastSeen", Database::integer(row[2])}});
@@ -97,7 +119,7 @@ std::optional<nlohmann::json> SessionStore::value(std::string_view id, std::stri
     if (rows.empty()) {
         return std::nullopt;
     }
-    return nlohmann::json::parse(Database::text(rows[0][0]));
+    return platform::JsonText::decode(Database::text(rows[0][0]));
 }
 
 } // namespace standin

@@ -6,13 +6,19 @@
 #include "standin/ServerPictures.h"
 #include "standin/StartupActions.h"
 
+#include "platform/core/JsonText.h"
+
 #include <arpa/inet.h>
 #include <fmt/format.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace standin {
@@ -27,15 +33,17 @@ std::filesystem::path prepareDataDir(const std::filesystem::path& dir) {
 }
 
 nlohmann::json readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw std::runtime_error(fmt::format("Cannot read {}", file.string()));
     }
-    nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
-    if (value.is_discarded()) {
-        throw std::runtime_error(fmt::format("{} is not JSON", file.string()));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<nlohmann::json> value = platform::JsonText::tryDecode(text, &error);
+    if (!value) {
+        throw std::runtime_error(fmt::format("{} is not JSON: {}", file.string(), error));
     }
-    return value;
+    return std::move(*value);
 }
 
 std::string statusCode(int status) {
@@ -48,6 +56,8 @@ std::string statusCode(int status) {
         return "method_not_allowed";
     case 413:
         return "payload_too_large";
+    case 415:
+        return "bad_content_type";
     case 414:
         return "uri_too_long";
     default:
@@ -79,15 +89,8 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string printableAction(const httplib::Request& req) {
-    try {
-        if (auto action = FormFields::parse(req.body).get("action")) {
-            return printable(*action);
-        }
-    } catch (const HttpError&) {
-    }
-    return "-";
-}
+// The gateway action of the request being served on this thread, for its log line.
+thread_local std::string currentAction;
 
 constexpr const char* faultHeader = "X-Standin-Fault";
 
@@ -128,27 +131,30 @@ bool StandinServer::isLoopbackHost(std::string_view host) {
     return false;
 }
 
+BoundedServer::Limits StandinServer::serverLimits(const Options& options) {
+    BoundedServer::Limits limits;
+    limits.maxBodyBytes = options.maxBodyBytes;
+    limits.maxConnections = std::max<std::size_t>(1, options.maxConnections);
+    limits.stream.requestTimeout = std::chrono::milliseconds(std::max(1, options.requestTimeoutMs));
+    limits.stream.maxHeaderBytes = options.maxHeaderBytes;
+    limits.stream.maxHeaderLines = options.maxHeaderLines;
+    return limits;
+}
+
 StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
-      sessions_(database_), data_(database_), gateway_(sessions_, scripts_), friends_(sessions_),
+      sessions_(database_, options_.sessionIdleSeconds), data_(database_), log_(5000, options_.logBytes),
+      gateway_(sessions_, scripts_), friends_(sessions_),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
-      translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_) {
+      translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
+      server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
 
-    // Faulted requests hold a thread each, so the pool is larger than the library's default.
-    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    // The library's default shares the port with any other process that binds it (SO_REUSEPORT), so a second
-    // stand-in on a taken port would quietly take half of its requests. Reusing an address in TIME_WAIT is fine.
-    server_.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
+    // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
-    // Idle keep-alive connections hold up a stop, so they are closed soon.
-    server_.set_keep_alive_timeout(1);
     server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty() || res.has_header(faultHeader)) {
             return httplib::Server::HandlerResponse::Unhandled;
@@ -164,12 +170,9 @@ StandinServer::StandinServer(Options options)
         }
         std::string action;
         if (req.path == "/gateway.php") {
-            // NOTE: GCC 12 at -O3 sees an overlapping copy in the inlined concatenation (GCC bug 105329).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-            action = " " + printableAction(req);
-#pragma GCC diagnostic pop
+            action = " " + (currentAction.empty() ? std::string("-") : printable(currentAction));
         }
+        currentAction.clear();
         std::fprintf(stderr, "%s %s%s %d\n", req.method.c_str(), printable(req.path).c_str(), action.c_str(),
                      res.status);
     });
@@ -187,48 +190,57 @@ void StandinServer::loadDefaults() {
     data_.setDefault("maintenance", nullptr);
 }
 
-httplib::Server::Handler StandinServer::endpoint(Endpoint handler) {
-    return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res, handler);
-    };
+StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
+    auto shared = std::make_shared<Endpoint>(std::move(handler));
+    return {[this, shared](const httplib::Request& req, httplib::Response& res) { serve(req, {}, res, *shared); },
+            [this, shared](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                std::string body;
+                if (server_.readBody(req, res, reader, body)) {
+                    serve(req, std::move(body), res, *shared);
+                }
+            }};
 }
 
 void StandinServer::addRoutes() {
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });
-    server_.Get(R"(/gateway\.php)", gateway);
-    server_.Post(R"(/gateway\.php)", gateway);
+    server_.Get(R"(/gateway\.php)", gateway.plain);
+    server_.Post(R"(/gateway\.php)", gateway.withBody);
 
     // HEAD comes through the GET route; the library leaves the body out.
     auto connect = endpoint([](const Incoming&, httplib::Response& res) { res.set_content("OK", "text/plain"); });
-    server_.Get(R"(/check_connect\.php)", connect);
-    server_.Post(R"(/check_connect\.php)", connect);
+    server_.Get(R"(/check_connect\.php)", connect.plain);
+    server_.Post(R"(/check_connect\.php)", connect.withBody);
 
     auto translations = endpoint([this](const Incoming& in, httplib::Response& res) { translations_.serve(in, res); });
-    server_.Get(R"(/i18n/toXML\.php)", translations);
-    server_.Post(R"(/i18n/toXML\.php)", translations);
+    server_.Get(R"(/i18n/toXML\.php)", translations.plain);
+    server_.Post(R"(/i18n/toXML\.php)", translations.withBody);
 
     server_.Get(R"(/checksum\.php)",
-                endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.checksum(in, res); }));
+                endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.checksum(in, res); }).plain);
 
     auto friends = endpoint([this](const Incoming& in, httplib::Response& res) { friends_.handle(in, res); });
-    server_.Get(R"(/tick_amis\.php)", friends);
-    server_.Post(R"(/tick_amis\.php)", friends);
+    server_.Get(R"(/tick_amis\.php)", friends.plain);
+    server_.Post(R"(/tick_amis\.php)", friends.withBody);
 
-    server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve));
-    server_.Get(".*", endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }));
+    server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve).plain);
+    server_.Get(".*",
+                endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }).plain);
     auto nothing = endpoint([](const Incoming& in, httplib::Response&) {
         throw HttpError(404, "not_found", fmt::format("Nothing answers {} {}", in.method(), in.path()));
     });
-    server_.Post(".*", nothing);
-    server_.Put(".*", nothing);
-    server_.Delete(".*", nothing);
+    server_.Post(".*", nothing.withBody);
+    server_.Put(".*", nothing.withBody);
+    server_.Delete(".*", nothing.plain);
+    server_.Delete(".*", nothing.withBody);
 }
 
-void StandinServer::serve(const httplib::Request& req, httplib::Response& res, const Endpoint& handler) {
+void StandinServer::serve(const httplib::Request& req, std::string body, httplib::Response& res,
+                          const Endpoint& handler) {
     try {
-        Incoming incoming(req);
+        Incoming incoming(req, std::move(body));
+        currentAction = incoming.formField("action").value_or("");
         nlohmann::json entry = incoming.logEntry();
         entry["receivedMs"] =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -298,6 +310,7 @@ int StandinServer::bind() {
         }
         port_ = options_.port;
     }
+    server_.widenBacklog();
     return port_;
 }
 

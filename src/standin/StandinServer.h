@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/BoundedServer.h"
 #include "standin/ControlApi.h"
 #include "standin/DataStore.h"
 #include "standin/Database.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -37,6 +39,16 @@ public:
         std::filesystem::path assetsDir = defaultAssetsDir();
         std::filesystem::path staticDir; // empty: the assets' "static" folder
         std::size_t maxBodyBytes = 1024 * 1024;
+        // Connections served at once, each on its own thread; more are answered 503 at once.
+        std::size_t maxConnections = 256;
+        // A request's line, headers and body must arrive within this time of its first byte.
+        int requestTimeoutMs = 10000;
+        std::size_t maxHeaderBytes = 32 * 1024;
+        std::size_t maxHeaderLines = 100;
+        // A session that no request used for this long is forgotten.
+        std::int64_t sessionIdleSeconds = 24 * 60;
+        // What the request log may hold, the oldest entries going first.
+        std::size_t logBytes = 64u * 1024 * 1024;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -69,10 +81,17 @@ public:
 private:
     using Endpoint = std::function<void(const Incoming&, httplib::Response&)>;
 
+    // Routes for the same endpoint: GET and HEAD, or a method whose body the server reads within its limit.
+    struct Routes {
+        httplib::Server::Handler plain;
+        httplib::Server::HandlerWithContentReader withBody;
+    };
+
+    static BoundedServer::Limits serverLimits(const Options& options);
     void loadDefaults();
     void addRoutes();
-    httplib::Server::Handler endpoint(Endpoint handler);
-    void serve(const httplib::Request& req, httplib::Response& res, const Endpoint& handler);
+    Routes endpoint(Endpoint handler);
+    void serve(const httplib::Request& req, std::string body, httplib::Response& res, const Endpoint& handler);
     bool applyFault(const FaultTable::Fault& fault, httplib::Response& res);
     bool waitUnlessStopping(int ms);
 
@@ -96,7 +115,7 @@ private:
     std::condition_variable stopSignal_;
     std::atomic<bool> stopping_{false};
 
-    httplib::Server server_;
+    BoundedServer server_;
 };
 
 } // namespace standin

@@ -113,6 +113,11 @@ TEST_F(ArtFolder, BrokenFilesGiveAClearError) {
     app::ArtLibrary library(folder_);
     writeRaw("notjson", "{ this is not json");
     writeRaw("noformat", R"({"art": "noformat", "symbols": {}})");
+    writeRaw("textformat", R"({"format": "1", "art": "textformat", "symbols": {}})");
+    writeRaw("nullformat", R"({"format": null, "art": "nullformat", "symbols": {}})");
+    writeRaw("nul", std::string(R"({"format": 1, "art": "nul", "symbols": {}})") + '\0' + "junk");
+    writeRaw("deepjson", R"({"format": 1, "art": "deepjson", "symbols": {"x": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}");
     writeArt("selfish", json::parse(R"({"me": {"size": [1, 1], "children": [{"symbol": "me"}]}})"));
     writeArt("ring", json::parse(R"({"a": {"size": [1, 1], "children": [{"symbol": "ring/b"}]},
                                      "b": {"size": [1, 1], "children": [{"symbol": "a"}]}})"));
@@ -126,6 +131,14 @@ TEST_F(ArtFolder, BrokenFilesGiveAClearError) {
     };
     EXPECT_NE(message("notjson", "x").find("not JSON"), std::string::npos);
     EXPECT_NE(message("noformat", "x").find("\"format\": 1"), std::string::npos);
+    // A wrong JSON type is bad art like any other, never the JSON library's own exception.
+    for (const char* file : {"textformat", "nullformat"}) {
+        std::string text = message(file, "x");
+        EXPECT_NE(text.find(std::string(file) + ".json"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"format\": 1"), std::string::npos) << text;
+    }
+    EXPECT_NE(message("nul", "x").find("NUL"), std::string::npos);
+    EXPECT_NE(message("deepjson", "x").find("nesting"), std::string::npos);
     EXPECT_NE(message("absent", "x").find("cannot read"), std::string::npos);
     EXPECT_NE(message("../etc", "x").find("not an art file name"), std::string::npos);
     EXPECT_NE(message("selfish", "me").find("holds itself"), std::string::npos);
@@ -133,7 +146,7 @@ TEST_F(ArtFolder, BrokenFilesGiveAClearError) {
     EXPECT_NE(message("selfish", "other").find("no symbol \"other\""), std::string::npos);
     // Nesting without end is refused before it runs out of stack.
     json deep = json::object();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 150; ++i) {
         deep = json{{"children", json::array({json{{"clip", deep}}})}};
     }
     deep["size"] = {1, 1};

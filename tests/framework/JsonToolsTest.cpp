@@ -77,4 +77,57 @@ TEST(JsonTools, RaisesOnNestingTooDeep) {
     EXPECT_NO_THROW(JsonTools::decode(fine));
 }
 
+// The limit counts containers, whatever they hold: empty ones at the deepest level count too.
+TEST(JsonTools, NestingLimitIsTheSameForEmptyAndFilledContainers) {
+    const int limit = JsonTools::kMaxDepth;
+    auto nested = [](int levels, const std::string& inside) {
+        return std::string(levels, '[') + inside + std::string(levels, ']');
+    };
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {nested(limit, ""), true},
+        {nested(limit, "1"), true},
+        {nested(limit + 1, ""), false},
+        {nested(limit + 1, "1"), false},
+        {nested(limit, "{}"), false},
+        {std::string(limit, '[') + "{\"a\":[]}" + std::string(limit, ']'), false},
+        // Brackets inside texts are not nesting.
+        {"[\"" + std::string(2000, '[') + "\"]", true},
+    };
+    for (const auto& c : cases) {
+        if (c.accepted) {
+            EXPECT_NO_THROW(JsonTools::decode(c.text)) << c.text.size();
+        } else {
+            EXPECT_THROW(JsonTools::decode(c.text), platform::Error) << c.text.size();
+        }
+    }
+}
+
+TEST(JsonTools, RaisesOnANulByteAnywhere) {
+    using namespace std::string_literals;
+    for (std::string text : {"[1]\0garbage"s, "[1]\0"s, "\0[1]"s, "{\"a\":1\0}"s, "\"a\0b\""s}) {
+        EXPECT_THROW(JsonTools::decode(text), platform::Error) << text.size();
+    }
+}
+
+TEST(JsonTools, EncodeRefusesValuesNestedTooDeepInsteadOfOverflowingTheStack) {
+    auto nest = [](int levels) {
+        json value = json::array();
+        for (int i = 1; i < levels; ++i) {
+            json outer = json::array();
+            outer.push_back(std::move(value));
+            value = std::move(outer);
+        }
+        return value;
+    };
+    EXPECT_EQ(JsonTools::encode(nest(3)), "[[[]]]");
+    EXPECT_NO_THROW(JsonTools::encode(nest(JsonTools::kMaxDepth)));
+    EXPECT_THROW(JsonTools::encode(nest(JsonTools::kMaxDepth + 1)), platform::Error);
+    json deep = nest(100000);
+    EXPECT_THROW(JsonTools::encode(deep), platform::Error);
+}
+
 } // namespace

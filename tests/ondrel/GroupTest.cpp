@@ -17,7 +17,6 @@
 namespace ondrel::testing {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 class Group : public Toolkit {
 protected:

@@ -167,7 +167,7 @@ TEST_F(Importing, BadDescriptionsAreRefusedWithAClearErrorAndAddNothing) {
     const std::string good = R"({"type": "zumrak.ondrel.controls.UIText", "text": "popup_ok"})";
     auto entries = [&](const std::string& bad) { return R"({"children": [)" + good + ", " + bad + "]}"; };
     const std::vector<BadInput> cases = {
-        {"not JSON", "{\"children\": [", "widget description is not valid JSON"},
+        {"not JSON", "{\"children\": [", "widget description is not valid JSON (JSON: invalid text)"},
         {"not an object", "[1, 2]", "widget description must be an object, not a list"},
         {"children not a list", R"({"children": {"a": 1}})",
          "widget description: children must be a list, not an object"},
@@ -215,9 +215,10 @@ TEST_F(Importing, BadDescriptionsAreRefusedWithAClearErrorAndAddNothing) {
         many["children"].push_back(json::object());
     }
     expectError([&] { Importer::importFromJSON(many, group); }, "widget description: more than 256 children");
-    // Deep nesting is read without deep recursion.
+    // Deep nesting is refused before it is parsed.
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-    expectError([&] { Importer::importFromJSONText(deep, group); }, "widget description must be an object, not a list");
+    expectError([&] { Importer::importFromJSONText(deep, group); },
+                "widget description is not valid JSON (JSON: nesting deeper than 512 levels)");
     expectError([&] { Importer::importFromJSONText(std::string((1 << 20) + 1, ' '), group); },
                 "widget description is larger than 1048576 bytes");
     EXPECT_TRUE(opener->opened().empty());

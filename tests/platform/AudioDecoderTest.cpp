@@ -219,6 +219,16 @@ TEST(AudioDecoder, OtherRatesAreResampledToTheMixerRate) {
     }
 }
 
+// No samples at all, at any rate and channel count, is an empty sound (never an offset into no buffer).
+TEST(AudioDecoder, EmptyWavsGiveEmptySoundsAtEveryRate) {
+    for (std::uint16_t channels : {1, 2}) {
+        for (std::uint32_t rate : {22050u, 44100u, 48000u}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels at " + std::to_string(rate));
+            EXPECT_TRUE(SoundDecoder::decodeWav(wav({1, channels, rate, 16}, {})).empty());
+        }
+    }
+}
+
 TEST(AudioDecoder, OggVorbisDecodesWidensAndResamples) {
     // 250 ms of a 440 Hz sine at half scale, mono at 22050 Hz.
     auto mono = Sound::fromFile(kData / "tone-mono-22050.ogg");

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,6 +242,79 @@ TEST_F(Stores, ADamagedOrForeignFileStartsEmptyAndIsReplacedByTheNextSave) {
     EXPECT_EQ(kept, "keep me");
     EXPECT_EQ(reopen("bytes")["raw"], "a\xEF\xBF\xBD"
                                       "b");
+}
+
+// Another process's save in progress holds the folder; its temporary file is not a crash leftover.
+TEST_F(Stores, ALoadLeavesTheTemporaryFileOfASaveUnderWayInAnotherProcess) {
+    std::ofstream(folder / "shared.json") << R"({"a": 1})";
+    const fs::path temp = folder / ".shared.json.AbC123";
+    std::ofstream(temp) << R"({"a": 2, "half)";
+    {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        EXPECT_EQ(inChild([&] {
+                      if (reopen("shared") != json{{"a", 1}} || !fs::exists(temp)) {
+                          ::_exit(1);
+                      }
+                  }),
+                  0);
+        EXPECT_TRUE(fs::exists(temp));
+        ::close(fd);
+    }
+    // Once no save is under way, what is left is a crash's and goes.
+    EXPECT_EQ(reopen("shared"), (json{{"a", 1}}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"shared.json"}));
+}
+
+TEST_F(Stores, TwoProcessesSavingOneStoreNeverLoseACompleteSave) {
+    // One process saves again and again while the other loads the same store.
+    constexpr int kSaves = 200;
+    std::fflush(nullptr);
+    pid_t writer = ::fork();
+    if (writer == 0) {
+        SharedObjectRegistry registry(folder);
+        auto store = registry.getLocal("both");
+        for (int i = 1; i <= kSaves; ++i) {
+            store->data()["child"] = i;
+            if (!store->flush()) {
+                ::_exit(1);
+            }
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(writer, &status, WNOHANG) == 0) {
+        SharedObjectRegistry registry(folder);
+        registry.getLocal("both");
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save failed while another process loaded the store";
+    EXPECT_EQ(reopen("both")["child"], kSaves);
+}
+
+TEST_F(Stores, AStoreFileNestedTooDeepStartsEmptyAndDataTooDeepIsNotSaved) {
+    std::vector<std::string> logged;
+    Log::setSink([&](Log::Level, std::string_view text) { logged.emplace_back(text); });
+    std::ofstream(folder / "deep.json") << "{\"a\":" << std::string(100000, '[') << std::string(100000, ']') << "}";
+    {
+        SharedObjectRegistry registry(folder);
+        auto store = registry.getLocal("deep");
+        EXPECT_TRUE(store->data().empty());
+        json value = json::array();
+        for (int i = 0; i < 100000; ++i) {
+            json outer = json::array();
+            outer.push_back(std::move(value));
+            value = std::move(outer);
+        }
+        store->data()["built"] = std::move(value);
+        EXPECT_FALSE(store->flush());
+        store->data().erase("built");
+        store->data()["fine"] = true;
+    }
+    Log::setSink(nullptr);
+    EXPECT_GE(logged.size(), 2u);
+    EXPECT_EQ(reopen("deep"), (json{{"fine", true}}));
 }
 
 } // namespace

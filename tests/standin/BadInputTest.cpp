@@ -115,6 +115,12 @@ TEST_F(BadInput, ControlApiRefusesWhatItCannotRead) {
          "bad_script"},
         {"POST", "/_control/script", "application/json", R"({"action": "A"})", 400, "bad_script"},
         {"GET", "/_control/nothing", "", "", 404, "unknown_control"},
+        // Nested far deeper than any record: refused as it is read, never copied.
+        {"POST", "/_control/defines", "application/json",
+         "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}", 400, "bad_json"},
+        {"PUT", "/_control/analytics", "application/json",
+         "{\"a\": " + std::string(513, '[') + std::string(513, ']') + "}", 400, "bad_json"},
+        {"POST", "/_control/maintenance", "application/json", std::string("{}\0{\"type\": 1}", 15), 400, "bad_json"},
     };
     httplib::Client c = client();
     for (const auto& r : cases) {

@@ -3,12 +3,14 @@
 #include "app/assets/ArtReader.h"
 #include "app/assets/ArtTextFactory.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Settings.h"
 #include "platform/display/BitmapData.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/storage/DataFolder.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace app {
@@ -105,15 +107,17 @@ ArtLibrary::File& ArtLibrary::file(std::string_view name) {
     if (!in && !in.eof()) {
         throw platform::Error("art: cannot read " + path.string());
     }
-    nlohmann::json root = nlohmann::json::parse(content.str(), nullptr, false);
-    if (root.is_discarded()) {
-        throw platform::Error("art " + std::string(name) + ".json: not JSON");
+    std::string error;
+    std::optional<nlohmann::json> decoded = platform::JsonText::tryDecode(content.str(), &error);
+    if (!decoded) {
+        throw platform::Error("art " + std::string(name) + ".json: not JSON (" + error + ")");
     }
-    return files_.emplace(std::string(name), checkedFile(std::move(root), name)).first->second;
+    return files_.emplace(std::string(name), checkedFile(std::move(*decoded), name)).first->second;
 }
 
 ArtLibrary::File ArtLibrary::checkedFile(nlohmann::json root, std::string_view name) {
     std::string where = std::string(name) + ".json";
+    // Compared as JSON values: a "format" of another type is simply not format 1.
     if (!root.is_object() || !root.contains("format") || root["format"] != 1 || !root.contains("symbols") ||
         !root["symbols"].is_object()) {
         throw platform::Error("art " + where + ": wants {\"format\": 1, \"art\": name, \"symbols\": {...}}");

@@ -3,7 +3,8 @@
 #include "app/assets/ArtLibrary.h"
 #include "app/assets/SoundAssetClass.h"
 #include "app/assets/SymbolAssetClass.h"
-#include "platform/audio/Sound.h"
+#include "platform/core/JsonText.h"
+#include "platform//audio/Sound.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/image/ImageDecoder.h"
@@ -51,11 +52,13 @@ std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std
 }
 
 nlohmann::json parseJson(std::span<const std::uint8_t> data, std::string_view where, std::string_view entry) {
-    auto json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (json.is_discarded()) {
-        fail(where, std::string(entry) + " is not JSON");
+    std::string error;
+    auto json =
+        platform::JsonText::tryDecode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), &error);
+    if (!json) {
+        fail(where, std::string(entry) + " is not JSON (" + error + ")");
     }
-    return json;
+    return std::move(*json);
 }
 
 // The decoder's result, or a failure that names the entry.

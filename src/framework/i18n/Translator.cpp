@@ -157,19 +157,16 @@ void Translator::errorComplete(platform::Event& event) {
     loadTranslationFile(std::nullopt);
 }
 
-void Translator::loadComplete(platform::Event& event) {
-    auto* loader = dynamic_cast<platform::URLLoader*>(event.target());
-    if (loader == nullptr) {
-        return;
-    }
+bool Translator::readDocument(std::string_view xml, std::map<std::string, std::string, std::less<>>& into,
+                              std::string* problem) {
     pugi::xml_document doc;
-    const std::string& body = loader->data();
-    pugi::xml_parse_result parsed = doc.load_buffer(body.data(), body.size());
+    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     pugi::xml_node root = doc.document_element();
     if (!parsed || !root) {
-        platform::Log::debug("Translator: the answer is not a translation document: {}", parsed.description());
-        loadTranslationFile(std::nullopt);
-        return;
+        if (problem != nullptr) {
+            *problem = parsed ? "no root element" : parsed.description();
+        }
+        return false;
     }
     // Only the keys of this document change: a load in another language keeps the others.
     for (const pugi::xml_node& child : root.children()) {
@@ -177,7 +174,21 @@ void Translator::loadComplete(platform::Event& event) {
             child.type() != pugi::node_cdata) {
             continue;
         }
-        strings[child.attribute("key").value()] = textOf(child);
+        into[child.attribute("key").value()] = textOf(child);
+    }
+    return true;
+}
+
+void Translator::loadComplete(platform::Event& event) {
+    auto* loader = dynamic_cast<platform::URLLoader*>(event.target());
+    if (loader == nullptr) {
+        return;
+    }
+    std::string problem;
+    if (!readDocument(loader->data(), strings, &problem)) {
+        platform::Log::debug("Translator: the answer is not a translation document: {}", problem);
+        loadTranslationFile(std::nullopt);
+        return;
     }
     complete = true;
     if (completeCallback) {

@@ -85,6 +85,11 @@ public:
     // The text with every "{i}" of an argument index replaced by that argument, in one pass.
     static std::string fillPlaceholders(std::string_view text, const std::vector<Arg>& args);
 
+    // Reads a translation document ("toXML.php") into `into`: one entry per child of the root, by its
+    // "key". False, with the reason in `problem`, for text that is not XML or has no root element.
+    static bool readDocument(std::string_view xml, std::map<std::string, std::string, std::less<>>& into,
+                             std::string* problem = nullptr);
+
     // The request's completion and failure.
     void loadComplete(platform::Event& event);
     void errorComplete(platform::Event& event);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/JsonText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -56,28 +57,15 @@ void write(const nlohmann::json& value, std::string& out) {
 void JsonTools::init() {}
 
 std::string JsonTools::encode(const nlohmann::json& value) {
+    // The writer recurses once per level; deeper values are refused before it starts.
+    platform::JsonText::checkDepth(value);
     std::string out;
     write(value, out);
     return out;
 }
 
 nlohmann::json JsonTools::decode(std::string_view text) {
-    bool tooDeep = false;
-    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    };
-    nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), limitDepth, false);
-    if (tooDeep) {
-        throw platform::Error("JSON: nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-    }
-    if (value.is_discarded()) {
-        throw platform::Error("JSON: invalid text");
-    }
-    return value;
+    return platform::JsonText::decode(text);
 }
 
 } // namespace framework

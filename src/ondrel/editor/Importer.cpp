@@ -7,7 +7,8 @@
 
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
-#include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
+#include "platform//core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/events/MouseEvent.h"
@@ -385,11 +386,12 @@ std::shared_ptr<UIGroup> Importer::importFromJSONText(std::string_view text, con
     if (text.size() > kMaxDescriptionBytes) {
         throw platform::Error(fmt::format("widget description is larger than {} bytes", kMaxDescriptionBytes));
     }
-    nlohmann::json description = nlohmann::json::parse(text, nullptr, false);
-    if (description.is_discarded()) {
-        throw platform::Error("widget description is not valid JSON");
+    std::string error;
+    std::optional<nlohmann::json> description = platform::JsonText::tryDecode(text, &error);
+    if (!description) {
+        throw platform::Error("widget description is not valid JSON (" + error + ")");
     }
-    return importFromJSON(description, group);
+    return importFromJSON(*description, group);
 }
 
 } // namespace ondrel

@@ -416,6 +416,9 @@ std::vector<float> SoundDecoder::toMixerFormat(std::span<const float> samples, i
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     checkDuration(static_cast<double>(frames), rate);
     std::vector<float> out;
+    if (frames == 0) {
+        return out; // no samples: no pointer into them to offset
+    }
     if (rate != kSampleRate) {
         Resampler resampler(rate, kSampleRate);
         const std::size_t outFrames = resampler.outputFrames(frames);

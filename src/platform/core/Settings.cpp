@@ -1,8 +1,11 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace platform {
 
@@ -29,12 +32,13 @@ bool Settings::loadFile(const std::filesystem::path& path) {
         Log::warning("settings file {} cannot be read", path.string());
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<nlohmann::json> doc = JsonText::tryDecode(text);
+    if (!doc || !doc->is_object()) {
         Log::warning("settings file {} is not a JSON object", path.string());
         return false;
     }
-    flatten({}, doc);
+    flatten({}, *doc);
     return true;
 }
 
@@ -46,11 +50,8 @@ bool Settings::applyOverride(std::string_view assignment) {
     }
     std::string key(assignment.substr(0, eq));
     std::string text(assignment.substr(eq + 1));
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        value = text;
-    }
-    set(key, std::move(value));
+    std::optional<nlohmann::json> value = JsonText::tryDecode(text);
+    set(key, value ? std::move(*value) : nlohmann::json(text));
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/storage/SharedObject.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SharedObjectRegistry.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +18,6 @@
 namespace platform {
 
 namespace {
-
-const auto kReplace = nlohmann::json::error_handler_t::replace;
 
 // The prefix of the temporary files of a store: a leading dot, which no store name can have.
 std::string tempPrefix(const std::string& name) {
@@ -37,6 +37,30 @@ bool writeAll(int fd, std::string_view text) {
     }
     return true;
 }
+
+// A lock on the stores folder: every save holds it shared from making its temporary file to the rename,
+// so a load that gets it alone knows that no process is half-way through a save there, and that every
+// temporary file is what a crash left. A crash releases the lock with the process.
+class FolderLock {
+public:
+    FolderLock(const std::filesystem::path& folder, int operation)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        held_ = fd_ >= 0 && ::flock(fd_, operation) == 0;
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
 
 // Makes a rename in `folder` durable.
 void syncFolder(const std::filesystem::path& folder) {
@@ -68,7 +92,7 @@ SharedObject::SharedObject(std::string name, std::filesystem::path file)
 
 std::string SharedObject::serialise() const {
     // Invalid UTF-8 in a value is replaced rather than thrown on: saving must not fail on content.
-    return data_.dump(-1, ' ', false, kReplace);
+    return JsonText::encode(data_);
 }
 
 std::size_t SharedObject::size() const {
@@ -83,12 +107,16 @@ bool SharedObject::hasUnsavedChanges() const {
 }
 
 void SharedObject::load() {
-    // What a crash left half-way never counts; the store file itself is only ever replaced whole.
+    // What a crash left half-way never counts; the store file itself is only ever replaced whole. While
+    // another process is saving, its temporary file is not ours to remove: the clean-up waits for a load
+    // that finds no save under way.
     std::error_code ec;
-    std::string prefix = tempPrefix(name_);
-    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec)) {
-        if (entry.path().filename().string().starts_with(prefix)) {
-            std::filesystem::remove(entry.path(), ec);
+    if (FolderLock alone(file_.parent_path(), LOCK_EX | LOCK_NB); alone.held()) {
+        std::string prefix = tempPrefix(name_);
+        for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec)) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                std::filesystem::remove(entry.path(), ec);
+            }
         }
     }
 
@@ -119,12 +147,12 @@ void SharedObject::load() {
         text.resize(got);
     }
     ::close(fd);
-    nlohmann::json value = ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-    if (!ok || value.is_discarded() || !value.is_object()) {
+    std::optional<nlohmann::json> value = ok ? JsonText::tryDecode(text) : std::nullopt;
+    if (!value || !value->is_object()) {
         Log::warning("store {} is damaged or too large and starts empty", name_);
         return;
     }
-    data_ = std::move(value);
+    data_ = std::move(*value);
     saved_ = serialise();
 }
 
@@ -133,12 +161,19 @@ bool SharedObject::flush() {
         Log::warning("store {} was not saved: its data must be a record", name_);
         return false;
     }
-    std::string text = serialise();
+    std::string text;
+    try {
+        text = serialise();
+    } catch (const Error& e) {
+        Log::warning("store {} was not saved: {}", name_, e.what());
+        return false;
+    }
     if (text.size() > kMaxFileBytes) {
         Log::warning("store {} was not saved: {} bytes is too large", name_, text.size());
         return false;
     }
     std::filesystem::path folder = file_.parent_path();
+    FolderLock saving(folder, LOCK_SH);
     std::string temp = (folder / (tempPrefix(name_) + "XXXXXX")).string();
     // mkstemp makes the file with mode 0600, whatever the umask.
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);

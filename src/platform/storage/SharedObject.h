@@ -41,7 +41,8 @@ public:
     // The caller is done with the store; its values stay, unsaved ones included.
     void close() {}
 
-    // Bytes of the stored form of the data.
+    // Bytes of the stored form of the data. Both throw Error for data nested deeper than
+    // JsonText::kMaxDepth, which cannot be stored.
     std::size_t size() const;
     bool hasUnsavedChanges() const;
 

@@ -124,7 +124,7 @@ void TextBlock::flatten() {
         return;
     }
     state_.reset();
-    flat_.emplace();
+    flat_ = Flat{};
     contentStamp_ = stamp;
     if (content_) {
         flattenElement(content_, defaultFormat());

@@ -18,7 +18,6 @@ namespace platform {
 
 namespace {
 Loop* currentLoop = nullptr;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 } // namespace
 
 Loop::Loop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {

@@ -37,7 +37,10 @@ std::shared_ptr<Tween> Tween::make(Kind kind, ObjectRef target, double duration,
     t->onUpdate_ = std::move(vars.onUpdate);
     t->onComplete_ = std::move(vars.onComplete);
 
-    for (auto& [name, value] : vars.properties) {
+    for (auto& property : vars.properties) {
+        // Plain names, not a structured binding: clang 14 cannot capture those in the lambda below.
+        const std::string& name = property.first;
+        double value = property.second;
         if (!std::isfinite(value)) {
             throw Error("the tween value of '" + name + "' is not a number");
         }

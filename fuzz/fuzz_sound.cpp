@@ -1,0 +1,14 @@
+// WAV and OGG bytes: samples in the mixer's format or platform::Error.
+#include "platform/audio/SoundDecoder.h"
+#include "platform/core/Error.h"
+
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        platform::SoundDecoder::decode(std::span(data, size));
+    } catch (const platform::Error&) {
+    }
+    return 0;
+}
