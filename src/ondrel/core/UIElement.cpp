@@ -67,9 +67,13 @@ constexpr std::uint32_t EVENTS = InvalidationTypes::EVENTS;
 
 } // namespace
 
-void UIElement::setToolTipRegistry(ToolTipRegistry* registry) { toolTips = registry; }
+void UIElement::setToolTipRegistry(ToolTipRegistry* registry) {
+    toolTips = registry;
+}
 
-UIElement::ToolTipRegistry* UIElement::toolTipRegistry() { return toolTips; }
+UIElement::ToolTipRegistry* UIElement::toolTipRegistry() {
+    return toolTips;
+}
 
 UIElement::UIElement() : uniqueID_(uniqueIDCount++) {
     registerOndrelClasses();
@@ -102,7 +106,9 @@ void UIElement::onFirstAddedToStage(platform::Event& event) {
     addedToStageHandler(event);
 }
 
-void UIElement::onRemovedFromStage(platform::Event& event) { removedFromStageHandler(&event); }
+void UIElement::onRemovedFromStage(platform::Event& event) {
+    removedFromStageHandler(&event);
+}
 
 void UIElement::destroySelfAndChildren(platform::DisplayObject* element) {
     framework::RecursiveTools::doOnAllChildren(element, 0, [](platform::DisplayObject& node, int) {
@@ -114,7 +120,9 @@ void UIElement::destroySelfAndChildren(platform::DisplayObject* element) {
     });
 }
 
-bool UIElement::visible() const { return drawnOnce_ ? DisplayObject::visible() : requestedVisible_; }
+bool UIElement::visible() const {
+    return drawnOnce_ ? DisplayObject::visible() : requestedVisible_;
+}
 
 void UIElement::setVisible(bool value) {
     requestedVisible_ = value;
@@ -123,25 +131,25 @@ void UIElement::setVisible(bool value) {
     }
 }
 
-void UIElement::disableCleanOnRemove() { walkCleanOnRemove(*this, false); }
+void UIElement::disableCleanOnRemove() {
+    walkCleanOnRemove(*this, false);
+}
 
-void UIElement::enableCleanOnRemove() { walkCleanOnRemove(*this, true); }
+void UIElement::enableCleanOnRemove() {
+    walkCleanOnRemove(*this, true);
+}
 
 void UIElement::walkCleanOnRemove(platform::DisplayObject& node, bool value) {
     setCleanOnRemove(node, value);
     auto hold = node.weak_from_this().lock();
-    if (auto* element = dynamic_cast<UIElement*>(&node)) {
-        // The toolkit's child access: a group gives its children, a leaf gives none.
-        for (int i = 0; i < element->numChildren(); ++i) {
-            auto child = element->getChildAt(i);
+    if (auto* container = node.asContainer()) {
+        // A group gives its inner children, a leaf gives none.
+        for (int i = 0; i < container->numChildren(); ++i) {
+            auto child = container->getChildAt(i);
             if (!child) {
                 break;
             }
             walkCleanOnRemove(*child, value);
-        }
-    } else if (auto* container = node.asContainer()) {
-        for (int i = 0; i < container->numChildren(); ++i) {
-            walkCleanOnRemove(*container->getChildAt(i), value);
         }
     }
 }
@@ -161,7 +169,9 @@ void UIElement::setToolTip(nlohmann::json value) {
     }
 }
 
-bool UIElement::enabled() const { return !hasInteractiveStateBit(UIInteractiveState::DISABLED); }
+bool UIElement::enabled() const {
+    return !hasInteractiveStateBit(UIInteractiveState::DISABLED);
+}
 
 void UIElement::setEnabled(bool value) {
     if (value == enabled()) {
@@ -176,9 +186,9 @@ void UIElement::setEnabled(bool value) {
 }
 
 platform::DisplayObjectContainer* UIElement::parent() const {
-    platform::DisplayObjectContainer* container = DisplayObject::parent();
+    platform::DisplayObjectContainer* container = listParent();
     if (container != nullptr && container->name() == UIGroup::CHILD_CONTAINER_NAME) {
-        return container->DisplayObject::parent();
+        return container->listParent();
     }
     return container;
 }
@@ -258,10 +268,18 @@ double UIElement::paddingValue(double slot, const char* metricName) const {
     return std::isnan(slot) ? skinMetric(metricName) : slot;
 }
 
-double UIElement::paddingLeft() const { return paddingValue(paddingLeft_, "paddingLeft"); }
-double UIElement::paddingRight() const { return paddingValue(paddingRight_, "paddingRight"); }
-double UIElement::paddingTop() const { return paddingValue(paddingTop_, "paddingTop"); }
-double UIElement::paddingBottom() const { return paddingValue(paddingBottom_, "paddingBottom"); }
+double UIElement::paddingLeft() const {
+    return paddingValue(paddingLeft_, "paddingLeft");
+}
+double UIElement::paddingRight() const {
+    return paddingValue(paddingRight_, "paddingRight");
+}
+double UIElement::paddingTop() const {
+    return paddingValue(paddingTop_, "paddingTop");
+}
+double UIElement::paddingBottom() const {
+    return paddingValue(paddingBottom_, "paddingBottom");
+}
 
 void UIElement::setPaddingValue(double& slot, double value) {
     // NaN fails the comparison: a padding once set keeps a number.
@@ -272,10 +290,18 @@ void UIElement::setPaddingValue(double& slot, double value) {
     invalidateTree(LAYOUT);
 }
 
-void UIElement::setPaddingLeft(double value) { setPaddingValue(paddingLeft_, value); }
-void UIElement::setPaddingRight(double value) { setPaddingValue(paddingRight_, value); }
-void UIElement::setPaddingTop(double value) { setPaddingValue(paddingTop_, value); }
-void UIElement::setPaddingBottom(double value) { setPaddingValue(paddingBottom_, value); }
+void UIElement::setPaddingLeft(double value) {
+    setPaddingValue(paddingLeft_, value);
+}
+void UIElement::setPaddingRight(double value) {
+    setPaddingValue(paddingRight_, value);
+}
+void UIElement::setPaddingTop(double value) {
+    setPaddingValue(paddingTop_, value);
+}
+void UIElement::setPaddingBottom(double value) {
+    setPaddingValue(paddingBottom_, value);
+}
 
 std::string UIElement::toString() const {
     const platform::ClassInfo* info = platform::ClassRegistry::instance().classOf(*this);
@@ -289,11 +315,7 @@ void UIElement::addedToStageHandler(platform::Event& /*event*/) {
     while (ancestor != nullptr && dynamic_cast<Layer*>(ancestor) == nullptr &&
            dynamic_cast<platform::Stage*>(ancestor) == nullptr) {
         ++depth;
-        if (auto* element = dynamic_cast<UIElement*>(ancestor)) {
-            ancestor = element->parent();
-        } else {
-            ancestor = ancestor->DisplayObject::parent();
-        }
+        ancestor = ancestor->parent();
     }
     depth_ = depth;
     if (toolTipRegistered_ && toolTips != nullptr) {
@@ -333,7 +355,9 @@ void UIElement::cleanUp() {
     }
 }
 
-void UIElement::onDestroy() { killAnimation(); }
+void UIElement::onDestroy() {
+    killAnimation();
+}
 
 double UIElement::width() const {
     if (fixedWidth_) {
@@ -435,8 +459,12 @@ double UIElement::backgroundColor() const {
 double UIElement::backgroundAlpha() const {
     return hasBackgroundAlpha_ ? backgroundAlpha_ : skinMetric("backgroundAlpha");
 }
-double UIElement::borderColor() const { return hasBorderColor_ ? borderColor_ : skinMetric("borderColor"); }
-double UIElement::borderAlpha() const { return hasBorderAlpha_ ? borderAlpha_ : skinMetric("borderAlpha"); }
+double UIElement::borderColor() const {
+    return hasBorderColor_ ? borderColor_ : skinMetric("borderColor");
+}
+double UIElement::borderAlpha() const {
+    return hasBorderAlpha_ ? borderAlpha_ : skinMetric("borderAlpha");
+}
 std::uint32_t UIElement::borderThickness() const {
     return hasBorderThickness_ ? borderThickness_ : toUint32(skinMetric("borderThickness"));
 }
@@ -642,35 +670,6 @@ void UIElement::removeAllChildren() {
     }
 }
 
-std::shared_ptr<platform::DisplayObject> UIElement::addChild(std::shared_ptr<platform::DisplayObject> child) {
-    return Sprite::addChild(std::move(child));
-}
-
-std::shared_ptr<platform::DisplayObject> UIElement::addChildAt(std::shared_ptr<platform::DisplayObject> child,
-                                                               int index) {
-    return Sprite::addChildAt(std::move(child), index);
-}
-
-std::shared_ptr<platform::DisplayObject> UIElement::removeChild(platform::DisplayObject* child) {
-    return Sprite::removeChild(child);
-}
-
-std::shared_ptr<platform::DisplayObject> UIElement::removeChildAt(int index) { return Sprite::removeChildAt(index); }
-
-void UIElement::removeChildren(int begin, int end) { Sprite::removeChildren(begin, end); }
-
-int UIElement::numChildren() const { return Sprite::numChildren(); }
-
-std::shared_ptr<platform::DisplayObject> UIElement::getChildAt(int index) const { return Sprite::getChildAt(index); }
-
-std::shared_ptr<platform::DisplayObject> UIElement::getChildByName(std::string_view name) const {
-    return Sprite::getChildByName(name);
-}
-
-int UIElement::getChildIndex(const platform::DisplayObject* child) const { return Sprite::getChildIndex(child); }
-
-bool UIElement::contains(const platform::DisplayObject* child) const { return Sprite::contains(child); }
-
 void UIElement::animate(std::vector<UIAnimationCommand> commands, std::function<void()> onComplete) {
     if (commands.empty()) {
         return;
@@ -746,10 +745,9 @@ void UIElement::killAnimationOnTarget(const platform::EventDispatcher* target) {
     if (target == nullptr) {
         return;
     }
-    auto it = std::find_if(animatedTargets_.begin(), animatedTargets_.end(),
-                           [target](const std::weak_ptr<platform::EventDispatcher>& weak) {
-                               return weak.lock().get() == target;
-                           });
+    auto it = std::find_if(
+        animatedTargets_.begin(), animatedTargets_.end(),
+        [target](const std::weak_ptr<platform::EventDispatcher>& weak) { return weak.lock().get() == target; });
     if (it == animatedTargets_.end()) {
         return;
     }

@@ -60,8 +60,8 @@ public:
     static void destroySelfAndChildren(platform::DisplayObject* element);
 
     // Before the first drawing this is the requested visibility; afterwards the platform's.
-    virtual bool visible() const;
-    virtual void setVisible(bool value);
+    bool visible() const override;
+    void setVisible(bool value) override;
     bool isDestroying() const { return destroying_; }
     bool drawnOnce() const { return drawnOnce_; }
 
@@ -84,7 +84,7 @@ public:
     virtual void setEnabled(bool value);
 
     // The platform parent, except that a group's inner child container answers the group.
-    virtual platform::DisplayObjectContainer* parent() const;
+    platform::DisplayObjectContainer* parent() const override;
 
     double left() const { return left_; }
     double top() const { return top_; }
@@ -118,8 +118,8 @@ public:
     virtual void destroy(bool isOnRemove = false);
 
     // The effective size: explicit, else the measured size within min and max, else 0.
-    virtual double width() const;
-    virtual double height() const;
+    double width() const override;
+    double height() const override;
     // NaN drops the explicit size; a negative or unchanged value is ignored.
     void setWidth(double value) override;
     void setHeight(double value) override;
@@ -136,8 +136,8 @@ public:
     virtual double measuredWidth() const { return 0; }
     virtual double measuredHeight() const { return 0; }
 
-    void setScaleX(double value);
-    void setScaleY(double value);
+    void setScaleX(double value) override;
+    void setScaleY(double value) override;
 
     // Style values: explicit, or the skin's metric of the same name for the current state and
     // variant (NaN when the skin has no renderer for the element).
@@ -184,22 +184,6 @@ public:
 
     // Removes the children from the last to the first through removeChildAt.
     void removeAllChildren();
-
-    // Child access of the toolkit: a group works on its inner child container, a leaf refuses.
-    virtual std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child);
-    virtual std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
-                                                                int index);
-    virtual std::shared_ptr<platform::DisplayObject> removeChild(platform::DisplayObject* child);
-    std::shared_ptr<platform::DisplayObject> removeChild(const std::shared_ptr<platform::DisplayObject>& child) {
-        return removeChild(child.get());
-    }
-    virtual std::shared_ptr<platform::DisplayObject> removeChildAt(int index);
-    virtual void removeChildren(int begin = 0, int end = std::numeric_limits<int>::max());
-    virtual int numChildren() const;
-    virtual std::shared_ptr<platform::DisplayObject> getChildAt(int index) const;
-    virtual std::shared_ptr<platform::DisplayObject> getChildByName(std::string_view name) const;
-    virtual int getChildIndex(const platform::DisplayObject* child) const;
-    virtual bool contains(const platform::DisplayObject* child) const;
 
     // Layout never waits for animations, so this stays false.
     bool isAnimating() const { return false; }

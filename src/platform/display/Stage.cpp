@@ -18,8 +18,8 @@ Stage* currentStage = nullptr;
 
 // Where a global point falls in the space that `node`'s matrix maps from (its parent's space).
 Point inParentSpace(const DisplayObject& node, const Point& global) {
-    if (node.parent() != nullptr) {
-        return node.parent()->childrenConcatenatedMatrix().inverted().apply(global);
+    if (node.listParent() != nullptr) {
+        return node.listParent()->childrenConcatenatedMatrix().inverted().apply(global);
     }
     return global;
 }
@@ -55,7 +55,9 @@ Stage::~Stage() {
     stage_ = nullptr;
 }
 
-Stage* Stage::instance() { return currentStage; }
+Stage* Stage::instance() {
+    return currentStage;
+}
 
 void Stage::setSize(int width, int height) {
     width = std::max(1, width);
@@ -149,7 +151,7 @@ bool Stage::hitsShape(const DisplayObject& node, const Point& parentLocal, bool 
     if (!asSpecial && (node.isMask() || isHitArea(node))) {
         return false;
     }
-    if (!ignoreVisibility && !node.visible()) {
+    if (!ignoreVisibility && !node.listVisible()) {
         return false;
     }
     Point p = node.matrix().inverted().apply(parentLocal);
@@ -174,7 +176,7 @@ bool Stage::hitsShape(const DisplayObject& node, const Point& parentLocal, bool 
 }
 
 Stage::Hit Stage::hitNode(DisplayObject& node, const Point& parentLocal) {
-    if (!node.visible() || node.isMask() || isHitArea(node)) {
+    if (!node.listVisible() || node.isMask() || isHitArea(node)) {
         return {};
     }
     InteractiveObject* io = node.asInteractive();
@@ -308,7 +310,7 @@ void Stage::updateOver(InteractiveObject* target) {
     std::vector<std::shared_ptr<EventDispatcher>> keepChains;
     auto chainOf = [&keepChains](InteractiveObject* node) {
         std::vector<InteractiveObject*> chain;
-        for (DisplayObject* n = node; n != nullptr; n = n->parent()) {
+        for (DisplayObject* n = node; n != nullptr; n = n->listParent()) {
             if (auto* io = n->asInteractive()) {
                 chain.push_back(io);
                 if (auto s = io->weak_from_this().lock()) {
@@ -367,7 +369,7 @@ void Stage::pointerDown(double x, double y) {
     downRaw_ = target;
     down_ = target->weak_from_this();
     InteractiveObject* focusTarget = nullptr;
-    for (DisplayObject* n = target; n != nullptr && n != this; n = n->parent()) {
+    for (DisplayObject* n = target; n != nullptr && n != this; n = n->listParent()) {
         if (auto* io = n->asInteractive(); io != nullptr && io->takesFocusOnPress()) {
             focusTarget = io;
             break;
@@ -403,10 +405,12 @@ void Stage::pointerWheel(double x, double y, int delta) {
     dispatchMouse(hitTarget(x, y), MouseEvent::MOUSE_WHEEL, nullptr, delta);
 }
 
-void Stage::pointerLeave() { updateOver(nullptr); }
+void Stage::pointerLeave() {
+    updateOver(nullptr);
+}
 
 bool Stage::handCursorWanted() const {
-    for (DisplayObject* n = overRaw_; n != nullptr; n = n->parent()) {
+    for (DisplayObject* n = overRaw_; n != nullptr; n = n->listParent()) {
         if (n != this && over_.expired()) {
             return false;
         }
@@ -461,8 +465,8 @@ bool Stage::backKey() {
 void Stage::beginDrag(Sprite* sprite, bool lockCenter, std::optional<Rectangle> bounds) {
     drag_ = sprite;
     dragBounds_ = bounds;
-    Point inParent = sprite->parent() != nullptr
-                         ? sprite->parent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
+    Point inParent = sprite->listParent() != nullptr
+                         ? sprite->listParent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
                          : pointer_;
     if (lockCenter) {
         Rectangle b = sprite->getBounds(sprite);
@@ -484,8 +488,8 @@ void Stage::updateDrag() {
     if (drag_ == nullptr) {
         return;
     }
-    Point inParent = drag_->parent() != nullptr
-                         ? drag_->parent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
+    Point inParent = drag_->listParent() != nullptr
+                         ? drag_->listParent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
                          : pointer_;
     double x = inParent.x + dragOffset_.x, y = inParent.y + dragOffset_.y;
     if (dragBounds_) {

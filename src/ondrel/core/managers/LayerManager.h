@@ -49,14 +49,15 @@ public:
     std::shared_ptr<Layer> getLayerByName(std::string_view name) const;
 
     // Only layers go in, with a name that is neither blank nor taken.
-    std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child);
-    std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child, int index);
+    std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child) override;
+    std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
+                                                        int index) override;
     // Closed: use getLayerAt and getLayerByName.
-    std::shared_ptr<platform::DisplayObject> getChildAt(int index) const;
-    std::shared_ptr<platform::DisplayObject> getChildByName(std::string_view name) const;
+    std::shared_ptr<platform::DisplayObject> getChildAt(int index) const override;
+    std::shared_ptr<platform::DisplayObject> getChildByName(std::string_view name) const override;
     // Ignored: the manager never takes input and always passes it to the layers.
-    void setMouseEnabled(bool /*on*/) {}
-    void setMouseChildren(bool /*on*/) {}
+    void setMouseEnabled(bool /*on*/) override {}
+    void setMouseChildren(bool /*on*/) override {}
 
 private:
     LayerManager();
