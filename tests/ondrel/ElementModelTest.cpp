@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ondrel::testing {
 namespace {
@@ -282,6 +283,28 @@ TEST_F(ElementModel, DisabledCleanOnRemoveLetsASubtreeMoveToAnotherLayer) {
     frame();
     // The child is drawn for the first time: nothing had invalidated it before.
     EXPECT_EQ(takeTrace(), "layout:child events:child paint:child paint:popup size:group layout:group paint:group");
+}
+
+TEST_F(ElementModel, AnElementMovedOnByARemovedListenerStaysAliveOnItsNewLayer) {
+    auto content = std::make_shared<Layer>("content");
+    auto popup = std::make_shared<Layer>("popup");
+    stage().addChild(content);
+    stage().addChild(popup);
+    auto element = std::make_shared<ElementProbe>("e");
+    content->addChild(element);
+    bool moved = false;
+    element->addEventListener(platform::Event::REMOVED, [&](platform::Event&) {
+        if (!std::exchange(moved, true)) {
+            element->disableCleanOnRemove();
+            popup->addChild(element);
+            element->enableCleanOnRemove();
+        }
+    });
+    content->removeChild(element);
+    EXPECT_EQ(element->parent(), popup.get());
+    EXPECT_EQ(element->stage(), &stage());
+    EXPECT_EQ(element->destroyed, 0);
+    EXPECT_FALSE(element->isDestroying());
 }
 
 TEST_F(ElementModel, ExplicitDestroyOnStageOnlyMarksAndCleansUpAtRemoval) {
