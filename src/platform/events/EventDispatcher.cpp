@@ -133,6 +133,9 @@ public:
         if (size_ < kInline) {
             inline_[size_] = std::move(hop);
         } else {
+            if (spill_.empty()) {
+                spill_.reserve(3 * kInline);
+            }
             spill_.push_back(std::move(hop));
         }
         ++size_;
@@ -195,18 +198,23 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.beginDispatch(this);
     DispatchEnd done{[&event] { event.endDispatch(); }};
 
+    // Most events have no listener on their way: find the first one before building anything.
+    const std::string& type = event.type();
+    const auto* own = listenersOf(type);
+    EventDispatcher* firstListening = propagationParent();
+    while (firstListening != nullptr && firstListening->listenersOf(type) == nullptr) {
+        firstListening = firstListening->propagationParent();
+    }
+    if (own == nullptr && firstListening == nullptr) {
+        return true;
+    }
     // Freeze the path: only objects that listen to the type now take part, each with the list it
     // has now, and each is held until the dispatch ends.
-    const std::string& type = event.type();
     Path path;
-    for (EventDispatcher* d = propagationParent(); d != nullptr; d = d->propagationParent()) {
+    for (EventDispatcher* d = firstListening; d != nullptr; d = d->propagationParent()) {
         if (const auto* entries = d->listenersOf(type)) {
             path.push(Hop{d, d->weak_from_this().lock(), *entries});
         }
-    }
-    const auto* own = listenersOf(type);
-    if (own == nullptr && path.empty()) {
-        return true;
     }
     Hop self{this, weak_from_this().lock(), own != nullptr ? *own : nullptr};
 
