@@ -10,6 +10,10 @@ namespace ondrel {
 // name and pointer switches are fixed at construction; `enabled` switches its children's input.
 class Layer final : public UIGroup {
 public:
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
+
     explicit Layer(std::string name);
 
     // Ignored: a layer's name is set once.

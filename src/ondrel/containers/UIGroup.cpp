@@ -3,6 +3,8 @@
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/Overflow.h"
 
+#include "platform/reflect/ClassRegistry.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -209,6 +211,17 @@ int UIGroup::numChildren() const {
 
 std::shared_ptr<platform::DisplayObject> UIGroup::getChildByName(std::string_view name) const {
     return childContainer().getChildByName(name);
+}
+
+void UIGroup::registerClass(platform::ClassRegistry& registry) {
+    UIElementWithPadding::registerClass(registry);
+    if (registry.find("ondrel.containers::UIGroup") != nullptr) {
+        return;
+    }
+    registry.define<UIGroup, UIElementWithPadding>("ondrel.containers::UIGroup")
+        .factory()
+        .property("overflow", &UIGroup::overflow,
+                  [](UIGroup& g, const std::string& v) { g.setOverflow(std::optional<std::string>(v)); });
 }
 
 } // namespace ondrel

@@ -15,6 +15,10 @@ class UIGroup : public UIElementWithPadding {
 public:
     static constexpr const char* CHILD_CONTAINER_NAME = "groupChildContainer";
 
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
+
     explicit UIGroup(double width = NaN, double height = NaN);
 
     // Where the children live.

@@ -9,6 +9,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/reflect/ClassRegistry.h"
 #include "platform/reflect/ObjectRef.h"
 #include "platform/text/ElementFormat.h"
 #include "platform/text/FontDescription.h"
@@ -471,6 +472,31 @@ bool UIFTEText::skinBoolean(const char* name) const {
         return false;
     }
     return UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
+}
+
+void UIFTEText::registerClass(platform::ClassRegistry& registry) {
+    UIElementLeaf::registerClass(registry);
+    if (registry.find("ondrel.controls::UIFTEText") != nullptr) {
+        return;
+    }
+    registry.define<UIFTEText, UIElementLeaf>("ondrel.controls::UIFTEText")
+        .factory()
+        .property(
+            "text", [](const UIFTEText& t) { return t.text().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setText(v); })
+        .property("font", &UIFTEText::font, [](UIFTEText& t, const std::string& v) { t.setFont(v); })
+        .property("fontSize", &UIFTEText::fontSize, [](UIFTEText& t, std::uint32_t v) { t.setFontSize(v); })
+        .property("fontColor", &UIFTEText::fontColor, [](UIFTEText& t, std::uint32_t v) { t.setFontColor(v); })
+        .property("fontBold", &UIFTEText::fontBold, [](UIFTEText& t, bool v) { t.setFontBold(v); })
+        .property("fontItalic", &UIFTEText::fontItalic, [](UIFTEText& t, bool v) { t.setFontItalic(v); })
+        .property(
+            "alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
+        .property("letterSpacing", &UIFTEText::letterSpacing, [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
+        .property("useEmbedFonts", &UIFTEText::useEmbedFonts, &UIFTEText::setUseEmbedFonts)
+        .property("interline", &UIFTEText::interline, &UIFTEText::setInterline)
+        .readOnly("textWidth", &UIFTEText::textWidth)
+        .readOnly("textHeight", &UIFTEText::textHeight);
 }
 
 } // namespace ondrel

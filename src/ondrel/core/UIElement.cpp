@@ -755,4 +755,48 @@ void UIElement::killAnimationOnTarget(const platform::EventDispatcher* target) {
     platform::Tween::killTweensOf(*target);
 }
 
+void UIElement::registerClass(platform::ClassRegistry& registry) {
+    if (registry.find(kUIElementClassName) != nullptr) {
+        return;
+    }
+    // The toolkit's setters shadow the platform's properties of the same names (size, scale,
+    // visibility), so that tweens and widgets built from data go through the element model.
+    registry.define<UIElement, platform::Sprite>(kUIElementClassName)
+        .factory()
+        .property("width", &UIElement::width, &UIElement::setWidth)
+        .property("height", &UIElement::height, &UIElement::setHeight)
+        .property("minWidth", &UIElement::minWidth, &UIElement::setMinWidth)
+        .property("maxWidth", &UIElement::maxWidth, &UIElement::setMaxWidth)
+        .property("minHeight", &UIElement::minHeight, &UIElement::setMinHeight)
+        .property("maxHeight", &UIElement::maxHeight, &UIElement::setMaxHeight)
+        .property("left", &UIElement::left, &UIElement::setLeft)
+        .property("top", &UIElement::top, &UIElement::setTop)
+        .property("right", &UIElement::right, &UIElement::setRight)
+        .property("bottom", &UIElement::bottom, &UIElement::setBottom)
+        .property("horizontalCenter", &UIElement::horizontalCenter, &UIElement::setHorizontalCenter)
+        .property("verticalCenter", &UIElement::verticalCenter, &UIElement::setVerticalCenter)
+        .property("paddingLeft", &UIElement::paddingLeft, &UIElement::setPaddingLeft)
+        .property("paddingRight", &UIElement::paddingRight, &UIElement::setPaddingRight)
+        .property("paddingTop", &UIElement::paddingTop, &UIElement::setPaddingTop)
+        .property("paddingBottom", &UIElement::paddingBottom, &UIElement::setPaddingBottom)
+        .property("scaleX", &UIElement::scaleX, &UIElement::setScaleX)
+        .property("scaleY", &UIElement::scaleY, &UIElement::setScaleY)
+        .property("visible", &UIElement::visible, &UIElement::setVisible)
+        .property("enabled", &UIElement::enabled, &UIElement::setEnabled)
+        .property("cleanOnRemove", &UIElement::cleanOnRemove, [](UIElement& e, bool v) { e.setCleanOnRemove(v); })
+        .property("backgroundColor", &UIElement::backgroundColor,
+                  [](UIElement& e, double v) { e.setBackgroundColor(v); })
+        .property("backgroundAlpha", &UIElement::backgroundAlpha,
+                  [](UIElement& e, double v) { e.setBackgroundAlpha(v); })
+        .property("borderColor", &UIElement::borderColor, [](UIElement& e, double v) { e.setBorderColor(v); })
+        .property("borderAlpha", &UIElement::borderAlpha, [](UIElement& e, double v) { e.setBorderAlpha(v); })
+        .property("borderThickness", &UIElement::borderThickness,
+                  [](UIElement& e, std::uint32_t v) { e.setBorderThickness(v); })
+        .property("cornerRadius", &UIElement::cornerRadius, [](UIElement& e, std::uint32_t v) { e.setCornerRadius(v); })
+        .readOnly("uniqueID", &UIElement::uniqueID)
+        .readOnly("depth", &UIElement::depth)
+        .readOnly("measuredWidth", &UIElement::measuredWidth)
+        .readOnly("measuredHeight", &UIElement::measuredHeight);
+}
+
 } // namespace ondrel

@@ -16,8 +16,9 @@
 #include <vector>
 
 namespace platform {
+class ClassRegistry;
 class Tween;
-}
+} // namespace platform
 
 namespace ondrel {
 
@@ -47,6 +48,10 @@ public:
 
     // The id that the next element receives.
     static int uniqueIDCount;
+
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
 
     UIElement();
     ~UIElement() override;

@@ -1,6 +1,7 @@
 #include "ondrel/core/UIElementLeaf.h"
 
 #include "platform/core/Error.h"
+#include "platform/reflect/ClassRegistry.h"
 
 namespace ondrel {
 
@@ -65,6 +66,13 @@ std::shared_ptr<platform::DisplayObject> UIElementLeaf::_getChildAt(int index) c
 
 std::shared_ptr<platform::DisplayObject> UIElementLeaf::_getChildByName(std::string_view name) const {
     return Sprite::getChildByName(name);
+}
+
+void UIElementLeaf::registerClass(platform::ClassRegistry& registry) {
+    UIElement::registerClass(registry);
+    if (registry.find("ondrel.core::UIElementLeaf") == nullptr) {
+        registry.define<UIElementLeaf, UIElement>("ondrel.core::UIElementLeaf").factory();
+    }
 }
 
 } // namespace ondrel

@@ -9,6 +9,9 @@ namespace ondrel {
 // parts (label, icon, hit area) through the protected pass-throughs.
 class UIElementLeaf : public UIElement {
 public:
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
     std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child) override;
     std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
                                                         int index) override;
