@@ -43,21 +43,30 @@ std::uint32_t toUint32(double value) {
     return static_cast<std::uint32_t>(wrapped);
 }
 
-// An explicit style value: stored and marked when none is held or it differs (NaN always does).
-template <class T> bool takeStyle(T& slot, bool& held, T value) {
-    if (held && value == slot) {
+// An explicit style value: stored when none is held or it differs (NaN always does).
+template <class T> bool takeStyle(std::optional<T>& slot, T value) {
+    if (slot == value) {
         return false;
     }
     slot = value;
-    held = true;
     return true;
 }
 
 // Back to the skin's value; false when none was held.
-bool dropStyle(bool& held) {
-    bool was = held;
-    held = false;
+template <class T> bool dropStyle(std::optional<T>& slot) {
+    bool was = slot.has_value();
+    slot.reset();
     return was;
+}
+
+// A size or limit as stored: NaN unsets it.
+std::optional<double> sizeValue(double value) {
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
+// An unchanged value is ignored; NaN never counts as unchanged.
+bool sameSize(const std::optional<double>& slot, double value) {
+    return slot.has_value() && *slot == value;
 }
 
 constexpr std::uint32_t SIZE = InvalidationTypes::SIZE;
@@ -261,11 +270,11 @@ double UIElement::skinMetric(const char* name) const {
     return UIElementRenderer::getNumericSkinMetricForElement(*this, name);
 }
 
-double UIElement::paddingValue(double slot, const char* metricName) const {
+double UIElement::paddingValue(const std::optional<double>& slot, const char* metricName) const {
     if (!supportsPadding()) {
         return NaN;
     }
-    return std::isnan(slot) ? skinMetric(metricName) : slot;
+    return slot ? *slot : skinMetric(metricName);
 }
 
 double UIElement::paddingLeft() const {
@@ -281,9 +290,9 @@ double UIElement::paddingBottom() const {
     return paddingValue(paddingBottom_, "paddingBottom");
 }
 
-void UIElement::setPaddingValue(double& slot, double value) {
+void UIElement::setPaddingValue(std::optional<double>& slot, double value) {
     // NaN fails the comparison: a padding once set keeps a number.
-    if (!supportsPadding() || !(value >= 0) || value == slot) {
+    if (!supportsPadding() || !(value >= 0) || slot == value) {
         return;
     }
     slot = value;
@@ -359,81 +368,74 @@ void UIElement::onDestroy() {
     killAnimation();
 }
 
-double UIElement::width() const {
-    if (fixedWidth_) {
-        return explicitWidth_;
+namespace {
+// The measured extent within the limits; 0 when it is not a number.
+double limited(double measured, const std::optional<double>& min, const std::optional<double>& max) {
+    if (max && measured >= *max) {
+        return *max;
     }
-    double measured = measuredWidth();
-    if (!std::isnan(maxWidth_) && measured >= maxWidth_) {
-        return maxWidth_;
-    }
-    if (!std::isnan(minWidth_) && measured <= minWidth_) {
-        return minWidth_;
+    if (min && measured <= *min) {
+        return *min;
     }
     return std::isnan(measured) ? 0 : measured;
+}
+} // namespace
+
+double UIElement::width() const {
+    // Measured only when no explicit size decides.
+    return explicitWidth_ ? *explicitWidth_ : limited(measuredWidth(), minWidth_, maxWidth_);
 }
 
 double UIElement::height() const {
-    if (fixedHeight_) {
-        return explicitHeight_;
-    }
-    double measured = measuredHeight();
-    if (!std::isnan(maxHeight_) && measured >= maxHeight_) {
-        return maxHeight_;
-    }
-    if (!std::isnan(minHeight_) && measured <= minHeight_) {
-        return minHeight_;
-    }
-    return std::isnan(measured) ? 0 : measured;
+    return explicitHeight_ ? *explicitHeight_ : limited(measuredHeight(), minHeight_, maxHeight_);
 }
 
 void UIElement::setWidth(double value) {
-    if (value == explicitWidth_ || value < 0) {
+    if (sameSize(explicitWidth_, value) || value < 0) {
         return;
     }
-    explicitWidth_ = value;
-    fixedWidth_ = !std::isnan(value);
+    explicitWidth_ = sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setHeight(double value) {
-    if (value == explicitHeight_ || value < 0) {
+    if (sameSize(explicitHeight_, value) || value < 0) {
         return;
     }
-    explicitHeight_ = value;
-    fixedHeight_ = !std::isnan(value);
+    explicitHeight_ = sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
+// A maximum below the minimum becomes the minimum, a minimum above the maximum the maximum.
 void UIElement::setMaxWidth(double value) {
-    if (value == maxWidth_ || value < 0) {
+    if (sameSize(maxWidth_, value) || value < 0) {
         return;
     }
-    maxWidth_ = !std::isnan(minWidth_) && value < minWidth_ ? minWidth_ : value;
+    maxWidth_ = minWidth_ && value < *minWidth_ ? minWidth_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setMinWidth(double value) {
-    if (value == minWidth_ || value < 0) {
+    if (sameSize(minWidth_, value) || value < 0) {
         return;
     }
-    minWidth_ = !std::isnan(maxWidth_) && value > maxWidth_ ? maxWidth_ : value;
+    minWidth_ = maxWidth_ && value > *maxWidth_ ? maxWidth_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setMaxHeight(double value) {
-    if (value == maxHeight_ || value < 0) {
+    if (sameSize(maxHeight_, value) || value < 0) {
         return;
     }
-    maxHeight_ = !std::isnan(minHeight_) && value < minHeight_ ? minHeight_ : value;
+    maxHeight_ = minHeight_ && value < *minHeight_ ? minHeight_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setMinHeight(double value) {
-    if (value == minHeight_ || value < 0) {
+    if (sameSize(minHeight_, value) || value < 0) {
         return;
     }
-    minHeight_ = !std::isnan(maxHeight_) && value > maxHeight_ ? maxHeight_ : value;
+    minHeight_ = maxHeight_ && value > *maxHeight_ ? maxHeight_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
@@ -454,26 +456,26 @@ void UIElement::setScaleY(double value) {
 }
 
 double UIElement::backgroundColor() const {
-    return hasBackgroundColor_ ? backgroundColor_ : skinMetric("backgroundColor");
+    return backgroundColor_ ? *backgroundColor_ : skinMetric("backgroundColor");
 }
 double UIElement::backgroundAlpha() const {
-    return hasBackgroundAlpha_ ? backgroundAlpha_ : skinMetric("backgroundAlpha");
+    return backgroundAlpha_ ? *backgroundAlpha_ : skinMetric("backgroundAlpha");
 }
 double UIElement::borderColor() const {
-    return hasBorderColor_ ? borderColor_ : skinMetric("borderColor");
+    return borderColor_ ? *borderColor_ : skinMetric("borderColor");
 }
 double UIElement::borderAlpha() const {
-    return hasBorderAlpha_ ? borderAlpha_ : skinMetric("borderAlpha");
+    return borderAlpha_ ? *borderAlpha_ : skinMetric("borderAlpha");
 }
 std::uint32_t UIElement::borderThickness() const {
-    return hasBorderThickness_ ? borderThickness_ : toUint32(skinMetric("borderThickness"));
+    return borderThickness_ ? *borderThickness_ : toUint32(skinMetric("borderThickness"));
 }
 std::uint32_t UIElement::cornerRadius() const {
-    return hasCornerRadius_ ? cornerRadius_ : toUint32(skinMetric("cornerRadius"));
+    return cornerRadius_ ? *cornerRadius_ : toUint32(skinMetric("cornerRadius"));
 }
 
 void UIElement::setBackgroundColor(double value) {
-    if (takeStyle(backgroundColor_, hasBackgroundColor_, toUint32(value))) {
+    if (takeStyle(backgroundColor_, toUint32(value))) {
         invalidate(STYLE);
     }
 }
@@ -483,25 +485,25 @@ void UIElement::setBackgroundColor(std::string_view colorName) {
 }
 
 void UIElement::setBackgroundColor(std::nullopt_t) {
-    if (dropStyle(hasBackgroundColor_)) {
+    if (dropStyle(backgroundColor_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBackgroundAlpha(double value) {
-    if (takeStyle(backgroundAlpha_, hasBackgroundAlpha_, value)) {
+    if (takeStyle(backgroundAlpha_, value)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBackgroundAlpha(std::nullopt_t) {
-    if (dropStyle(hasBackgroundAlpha_)) {
+    if (dropStyle(backgroundAlpha_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderColor(double value) {
-    if (takeStyle(borderColor_, hasBorderColor_, toUint32(value))) {
+    if (takeStyle(borderColor_, toUint32(value))) {
         invalidate(STYLE);
     }
 }
@@ -511,46 +513,46 @@ void UIElement::setBorderColor(std::string_view colorName) {
 }
 
 void UIElement::setBorderColor(std::nullopt_t) {
-    if (dropStyle(hasBorderColor_)) {
+    if (dropStyle(borderColor_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderAlpha(double value) {
-    if (takeStyle(borderAlpha_, hasBorderAlpha_, value)) {
+    if (takeStyle(borderAlpha_, value)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderAlpha(std::nullopt_t) {
-    if (dropStyle(hasBorderAlpha_)) {
+    if (dropStyle(borderAlpha_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderThickness(double value) {
     // The border is part of the element's extent.
-    if (takeStyle(borderThickness_, hasBorderThickness_, toUint32(value))) {
+    if (takeStyle(borderThickness_, toUint32(value))) {
         invalidateTree(SIZE);
         invalidateParentTree(LAYOUT);
     }
 }
 
 void UIElement::setBorderThickness(std::nullopt_t) {
-    if (dropStyle(hasBorderThickness_)) {
+    if (dropStyle(borderThickness_)) {
         invalidateTree(SIZE);
         invalidateParentTree(LAYOUT);
     }
 }
 
 void UIElement::setCornerRadius(double value) {
-    if (takeStyle(cornerRadius_, hasCornerRadius_, toUint32(value))) {
+    if (takeStyle(cornerRadius_, toUint32(value))) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setCornerRadius(std::nullopt_t) {
-    if (dropStyle(hasCornerRadius_)) {
+    if (dropStyle(cornerRadius_)) {
         invalidate(STYLE);
     }
 }

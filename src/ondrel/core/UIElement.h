@@ -24,7 +24,7 @@ namespace ondrel {
 
 class UIAbstractSkin;
 
-// The base of every widget: a size model where NaN means "unset", six position constraints that
+// The base of every widget: a size model where NaN reads "unset", six position constraints that
 // the parent group reads, padding and style values that fall back to the skin's metrics, state
 // bits that pick among those metrics, and invisibility until the first drawing. Changes only raise
 // invalidation flags and queue the element; the render queue draws it once per frame.
@@ -128,10 +128,11 @@ public:
     // NaN drops the explicit size; a negative or unchanged value is ignored.
     void setWidth(double value) override;
     void setHeight(double value) override;
-    double maxWidth() const { return maxWidth_; }
-    double minWidth() const { return minWidth_; }
-    double maxHeight() const { return maxHeight_; }
-    double minHeight() const { return minHeight_; }
+    // NaN when unset.
+    double maxWidth() const { return maxWidth_.value_or(NaN); }
+    double minWidth() const { return minWidth_.value_or(NaN); }
+    double maxHeight() const { return maxHeight_.value_or(NaN); }
+    double minHeight() const { return minHeight_.value_or(NaN); }
     void setMaxWidth(double value);
     void setMinWidth(double value);
     void setMaxHeight(double value);
@@ -200,8 +201,8 @@ public:
 
 protected:
     virtual bool supportsPadding() const { return false; }
-    bool fixedWidth() const { return fixedWidth_; }
-    bool fixedHeight() const { return fixedHeight_; }
+    bool fixedWidth() const { return explicitWidth_.has_value(); }
+    bool fixedHeight() const { return explicitHeight_.has_value(); }
     bool isInvalidated(std::uint32_t flag) const { return (flags_ & flag) != 0; }
 
     virtual void addedToStageHandler(platform::Event& event);
@@ -233,35 +234,29 @@ private:
     void startAnimations();
     void completeAnimations();
     double skinMetric(const char* name) const;
-    double paddingValue(double slot, const char* metricName) const;
-    void setPaddingValue(double& slot, double value);
+    double paddingValue(const std::optional<double>& slot, const char* metricName) const;
+    void setPaddingValue(std::optional<double>& slot, double value);
 
     int uniqueID_;
     int depth_ = 0;
-    double explicitWidth_ = NaN;
-    double explicitHeight_ = NaN;
-    double minWidth_ = NaN;
-    double maxWidth_ = NaN;
-    double minHeight_ = NaN;
-    double maxHeight_ = NaN;
-    bool fixedWidth_ = false;
-    bool fixedHeight_ = false;
+    // Unset sizes and limits are empty; the public accessors read them as NaN.
+    std::optional<double> explicitWidth_;
+    std::optional<double> explicitHeight_;
+    std::optional<double> minWidth_;
+    std::optional<double> maxWidth_;
+    std::optional<double> minHeight_;
+    std::optional<double> maxHeight_;
     std::uint32_t flags_ = 0;
     bool drawnOnce_ = false;
     bool requestedVisible_ = true;
 
-    std::uint32_t backgroundColor_ = 0;
-    std::uint32_t borderColor_ = 0;
-    double backgroundAlpha_ = NaN;
-    double borderAlpha_ = NaN;
-    std::uint32_t borderThickness_ = 0;
-    std::uint32_t cornerRadius_ = 0;
-    bool hasBackgroundColor_ = false;
-    bool hasBorderColor_ = false;
-    bool hasBackgroundAlpha_ = false;
-    bool hasBorderAlpha_ = false;
-    bool hasBorderThickness_ = false;
-    bool hasCornerRadius_ = false;
+    // Explicit style values; an empty one reads the skin's metric.
+    std::optional<std::uint32_t> backgroundColor_;
+    std::optional<std::uint32_t> borderColor_;
+    std::optional<double> backgroundAlpha_;
+    std::optional<double> borderAlpha_;
+    std::optional<std::uint32_t> borderThickness_;
+    std::optional<std::uint32_t> cornerRadius_;
 
     double left_ = NaN;
     double top_ = NaN;
@@ -269,10 +264,10 @@ private:
     double bottom_ = NaN;
     double horizontalCenter_ = NaN;
     double verticalCenter_ = NaN;
-    double paddingLeft_ = NaN;
-    double paddingRight_ = NaN;
-    double paddingTop_ = NaN;
-    double paddingBottom_ = NaN;
+    std::optional<double> paddingLeft_;
+    std::optional<double> paddingRight_;
+    std::optional<double> paddingTop_;
+    std::optional<double> paddingBottom_;
 
     nlohmann::json toolTip_;
     std::string toolTipClass_;
