@@ -53,11 +53,6 @@ std::uint32_t wholeNumber(double value) {
     return static_cast<std::uint32_t>(value);
 }
 
-// The engine takes sizes of 0 to 720 px.
-double engineFontSize(std::uint32_t size) {
-    return std::min<double>(size, platform::ElementFormat::kMaxFontSize);
-}
-
 constexpr double kGutters = 4; // both gutters of one axis
 
 } // namespace
@@ -68,9 +63,8 @@ UIFTEText::UIFTEText(std::optional<std::string> source) {
         skinBoolean("bold") ? platform::FontWeight::Bold : platform::FontWeight::Normal,
         skinBoolean("italic") ? platform::FontPosture::Italic : platform::FontPosture::Normal,
         platform::FontLookup::EmbeddedCFF);
-    textFormat_ =
-        std::make_shared<platform::ElementFormat>(description, engineFontSize(wholeNumber(skinNumber("fontSize"))),
-                                                  wholeNumber(skinNumber("fontColor")) & 0xFFFFFFu);
+    textFormat_ = std::make_shared<platform::ElementFormat>(description, wholeNumber(skinNumber("fontSize")),
+                                                            wholeNumber(skinNumber("fontColor")));
     alignment_ = skinString("textAlignment");
     interline_ = kDefaultInterline;
     if (source.has_value()) {
@@ -184,7 +178,7 @@ void UIFTEText::setFontSize(std::optional<double> value) {
         return;
     }
     std::uint32_t size = wholeNumber(value.has_value() ? *value : skinNumber("fontSize"));
-    editableFormat().setFontSize(engineFontSize(size));
+    editableFormat().setFontSize(size);
     invalidateContent();
 }
 
@@ -193,11 +187,11 @@ std::uint32_t UIFTEText::fontColor() const {
 }
 
 void UIFTEText::setFontColor(std::optional<double> value) {
-    if (value.has_value() && (wholeNumber(*value) & 0xFFFFFFu) == fontColor()) {
+    if (value.has_value() && wholeNumber(*value) == fontColor()) {
         return;
     }
     std::uint32_t color = wholeNumber(value.has_value() ? *value : skinNumber("fontColor"));
-    editableFormat().setColor(color & 0xFFFFFFu);
+    editableFormat().setColor(color);
     invalidateContent();
 }
 
