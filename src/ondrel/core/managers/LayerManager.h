@@ -13,7 +13,8 @@ class Layer;
 
 // The stack of named layers of the toolkit root, bottom to top, and the operations that reach
 // them by name: adding and removing children, switching their pointer input, and saving and
-// restoring those switches on a stack. One instance, made by the root's start-up.
+// restoring those switches on a stack. One instance, made by the root's start-up; every static
+// operation but getLayers fails without it.
 class LayerManager final : public platform::Sprite {
 public:
     // Makes the single instance and adds it as the last child of parent ("Cette classe ne peut être
@@ -34,6 +35,7 @@ public:
     static void removeFromLayer(platform::DisplayObject* child, std::string_view layerName);
     static void removeAllFromLayer(std::string_view layerName);
     static void removeAtFromLayer(unsigned index, std::string_view layerName);
+    // updateSize of every layer, bottom to top.
     static void invalidateAll();
 
     // From the bottom up to (not including) the named layer; every layer when none has that name.
