@@ -116,6 +116,8 @@ TEST_F(Root, BeforeInitThereAreNoBoundsAndTheScaleIsOne) {
     EXPECT_EQ(UIElementRenderer::instance(), nullptr);
     expectError([] { LayerManager::addToLayer(std::make_shared<platform::Sprite>(), "content"); },
                 "Vous devez instancier la classe au moins une fois avant de vous en servir.");
+    expectError([] { LayerManager::invalidateAll(); },
+                "Vous devez instancier la classe au moins une fois avant de vous en servir.");
 }
 
 TEST_F(Root, ARootThatBuildsChildrenInItsConstructorStillStartsOnTheStage) {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ondrel::testing {
 namespace {
@@ -259,11 +260,21 @@ TEST_F(ElementModel, LeavingTheStageDestroysOnceAndTheElementNeverDrawsAgain) {
     EXPECT_EQ(element->destroyed, 1);
 }
 
-TEST_F(ElementModel, DisabledCleanOnRemoveLetsASubtreeMoveToAnotherLayer) {
-    auto content = std::make_shared<Layer>("content");
-    auto popup = std::make_shared<Layer>("popup");
-    stage().addChild(content);
-    stage().addChild(popup);
+// Two layers on the stage, for elements that move between them.
+class ElementModelLayers : public Toolkit {
+protected:
+    void SetUp() override {
+        Toolkit::SetUp();
+        content = std::make_shared<Layer>("content");
+        popup = std::make_shared<Layer>("popup");
+        stage().addChild(content);
+        stage().addChild(popup);
+    }
+    std::shared_ptr<Layer> content;
+    std::shared_ptr<Layer> popup;
+};
+
+TEST_F(ElementModelLayers, DisabledCleanOnRemoveLetsASubtreeMoveToAnotherLayer) {
     auto group = std::make_shared<GroupProbe>("group");
     auto child = std::make_shared<ElementProbe>("child");
     group->addChild(child);
@@ -282,6 +293,24 @@ TEST_F(ElementModel, DisabledCleanOnRemoveLetsASubtreeMoveToAnotherLayer) {
     frame();
     // The child is drawn for the first time: nothing had invalidated it before.
     EXPECT_EQ(takeTrace(), "layout:child events:child paint:child paint:popup size:group layout:group paint:group");
+}
+
+TEST_F(ElementModelLayers, AnElementMovedOnByARemovedListenerStaysAliveOnItsNewLayer) {
+    auto element = std::make_shared<ElementProbe>("e");
+    content->addChild(element);
+    bool moved = false;
+    element->addEventListener(platform::Event::REMOVED, [&](platform::Event&) {
+        if (!std::exchange(moved, true)) {
+            element->disableCleanOnRemove();
+            popup->addChild(element);
+            element->enableCleanOnRemove();
+        }
+    });
+    content->removeChild(element);
+    EXPECT_EQ(element->parent(), popup.get());
+    EXPECT_EQ(element->stage(), &stage());
+    EXPECT_EQ(element->destroyed, 0);
+    EXPECT_FALSE(element->isDestroying());
 }
 
 TEST_F(ElementModel, ExplicitDestroyOnStageOnlyMarksAndCleansUpAtRemoval) {

@@ -3,6 +3,9 @@
 #include "ondrel/containers/Layer.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/Overflow.h"
+#include "ondrel/core/UIElementLeaf.h"
+
+#include "framework/tools/RecursiveTools.h"
 
 #include "platform/core/Error.h"
 #include "platform/display/Shape.h"
@@ -74,63 +77,61 @@ TEST_P(Measure, TheGroupMeasuresItsChildrenPlusItsPaddings) {
     EXPECT_EQ(group->height(), c.height + 11) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Measure,
-    ::testing::Values(
-        MeasureCase{"left plus width, fraction dropped",
-                    [](ElementProbe& e) {
-                        e.setLeft(10);
-                        e.setTop(2);
-                        e.setWidth(90.6);
-                        e.setHeight(20.9);
-                    },
-                    100, 22},
-        MeasureCase{"position plus size without constraints",
-                    [](ElementProbe& e) {
-                        e.setX(5);
-                        e.setY(7);
-                        e.setWidth(10);
-                        e.setHeight(10);
-                    },
-                    15, 17},
-        MeasureCase{"wholly at negative coordinates adds nothing",
-                    [](ElementProbe& e) {
-                        e.setLeft(-50);
-                        e.setTop(-50);
-                        e.setWidth(30);
-                        e.setHeight(30);
-                    },
-                    0, 0},
-        MeasureCase{"scaled extent",
-                    [](ElementProbe& e) {
-                        e.setWidth(200);
-                        e.setHeight(100);
-                        e.setScaleX(0.5);
-                        e.setScaleY(0.5);
-                    },
-                    100, 50},
-        MeasureCase{"far edges: the size plus the distance kept",
-                    [](ElementProbe& e) {
-                        e.setRight(10);
-                        e.setBottom(8);
-                        e.setWidth(50);
-                        e.setHeight(40);
-                    },
-                    60, 48},
-        MeasureCase{"centred with offsets: room on both sides",
-                    [](ElementProbe& e) {
-                        e.setHorizontalCenter(-5);
-                        e.setVerticalCenter(4);
-                        e.setWidth(50);
-                        e.setHeight(40);
-                    },
-                    60, 48},
-        MeasureCase{"a measured child",
-                    [](ElementProbe& e) {
-                        e.naturalWidth = 33;
-                        e.naturalHeight = 44;
-                    },
-                    33, 44}));
+INSTANTIATE_TEST_SUITE_P(Table, Measure,
+                         ::testing::Values(MeasureCase{"left plus width, fraction dropped",
+                                                       [](ElementProbe& e) {
+                                                           e.setLeft(10);
+                                                           e.setTop(2);
+                                                           e.setWidth(90.6);
+                                                           e.setHeight(20.9);
+                                                       },
+                                                       100, 22},
+                                           MeasureCase{"position plus size without constraints",
+                                                       [](ElementProbe& e) {
+                                                           e.setX(5);
+                                                           e.setY(7);
+                                                           e.setWidth(10);
+                                                           e.setHeight(10);
+                                                       },
+                                                       15, 17},
+                                           MeasureCase{"wholly at negative coordinates adds nothing",
+                                                       [](ElementProbe& e) {
+                                                           e.setLeft(-50);
+                                                           e.setTop(-50);
+                                                           e.setWidth(30);
+                                                           e.setHeight(30);
+                                                       },
+                                                       0, 0},
+                                           MeasureCase{"scaled extent",
+                                                       [](ElementProbe& e) {
+                                                           e.setWidth(200);
+                                                           e.setHeight(100);
+                                                           e.setScaleX(0.5);
+                                                           e.setScaleY(0.5);
+                                                       },
+                                                       100, 50},
+                                           MeasureCase{"far edges: the size plus the distance kept",
+                                                       [](ElementProbe& e) {
+                                                           e.setRight(10);
+                                                           e.setBottom(8);
+                                                           e.setWidth(50);
+                                                           e.setHeight(40);
+                                                       },
+                                                       60, 48},
+                                           MeasureCase{"centred with offsets: room on both sides",
+                                                       [](ElementProbe& e) {
+                                                           e.setHorizontalCenter(-5);
+                                                           e.setVerticalCenter(4);
+                                                           e.setWidth(50);
+                                                           e.setHeight(40);
+                                                       },
+                                                       60, 48},
+                                           MeasureCase{"a measured child",
+                                                       [](ElementProbe& e) {
+                                                           e.naturalWidth = 33;
+                                                           e.naturalHeight = 44;
+                                                       },
+                                                       33, 44}));
 
 TEST_F(Group, AGroupMeasuredFromFarOrCentredChildrenKeepsItsSizeOnEveryPass) {
     auto group = std::make_shared<UIGroup>();
@@ -191,58 +192,57 @@ TEST_P(Place, AChildIsPlacedByItsConstraintsInsideThePaddings) {
     EXPECT_EQ(child->height(), height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Place,
-    ::testing::Values(PlaceCase{"none: the owner's position stays", [](ElementProbe&) {}, 7, 9},
-                      PlaceCase{"left and top",
-                                [](ElementProbe& e) {
-                                    e.setLeft(4);
-                                    e.setTop(6);
-                                },
-                                4, 6},
-                      PlaceCase{"right and bottom",
-                                [](ElementProbe& e) {
-                                    e.setRight(20);
-                                    e.setBottom(30);
-                                },
-                                180, 110},
-                      PlaceCase{"left wins over right",
-                                [](ElementProbe& e) {
-                                    e.setLeft(4);
-                                    e.setRight(20);
-                                },
-                                4, 9},
-                      PlaceCase{"the horizontal centre wins over left",
-                                [](ElementProbe& e) {
-                                    e.setHorizontalCenter(0);
-                                    e.setLeft(4);
-                                },
-                                100, 9},
-                      PlaceCase{"top wins over the vertical centre",
-                                [](ElementProbe& e) {
-                                    e.setVerticalCenter(0);
-                                    e.setTop(6);
-                                },
-                                7, 6},
-                      PlaceCase{"bottom wins over the vertical centre",
-                                [](ElementProbe& e) {
-                                    e.setVerticalCenter(0);
-                                    e.setBottom(0);
-                                },
-                                7, 140},
-                      PlaceCase{"centred with offsets, fractions kept",
-                                [](ElementProbe& e) {
-                                    e.setHorizontalCenter(-10.5);
-                                    e.setVerticalCenter(0.25);
-                                },
-                                89.5, 70.25},
-                      PlaceCase{"a scaled child is centred by its scaled extent",
-                                [](ElementProbe& e) {
-                                    e.setWidth(200);
-                                    e.setScaleX(0.5);
-                                    e.centerThis();
-                                },
-                                90, 70}));
+INSTANTIATE_TEST_SUITE_P(Table, Place,
+                         ::testing::Values(PlaceCase{"none: the owner's position stays", [](ElementProbe&) {}, 7, 9},
+                                           PlaceCase{"left and top",
+                                                     [](ElementProbe& e) {
+                                                         e.setLeft(4);
+                                                         e.setTop(6);
+                                                     },
+                                                     4, 6},
+                                           PlaceCase{"right and bottom",
+                                                     [](ElementProbe& e) {
+                                                         e.setRight(20);
+                                                         e.setBottom(30);
+                                                     },
+                                                     180, 110},
+                                           PlaceCase{"left wins over right",
+                                                     [](ElementProbe& e) {
+                                                         e.setLeft(4);
+                                                         e.setRight(20);
+                                                     },
+                                                     4, 9},
+                                           PlaceCase{"the horizontal centre wins over left",
+                                                     [](ElementProbe& e) {
+                                                         e.setHorizontalCenter(0);
+                                                         e.setLeft(4);
+                                                     },
+                                                     100, 9},
+                                           PlaceCase{"top wins over the vertical centre",
+                                                     [](ElementProbe& e) {
+                                                         e.setVerticalCenter(0);
+                                                         e.setTop(6);
+                                                     },
+                                                     7, 6},
+                                           PlaceCase{"bottom wins over the vertical centre",
+                                                     [](ElementProbe& e) {
+                                                         e.setVerticalCenter(0);
+                                                         e.setBottom(0);
+                                                     },
+                                                     7, 140},
+                                           PlaceCase{"centred with offsets, fractions kept",
+                                                     [](ElementProbe& e) {
+                                                         e.setHorizontalCenter(-10.5);
+                                                         e.setVerticalCenter(0.25);
+                                                     },
+                                                     89.5, 70.25},
+                                           PlaceCase{"a scaled child is centred by its scaled extent",
+                                                     [](ElementProbe& e) {
+                                                         e.setWidth(200);
+                                                         e.setScaleX(0.5);
+                                                         e.centerThis();
+                                                     },
+                                                     90, 70}));
 
 TEST_F(Group, PlainDisplayObjectsAreNeitherMeasuredNorPlaced) {
     auto group = std::make_shared<UIGroup>();
@@ -277,6 +277,34 @@ TEST_F(Group, ChildOperationsWorkOnTheInnerContainer) {
     EXPECT_EQ(group->numChildren(), 0);
     group->removeChildren();
     EXPECT_THROW(group->removeChildAt(0), platform::Error) << "fails as the platform's container fails";
+}
+
+TEST_F(Group, APlatformReferenceReachesTheSameChildrenAsTheToolkitType) {
+    auto group = std::make_shared<UIGroup>();
+    auto a = box(1, 1), b = box(1, 1);
+    a->setName("a");
+    group->addChild(a);
+    platform::DisplayObjectContainer& plain = *group;
+    plain.addChild(b);
+    EXPECT_EQ(group->numChildren(), 2) << "added through the platform type, it lands in the inner container";
+    EXPECT_EQ(plain.numChildren(), 2);
+    EXPECT_EQ(plain.getChildAt(0), a);
+    EXPECT_EQ(plain.getChildByName("a"), a);
+    EXPECT_EQ(plain.getChildIndex(b.get()), 1);
+    EXPECT_TRUE(plain.contains(b.get()));
+    const platform::DisplayObject& child = *b;
+    EXPECT_EQ(child.parent(), group.get());
+    // The framework's walks go through the same operations: the group and its two children.
+    EXPECT_EQ(framework::RecursiveTools::recursiveCount(group.get()), 3);
+    plain.removeChild(a);
+    EXPECT_EQ(group->numChildren(), 1);
+    EXPECT_EQ(a->parent(), nullptr);
+
+    // A leaf refuses children and shows none, whatever type the caller holds.
+    auto leaf = std::make_shared<UIElementLeaf>();
+    platform::DisplayObjectContainer& plainLeaf = *leaf;
+    expectError([&] { plainLeaf.addChild(std::make_shared<platform::Sprite>()); }, "Cet objet n'accepte pas d'enfant.");
+    EXPECT_EQ(framework::RecursiveTools::recursiveCount(leaf.get()), 1);
 }
 
 TEST_F(Group, TheHitAreaCoversTheWholeBoxWhenTheGroupTakesInput) {

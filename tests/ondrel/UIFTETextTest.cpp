@@ -312,6 +312,22 @@ TEST_F(Label, ColourNamesAndNullsReturnToTheSkin) {
     EXPECT_EQ(label.getElementFormat()->fontDescription()->fontLookup(), platform::FontLookup::Device);
 }
 
+TEST_F(Label, SizeAndColourReadBackAsSetWhileTheEngineDrawsWhatItCan) {
+    auto label = make("A");
+    frame();
+    label->setFontSize(720);
+    frame();
+    double atLimit = label->height();
+    label->setFontSize(1000);
+    label->setFontColor(0xFF112233);
+    EXPECT_EQ(label->fontSize(), 1000u) << "not capped below what was set";
+    EXPECT_EQ(label->fontColor(), 0xFF112233u) << "the top byte is kept, the text is drawn in 0x112233";
+    label->setFontColor(0x112233);
+    EXPECT_EQ(label->fontColor(), 0x112233u) << "another value as an unsigned number, so it is taken";
+    frame();
+    EXPECT_EQ(label->height(), atLimit) << "lines are laid out at 720 px at most";
+}
+
 TEST_F(Label, ChangingALockedFormatCopiesIt) {
     auto label = make("locks the format");
     auto used = label->getElementFormat();

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,6 +71,60 @@ TEST_F(StageTree, MovingInsideTheStageOrOffStageSendsNoStageEvents) {
     EXPECT_EQ(branch->parent(), stage.get());
     EXPECT_EQ(other->numChildren(), 0);
 }
+
+TEST_F(StageTree, ASubtreeMovedOnByARemovedListenerHearsOnlyTheMovesStageEvents) {
+    auto other = named("other");
+    stage->addChild(other);
+    stage->addChild(branch);
+    bool moved = false;
+    branch->addEventListener(Event::REMOVED, [&](Event& e) {
+        if (e.target() == branch.get() && !std::exchange(moved, true)) {
+            other->addChild(branch);
+        }
+    });
+    log.clear();
+    stage->removeChild(branch);
+    // The move takes the subtree off the stage and back on; the removal it interrupted sends nothing.
+    EXPECT_EQ(log, (std::vector<std::string>{"removedFromStage:branch+stage", "removedFromStage:twig+stage",
+                                             "removedFromStage:leaf+stage", "addedToStage:branch+stage",
+                                             "addedToStage:twig+stage", "addedToStage:leaf+stage"}));
+    EXPECT_EQ(branch->parent(), other.get());
+    EXPECT_EQ(leaf->stage(), stage.get());
+    EXPECT_EQ(stage->getChildIndex(branch.get()), -1);
+}
+
+struct ThrowingCase {
+    const char* type;
+    bool adding;
+};
+
+class StageTreeThrowing : public StageTree, public testing::WithParamInterface<ThrowingCase> {};
+
+TEST_P(StageTreeThrowing, AThrowingListenerLeavesTheTreeWholeAndTheErrorGoesOn) {
+    const ThrowingCase& c = GetParam();
+    if (!c.adding) {
+        stage->addChild(branch);
+        log.clear();
+    }
+    branch->addEventListener(c.type, [](Event&) { throw std::runtime_error("broken"); });
+    EXPECT_THROW(c.adding ? stage->addChild(branch) : stage->removeChild(branch), std::runtime_error);
+    // Every node still hears its stage event and ends where the operation puts it.
+    const char* stageEvent = c.adding ? "addedToStage" : "removedFromStage";
+    EXPECT_EQ(log, (std::vector<std::string>{std::string(stageEvent) + ":branch+stage",
+                                             std::string(stageEvent) + ":twig+stage",
+                                             std::string(stageEvent) + ":leaf+stage"}));
+    EXPECT_EQ(branch->parent(), c.adding ? stage.get() : nullptr);
+    EXPECT_EQ(leaf->stage(), c.adding ? stage.get() : nullptr);
+    EXPECT_EQ(stage->getChildIndex(branch.get()), c.adding ? 0 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listeners, StageTreeThrowing,
+                         testing::Values(ThrowingCase{Event::ADDED, true}, ThrowingCase{Event::REMOVED, false},
+                                         ThrowingCase{Event::ADDED_TO_STAGE, true},
+                                         ThrowingCase{Event::REMOVED_FROM_STAGE, false}),
+                         [](const testing::TestParamInfo<ThrowingCase>& param) {
+                             return std::string(param.param.type);
+                         });
 
 TEST_F(StageTree, ChildOperationsByIndexAndByName) {
     auto a = named("a"), b = named("b"), c = named("c");

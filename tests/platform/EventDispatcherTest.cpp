@@ -1,5 +1,5 @@
-#include "platform/display/Sprite.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/display/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,9 @@ TEST_F(Chain, PhasesRunCaptureThenTargetThenBubbleWithPrioritiesInsideEach) {
     Event e("ping", true);
     leaf->dispatchEvent(e);
 
-    EXPECT_EQ(log, (std::vector<std::string>{"root:capture", "middle-high:capture", "middle-low:capture",
-                                             "leaf-urgent:target", "leaf-first:target", "middle:bubble",
-                                             "root:bubble"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"root:capture", "middle-high:capture", "middle-low:capture",
+                                        "leaf-urgent:target", "leaf-first:target", "middle:bubble", "root:bubble"}));
     EXPECT_EQ(e.target(), leaf.get());
 }
 
@@ -87,16 +87,21 @@ TEST_F(Chain, ListenersAddedDuringADispatchWaitForTheNextOneAndRemovedOnesDoNotR
         leaf->removeEventListener("ping", doomed);
     });
     doomed = leaf->addEventListener("ping", note("doomed"));
-    // A listener further up the chain removed during the target phase does not run in the bubble phase.
+    // A listener further up the chain removed during the target phase does not run in the bubble phase,
+    // and one added there waits for the next dispatch too.
     ListenerKey upper = root->addEventListener("ping", note("upper"));
-    leaf->addEventListener("ping", [&](Event&) { root->removeEventListener("ping", upper); });
+    ListenerKey upperLater = ListenerKey::unique();
+    leaf->addEventListener("ping", [&](Event&) {
+        root->removeEventListener("ping", upper);
+        middle->addEventListener("ping", Listener(upperLater, [this](Event&) { log.push_back("middle"); }));
+    });
 
     leaf->dispatchEvent(Event("ping", true));
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
 
     log.clear();
     leaf->dispatchEvent(Event("ping", true));
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "added"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "added", "middle"}));
 }
 
 TEST_F(Chain, ATargetRemovedFromTheTreeDuringDispatchStillFinishesTheComputedPath) {
@@ -106,6 +111,25 @@ TEST_F(Chain, ATargetRemovedFromTheTreeDuringDispatchStillFinishesTheComputedPat
     // The path was fixed when the dispatch began.
     EXPECT_EQ(log, (std::vector<std::string>{"root:bubble"}));
     EXPECT_EQ(leaf->parent(), nullptr);
+}
+
+TEST_F(Chain, AnEventDispatchedAgainFromItsListenerGoesOutAsACloneAndTheOuterDispatchGoesOn) {
+    static const char* phases[] = {"none", "capture", "target", "bubble"};
+    middle->addEventListener("ping", note("middle"));
+    root->addEventListener("ping", [this](Event& e) {
+        log.push_back(e.target() == root.get() ? "root:own" : "root:bubbled");
+        e.stopPropagation(); // stops the inner dispatch only
+    });
+    leaf->addEventListener("ping", [&](Event& e) {
+        root->dispatchEvent(e);
+        log.push_back(std::string("after:") + (e.target() == leaf.get() ? "leaf" : "other") + "," +
+                      (e.currentTarget() == leaf.get() ? "leaf" : "other") + "," +
+                      phases[static_cast<int>(e.eventPhase())]);
+    });
+    Event ping("ping", true);
+    leaf->dispatchEvent(ping);
+    EXPECT_EQ(log, (std::vector<std::string>{"root:own", "after:leaf,leaf,target", "middle:bubble", "root:bubbled"}));
+    EXPECT_EQ(ping.target(), leaf.get());
 }
 
 struct Owner {
@@ -119,9 +143,9 @@ TEST(ListenerIdentity, TheSameMemberOfTheSameOwnerIsOneListenerPerTypeAndPhase) 
     EventDispatcher target;
     Owner a, b;
     target.addEventListener("ping", &a, &Owner::onPing);
-    target.addEventListener("ping", &a, &Owner::onPing);     // same key: replaces, does not double
-    target.addEventListener("ping", &b, &Owner::onPing);     // other owner
-    target.addEventListener("ping", &a, &Owner::onOther);    // other member
+    target.addEventListener("ping", &a, &Owner::onPing);       // same key: replaces, does not double
+    target.addEventListener("ping", &b, &Owner::onPing);       // other owner
+    target.addEventListener("ping", &a, &Owner::onOther);      // other member
     target.addEventListener("ping", &a, &Owner::onPing, true); // capture is another registration
     target.dispatchEvent(Event("ping"));
     EXPECT_EQ(a.calls, 1);
@@ -159,16 +183,24 @@ TEST(ListenerIdentity, AnExceptionReachesTheDispatcherCallerAndLeavesTheTargetUs
     EventDispatcher target;
     int calls = 0;
     bool fail = true;
-    target.addEventListener("ping", [&](Event&) {
-        if (fail) {
-            throw std::runtime_error("broken");
-        }
-    }, false, 1);
+    target.addEventListener(
+        "ping",
+        [&](Event&) {
+            if (fail) {
+                throw std::runtime_error("broken");
+            }
+        },
+        false, 1);
     target.addEventListener("ping", [&](Event&) { ++calls; });
-    EXPECT_THROW(target.dispatchEvent(Event("ping")), std::runtime_error);
+    Event ping("ping");
+    EXPECT_THROW(target.dispatchEvent(ping), std::runtime_error);
+    EXPECT_EQ(ping.eventPhase(), EventPhase::None);
+    EXPECT_EQ(ping.currentTarget(), nullptr);
     fail = false;
-    target.dispatchEvent(Event("ping"));
+    target.dispatchEvent(ping); // the same event object goes out again as itself
     EXPECT_EQ(calls, 1);
+    target.dispatchEvent(Event("ping"));
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ListenerIdentity, PreventDefaultOnlyForCancelableEvents) {

@@ -71,8 +71,12 @@ void RecursiveTools::walk(platform::DisplayObject* node, bool noButtons, const V
             levels.pop_back();
             continue;
         }
+        // The child operations are virtual: a container may answer another child than its list holds,
+        // or none (a toolkit leaf hides its parts), and a null child walks nothing.
         std::shared_ptr<platform::DisplayObject> child = top.container->getChildAt(top.next++);
-        enter(*child, child);
+        if (child) {
+            enter(*child, child);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "ondrel/core/Application.h"
 #include "ondrel/core/InvalidationTypes.h"
 
+#include "platform/reflect/ClassRegistry.h"
+
 namespace ondrel {
 
 Layer::Layer(std::string name) {
@@ -26,6 +28,13 @@ void Layer::updateSize() {
 void Layer::setEnabled(bool value) {
     DisplayObjectContainer::setMouseChildren(value);
     UIGroup::setEnabled(value);
+}
+
+void Layer::registerClass(platform::ClassRegistry& registry) {
+    UIGroup::registerClass(registry);
+    if (registry.find("ondrel.containers::Layer") == nullptr) {
+        registry.define<Layer, UIGroup>("ondrel.containers::Layer");
+    }
 }
 
 } // namespace ondrel

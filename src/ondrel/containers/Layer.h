@@ -10,13 +10,17 @@ namespace ondrel {
 // name and pointer switches are fixed at construction; `enabled` switches its children's input.
 class Layer final : public UIGroup {
 public:
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
+
     explicit Layer(std::string name);
 
     // Ignored: a layer's name is set once.
-    void setName(std::string /*name*/) {}
+    void setName(std::string /*name*/) override {}
     // Ignored: the layer never takes input itself, and `enabled` decides its children's.
-    void setMouseEnabled(bool /*on*/) {}
-    void setMouseChildren(bool /*on*/) {}
+    void setMouseEnabled(bool /*on*/) override {}
+    void setMouseChildren(bool /*on*/) override {}
 
     // Takes the size of the logical screen and lays out again.
     void updateSize();

@@ -3,6 +3,8 @@
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/Overflow.h"
 
+#include "platform/reflect/ClassRegistry.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -63,7 +65,9 @@ UIGroup::UIGroup(double width, double height)
     }
 }
 
-platform::DisplayObjectContainer& UIGroup::childContainer() const { return *childContainer_; }
+platform::DisplayObjectContainer& UIGroup::childContainer() const {
+    return *childContainer_;
+}
 
 void UIGroup::setOverflow(std::optional<std::string> value) {
     if (!value || *value == overflow_) {
@@ -172,7 +176,7 @@ std::shared_ptr<platform::DisplayObject> UIGroup::addChildAt(std::shared_ptr<pla
     return added;
 }
 
-std::shared_ptr<platform::DisplayObject> UIGroup::removeChild(platform::DisplayObject* child) {
+std::shared_ptr<platform::DisplayObject> UIGroup::removeChild(platform::ChildPointer child) {
     auto removed = childContainer().removeChild(child);
     invalidateTree(InvalidationTypes::LAYOUT | InvalidationTypes::SIZE);
     return removed;
@@ -189,7 +193,9 @@ void UIGroup::removeChildren(int begin, int end) {
     invalidateTree(InvalidationTypes::LAYOUT | InvalidationTypes::SIZE);
 }
 
-bool UIGroup::contains(const platform::DisplayObject* child) const { return childContainer().contains(child); }
+bool UIGroup::contains(const platform::DisplayObject* child) const {
+    return childContainer().contains(child);
+}
 
 std::shared_ptr<platform::DisplayObject> UIGroup::getChildAt(int index) const {
     return childContainer().getChildAt(index);
@@ -199,10 +205,23 @@ int UIGroup::getChildIndex(const platform::DisplayObject* child) const {
     return childContainer().getChildIndex(child);
 }
 
-int UIGroup::numChildren() const { return childContainer().numChildren(); }
+int UIGroup::numChildren() const {
+    return childContainer().numChildren();
+}
 
 std::shared_ptr<platform::DisplayObject> UIGroup::getChildByName(std::string_view name) const {
     return childContainer().getChildByName(name);
+}
+
+void UIGroup::registerClass(platform::ClassRegistry& registry) {
+    UIElementWithPadding::registerClass(registry);
+    if (registry.find("ondrel.containers::UIGroup") != nullptr) {
+        return;
+    }
+    registry.define<UIGroup, UIElementWithPadding>("ondrel.containers::UIGroup")
+        .factory()
+        .property("overflow", &UIGroup::overflow,
+                  [](UIGroup& g, const std::string& v) { g.setOverflow(std::optional<std::string>(v)); });
 }
 
 } // namespace ondrel

@@ -15,6 +15,10 @@ class UIGroup : public UIElementWithPadding {
 public:
     static constexpr const char* CHILD_CONTAINER_NAME = "groupChildContainer";
 
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
+
     explicit UIGroup(double width = NaN, double height = NaN);
 
     // Where the children live.
@@ -31,8 +35,7 @@ public:
     // An index of -1 means 0 (the bottom).
     std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
                                                         int index) override;
-    std::shared_ptr<platform::DisplayObject> removeChild(platform::DisplayObject* child) override;
-    using UIElement::removeChild;
+    std::shared_ptr<platform::DisplayObject> removeChild(platform::ChildPointer child) override;
     std::shared_ptr<platform::DisplayObject> removeChildAt(int index) override;
     void removeChildren(int begin = 0, int end = std::numeric_limits<int>::max()) override;
     bool contains(const platform::DisplayObject* child) const override;

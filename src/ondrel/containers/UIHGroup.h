@@ -8,6 +8,7 @@ namespace ondrel {
 // child by verticalAlign.
 class UIHGroup : public UIStackGroup {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     explicit UIHGroup(double width = NaN, double height = NaN);
 };
 

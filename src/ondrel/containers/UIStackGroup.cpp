@@ -1,5 +1,6 @@
 #include "ondrel/containers/UIStackGroup.h"
 
+#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/UIElementRenderer.h"
 
@@ -215,6 +216,25 @@ void UIStackGroup::updateLayout(double w, double h) {
         }
         position = MathUtils::toInt32(position + extentAlong(*child) + gap);
     }
+}
+
+void UIStackGroup::registerClass(platform::ClassRegistry& registry) {
+    UIGroup::registerClass(registry);
+    if (registry.find("ondrel.containers::UIStackGroup") != nullptr) {
+        return;
+    }
+    registry.define<UIStackGroup, UIGroup>("ondrel.containers::UIStackGroup")
+        .factory()
+        .property("horizontalGap", &UIStackGroup::horizontalGap,
+                  [](UIStackGroup& g, std::int32_t v) { g.setHorizontalGap(v); })
+        .property("verticalGap", &UIStackGroup::verticalGap,
+                  [](UIStackGroup& g, std::int32_t v) { g.setVerticalGap(v); })
+        .property(
+            "horizontalAlign", [](const UIStackGroup& g) { return g.horizontalAlign().value_or(""); },
+            [](UIStackGroup& g, const std::string& v) { g.setHorizontalAlign(v); })
+        .property(
+            "verticalAlign", [](const UIStackGroup& g) { return g.verticalAlign().value_or(""); },
+            [](UIStackGroup& g, const std::string& v) { g.setVerticalAlign(v); });
 }
 
 } // namespace ondrel

@@ -13,6 +13,7 @@ namespace ondrel {
 // group's constraint layout with their own; they never resize their children.
 class UIStackGroup : public UIGroup {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     // A stack group of no direction lays its children out as a plain group.
     explicit UIStackGroup(double width = NaN, double height = NaN);
 

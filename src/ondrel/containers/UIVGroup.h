@@ -8,6 +8,7 @@ namespace ondrel {
 // child by horizontalAlign.
 class UIVGroup : public UIStackGroup {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     explicit UIVGroup(double width = NaN, double height = NaN);
 };
 

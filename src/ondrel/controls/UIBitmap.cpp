@@ -1,5 +1,6 @@
 #include "ondrel/controls/UIBitmap.h"
 
+#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/core/InvalidationTypes.h"
 
 #include "framework/cache/AirCacheLoader.h"
@@ -312,6 +313,14 @@ void UIBitmap::onDestroy() {
     bitmap_.reset();
     source_ = Source{};
     UIElement::onDestroy();
+}
+
+void UIBitmap::registerClass(platform::ClassRegistry& registry) {
+    UIElementLeaf::registerClass(registry);
+    if (registry.find("ondrel.controls::UIBitmap") != nullptr) {
+        return;
+    }
+    registry.define<UIBitmap, UIElementLeaf>("ondrel.controls::UIBitmap").factory();
 }
 
 } // namespace ondrel

@@ -30,6 +30,7 @@ namespace ondrel {
 // other users, and an empty source only lets go of the shown pixels.
 class UIBitmap : public UIElementLeaf {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     // A picture class: each call makes a new display object, which must be a bitmap. The identity
     // tells two sources of the same class apart from others (null: never the same).
     struct BitmapClass {

@@ -1,5 +1,6 @@
 #include "ondrel/controls/UIButton.h"
 
+#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/controls/UIText.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/UIInteractiveState.h"
@@ -268,6 +269,22 @@ void UIButton::onDown(platform::Event& /*event*/) {
 }
 void UIButton::onUp(platform::Event& /*event*/) {
     unsetInteractiveStateBit(UIInteractiveState::PRESSED);
+}
+
+void UIButton::registerClass(platform::ClassRegistry& registry) {
+    UIElementLeafWithPadding::registerClass(registry);
+    if (registry.find("ondrel.controls::UIButton") != nullptr) {
+        return;
+    }
+    registry.define<UIButton, UIElementLeafWithPadding>("ondrel.controls::UIButton")
+        .factory()
+        .property(
+            "label", [](const UIButton& b) { return b.label().value_or(""); },
+            [](UIButton& b, const std::string& v) { b.setLabel(v); })
+        .property("labelAlignment", &UIButton::labelAlignment,
+                  [](UIButton& b, const std::string& v) { b.setLabelAlignment(v); })
+        .property("iconAlignment", &UIButton::iconAlignment,
+                  [](UIButton& b, const std::string& v) { b.setIconAlignment(v); });
 }
 
 } // namespace ondrel

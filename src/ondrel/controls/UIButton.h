@@ -20,6 +20,7 @@ class UIText;
 // those states apply. The button sends no event of its own: callers listen for "click" on it.
 class UIButton : public UIElementLeafWithPadding {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     static constexpr const char* ICON_LEFT = "left";
     static constexpr const char* ICON_RIGHT = "right";
     static constexpr const char* ICON_TOP = "top";
@@ -50,8 +51,8 @@ public:
     const std::string& iconAlignment() const { return iconAlignment_; }
     void setIconAlignment(std::string value);
 
-    // NOTE: hides the platform's setName (not virtual): the label element is named "txt" + name.
-    void setName(std::string value);
+    // The label element is named "txt" + name.
+    void setName(std::string value) override;
 
     double measuredWidth() const override;
     double measuredHeight() const override;

@@ -10,6 +10,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/reflect/ClassRegistry.h"
 #include "platform/reflect/ObjectRef.h"
 #include "platform/text/ElementFormat.h"
 #include "platform/text/FontDescription.h"
@@ -47,11 +48,6 @@ std::uint32_t wholeNumber(double value) {
     return framework::MathUtils::toUint32Clamped(value);
 }
 
-// The engine takes sizes of 0 to 720 px.
-double engineFontSize(std::uint32_t size) {
-    return std::min<double>(size, platform::ElementFormat::kMaxFontSize);
-}
-
 constexpr double kGutters = 4; // both gutters of one axis
 
 } // namespace
@@ -62,9 +58,8 @@ UIFTEText::UIFTEText(std::optional<std::string> source) {
         skinBoolean("bold") ? platform::FontWeight::Bold : platform::FontWeight::Normal,
         skinBoolean("italic") ? platform::FontPosture::Italic : platform::FontPosture::Normal,
         platform::FontLookup::EmbeddedCFF);
-    textFormat_ =
-        std::make_shared<platform::ElementFormat>(description, engineFontSize(wholeNumber(skinNumber("fontSize"))),
-                                                  wholeNumber(skinNumber("fontColor")) & 0xFFFFFFu);
+    textFormat_ = std::make_shared<platform::ElementFormat>(description, wholeNumber(skinNumber("fontSize")),
+                                                            wholeNumber(skinNumber("fontColor")));
     alignment_ = skinString("textAlignment");
     interline_ = kDefaultInterline;
     if (source.has_value()) {
@@ -182,7 +177,7 @@ void UIFTEText::setFontSize(std::optional<double> value) {
         return;
     }
     std::uint32_t size = wholeNumber(value.has_value() ? *value : skinNumber("fontSize"));
-    editableFormat().setFontSize(engineFontSize(size));
+    editableFormat().setFontSize(size);
     invalidateContent();
 }
 
@@ -191,11 +186,11 @@ std::uint32_t UIFTEText::fontColor() const {
 }
 
 void UIFTEText::setFontColor(std::optional<double> value) {
-    if (value.has_value() && (wholeNumber(*value) & 0xFFFFFFu) == fontColor()) {
+    if (value.has_value() && wholeNumber(*value) == fontColor()) {
         return;
     }
     std::uint32_t color = wholeNumber(value.has_value() ? *value : skinNumber("fontColor"));
-    editableFormat().setColor(color & 0xFFFFFFu);
+    editableFormat().setColor(color);
     invalidateContent();
 }
 
@@ -450,5 +445,30 @@ void UIFTEText::destroy(bool isOnRemove) {
 }
 
 void UIFTEText::setCleanOnRemove(bool /*value*/) {}
+
+void UIFTEText::registerClass(platform::ClassRegistry& registry) {
+    UIElementLeaf::registerClass(registry);
+    if (registry.find("ondrel.controls::UIFTEText") != nullptr) {
+        return;
+    }
+    registry.define<UIFTEText, UIElementLeaf>("ondrel.controls::UIFTEText")
+        .factory()
+        .property(
+            "text", [](const UIFTEText& t) { return t.text().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setText(v); })
+        .property("font", &UIFTEText::font, [](UIFTEText& t, const std::string& v) { t.setFont(v); })
+        .property("fontSize", &UIFTEText::fontSize, [](UIFTEText& t, std::uint32_t v) { t.setFontSize(v); })
+        .property("fontColor", &UIFTEText::fontColor, [](UIFTEText& t, std::uint32_t v) { t.setFontColor(v); })
+        .property("fontBold", &UIFTEText::fontBold, [](UIFTEText& t, bool v) { t.setFontBold(v); })
+        .property("fontItalic", &UIFTEText::fontItalic, [](UIFTEText& t, bool v) { t.setFontItalic(v); })
+        .property(
+            "alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
+        .property("letterSpacing", &UIFTEText::letterSpacing, [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
+        .property("useEmbedFonts", &UIFTEText::useEmbedFonts, &UIFTEText::setUseEmbedFonts)
+        .property("interline", &UIFTEText::interline, &UIFTEText::setInterline)
+        .readOnly("textWidth", &UIFTEText::textWidth)
+        .readOnly("textHeight", &UIFTEText::textHeight);
+}
 
 } // namespace ondrel

@@ -36,6 +36,10 @@ public:
     ~UIFTEText() override;
 
     // Extra offset of the font's first line: value at referenceFontSize, scaled with the size.
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
+
     static void setFontFirstLineLeadingRatio(const std::string& font, double value, double referenceFontSize);
     // Replacement fonts that replaceTextField applies; an empty map turns forcing off.
     static void setFontForce(std::map<std::string, std::string> map);

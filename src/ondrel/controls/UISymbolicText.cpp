@@ -1,5 +1,6 @@
 #include "ondrel/controls/UISymbolicText.h"
 
+#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/controls/UISymbolicTextGraphicElement.h"
 
 #include "platform/core/Error.h"
@@ -433,6 +434,17 @@ std::shared_ptr<UISymbolicText> UISymbolicText::replaceTextField(platform::TextF
                                                  std::move(graphicElementFormatKey));
     takeTextFieldPlace(*text, field, field.defaultTextFormat(), false);
     return text;
+}
+
+void UISymbolicText::registerClass(platform::ClassRegistry& registry) {
+    UIFTEText::registerClass(registry);
+    if (registry.find("ondrel.controls::UISymbolicText") != nullptr) {
+        return;
+    }
+    registry.define<UISymbolicText, UIFTEText>("ondrel.controls::UISymbolicText")
+        .factory()
+        .property("graphicBaselineShift", &UISymbolicText::graphicBaselineShift,
+                  &UISymbolicText::setGraphicBaselineShift);
 }
 
 } // namespace ondrel

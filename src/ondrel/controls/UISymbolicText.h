@@ -25,6 +25,7 @@ namespace ondrel {
 // values, or what an unfound-symbol callback gives.
 class UISymbolicText : public UIFTEText {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     // Gives the value of a token that no symbol and no arithmetic form answers.
     using UnfoundSymbolCallback = std::function<SymbolResult(UISymbolicText& text, const std::string& key)>;
 

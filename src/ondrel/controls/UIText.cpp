@@ -1,5 +1,6 @@
 #include "ondrel/controls/UIText.h"
 
+#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/UIElementRenderer.h"
 #include "ondrel/utils/StyleUtils.h"
@@ -270,6 +271,34 @@ void UIText::shrinkFont() {
         format_.size = size;
         applyFormat();
     }
+}
+
+void UIText::registerClass(platform::ClassRegistry& registry) {
+    UIElementLeaf::registerClass(registry);
+    if (registry.find("ondrel.controls::UIText") != nullptr) {
+        return;
+    }
+    registry.define<UIText, UIElementLeaf>("ondrel.controls::UIText")
+        .factory()
+        .property(
+            "text", [](const UIText& t) { return t.text().value_or(""); },
+            [](UIText& t, const std::string& v) { t.setText(v); })
+        .property("htmlText", &UIText::htmlText, [](UIText& t, const std::string& v) { t.setHtmlText(v); })
+        .property("font", &UIText::font, [](UIText& t, const std::string& v) { t.setFont(v); })
+        .property("fontSize", &UIText::fontSize, [](UIText& t, std::uint32_t v) { t.setFontSize(v); })
+        .property("fontColor", &UIText::fontColor, [](UIText& t, std::uint32_t v) { t.setFontColor(v); })
+        .property("fontBold", &UIText::fontBold, [](UIText& t, bool v) { t.setFontBold(v); })
+        .property("fontItalic", &UIText::fontItalic, [](UIText& t, bool v) { t.setFontItalic(v); })
+        .property(
+            "alignment", [](const UIText& t) { return t.alignment().value_or(""); },
+            [](UIText& t, const std::string& v) { t.setAlignment(v); })
+        .property(
+            "verticalAlignment", [](const UIText& t) { return t.verticalAlignment().value_or(""); },
+            [](UIText& t, const std::string& v) { t.setVerticalAlignment(v); })
+        .property("useEmbedFonts", &UIText::useEmbedFonts, &UIText::setUseEmbedFonts)
+        .property("passwordMode", &UIText::passwordMode, &UIText::setPasswordMode)
+        .readOnly("textWidth", &UIText::textWidth)
+        .readOnly("textHeight", &UIText::textHeight);
 }
 
 } // namespace ondrel

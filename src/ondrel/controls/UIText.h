@@ -23,6 +23,7 @@ namespace ondrel {
 // element lowers the font size one step at a time, down to 6.
 class UIText : public UIElementLeaf {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     explicit UIText(std::string_view label = "", double fontSize = NaN, std::optional<std::string> font = std::nullopt,
                     bool autoSizeFont = false);
     ~UIText() override;

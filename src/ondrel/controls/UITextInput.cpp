@@ -1,5 +1,6 @@
 #include "ondrel/controls/UITextInput.h"
 
+#include "platform/reflect/ClassRegistry.h"
 #include "platform/text/TextField.h"
 
 #include <limits>
@@ -42,6 +43,16 @@ std::uint32_t UITextInput::maxChars() const {
 void UITextInput::setMaxChars(std::uint32_t value) {
     constexpr auto kLargest = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
     textField->setMaxChars(static_cast<int>(value > kLargest ? kLargest : value));
+}
+
+void UITextInput::registerClass(platform::ClassRegistry& registry) {
+    UIText::registerClass(registry);
+    if (registry.find("ondrel.controls::UITextInput") != nullptr) {
+        return;
+    }
+    registry.define<UITextInput, UIText>("ondrel.controls::UITextInput")
+        .factory()
+        .property("maxChars", &UITextInput::maxChars, &UITextInput::setMaxChars);
 }
 
 } // namespace ondrel

@@ -8,6 +8,7 @@ namespace ondrel {
 // it through). Its text can be selected exactly while the element is enabled.
 class UITextInput : public UIText {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     explicit UITextInput(std::string_view text = "", double fontSize = 12,
                          std::optional<std::string> font = std::nullopt);
 

@@ -44,21 +44,30 @@ std::uint32_t toUint32(double value) {
     return static_cast<std::uint32_t>(wrapped);
 }
 
-// An explicit style value: stored and marked when none is held or it differs (NaN always does).
-template <class T> bool takeStyle(T& slot, bool& held, T value) {
-    if (held && value == slot) {
+// An explicit style value: stored when none is held or it differs (NaN always does).
+template <class T> bool takeStyle(std::optional<T>& slot, T value) {
+    if (slot == value) {
         return false;
     }
     slot = value;
-    held = true;
     return true;
 }
 
 // Back to the skin's value; false when none was held.
-bool dropStyle(bool& held) {
-    bool was = held;
-    held = false;
+template <class T> bool dropStyle(std::optional<T>& slot) {
+    bool was = slot.has_value();
+    slot.reset();
     return was;
+}
+
+// A size or limit as stored: NaN unsets it.
+std::optional<double> sizeValue(double value) {
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
+// An unchanged value is ignored; NaN never counts as unchanged.
+bool sameSize(const std::optional<double>& slot, double value) {
+    return slot.has_value() && *slot == value;
 }
 
 constexpr std::uint32_t SIZE = InvalidationTypes::SIZE;
@@ -68,7 +77,9 @@ constexpr std::uint32_t EVENTS = InvalidationTypes::EVENTS;
 
 } // namespace
 
-void UIElement::setToolTipRegistry(ToolTipRegistry* registry) { toolTips = registry; }
+void UIElement::setToolTipRegistry(ToolTipRegistry* registry) {
+    toolTips = registry;
+}
 
 UIElement::ToolTipRegistry* UIElement::toolTipRegistry() {
     return toolTips != nullptr ? toolTips : &ToolTipManager::getInstance();
@@ -105,7 +116,9 @@ void UIElement::onFirstAddedToStage(platform::Event& event) {
     addedToStageHandler(event);
 }
 
-void UIElement::onRemovedFromStage(platform::Event& event) { removedFromStageHandler(&event); }
+void UIElement::onRemovedFromStage(platform::Event& event) {
+    removedFromStageHandler(&event);
+}
 
 void UIElement::destroySelfAndChildren(platform::DisplayObject* element) {
     framework::RecursiveTools::doOnAllChildren(element, 0, [](platform::DisplayObject& node, int) {
@@ -117,7 +130,9 @@ void UIElement::destroySelfAndChildren(platform::DisplayObject* element) {
     });
 }
 
-bool UIElement::visible() const { return drawnOnce_ ? DisplayObject::visible() : requestedVisible_; }
+bool UIElement::visible() const {
+    return drawnOnce_ ? DisplayObject::visible() : requestedVisible_;
+}
 
 void UIElement::setVisible(bool value) {
     requestedVisible_ = value;
@@ -126,25 +141,25 @@ void UIElement::setVisible(bool value) {
     }
 }
 
-void UIElement::disableCleanOnRemove() { walkCleanOnRemove(*this, false); }
+void UIElement::disableCleanOnRemove() {
+    walkCleanOnRemove(*this, false);
+}
 
-void UIElement::enableCleanOnRemove() { walkCleanOnRemove(*this, true); }
+void UIElement::enableCleanOnRemove() {
+    walkCleanOnRemove(*this, true);
+}
 
 void UIElement::walkCleanOnRemove(platform::DisplayObject& node, bool value) {
     setCleanOnRemove(node, value);
     auto hold = node.weak_from_this().lock();
-    if (auto* element = dynamic_cast<UIElement*>(&node)) {
-        // The toolkit's child access: a group gives its children, a leaf gives none.
-        for (int i = 0; i < element->numChildren(); ++i) {
-            auto child = element->getChildAt(i);
+    if (auto* container = node.asContainer()) {
+        // A group gives its inner children, a leaf gives none.
+        for (int i = 0; i < container->numChildren(); ++i) {
+            auto child = container->getChildAt(i);
             if (!child) {
                 break;
             }
             walkCleanOnRemove(*child, value);
-        }
-    } else if (auto* container = node.asContainer()) {
-        for (int i = 0; i < container->numChildren(); ++i) {
-            walkCleanOnRemove(*container->getChildAt(i), value);
         }
     }
 }
@@ -162,7 +177,9 @@ void UIElement::setToolTip(nlohmann::json value) {
     toolTipRegistry()->addTooltip(*this);
 }
 
-bool UIElement::enabled() const { return !hasInteractiveStateBit(UIInteractiveState::DISABLED); }
+bool UIElement::enabled() const {
+    return !hasInteractiveStateBit(UIInteractiveState::DISABLED);
+}
 
 void UIElement::setEnabled(bool value) {
     if (value == enabled()) {
@@ -177,9 +194,9 @@ void UIElement::setEnabled(bool value) {
 }
 
 platform::DisplayObjectContainer* UIElement::parent() const {
-    platform::DisplayObjectContainer* container = DisplayObject::parent();
+    platform::DisplayObjectContainer* container = listParent();
     if (container != nullptr && container->name() == UIGroup::CHILD_CONTAINER_NAME) {
-        return container->DisplayObject::parent();
+        return container->listParent();
     }
     return container;
 }
@@ -271,31 +288,47 @@ bool UIElement::skinBoolean(const char* name) const {
     return UIElementRenderer::instance() != nullptr && UIElementRenderer::getBooleanSkinMetricForElement(*this, name);
 }
 
-double UIElement::paddingValue(double slot, const char* metricName) const {
+double UIElement::paddingValue(const std::optional<double>& slot, const char* metricName) const {
     if (!supportsPadding()) {
         return NaN;
     }
-    return std::isnan(slot) ? skinMetric(metricName) : slot;
+    return slot ? *slot : skinMetric(metricName);
 }
 
-double UIElement::paddingLeft() const { return paddingValue(paddingLeft_, "paddingLeft"); }
-double UIElement::paddingRight() const { return paddingValue(paddingRight_, "paddingRight"); }
-double UIElement::paddingTop() const { return paddingValue(paddingTop_, "paddingTop"); }
-double UIElement::paddingBottom() const { return paddingValue(paddingBottom_, "paddingBottom"); }
+double UIElement::paddingLeft() const {
+    return paddingValue(paddingLeft_, "paddingLeft");
+}
+double UIElement::paddingRight() const {
+    return paddingValue(paddingRight_, "paddingRight");
+}
+double UIElement::paddingTop() const {
+    return paddingValue(paddingTop_, "paddingTop");
+}
+double UIElement::paddingBottom() const {
+    return paddingValue(paddingBottom_, "paddingBottom");
+}
 
-void UIElement::setPaddingValue(double& slot, double value) {
+void UIElement::setPaddingValue(std::optional<double>& slot, double value) {
     // NaN fails the comparison: a padding once set keeps a number.
-    if (!supportsPadding() || !(value >= 0) || value == slot) {
+    if (!supportsPadding() || !(value >= 0) || slot == value) {
         return;
     }
     slot = value;
     invalidateTree(LAYOUT);
 }
 
-void UIElement::setPaddingLeft(double value) { setPaddingValue(paddingLeft_, value); }
-void UIElement::setPaddingRight(double value) { setPaddingValue(paddingRight_, value); }
-void UIElement::setPaddingTop(double value) { setPaddingValue(paddingTop_, value); }
-void UIElement::setPaddingBottom(double value) { setPaddingValue(paddingBottom_, value); }
+void UIElement::setPaddingLeft(double value) {
+    setPaddingValue(paddingLeft_, value);
+}
+void UIElement::setPaddingRight(double value) {
+    setPaddingValue(paddingRight_, value);
+}
+void UIElement::setPaddingTop(double value) {
+    setPaddingValue(paddingTop_, value);
+}
+void UIElement::setPaddingBottom(double value) {
+    setPaddingValue(paddingBottom_, value);
+}
 
 std::string UIElement::toString() const {
     const platform::ClassInfo* info = platform::ClassRegistry::instance().classOf(*this);
@@ -309,11 +342,7 @@ void UIElement::addedToStageHandler(platform::Event& /*event*/) {
     while (ancestor != nullptr && dynamic_cast<Layer*>(ancestor) == nullptr &&
            dynamic_cast<platform::Stage*>(ancestor) == nullptr) {
         ++depth;
-        if (auto* element = dynamic_cast<UIElement*>(ancestor)) {
-            ancestor = element->parent();
-        } else {
-            ancestor = ancestor->DisplayObject::parent();
-        }
+        ancestor = ancestor->parent();
     }
     depth_ = depth;
     if (toolTipRegistered_) {
@@ -353,83 +382,78 @@ void UIElement::cleanUp() {
     }
 }
 
-void UIElement::onDestroy() { killAnimation(); }
+void UIElement::onDestroy() {
+    killAnimation();
+}
 
-double UIElement::width() const {
-    if (fixedWidth_) {
-        return explicitWidth_;
+namespace {
+// The measured extent within the limits; 0 when it is not a number.
+double limited(double measured, const std::optional<double>& min, const std::optional<double>& max) {
+    if (max && measured >= *max) {
+        return *max;
     }
-    double measured = measuredWidth();
-    if (!std::isnan(maxWidth_) && measured >= maxWidth_) {
-        return maxWidth_;
-    }
-    if (!std::isnan(minWidth_) && measured <= minWidth_) {
-        return minWidth_;
+    if (min && measured <= *min) {
+        return *min;
     }
     return std::isnan(measured) ? 0 : measured;
+}
+} // namespace
+
+double UIElement::width() const {
+    // Measured only when no explicit size decides.
+    return explicitWidth_ ? *explicitWidth_ : limited(measuredWidth(), minWidth_, maxWidth_);
 }
 
 double UIElement::height() const {
-    if (fixedHeight_) {
-        return explicitHeight_;
-    }
-    double measured = measuredHeight();
-    if (!std::isnan(maxHeight_) && measured >= maxHeight_) {
-        return maxHeight_;
-    }
-    if (!std::isnan(minHeight_) && measured <= minHeight_) {
-        return minHeight_;
-    }
-    return std::isnan(measured) ? 0 : measured;
+    return explicitHeight_ ? *explicitHeight_ : limited(measuredHeight(), minHeight_, maxHeight_);
 }
 
 void UIElement::setWidth(double value) {
-    if (value == explicitWidth_ || value < 0) {
+    if (sameSize(explicitWidth_, value) || value < 0) {
         return;
     }
-    explicitWidth_ = value;
-    fixedWidth_ = !std::isnan(value);
+    explicitWidth_ = sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setHeight(double value) {
-    if (value == explicitHeight_ || value < 0) {
+    if (sameSize(explicitHeight_, value) || value < 0) {
         return;
     }
-    explicitHeight_ = value;
-    fixedHeight_ = !std::isnan(value);
+    explicitHeight_ = sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
+// A maximum below the minimum becomes the minimum, a minimum above the maximum the maximum.
 void UIElement::setMaxWidth(double value) {
-    if (value == maxWidth_ || value < 0) {
+    if (sameSize(maxWidth_, value) || value < 0) {
         return;
     }
-    maxWidth_ = !std::isnan(minWidth_) && value < minWidth_ ? minWidth_ : value;
+    maxWidth_ = minWidth_ && value < *minWidth_ ? minWidth_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setMinWidth(double value) {
-    if (value == minWidth_ || value < 0) {
+    if (sameSize(minWidth_, value) || value < 0) {
         return;
     }
-    minWidth_ = !std::isnan(maxWidth_) && value > maxWidth_ ? maxWidth_ : value;
+    minWidth_ = maxWidth_ && value > *maxWidth_ ? maxWidth_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setMaxHeight(double value) {
-    if (value == maxHeight_ || value < 0) {
+    if (sameSize(maxHeight_, value) || value < 0) {
         return;
     }
-    maxHeight_ = !std::isnan(minHeight_) && value < minHeight_ ? minHeight_ : value;
+    maxHeight_ = minHeight_ && value < *minHeight_ ? minHeight_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
 void UIElement::setMinHeight(double value) {
-    if (value == minHeight_ || value < 0) {
+    if (sameSize(minHeight_, value) || value < 0) {
         return;
     }
-    minHeight_ = !std::isnan(maxHeight_) && value > maxHeight_ ? maxHeight_ : value;
+    minHeight_ = maxHeight_ && value > *maxHeight_ ? maxHeight_ : sizeValue(value);
     invalidateTree(SIZE | LAYOUT);
 }
 
@@ -450,22 +474,26 @@ void UIElement::setScaleY(double value) {
 }
 
 double UIElement::backgroundColor() const {
-    return hasBackgroundColor_ ? backgroundColor_ : skinMetric("backgroundColor");
+    return backgroundColor_ ? *backgroundColor_ : skinMetric("backgroundColor");
 }
 double UIElement::backgroundAlpha() const {
-    return hasBackgroundAlpha_ ? backgroundAlpha_ : skinMetric("backgroundAlpha");
+    return backgroundAlpha_ ? *backgroundAlpha_ : skinMetric("backgroundAlpha");
 }
-double UIElement::borderColor() const { return hasBorderColor_ ? borderColor_ : skinMetric("borderColor"); }
-double UIElement::borderAlpha() const { return hasBorderAlpha_ ? borderAlpha_ : skinMetric("borderAlpha"); }
+double UIElement::borderColor() const {
+    return borderColor_ ? *borderColor_ : skinMetric("borderColor");
+}
+double UIElement::borderAlpha() const {
+    return borderAlpha_ ? *borderAlpha_ : skinMetric("borderAlpha");
+}
 std::uint32_t UIElement::borderThickness() const {
-    return hasBorderThickness_ ? borderThickness_ : toUint32(skinMetric("borderThickness"));
+    return borderThickness_ ? *borderThickness_ : toUint32(skinMetric("borderThickness"));
 }
 std::uint32_t UIElement::cornerRadius() const {
-    return hasCornerRadius_ ? cornerRadius_ : toUint32(skinMetric("cornerRadius"));
+    return cornerRadius_ ? *cornerRadius_ : toUint32(skinMetric("cornerRadius"));
 }
 
 void UIElement::setBackgroundColor(double value) {
-    if (takeStyle(backgroundColor_, hasBackgroundColor_, toUint32(value))) {
+    if (takeStyle(backgroundColor_, toUint32(value))) {
         invalidate(STYLE);
     }
 }
@@ -475,25 +503,25 @@ void UIElement::setBackgroundColor(std::string_view colorName) {
 }
 
 void UIElement::setBackgroundColor(std::nullopt_t) {
-    if (dropStyle(hasBackgroundColor_)) {
+    if (dropStyle(backgroundColor_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBackgroundAlpha(double value) {
-    if (takeStyle(backgroundAlpha_, hasBackgroundAlpha_, value)) {
+    if (takeStyle(backgroundAlpha_, value)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBackgroundAlpha(std::nullopt_t) {
-    if (dropStyle(hasBackgroundAlpha_)) {
+    if (dropStyle(backgroundAlpha_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderColor(double value) {
-    if (takeStyle(borderColor_, hasBorderColor_, toUint32(value))) {
+    if (takeStyle(borderColor_, toUint32(value))) {
         invalidate(STYLE);
     }
 }
@@ -503,46 +531,46 @@ void UIElement::setBorderColor(std::string_view colorName) {
 }
 
 void UIElement::setBorderColor(std::nullopt_t) {
-    if (dropStyle(hasBorderColor_)) {
+    if (dropStyle(borderColor_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderAlpha(double value) {
-    if (takeStyle(borderAlpha_, hasBorderAlpha_, value)) {
+    if (takeStyle(borderAlpha_, value)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderAlpha(std::nullopt_t) {
-    if (dropStyle(hasBorderAlpha_)) {
+    if (dropStyle(borderAlpha_)) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setBorderThickness(double value) {
     // The border is part of the element's extent.
-    if (takeStyle(borderThickness_, hasBorderThickness_, toUint32(value))) {
+    if (takeStyle(borderThickness_, toUint32(value))) {
         invalidateTree(SIZE);
         invalidateParentTree(LAYOUT);
     }
 }
 
 void UIElement::setBorderThickness(std::nullopt_t) {
-    if (dropStyle(hasBorderThickness_)) {
+    if (dropStyle(borderThickness_)) {
         invalidateTree(SIZE);
         invalidateParentTree(LAYOUT);
     }
 }
 
 void UIElement::setCornerRadius(double value) {
-    if (takeStyle(cornerRadius_, hasCornerRadius_, toUint32(value))) {
+    if (takeStyle(cornerRadius_, toUint32(value))) {
         invalidate(STYLE);
     }
 }
 
 void UIElement::setCornerRadius(std::nullopt_t) {
-    if (dropStyle(hasCornerRadius_)) {
+    if (dropStyle(cornerRadius_)) {
         invalidate(STYLE);
     }
 }
@@ -662,35 +690,6 @@ void UIElement::removeAllChildren() {
     }
 }
 
-std::shared_ptr<platform::DisplayObject> UIElement::addChild(std::shared_ptr<platform::DisplayObject> child) {
-    return Sprite::addChild(std::move(child));
-}
-
-std::shared_ptr<platform::DisplayObject> UIElement::addChildAt(std::shared_ptr<platform::DisplayObject> child,
-                                                               int index) {
-    return Sprite::addChildAt(std::move(child), index);
-}
-
-std::shared_ptr<platform::DisplayObject> UIElement::removeChild(platform::DisplayObject* child) {
-    return Sprite::removeChild(child);
-}
-
-std::shared_ptr<platform::DisplayObject> UIElement::removeChildAt(int index) { return Sprite::removeChildAt(index); }
-
-void UIElement::removeChildren(int begin, int end) { Sprite::removeChildren(begin, end); }
-
-int UIElement::numChildren() const { return Sprite::numChildren(); }
-
-std::shared_ptr<platform::DisplayObject> UIElement::getChildAt(int index) const { return Sprite::getChildAt(index); }
-
-std::shared_ptr<platform::DisplayObject> UIElement::getChildByName(std::string_view name) const {
-    return Sprite::getChildByName(name);
-}
-
-int UIElement::getChildIndex(const platform::DisplayObject* child) const { return Sprite::getChildIndex(child); }
-
-bool UIElement::contains(const platform::DisplayObject* child) const { return Sprite::contains(child); }
-
 void UIElement::animate(std::vector<UIAnimationCommand> commands, std::function<void()> onComplete) {
     if (commands.empty()) {
         return;
@@ -766,15 +765,58 @@ void UIElement::killAnimationOnTarget(const platform::EventDispatcher* target) {
     if (target == nullptr) {
         return;
     }
-    auto it = std::find_if(animatedTargets_.begin(), animatedTargets_.end(),
-                           [target](const std::weak_ptr<platform::EventDispatcher>& weak) {
-                               return weak.lock().get() == target;
-                           });
+    auto it = std::find_if(
+        animatedTargets_.begin(), animatedTargets_.end(),
+        [target](const std::weak_ptr<platform::EventDispatcher>& weak) { return weak.lock().get() == target; });
     if (it == animatedTargets_.end()) {
         return;
     }
     animatedTargets_.erase(it);
     platform::Tween::killTweensOf(*target);
+}
+
+void UIElement::registerClass(platform::ClassRegistry& registry) {
+    if (registry.find(kUIElementClassName) != nullptr) {
+        return;
+    }
+    // The toolkit's setters shadow the platform's properties of the same names (size, scale,
+    // visibility), so that tweens and widgets built from data go through the element model.
+    registry.define<UIElement, platform::Sprite>(kUIElementClassName)
+        .factory()
+        .property("width", &UIElement::width, &UIElement::setWidth)
+        .property("height", &UIElement::height, &UIElement::setHeight)
+        .property("minWidth", &UIElement::minWidth, &UIElement::setMinWidth)
+        .property("maxWidth", &UIElement::maxWidth, &UIElement::setMaxWidth)
+        .property("minHeight", &UIElement::minHeight, &UIElement::setMinHeight)
+        .property("maxHeight", &UIElement::maxHeight, &UIElement::setMaxHeight)
+        .property("left", &UIElement::left, &UIElement::setLeft)
+        .property("top", &UIElement::top, &UIElement::setTop)
+        .property("right", &UIElement::right, &UIElement::setRight)
+        .property("bottom", &UIElement::bottom, &UIElement::setBottom)
+        .property("horizontalCenter", &UIElement::horizontalCenter, &UIElement::setHorizontalCenter)
+        .property("verticalCenter", &UIElement::verticalCenter, &UIElement::setVerticalCenter)
+        .property("paddingLeft", &UIElement::paddingLeft, &UIElement::setPaddingLeft)
+        .property("paddingRight", &UIElement::paddingRight, &UIElement::setPaddingRight)
+        .property("paddingTop", &UIElement::paddingTop, &UIElement::setPaddingTop)
+        .property("paddingBottom", &UIElement::paddingBottom, &UIElement::setPaddingBottom)
+        .property("scaleX", &UIElement::scaleX, &UIElement::setScaleX)
+        .property("scaleY", &UIElement::scaleY, &UIElement::setScaleY)
+        .property("visible", &UIElement::visible, &UIElement::setVisible)
+        .property("enabled", &UIElement::enabled, &UIElement::setEnabled)
+        .property("cleanOnRemove", &UIElement::cleanOnRemove, [](UIElement& e, bool v) { e.setCleanOnRemove(v); })
+        .property("backgroundColor", &UIElement::backgroundColor,
+                  [](UIElement& e, double v) { e.setBackgroundColor(v); })
+        .property("backgroundAlpha", &UIElement::backgroundAlpha,
+                  [](UIElement& e, double v) { e.setBackgroundAlpha(v); })
+        .property("borderColor", &UIElement::borderColor, [](UIElement& e, double v) { e.setBorderColor(v); })
+        .property("borderAlpha", &UIElement::borderAlpha, [](UIElement& e, double v) { e.setBorderAlpha(v); })
+        .property("borderThickness", &UIElement::borderThickness,
+                  [](UIElement& e, std::uint32_t v) { e.setBorderThickness(v); })
+        .property("cornerRadius", &UIElement::cornerRadius, [](UIElement& e, std::uint32_t v) { e.setCornerRadius(v); })
+        .readOnly("uniqueID", &UIElement::uniqueID)
+        .readOnly("depth", &UIElement::depth)
+        .readOnly("measuredWidth", &UIElement::measuredWidth)
+        .readOnly("measuredHeight", &UIElement::measuredHeight);
 }
 
 } // namespace ondrel

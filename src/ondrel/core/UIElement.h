@@ -16,14 +16,15 @@
 #include <vector>
 
 namespace platform {
+class ClassRegistry;
 class Tween;
-}
+} // namespace platform
 
 namespace ondrel {
 
 class UIAbstractSkin;
 
-// The base of every widget: a size model where NaN means "unset", six position constraints that
+// The base of every widget: a size model where NaN reads "unset", six position constraints that
 // the parent group reads, padding and style values that fall back to the skin's metrics, state
 // bits that pick among those metrics, and invisibility until the first drawing. Changes only raise
 // invalidation flags and queue the element; the render queue draws it once per frame.
@@ -48,6 +49,10 @@ public:
     // The id that the next element receives.
     static int uniqueIDCount;
 
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
+
     UIElement();
     ~UIElement() override;
 
@@ -60,8 +65,8 @@ public:
     static void destroySelfAndChildren(platform::DisplayObject* element);
 
     // Before the first drawing this is the requested visibility; afterwards the platform's.
-    virtual bool visible() const;
-    virtual void setVisible(bool value);
+    bool visible() const override;
+    void setVisible(bool value) override;
     bool isDestroying() const { return destroying_; }
     bool drawnOnce() const { return drawnOnce_; }
 
@@ -84,7 +89,7 @@ public:
     virtual void setEnabled(bool value);
 
     // The platform parent, except that a group's inner child container answers the group.
-    virtual platform::DisplayObjectContainer* parent() const;
+    platform::DisplayObjectContainer* parent() const override;
 
     double left() const { return left_; }
     double top() const { return top_; }
@@ -118,15 +123,16 @@ public:
     virtual void destroy(bool isOnRemove = false);
 
     // The effective size: explicit, else the measured size within min and max, else 0.
-    virtual double width() const;
-    virtual double height() const;
+    double width() const override;
+    double height() const override;
     // NaN drops the explicit size; a negative or unchanged value is ignored.
     void setWidth(double value) override;
     void setHeight(double value) override;
-    virtual double maxWidth() const { return maxWidth_; }
-    virtual double minWidth() const { return minWidth_; }
-    virtual double maxHeight() const { return maxHeight_; }
-    virtual double minHeight() const { return minHeight_; }
+    // NaN when unset.
+    virtual double maxWidth() const { return maxWidth_.value_or(NaN); }
+    virtual double minWidth() const { return minWidth_.value_or(NaN); }
+    virtual double maxHeight() const { return maxHeight_.value_or(NaN); }
+    virtual double minHeight() const { return minHeight_.value_or(NaN); }
     void setMaxWidth(double value);
     void setMinWidth(double value);
     void setMaxHeight(double value);
@@ -136,8 +142,8 @@ public:
     virtual double measuredWidth() const { return 0; }
     virtual double measuredHeight() const { return 0; }
 
-    void setScaleX(double value);
-    void setScaleY(double value);
+    void setScaleX(double value) override;
+    void setScaleY(double value) override;
 
     // Style values: explicit, or the skin's metric of the same name for the current state and
     // variant (NaN when the skin has no renderer for the element).
@@ -185,22 +191,6 @@ public:
     // Removes the children from the last to the first through removeChildAt.
     void removeAllChildren();
 
-    // Child access of the toolkit: a group works on its inner child container, a leaf refuses.
-    virtual std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child);
-    virtual std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
-                                                                int index);
-    virtual std::shared_ptr<platform::DisplayObject> removeChild(platform::DisplayObject* child);
-    std::shared_ptr<platform::DisplayObject> removeChild(const std::shared_ptr<platform::DisplayObject>& child) {
-        return removeChild(child.get());
-    }
-    virtual std::shared_ptr<platform::DisplayObject> removeChildAt(int index);
-    virtual void removeChildren(int begin = 0, int end = std::numeric_limits<int>::max());
-    virtual int numChildren() const;
-    virtual std::shared_ptr<platform::DisplayObject> getChildAt(int index) const;
-    virtual std::shared_ptr<platform::DisplayObject> getChildByName(std::string_view name) const;
-    virtual int getChildIndex(const platform::DisplayObject* child) const;
-    virtual bool contains(const platform::DisplayObject* child) const;
-
     // Layout never waits for animations, so this stays false.
     bool isAnimating() const { return false; }
     // Appends the commands, replaces the completion callback and draws at the next pass, where the
@@ -211,8 +201,8 @@ public:
 
 protected:
     virtual bool supportsPadding() const { return false; }
-    bool fixedWidth() const { return fixedWidth_; }
-    bool fixedHeight() const { return fixedHeight_; }
+    bool fixedWidth() const { return explicitWidth_.has_value(); }
+    bool fixedHeight() const { return explicitHeight_.has_value(); }
     bool isInvalidated(std::uint32_t flag) const { return (flags_ & flag) != 0; }
 
     virtual void addedToStageHandler(platform::Event& event);
@@ -250,35 +240,29 @@ private:
     void startAnimations();
     void completeAnimations();
     double skinMetric(const char* name) const;
-    double paddingValue(double slot, const char* metricName) const;
-    void setPaddingValue(double& slot, double value);
+    double paddingValue(const std::optional<double>& slot, const char* metricName) const;
+    void setPaddingValue(std::optional<double>& slot, double value);
 
     int uniqueID_;
     int depth_ = 0;
-    double explicitWidth_ = NaN;
-    double explicitHeight_ = NaN;
-    double minWidth_ = NaN;
-    double maxWidth_ = NaN;
-    double minHeight_ = NaN;
-    double maxHeight_ = NaN;
-    bool fixedWidth_ = false;
-    bool fixedHeight_ = false;
+    // Unset sizes and limits are empty; the public accessors read them as NaN.
+    std::optional<double> explicitWidth_;
+    std::optional<double> explicitHeight_;
+    std::optional<double> minWidth_;
+    std::optional<double> maxWidth_;
+    std::optional<double> minHeight_;
+    std::optional<double> maxHeight_;
     std::uint32_t flags_ = 0;
     bool drawnOnce_ = false;
     bool requestedVisible_ = true;
 
-    std::uint32_t backgroundColor_ = 0;
-    std::uint32_t borderColor_ = 0;
-    double backgroundAlpha_ = NaN;
-    double borderAlpha_ = NaN;
-    std::uint32_t borderThickness_ = 0;
-    std::uint32_t cornerRadius_ = 0;
-    bool hasBackgroundColor_ = false;
-    bool hasBorderColor_ = false;
-    bool hasBackgroundAlpha_ = false;
-    bool hasBorderAlpha_ = false;
-    bool hasBorderThickness_ = false;
-    bool hasCornerRadius_ = false;
+    // Explicit style values; an empty one reads the skin's metric.
+    std::optional<std::uint32_t> backgroundColor_;
+    std::optional<std::uint32_t> borderColor_;
+    std::optional<double> backgroundAlpha_;
+    std::optional<double> borderAlpha_;
+    std::optional<std::uint32_t> borderThickness_;
+    std::optional<std::uint32_t> cornerRadius_;
 
     double left_ = NaN;
     double top_ = NaN;
@@ -286,10 +270,10 @@ private:
     double bottom_ = NaN;
     double horizontalCenter_ = NaN;
     double verticalCenter_ = NaN;
-    double paddingLeft_ = NaN;
-    double paddingRight_ = NaN;
-    double paddingTop_ = NaN;
-    double paddingBottom_ = NaN;
+    std::optional<double> paddingLeft_;
+    std::optional<double> paddingRight_;
+    std::optional<double> paddingTop_;
+    std::optional<double> paddingBottom_;
 
     nlohmann::json toolTip_;
     std::string toolTipClass_;

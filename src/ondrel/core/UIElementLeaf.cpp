@@ -1,6 +1,7 @@
 #include "ondrel/core/UIElementLeaf.h"
 
 #include "platform/core/Error.h"
+#include "platform/reflect/ClassRegistry.h"
 
 namespace ondrel {
 
@@ -18,7 +19,7 @@ std::shared_ptr<platform::DisplayObject> UIElementLeaf::addChildAt(std::shared_p
     throw platform::Error(kNoChild);
 }
 
-std::shared_ptr<platform::DisplayObject> UIElementLeaf::removeChild(platform::DisplayObject* /*child*/) {
+std::shared_ptr<platform::DisplayObject> UIElementLeaf::removeChild(platform::ChildPointer /*child*/) {
     throw platform::Error(kForbidden);
 }
 
@@ -26,9 +27,13 @@ std::shared_ptr<platform::DisplayObject> UIElementLeaf::removeChildAt(int /*inde
     throw platform::Error(kForbidden);
 }
 
-void UIElementLeaf::removeChildren(int /*begin*/, int /*end*/) { throw platform::Error(kForbidden); }
+void UIElementLeaf::removeChildren(int /*begin*/, int /*end*/) {
+    throw platform::Error(kForbidden);
+}
 
-std::shared_ptr<platform::DisplayObject> UIElementLeaf::getChildAt(int /*index*/) const { return nullptr; }
+std::shared_ptr<platform::DisplayObject> UIElementLeaf::getChildAt(int /*index*/) const {
+    return nullptr;
+}
 
 std::shared_ptr<platform::DisplayObject> UIElementLeaf::getChildByName(std::string_view /*name*/) const {
     return nullptr;
@@ -51,7 +56,9 @@ std::shared_ptr<platform::DisplayObject> UIElementLeaf::_removeChildAt(int index
     return Sprite::removeChildAt(index);
 }
 
-void UIElementLeaf::_removeChildren(int begin, int end) { Sprite::removeChildren(begin, end); }
+void UIElementLeaf::_removeChildren(int begin, int end) {
+    Sprite::removeChildren(begin, end);
+}
 
 std::shared_ptr<platform::DisplayObject> UIElementLeaf::_getChildAt(int index) const {
     return Sprite::getChildAt(index);
@@ -59,6 +66,13 @@ std::shared_ptr<platform::DisplayObject> UIElementLeaf::_getChildAt(int index) c
 
 std::shared_ptr<platform::DisplayObject> UIElementLeaf::_getChildByName(std::string_view name) const {
     return Sprite::getChildByName(name);
+}
+
+void UIElementLeaf::registerClass(platform::ClassRegistry& registry) {
+    UIElement::registerClass(registry);
+    if (registry.find("ondrel.core::UIElementLeaf") == nullptr) {
+        registry.define<UIElementLeaf, UIElement>("ondrel.core::UIElementLeaf").factory();
+    }
 }
 
 } // namespace ondrel

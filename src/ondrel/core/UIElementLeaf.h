@@ -9,11 +9,13 @@ namespace ondrel {
 // parts (label, icon, hit area) through the protected pass-throughs.
 class UIElementLeaf : public UIElement {
 public:
+    // Registers the class and its properties in the class registry, its base first; does nothing
+    // once registered.
+    static void registerClass(platform::ClassRegistry& registry);
     std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child) override;
     std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
                                                         int index) override;
-    std::shared_ptr<platform::DisplayObject> removeChild(platform::DisplayObject* child) override;
-    using UIElement::removeChild;
+    std::shared_ptr<platform::DisplayObject> removeChild(platform::ChildPointer child) override;
     std::shared_ptr<platform::DisplayObject> removeChildAt(int index) override;
     void removeChildren(int begin = 0, int end = std::numeric_limits<int>::max()) override;
     std::shared_ptr<platform::DisplayObject> getChildAt(int index) const override;

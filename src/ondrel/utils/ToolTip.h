@@ -7,6 +7,7 @@ namespace ondrel {
 // The default tooltip box: an inert button (it takes no pointer input) showing the text.
 class ToolTip : public UIButton {
 public:
+    static void registerClass(platform::ClassRegistry& registry);
     explicit ToolTip(std::optional<std::string> label = std::nullopt);
 };
 

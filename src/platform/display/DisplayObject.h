@@ -45,10 +45,15 @@ public:
     DisplayObject();
     ~DisplayObject() override;
 
+    // NOTE: the members a subclass of the runtime may override (name, parent, scale, visibility, size,
+    // the child operations) are virtual, so a call gives the same result whatever type the caller
+    // holds. The runtime itself reads its own links and flags (listParent, listVisible, children).
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    virtual void setName(std::string name) { name_ = std::move(name); }
 
-    DisplayObjectContainer* parent() const { return parent_; }
+    virtual DisplayObjectContainer* parent() const { return parent_; }
+    // The container whose child list holds this object, whatever parent() answers.
+    DisplayObjectContainer* listParent() const { return parent_; }
     Stage* stage() const { return stage_; }
     // The topmost ancestor (the stage when on stage).
     DisplayObject* root();
@@ -62,18 +67,20 @@ public:
     void setY(double v);
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
-    void setScaleX(double v);
-    void setScaleY(double v);
+    virtual void setScaleX(double v);
+    virtual void setScaleY(double v);
     double rotation() const { return rotation_; } // degrees, -180..180
     void setRotation(double degrees);
     double alpha() const { return alpha_; }
     void setAlpha(double v);
-    bool visible() const { return visible_; }
-    void setVisible(bool v);
+    virtual bool visible() const { return visible_; }
+    virtual void setVisible(bool v);
+    // The visibility flag that drawing and hit testing obey, whatever visible() answers.
+    bool listVisible() const { return visible_; }
 
     // Bounds in the parent's space; setting them changes the scale (a text field resizes its box instead).
-    double width() const;
-    double height() const;
+    virtual double width() const;
+    virtual double height() const;
     virtual void setWidth(double w);
     virtual void setHeight(double h);
 

@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace platform {
 
@@ -13,6 +14,27 @@ void collectSubtree(const std::shared_ptr<DisplayObject>& node, std::vector<std:
     if (auto* container = node->asContainer()) {
         for (const auto& child : container->children()) {
             collectSubtree(child, out);
+        }
+    }
+}
+
+bool isWithin(const DisplayObject* node, const DisplayObject* root) {
+    for (; node != nullptr; node = node->listParent()) {
+        if (node == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs one listener-facing step of a tree change; what it throws is kept for the end of the change,
+// so that the tree is whole again when the error goes on to the caller.
+template <class Step> void keepGoing(std::exception_ptr& failure, Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
         }
     }
 }
@@ -34,7 +56,7 @@ void DisplayObjectContainer::checkCanAdopt(const DisplayObject* child) const {
     if (child == this) {
         throw Error("An object cannot be added as a child of itself.");
     }
-    if (const auto* container = child->asContainer(); container != nullptr && container->contains(this)) {
+    if (const auto* container = child->asContainer(); container != nullptr && container->holds(this)) {
         throw Error("An object cannot be added as a child to one of it's children (or children's children, etc.).");
     }
     if (dynamic_cast<const Stage*>(child) != nullptr) {
@@ -48,90 +70,106 @@ void DisplayObjectContainer::attach(std::shared_ptr<DisplayObject> child, std::s
     raw->parent_ = this;
     raw->invalidateRender();
 
-    Event added(Event::ADDED, true);
-    raw->dispatchEvent(added);
+    std::exception_ptr failure;
+    keepGoing(failure, [&] { raw->dispatchEvent(Event(Event::ADDED, true)); });
+    // An "added" listener may have moved the child on: then it entered the stage through that move.
     if (stage() != nullptr && raw->parent_ == this) {
         std::vector<std::shared_ptr<DisplayObject>> subtree;
         collectSubtree(child, subtree);
         raw->setStageRecursive(stage());
         for (const auto& node : subtree) {
-            if (node->stage() != nullptr) {
-                Event onStage(Event::ADDED_TO_STAGE);
-                node->dispatchEvent(onStage);
+            // A listener may have taken a node out of this subtree meanwhile.
+            if (node->stage() != nullptr && raw->parent_ == this && isWithin(node.get(), raw)) {
+                keepGoing(failure, [&] { node->dispatchEvent(Event(Event::ADDED_TO_STAGE)); });
             }
         }
     }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::adopt(std::shared_ptr<DisplayObject> child, std::size_t index) {
+    if (DisplayObjectContainer* old = child->parent_; old != nullptr) {
+        old->detachAt(static_cast<std::size_t>(old->indexOf(child.get())));
+        // A removal listener may have placed the child somewhere already; this add still wins.
+        if (child->parent_ != nullptr) {
+            DisplayObjectContainer* now = child->parent_;
+            now->detachAt(static_cast<std::size_t>(now->indexOf(child.get())));
+        }
+    }
+    attach(child, std::min(index, children_.size()));
+    return child;
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child) {
     checkCanAdopt(child.get());
     if (child->parent_ == this) {
         // Re-adding moves the child to the top.
-        setChildIndex(child.get(), numChildren() - 1);
+        moveTo(static_cast<std::size_t>(indexOf(child.get())), children_.size() - 1);
         return child;
     }
-    if (child->parent_ != nullptr) {
-        child->parent_->removeChild(child.get());
-    }
-    attach(child, children_.size());
-    return child;
+    return adopt(std::move(child), children_.size());
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
     checkCanAdopt(child.get());
-    int limit = numChildren() - (child->parent_ == this ? 1 : 0);
+    int limit = static_cast<int>(children_.size()) - (child->parent_ == this ? 1 : 0);
     if (index < 0 || index > limit) {
         throw Error("The supplied index is out of bounds.");
     }
     if (child->parent_ == this) {
-        setChildIndex(child.get(), index);
+        moveTo(static_cast<std::size_t>(indexOf(child.get())), static_cast<std::size_t>(index));
         return child;
     }
-    if (child->parent_ != nullptr) {
-        child->parent_->removeChild(child.get());
-    }
-    attach(child, static_cast<std::size_t>(std::min(index, numChildren())));
-    return child;
+    return adopt(std::move(child), static_cast<std::size_t>(index));
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject* child) {
-    int index = getChildIndex(child);
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(ChildPointer child) {
+    int index = indexOf(child.get());
     if (index < 0) {
         throw Error("The supplied DisplayObject must be a child of the caller.");
     }
-    return removeChildAt(index);
+    return detachAt(static_cast<std::size_t>(index));
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
-    if (index < 0 || index >= numChildren()) {
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
         throw Error("The supplied index is out of bounds.");
     }
-    std::shared_ptr<DisplayObject> child = children_[static_cast<std::size_t>(index)];
-    Event removed(Event::REMOVED, true);
-    child->dispatchEvent(removed);
-    if (child->stage() != nullptr) {
+    return detachAt(static_cast<std::size_t>(index));
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::detachAt(std::size_t index) {
+    std::shared_ptr<DisplayObject> child = children_[index];
+    DisplayObject* raw = child.get();
+    std::exception_ptr failure;
+    keepGoing(failure, [&] { raw->dispatchEvent(Event(Event::REMOVED, true)); });
+    // A "removed" listener may have moved the child on; then it is no longer this container's to
+    // take off the stage.
+    if (raw->parent_ == this && raw->stage() != nullptr) {
         // Every node hears removedFromStage while still attached.
         std::vector<std::shared_ptr<DisplayObject>> subtree;
         collectSubtree(child, subtree);
         for (const auto& node : subtree) {
-            if (node->stage() != nullptr) {
-                Event offStage(Event::REMOVED_FROM_STAGE);
-                node->dispatchEvent(offStage);
+            if (node->stage() != nullptr && raw->parent_ == this && isWithin(node.get(), raw)) {
+                keepGoing(failure, [&] { node->dispatchEvent(Event(Event::REMOVED_FROM_STAGE)); });
             }
         }
     }
-    // A listener may already have moved the child elsewhere.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        if (Stage* s = child->stage()) {
+    if (raw->parent_ == this) {
+        if (Stage* s = raw->stage()) {
             // What it showed must be drawn over.
-            s->addDamage(child->paintedArea());
+            s->addDamage(raw->paintedArea());
         }
         // The container's bounds and pixels change; the rest of what it shows does not.
-        child->invalidatePlacement();
-        children_.erase(it);
-        child->parent_ = nullptr;
-        child->setStageRecursive(nullptr);
+        raw->invalidatePlacement();
+        children_.erase(children_.begin() + indexOf(raw));
+        raw->parent_ = nullptr;
+        raw->setStageRecursive(nullptr);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     return child;
 }
@@ -140,21 +178,22 @@ void DisplayObjectContainer::removeChildren(int begin, int end) {
     if (children_.empty()) {
         return;
     }
-    if (end < 0 || end >= numChildren()) {
-        end = numChildren() - 1;
+    int last = static_cast<int>(children_.size()) - 1;
+    if (end < 0 || end > last) {
+        end = last;
     }
     if (begin < 0 || begin > end) {
         throw Error("The supplied index is out of bounds.");
     }
     for (int i = end; i >= begin; --i) {
-        if (i < numChildren()) {
-            removeChildAt(i);
+        if (i < static_cast<int>(children_.size())) {
+            detachAt(static_cast<std::size_t>(i));
         }
     }
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
-    if (index < 0 || index >= numChildren()) {
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
         throw Error("The supplied index is out of bounds.");
     }
     return children_[static_cast<std::size_t>(index)];
@@ -169,7 +208,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(std::strin
     return nullptr;
 }
 
-int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
+int DisplayObjectContainer::indexOf(const DisplayObject* child) const {
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (children_[i].get() == child) {
             return static_cast<int>(i);
@@ -178,34 +217,45 @@ int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
     return -1;
 }
 
-void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index) {
-    int current = getChildIndex(child);
-    if (current < 0) {
-        throw Error("The supplied DisplayObject must be a child of the caller.");
-    }
-    if (index < 0 || index >= numChildren()) {
-        throw Error("The supplied index is out of bounds.");
-    }
-    if (current == index) {
+int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
+    return indexOf(child);
+}
+
+void DisplayObjectContainer::moveTo(std::size_t from, std::size_t to) {
+    if (from == to) {
         return;
     }
-    auto moved = children_[static_cast<std::size_t>(current)];
-    children_.erase(children_.begin() + current);
-    children_.insert(children_.begin() + index, moved);
+    auto moved = children_[from];
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to), moved);
     // Only where the moved child lies can the order show.
     moved->invalidatePlacement();
 }
 
+void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index) {
+    int current = indexOf(child);
+    if (current < 0) {
+        throw Error("The supplied DisplayObject must be a child of the caller.");
+    }
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
+        throw Error("The supplied index is out of bounds.");
+    }
+    moveTo(static_cast<std::size_t>(current), static_cast<std::size_t>(index));
+}
+
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
-    int ia = getChildIndex(a), ib = getChildIndex(b);
+    int ia = indexOf(a), ib = indexOf(b);
     if (ia < 0 || ib < 0) {
         throw Error("The supplied DisplayObject must be a child of the caller.");
     }
-    swapChildrenAt(ia, ib);
+    std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
+    children_[static_cast<std::size_t>(ia)]->invalidatePlacement();
+    children_[static_cast<std::size_t>(ib)]->invalidatePlacement();
 }
 
 void DisplayObjectContainer::swapChildrenAt(int a, int b) {
-    if (a < 0 || b < 0 || a >= numChildren() || b >= numChildren()) {
+    int size = static_cast<int>(children_.size());
+    if (a < 0 || b < 0 || a >= size || b >= size) {
         throw Error("The supplied index is out of bounds.");
     }
     std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
@@ -213,13 +263,12 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b) {
     children_[static_cast<std::size_t>(b)]->invalidatePlacement();
 }
 
+bool DisplayObjectContainer::holds(const DisplayObject* object) const {
+    return isWithin(object, this);
+}
+
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {
-    for (const DisplayObject* node = object; node != nullptr; node = node->parent()) {
-        if (node == this) {
-            return true;
-        }
-    }
-    return false;
+    return holds(object);
 }
 
 Rectangle DisplayObjectContainer::localBounds(bool withStrokes) const {

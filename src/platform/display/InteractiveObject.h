@@ -10,7 +10,7 @@ public:
     InteractiveObject* asInteractive() override { return this; }
 
     bool mouseEnabled() const { return mouseEnabled_; }
-    void setMouseEnabled(bool on) { mouseEnabled_ = on; }
+    virtual void setMouseEnabled(bool on) { mouseEnabled_ = on; }
     bool doubleClickEnabled() const { return doubleClickEnabled_; }
     void setDoubleClickEnabled(bool on) { doubleClickEnabled_ = on; }
     bool tabEnabled() const { return tabEnabled_; }

@@ -225,7 +225,7 @@ void MovieClip::buildFrame(int frame) {
         }
         auto object = live->object.lock();
         live.reset();
-        if (object && object->parent() == this) {
+        if (object && object->listParent() == this) {
             removeChild(object.get());
         }
     }
@@ -241,7 +241,7 @@ void MovieClip::buildFrame(int frame) {
                 continue;
             }
             auto object = live->object.lock();
-            if (!object || object->parent() != this) {
+            if (!object || object->listParent() != this) {
                 live->removedByCode = true;
                 continue;
             }

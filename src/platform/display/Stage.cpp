@@ -18,8 +18,8 @@ Stage* currentStage = nullptr;
 
 // Where a global point falls in the space that `node`'s matrix maps from (its parent's space).
 Point inParentSpace(const DisplayObject& node, const Point& global) {
-    if (node.parent() != nullptr) {
-        return node.parent()->childrenConcatenatedMatrix().inverted().apply(global);
+    if (node.listParent() != nullptr) {
+        return node.listParent()->childrenConcatenatedMatrix().inverted().apply(global);
     }
     return global;
 }
@@ -158,7 +158,7 @@ bool Stage::hitsShape(const DisplayObject& node, const Point& parentLocal, bool 
     if (!asSpecial && (node.isMask() || isHitArea(node))) {
         return false;
     }
-    if (!ignoreVisibility && !node.visible()) {
+    if (!ignoreVisibility && !node.listVisible()) {
         return false;
     }
     Point p = node.matrix().inverted().apply(parentLocal);
@@ -183,7 +183,7 @@ bool Stage::hitsShape(const DisplayObject& node, const Point& parentLocal, bool 
 }
 
 Stage::Hit Stage::hitNode(DisplayObject& node, const Point& parentLocal) {
-    if (!node.visible() || node.isMask() || isHitArea(node)) {
+    if (!node.listVisible() || node.isMask() || isHitArea(node)) {
         return {};
     }
     InteractiveObject* io = node.asInteractive();
@@ -317,7 +317,7 @@ void Stage::updateOver(InteractiveObject* target) {
     std::vector<std::shared_ptr<EventDispatcher>> keepChains;
     auto chainOf = [&keepChains](InteractiveObject* node) {
         std::vector<InteractiveObject*> chain;
-        for (DisplayObject* n = node; n != nullptr; n = n->parent()) {
+        for (DisplayObject* n = node; n != nullptr; n = n->listParent()) {
             if (auto* io = n->asInteractive()) {
                 chain.push_back(io);
                 if (auto s = io->weak_from_this().lock()) {
@@ -376,7 +376,7 @@ void Stage::pointerDown(double x, double y) {
     downRaw_ = target;
     down_ = target->weak_from_this();
     InteractiveObject* focusTarget = nullptr;
-    for (DisplayObject* n = target; n != nullptr && n != this; n = n->parent()) {
+    for (DisplayObject* n = target; n != nullptr && n != this; n = n->listParent()) {
         if (auto* io = n->asInteractive(); io != nullptr && io->takesFocusOnPress()) {
             focusTarget = io;
             break;
@@ -417,7 +417,7 @@ void Stage::pointerLeave() {
 }
 
 bool Stage::handCursorWanted() const {
-    for (DisplayObject* n = overRaw_; n != nullptr; n = n->parent()) {
+    for (DisplayObject* n = overRaw_; n != nullptr; n = n->listParent()) {
         if (n != this && over_.expired()) {
             return false;
         }
@@ -472,8 +472,8 @@ bool Stage::backKey() {
 void Stage::beginDrag(Sprite* sprite, bool lockCenter, std::optional<Rectangle> bounds) {
     drag_ = sprite;
     dragBounds_ = bounds;
-    Point inParent = sprite->parent() != nullptr
-                         ? sprite->parent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
+    Point inParent = sprite->listParent() != nullptr
+                         ? sprite->listParent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
                          : pointer_;
     if (lockCenter) {
         Rectangle b = sprite->getBounds(sprite);
@@ -495,8 +495,8 @@ void Stage::updateDrag() {
     if (drag_ == nullptr) {
         return;
     }
-    Point inParent = drag_->parent() != nullptr
-                         ? drag_->parent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
+    Point inParent = drag_->listParent() != nullptr
+                         ? drag_->listParent()->childrenConcatenatedMatrix().inverted().apply(pointer_)
                          : pointer_;
     double x = inParent.x + dragOffset_.x, y = inParent.y + dragOffset_.y;
     if (dragBounds_) {

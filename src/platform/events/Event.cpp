@@ -5,6 +5,17 @@ namespace platform {
 Event::Event(std::string type, bool bubbles, bool cancelable)
     : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
 
+Event::Event(const Event& other) : type_(other.type_), bubbles_(other.bubbles_), cancelable_(other.cancelable_) {}
+
+Event& Event::operator=(const Event& other) {
+    if (this != &other) {
+        type_ = other.type_;
+        bubbles_ = other.bubbles_;
+        cancelable_ = other.cancelable_;
+    }
+    return *this;
+}
+
 Event::~Event() = default;
 
 std::unique_ptr<Event> Event::clone() const {
@@ -19,6 +30,13 @@ void Event::beginDispatch(EventDispatcher* target) {
     stopped_ = false;
     stoppedImmediately_ = false;
     defaultPrevented_ = false;
+    dispatching_ = true;
+}
+
+void Event::endDispatch() {
+    phase_ = EventPhase::None;
+    currentTarget_ = nullptr;
+    dispatching_ = false;
 }
 
 } // namespace platform

@@ -34,8 +34,9 @@ public:
     static constexpr const char* SOUND_COMPLETE = "soundComplete";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
-    Event(const Event&) = default;
-    Event& operator=(const Event&) = default;
+    // A copy takes the payload, never the propagation state: it is a fresh event (as clone() gives).
+    Event(const Event& other);
+    Event& operator=(const Event& other);
     virtual ~Event();
 
     const std::string& type() const { return type_; }
@@ -43,7 +44,7 @@ public:
     bool cancelable() const { return cancelable_; }
     EventPhase eventPhase() const { return phase_; }
 
-    // Valid only while the event is being dispatched.
+    // The target stays after the dispatch; the current target is valid only during it.
     EventDispatcher* target() const { return target_; }
     EventDispatcher* currentTarget() const { return currentTarget_; }
 
@@ -68,6 +69,7 @@ public:
 private:
     friend class EventDispatcher;
     void beginDispatch(EventDispatcher* target);
+    void endDispatch();
 
     std::string type_;
     bool bubbles_ = false;
@@ -78,6 +80,8 @@ private:
     bool stopped_ = false;
     bool stoppedImmediately_ = false;
     bool defaultPrevented_ = false;
+    // Set while a dispatch runs this event; dispatching it again then dispatches a clone.
+    bool dispatching_ = false;
 };
 
 } // namespace platform

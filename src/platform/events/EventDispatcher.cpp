@@ -1,6 +1,7 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -33,8 +34,7 @@ const EventDispatcher::Slot* EventDispatcher::findSlot(std::string_view type) co
     return nullptr;
 }
 
-ListenerKey EventDispatcher::addEventListener(std::string_view type, Listener listener, bool useCapture,
-                                              int priority) {
+ListenerKey EventDispatcher::addEventListener(std::string_view type, Listener listener, bool useCapture, int priority) {
     Slot* slot = findSlot(type);
     bool firstOfType = slot == nullptr || slot->entries->empty();
     if (slot == nullptr) {
@@ -117,14 +117,43 @@ bool EventDispatcher::willTrigger(std::string_view type) const {
     return false;
 }
 
-bool EventDispatcher::invoke(Event& event, bool capturePhase) {
-    Slot* slot = findSlot(event.type());
-    if (slot == nullptr) {
-        return true;
+const std::shared_ptr<const EventDispatcher::EntryList>* EventDispatcher::listenersOf(std::string_view type) const {
+    if (slots_.empty()) {
+        return nullptr;
     }
-    std::shared_ptr<const EntryList> entries = slot->entries; // slot may move if listeners are added
-    event.currentTarget_ = this;
-    for (const auto& entry : *entries) {
+    const Slot* slot = findSlot(type);
+    return slot != nullptr && !slot->entries->empty() ? &slot->entries : nullptr;
+}
+
+// The frozen path, nearest ancestor first. Paths are short: a few hops live inline and only a deep
+// chain of listening ancestors reaches the heap.
+class EventDispatcher::Path {
+public:
+    void push(Hop hop) {
+        if (size_ < kInline) {
+            inline_[size_] = std::move(hop);
+        } else {
+            if (spill_.empty()) {
+                spill_.reserve(3 * kInline);
+            }
+            spill_.push_back(std::move(hop));
+        }
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Hop& operator[](std::size_t i) const { return i < kInline ? inline_[i] : spill_[i - kInline]; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    std::array<Hop, kInline> inline_;
+    std::vector<Hop> spill_;
+    std::size_t size_ = 0;
+};
+
+bool EventDispatcher::invoke(Event& event, const Hop& hop, bool capturePhase) {
+    event.currentTarget_ = hop.node;
+    for (const auto& entry : *hop.entries) {
         if (entry->removed || entry->capture != capturePhase) {
             continue;
         }
@@ -136,51 +165,73 @@ bool EventDispatcher::invoke(Event& event, bool capturePhase) {
     return true;
 }
 
+namespace {
+// Ends the event's dispatch however the dispatch is left, a throwing listener included.
+template <class End> struct DispatchEnd {
+    End end;
+    ~DispatchEnd() { end(); }
+};
+template <class End> DispatchEnd(End) -> DispatchEnd<End>;
+} // namespace
+
 bool EventDispatcher::dispatchToSelf(Event& event) {
+    if (event.dispatching_) {
+        return dispatchToSelf(*event.clone());
+    }
     event.beginDispatch(this);
-    auto keep = weak_from_this().lock();
+    DispatchEnd done{[&event] { event.endDispatch(); }};
+    const auto* own = listenersOf(event.type());
+    if (own == nullptr) {
+        return true;
+    }
+    Hop self{this, weak_from_this().lock(), *own};
     event.phase_ = EventPhase::AtTarget;
-    invoke(event, false);
-    event.phase_ = EventPhase::None;
-    event.currentTarget_ = nullptr;
+    invoke(event, self, false);
     return !event.defaultPrevented_;
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
+    if (event.dispatching_) {
+        // A listener handing on the event it received: the runtime dispatches a clone.
+        return dispatchEvent(*event.clone());
+    }
     event.beginDispatch(this);
+    DispatchEnd done{[&event] { event.endDispatch(); }};
 
-    // Freeze the path and keep every object on it alive until the dispatch ends.
-    std::vector<EventDispatcher*> path;
-    std::vector<std::shared_ptr<EventDispatcher>> keepAlive;
-    for (EventDispatcher* d = propagationParent(); d != nullptr; d = d->propagationParent()) {
-        path.push_back(d);
+    // Most events have no listener on their way: find the first one before building anything.
+    const std::string& type = event.type();
+    const auto* own = listenersOf(type);
+    EventDispatcher* firstListening = propagationParent();
+    while (firstListening != nullptr && firstListening->listenersOf(type) == nullptr) {
+        firstListening = firstListening->propagationParent();
     }
-    keepAlive.reserve(path.size() + 1);
-    if (auto self = weak_from_this().lock()) {
-        keepAlive.push_back(std::move(self));
+    if (own == nullptr && firstListening == nullptr) {
+        return true;
     }
-    for (auto* d : path) {
-        if (auto strong = d->weak_from_this().lock()) {
-            keepAlive.push_back(std::move(strong));
+    // Freeze the path: only objects that listen to the type now take part, each with the list it
+    // has now, and each is held until the dispatch ends.
+    Path path;
+    for (EventDispatcher* d = firstListening; d != nullptr; d = d->propagationParent()) {
+        if (const auto* entries = d->listenersOf(type)) {
+            path.push(Hop{d, d->weak_from_this().lock(), *entries});
         }
     }
+    Hop self{this, weak_from_this().lock(), own != nullptr ? *own : nullptr};
 
     event.phase_ = EventPhase::Capturing;
-    for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it) {
-        (*it)->invoke(event, true);
+    for (std::size_t i = path.size(); i-- > 0 && !event.stopped_;) {
+        invoke(event, path[i], true);
     }
-    if (!event.stopped_) {
+    if (!event.stopped_ && own != nullptr) {
         event.phase_ = EventPhase::AtTarget;
-        invoke(event, false);
+        invoke(event, self, false);
     }
     if (event.bubbles_) {
         event.phase_ = EventPhase::Bubbling;
-        for (auto it = path.begin(); it != path.end() && !event.stopped_; ++it) {
-            (*it)->invoke(event, false);
+        for (std::size_t i = 0; i < path.size() && !event.stopped_; ++i) {
+            invoke(event, path[i], false);
         }
     }
-    event.phase_ = EventPhase::None;
-    event.currentTarget_ = nullptr;
     return !event.defaultPrevented_;
 }
 

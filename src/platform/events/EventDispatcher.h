@@ -11,9 +11,13 @@
 namespace platform {
 
 // The event source of the runtime. Dispatch runs a capture phase down the propagation path, the
-// target phase, then (for bubbling events) a bubble phase back up. The path is frozen and held
-// strongly before the first listener runs. A listener added during a dispatch first runs at the next
-// dispatch; a listener removed during a dispatch does not run again, not even in that dispatch.
+// target phase, then (for bubbling events) a bubble phase back up. The path (the objects on it that
+// listen to the type, with their listener lists) is frozen and held strongly before the first
+// listener runs. A listener added during a dispatch first runs at the next dispatch; a listener
+// removed during a dispatch does not run again, not even in that dispatch. An event that is being
+// dispatched and is dispatched again (from a listener) goes out as a clone, so the outer dispatch
+// keeps its own state. When a listener throws, the event's phase and current target are reset
+// before the error goes on.
 class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
 public:
     EventDispatcher();
@@ -80,9 +84,19 @@ private:
         std::shared_ptr<const EntryList> entries;
     };
 
+    // One object of a frozen path: held while the dispatch runs, with the list it had at the start.
+    struct Hop {
+        EventDispatcher* node = nullptr;
+        std::shared_ptr<EventDispatcher> hold;
+        std::shared_ptr<const EntryList> entries;
+    };
+    class Path;
+
     Slot* findSlot(std::string_view type);
     const Slot* findSlot(std::string_view type) const;
-    bool invoke(Event& event, bool capturePhase);
+    // The listener list of the type, or null when there is none or it is empty.
+    const std::shared_ptr<const EntryList>* listenersOf(std::string_view type) const;
+    static bool invoke(Event& event, const Hop& hop, bool capturePhase);
 
     std::vector<Slot> slots_;
 };

@@ -151,7 +151,7 @@ void Renderer::renderObject(const DisplayObject& object, cairo_t* cr, const Matr
 
 void Renderer::drawNode(const DisplayObject& node, cairo_t* cr, const Matrix& parent, const ColorTransform& parentCt,
                         bool asMask) {
-    if (!asMask && (!node.visible() || node.isMask())) {
+    if (!asMask && (!node.listVisible() || node.isMask())) {
         return;
     }
     if (outsideAreas(node)) {

@@ -18,8 +18,8 @@ ElementFormat::ElementFormat(std::shared_ptr<FontDescription> fontDescription, d
                              TextBaseline alignmentBaseline, double baselineShift, double trackingRight,
                              double trackingLeft, std::string locale)
     : fontDescription_(fontDescription ? std::move(fontDescription) : std::make_shared<FontDescription>()),
-      fontSize_(std::clamp(finiteOr(fontSize, 12), 0.0, kMaxFontSize)), color_(color & 0xFFFFFF),
-      alpha_(std::clamp(finiteOr(alpha, 1), 0.0, 1.0)), textRotation_(textRotation),
+      fontSize_(std::max(finiteOr(fontSize, 12), 0.0)), color_(color), alpha_(std::clamp(finiteOr(alpha, 1), 0.0, 1.0)),
+      textRotation_(textRotation),
       dominantBaseline_(dominantBaseline == TextBaseline::UseDominantBaseline ? TextBaseline::Roman : dominantBaseline),
       alignmentBaseline_(alignmentBaseline), baselineShift_(finiteOr(baselineShift, 0)),
       trackingRight_(finiteOr(trackingRight, 0)), trackingLeft_(finiteOr(trackingLeft, 0)), locale_(std::move(locale)) {
@@ -38,12 +38,12 @@ void ElementFormat::setFontDescription(std::shared_ptr<FontDescription> descript
 
 void ElementFormat::setFontSize(double size) {
     checkUnlocked();
-    fontSize_ = std::clamp(finiteOr(size, fontSize_), 0.0, kMaxFontSize);
+    fontSize_ = std::max(finiteOr(size, fontSize_), 0.0);
 }
 
 void ElementFormat::setColor(std::uint32_t rgb) {
     checkUnlocked();
-    color_ = rgb & 0xFFFFFF;
+    color_ = rgb;
 }
 
 void ElementFormat::setAlpha(double alpha) {

@@ -37,9 +37,10 @@ public:
 
     const std::shared_ptr<FontDescription>& fontDescription() const { return fontDescription_; }
     void setFontDescription(std::shared_ptr<FontDescription> description);
-    // Pixels, 0 to 720.
+    // Pixels as given (0 or more); lines are laid out at kMaxFontSize at most.
     double fontSize() const { return fontSize_; }
     void setFontSize(double size);
+    // As given; text is drawn in its low 24 bits (0xRRGGBB).
     std::uint32_t color() const { return color_; }
     void setColor(std::uint32_t rgb);
     double alpha() const { return alpha_; }

@@ -38,8 +38,8 @@ bool isMandatoryBreak(char32_t c) {
 
 PangoFontDescription* describe(const ElementFormat& f) {
     const FontDescription& d = *f.fontDescription();
-    return FontLibrary::describe(d.fontName(), f.fontSize(), d.fontWeight() == FontWeight::Bold,
-                                 d.fontPosture() == FontPosture::Italic);
+    return FontLibrary::describe(d.fontName(), std::min(f.fontSize(), ElementFormat::kMaxFontSize),
+                                 d.fontWeight() == FontWeight::Bold, d.fontPosture() == FontPosture::Italic);
 }
 
 // Where a baseline of a line lies, below its roman baseline.

@@ -151,6 +151,7 @@ void LayerManager::removeAtFromLayer(unsigned index, std::string_view layerName)
 }
 
 void LayerManager::invalidateAll() {
+    getInstance();
     for (const auto& layer : getLayers()) {
         layer->updateSize();
     }

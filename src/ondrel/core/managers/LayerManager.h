@@ -13,7 +13,8 @@ class Layer;
 
 // The stack of named layers of the toolkit root, bottom to top, and the operations that reach
 // them by name: adding and removing children, switching their pointer input, and saving and
-// restoring those switches on a stack. One instance, made by the root's start-up.
+// restoring those switches on a stack. One instance, made by the root's start-up; every static
+// operation but getLayers fails without it.
 class LayerManager final : public platform::Sprite {
 public:
     // Makes the single instance and adds it as the last child of parent ("Cette classe ne peut être
@@ -34,6 +35,7 @@ public:
     static void removeFromLayer(platform::DisplayObject* child, std::string_view layerName);
     static void removeAllFromLayer(std::string_view layerName);
     static void removeAtFromLayer(unsigned index, std::string_view layerName);
+    // updateSize of every layer, bottom to top.
     static void invalidateAll();
 
     // From the bottom up to (not including) the named layer; every layer when none has that name.
@@ -49,14 +51,15 @@ public:
     std::shared_ptr<Layer> getLayerByName(std::string_view name) const;
 
     // Only layers go in, with a name that is neither blank nor taken.
-    std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child);
-    std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child, int index);
+    std::shared_ptr<platform::DisplayObject> addChild(std::shared_ptr<platform::DisplayObject> child) override;
+    std::shared_ptr<platform::DisplayObject> addChildAt(std::shared_ptr<platform::DisplayObject> child,
+                                                        int index) override;
     // Closed: use getLayerAt and getLayerByName.
-    std::shared_ptr<platform::DisplayObject> getChildAt(int index) const;
-    std::shared_ptr<platform::DisplayObject> getChildByName(std::string_view name) const;
+    std::shared_ptr<platform::DisplayObject> getChildAt(int index) const override;
+    std::shared_ptr<platform::DisplayObject> getChildByName(std::string_view name) const override;
     // Ignored: the manager never takes input and always passes it to the layers.
-    void setMouseEnabled(bool /*on*/) {}
-    void setMouseChildren(bool /*on*/) {}
+    void setMouseEnabled(bool /*on*/) override {}
+    void setMouseChildren(bool /*on*/) override {}
 
 private:
     LayerManager();
