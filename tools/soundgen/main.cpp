@@ -1,11 +1,13 @@
-// dozuzezo-soundgen: writes the game's sounds (assets/sounds/*.ogg), the sound pack file that the
-// description names (assets/sons) and the listening sheet (docs/sounds.md) from the recipes of
+// dozuzezo-soundgen: writes the game's sounds (assets/sounds/*.ogg), the asset pack that the
+// description names (assets/sons: every sound under its id), the digests of the recipes' samples
+// (tools/soundgen/samples.sha256) and the listening sheet (docs/sounds.md) from the recipes of
 // tools/soundgen, or checks that the committed files are what the recipes give.
 
 #include "OggWriter.h"
 #include "Sounds.h"
 
 #include "app/EmbedSound.h"
+#include "app/assets/AssetPack.h"
 #include "platform/audio/SoundDecoder.h"
 #include "platform/core/Error.h"
 
@@ -27,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Everything the sound files together may weigh.
+// Everything the sound files and their pack together may weigh.
 constexpr std::uintmax_t kMaxTotalBytes = 2u * 1024 * 1024;
 // How far the decoded file may stray from the samples it was made from (RMS of the difference over
 // RMS of the signal), when this libvorbis encodes differently from the one that made the files.
@@ -107,13 +109,25 @@ std::string sheet(const std::vector<Made>& made) {
     return out;
 }
 
-std::string manifest(const std::vector<Made>& made) {
-    std::string out = "# dozuzezo sound pack: file, frames, channels, SHA-256 of the 16-bit samples\n";
+// What the recipes made, whatever the encoder: a changed recipe shows here even where this libvorbis
+// encodes differently from the one that made the files.
+std::string digests(const std::vector<Made>& made) {
+    std::string out = "# dozuzezo sounds: file, frames, channels, SHA-256 of the 16-bit samples\n";
     for (const auto& m : made) {
         out += fmt::format("{}.ogg {} {} {}\n", m.recipe->file, m.buffer.frames(), m.buffer.channels(),
                            pcmDigest(m.buffer));
     }
     return out;
+}
+
+// The asset pack of the file set: every embedded sound under its id, from the Ogg files given by file name.
+std::string pack(const std::map<std::string, std::string>& oggByFile) {
+    std::vector<std::pair<std::string, std::string>> entries{{"pack.json", R"({"format": 1, "name": "sons"})"}};
+    for (const auto& e : app::EmbedSound::entries()) {
+        entries.emplace_back(std::string("sounds/") + e.id + ".ogg", oggByFile.at(e.file));
+    }
+    auto bytes = app::AssetPack::write(entries);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -122,7 +136,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"dozuzezo-soundgen: writes or checks the game's sounds"};
     std::string root;
     bool check = false;
-    cli.add_option("--root", root, "the source tree (assets/sounds, assets/sons and docs/sounds.md below it)")
+    cli.add_option("--root", root, "the source tree (assets/sounds, assets/sons, tools/soundgen and docs/sounds.md)")
         ->required();
     cli.add_flag("--check", check, "compare the committed sounds with what the recipes give, write nothing");
     CLI11_PARSE(cli, argc, argv);
@@ -130,6 +144,7 @@ int main(int argc, char** argv) {
     try {
         const fs::path folder = fs::path(root) / "assets" / "sounds";
         const fs::path packFile = fs::path(root) / "assets" / "sons";
+        const fs::path digestFile = fs::path(root) / "tools" / "soundgen" / "samples.sha256";
         const fs::path sheetFile = fs::path(root) / "docs" / "sounds.md";
 
         // Every embedded sound has its recipe, and every recipe is used.
@@ -155,17 +170,22 @@ int main(int argc, char** argv) {
 
         int problems = 0;
         std::uintmax_t total = 0;
+        // The Ogg files the pack is made of: those written, or with --check those committed.
+        std::map<std::string, std::string> oggByFile;
         if (!check) {
             fs::create_directories(folder);
             for (const auto& m : all) {
-                if (!writeBytes(folder / (m.recipe->file + ".ogg"), std::string(m.ogg.begin(), m.ogg.end()))) {
+                std::string ogg(m.ogg.begin(), m.ogg.end());
+                if (!writeBytes(folder / (m.recipe->file + ".ogg"), ogg)) {
                     std::cerr << "soundgen: cannot write " << m.recipe->file << ".ogg\n";
                     return 1;
                 }
-                total += m.ogg.size();
+                total += ogg.size();
+                oggByFile[m.recipe->file] = std::move(ogg);
             }
-            if (!writeBytes(packFile, manifest(all)) || !writeBytes(sheetFile, sheet(all))) {
-                std::cerr << "soundgen: cannot write the sound pack or the sheet\n";
+            if (!writeBytes(packFile, pack(oggByFile)) || !writeBytes(digestFile, digests(all)) ||
+                !writeBytes(sheetFile, sheet(all))) {
+                std::cerr << "soundgen: cannot write the sound pack, the digests or the sheet\n";
                 return 1;
             }
         } else {
@@ -173,6 +193,7 @@ int main(int argc, char** argv) {
                 fs::path path = folder / (m.recipe->file + ".ogg");
                 std::string committed = readText(path);
                 total += committed.size();
+                oggByFile[m.recipe->file] = committed;
                 if (committed == std::string(m.ogg.begin(), m.ogg.end())) {
                     continue;
                 }
@@ -189,8 +210,13 @@ int main(int argc, char** argv) {
                     std::cout << "soundgen: " << m.recipe->file << ".ogg is encoded differently here (audio matches)\n";
                 }
             }
-            if (readText(packFile) != manifest(all)) {
-                std::cerr << "soundgen: " << packFile.string() << " is not what the recipes give; run ninja sounds\n";
+            if (readText(digestFile) != digests(all)) {
+                std::cerr << "soundgen: " << digestFile.string() << " is not what the recipes give; run ninja sounds\n";
+                ++problems;
+            }
+            // The pack holds the committed sounds.
+            if (readText(packFile) != pack(oggByFile)) {
+                std::cerr << "soundgen: " << packFile.string() << " does not hold the sounds; run ninja sounds\n";
                 ++problems;
             }
             if (readText(sheetFile) != sheet(all)) {
@@ -198,14 +224,21 @@ int main(int argc, char** argv) {
                 ++problems;
             }
         }
+        // The pack holds the sounds once more.
+        const std::string packBytes = pack(oggByFile);
+        total += packBytes.size();
         if (total > kMaxTotalBytes) {
-            std::cerr << "soundgen: the sounds weigh " << total << " bytes, more than " << kMaxTotalBytes << "\n";
+            std::cerr << "soundgen: the sounds and their pack weigh " << total << " bytes, more than " << kMaxTotalBytes
+                      << "\n";
             ++problems;
         }
         // Every file must decode as the game will decode it.
         for (const auto& m : all) {
             platform::SoundDecoder::decode(std::vector<std::uint8_t>(m.ogg.begin(), m.ogg.end()));
         }
+        app::AssetPack::read(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(packBytes.data()), packBytes.size()),
+            packFile.string());
         if (problems > 0) {
             return 1;
         }

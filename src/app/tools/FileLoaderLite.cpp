@@ -5,14 +5,18 @@
 #include "app/tools/FileLoaderProgressEvent.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/display/Loader.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
 #include "platform/net/URLLoader.h"
+#include "platform/time/Loop.h"
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <span>
 
 namespace app {
@@ -21,6 +25,55 @@ namespace {
 
 constexpr const char* kFailureTypes[] = {platform::IOErrorEvent::IO_ERROR,
                                          platform::SecurityErrorEvent::SECURITY_ERROR};
+
+static_assert(FileLoaderLite::kMaxAppFileBytes >= AssetPack::kMaxBytes, "a pack of the app's folder must fit");
+
+bool isRemote(std::string_view url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+// The file of the app's folder that an address names, or empty when it would leave the folder.
+std::filesystem::path appFilePath(std::string_view url) {
+    std::filesystem::path relative(url.substr(0, url.find_first_of("?#")));
+    if (relative.empty() || relative.is_absolute()) {
+        return {};
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return {};
+        }
+    }
+    return FileLoaderLite::appFilesFolder() / relative;
+}
+
+// An app file as read: its bytes, or the reason there are none.
+struct AppFile {
+    std::string bytes;
+    std::string failure;
+};
+
+AppFile readBounded(const std::filesystem::path& path) {
+    if (path.empty()) {
+        return {{}, "the address leaves the app's folder"};
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {{}, "no such file"};
+    }
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return {{}, "no such file"};
+    }
+    if (size > FileLoaderLite::kMaxAppFileBytes) {
+        return {{}, "the file is too large"};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return {{}, "the file cannot be read"};
+    }
+    return {std::move(bytes), {}};
+}
 
 } // namespace
 
@@ -36,6 +89,14 @@ std::map<std::string, FileLoaderLite::Content, std::less<>>& FileLoaderLite::con
 
 void FileLoaderLite::resetForTesting() {
     contentsLoaded().clear();
+}
+
+std::filesystem::path FileLoaderLite::appFilesFolder() {
+    std::string configured = platform::Settings::instance().getString("files.app");
+    if (!configured.empty()) {
+        return configured;
+    }
+    return platform::DataFolder::find("sound.xml").parent_path();
 }
 
 void FileLoaderLite::addTxt(std::string url) {
@@ -56,6 +117,17 @@ const FileLoaderLite::Content* FileLoaderLite::getContent(std::string_view url) 
     auto& contents = contentsLoaded();
     auto it = contents.find(url);
     return it != contents.end() ? &it->second : nullptr;
+}
+
+const std::string* FileLoaderLite::getText(std::string_view url) {
+    const Content* content = getContent(url);
+    return content ? std::get_if<std::string>(content) : nullptr;
+}
+
+std::shared_ptr<const AssetPack> FileLoaderLite::getPack(std::string_view url) {
+    const Content* content = getContent(url);
+    const auto* pack = content ? std::get_if<std::shared_ptr<const AssetPack>>(content) : nullptr;
+    return pack ? *pack : nullptr;
 }
 
 std::map<std::string, std::shared_ptr<platform::LoaderInfo>> FileLoaderLite::getAllSWFContents() {
@@ -113,6 +185,19 @@ bool FileLoaderLite::currentIsPicture() const {
                          *extension == "JPEG");
 }
 
+platform::EventDispatcher& FileLoaderLite::currentReader() {
+    return currentIsPicture() ? static_cast<platform::EventDispatcher&>(loader->contentLoaderInfo()) : *urlLoader;
+}
+
+void FileLoaderLite::listen(platform::EventDispatcher& reader, bool text) {
+    reader.addEventListener(platform::Event::COMPLETE, this,
+                            text ? &FileLoaderLite::onTxtLoaded : &FileLoaderLite::onSWFLoaded);
+    reader.addEventListener(platform::ProgressEvent::PROGRESS, this, &FileLoaderLite::onProgress);
+    for (const char* type : kFailureTypes) {
+        reader.addEventListener(type, this, text ? &FileLoaderLite::onTxtIOError : &FileLoaderLite::onSwfIOError);
+    }
+}
+
 void FileLoaderLite::load() {
     // NOTE: each file leaves its queue as it starts, so a file already loaded is skipped, never met again.
     while (true) {
@@ -120,6 +205,7 @@ void FileLoaderLite::load() {
             dispatchEvent(platform::Event(ALL_LOADED));
             return;
         }
+        ++generation_;
         if (!loadTXTQueue.empty()) {
             currentFile = std::move(loadTXTQueue.front());
             loadTXTQueue.pop_front();
@@ -132,11 +218,11 @@ void FileLoaderLite::load() {
             if (showTrace) {
                 platform::Log::info("loading txt {}", currentFile);
             }
-            urlLoader->addEventListener(platform::Event::COMPLETE, this, &FileLoaderLite::onTxtLoaded);
-            for (const char* type : kFailureTypes) {
-                urlLoader->addEventListener(type, this, &FileLoaderLite::onTxtIOError);
+            if (!isRemote(currentFile)) {
+                readAppFile(true);
+                return;
             }
-            urlLoader->addEventListener(platform::ProgressEvent::PROGRESS, this, &FileLoaderLite::onProgress);
+            listen(*urlLoader, true);
             try {
                 urlLoader->load(createCurrentUrlRequest());
                 return;
@@ -158,13 +244,14 @@ void FileLoaderLite::load() {
         if (showTrace) {
             platform::Log::info("loading swf {}", currentFile);
         }
-        platform::EventDispatcher& decoder =
-            currentIsPicture() ? static_cast<platform::EventDispatcher&>(loader->contentLoaderInfo()) : *urlLoader;
-        decoder.addEventListener(platform::Event::COMPLETE, this, &FileLoaderLite::onSWFLoaded);
-        decoder.addEventListener(platform::ProgressEvent::PROGRESS, this, &FileLoaderLite::onProgress);
-        for (const char* type : kFailureTypes) {
-            decoder.addEventListener(type, this, &FileLoaderLite::onSwfIOError);
+        if (!isRemote(currentFile)) {
+            if (!checkSwfInCache()) {
+                readAppFile(false);
+            }
+            return;
         }
+        platform::EventDispatcher& decoder = currentReader();
+        listen(decoder, false);
         if (checkSwfInCache()) {
             return;
         }
@@ -183,6 +270,35 @@ void FileLoaderLite::load() {
                    e.what());
         }
     }
+}
+
+void FileLoaderLite::readAppFile(bool text) {
+    // Read now, told on a later turn, as a download would be.
+    auto read = std::make_shared<AppFile>(readBounded(appFilePath(currentFile)));
+    std::weak_ptr<EventDispatcher> weak = weak_from_this();
+    platform::Loop::current().callLater(0, [this, weak, generation = generation_, text, read] {
+        auto self = weak.lock();
+        if (!self || generation != generation_) {
+            return;
+        }
+        if (!read->failure.empty()) {
+            platform::IOErrorEvent failure(platform::IOErrorEvent::IO_ERROR, read->failure);
+            if (text) {
+                onTxtIOError(failure);
+            } else {
+                onSwfIOError(failure);
+            }
+        } else if (text) {
+            textLoaded(std::move(read->bytes));
+        } else if (currentIsPicture()) {
+            const std::string& bytes = read->bytes;
+            listen(loader->contentLoaderInfo(), false);
+            loader->loadBytes(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        } else {
+            displayLoaded(&read->bytes);
+        }
+    });
 }
 
 void FileLoaderLite::failed(const std::string& kind, const std::string& line, const std::string& reason) {
@@ -205,8 +321,12 @@ void FileLoaderLite::removeListeners(platform::EventDispatcher& target) {
 void FileLoaderLite::onTxtLoaded(platform::Event& /*event*/) {
     auto self = weak_from_this().lock();
     removeListeners(*urlLoader);
+    textLoaded(urlLoader->data());
+}
+
+void FileLoaderLite::textLoaded(std::string text) {
     checkSaveTxtToSO();
-    addContentLoaded(urlLoader->data());
+    addContentLoaded(std::move(text));
     if (showTrace) {
         platform::Log::info("FileLoader::onTxtLoaded {}", currentFile);
     }
@@ -215,22 +335,24 @@ void FileLoaderLite::onTxtLoaded(platform::Event& /*event*/) {
 
 void FileLoaderLite::onSWFLoaded(platform::Event& /*event*/) {
     auto self = weak_from_this().lock();
-    bool picture = currentIsPicture();
-    removeListeners(picture ? static_cast<platform::EventDispatcher&>(loader->contentLoaderInfo()) : *urlLoader);
+    removeListeners(currentReader());
+    displayLoaded(currentIsPicture() ? nullptr : &urlLoader->data());
+}
+
+void FileLoaderLite::displayLoaded(const std::string* packBytes) {
     if (!checkSaveSwfToSO()) {
-        if (picture) {
+        if (!packBytes) {
             std::shared_ptr<platform::DisplayObject> content = loader->content();
             if (auto* holder = content ? content->asContainer() : nullptr; holder && holder->numChildren() > 0) {
                 content = holder->getChildAt(0);
             }
             addContentLoaded(content);
         } else {
-            const std::string& bytes = urlLoader->data();
             std::shared_ptr<AssetPack> pack;
             try {
-                pack = AssetPack::read(
-                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                    currentFile);
+                pack = AssetPack::read(std::span<const std::uint8_t>(
+                                           reinterpret_cast<const std::uint8_t*>(packBytes->data()), packBytes->size()),
+                                       currentFile);
             } catch (const platform::Error& e) {
                 failed("swf", "ERROR : FileLoader::onSwfIOError : loading swf " + currentFile + " : throws " + e.what(),
                        e.what());
@@ -253,9 +375,7 @@ void FileLoaderLite::onTxtIOError(platform::Event& event) {
 }
 
 void FileLoaderLite::onSwfIOError(platform::Event& event) {
-    ioFailed("swf", "onSwfIOError",
-             currentIsPicture() ? static_cast<platform::EventDispatcher&>(loader->contentLoaderInfo()) : *urlLoader,
-             event);
+    ioFailed("swf", "onSwfIOError", currentReader(), event);
 }
 
 void FileLoaderLite::ioFailed(const std::string& kind, const std::string& handler, platform::EventDispatcher& source,

@@ -3,7 +3,9 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/net/URLRequest.h"
 
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +30,8 @@ class AssetPack;
 // whole run and keyed by URL; a file already in the table is not asked for again. Reports overall
 // progress (FileLoaderProgressEvent), each failed file ("ioError", then the queue goes on) and
 // "FileLoaderLite.ALL_LOADED" once both queues are empty. A pack's symbols and sounds join Assets.
+// An http(s) address is downloaded; any other address names a file of the app's folder (its query
+// left out, never outside the folder), read on a later turn like a download.
 class FileLoaderLite : public platform::EventDispatcher {
 public:
     static constexpr const char* ALL_LOADED = "FileLoaderLite.ALL_LOADED";
@@ -46,11 +50,21 @@ public:
 
     // The stored content of the URL, or null.
     static const Content* getContent(std::string_view url);
+    // The stored text of a text file, or null.
+    static const std::string* getText(std::string_view url);
+    // The stored pack of a display file, or null.
+    static std::shared_ptr<const AssetPack> getPack(std::string_view url);
     // The loading information of every stored content that is itself a loader: none, since contents are
     // stored decoded.
     static std::map<std::string, std::shared_ptr<platform::LoaderInfo>> getAllSWFContents();
     // Empties the shared table, so that each test starts alike.
     static void resetForTesting();
+
+    // The folder that addresses without an http(s) scheme are read from: the setting "files.app", else
+    // the app's own assets.
+    static std::filesystem::path appFilesFolder();
+    // The largest app file read (a pack is the largest file of ours).
+    static constexpr std::uintmax_t kMaxAppFileBytes = 64u << 20;
 
     bool showTrace = true;
 
@@ -87,11 +101,22 @@ protected:
 
 private:
     bool currentIsPicture() const;
+    // The picture loader's events while the current file is a picture, else the text reader's.
+    platform::EventDispatcher& currentReader();
+    void listen(platform::EventDispatcher& reader, bool text);
+    // Reads the current file from the app's folder and goes on with it on a later turn.
+    void readAppFile(bool text);
+    void textLoaded(std::string text);
+    // Stores the current display file (the loaded picture, or the pack in `packBytes`) and goes on.
+    void displayLoaded(const std::string* packBytes);
     // A failure event of the reader: detaches from it, tells and goes on.
     void ioFailed(const std::string& kind, const std::string& handler, platform::EventDispatcher& source,
                   platform::Event& event);
     // Writes the failure and tells listeners.
     void failed(const std::string& kind, const std::string& line, const std::string& reason);
+
+    // Bumped by every file started, so that a late read of an earlier app file is dropped.
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace app

@@ -2,11 +2,11 @@
 
 #include "app/assets/Assets.h"
 #include "app/assets/SoundAssetClass.h"
+#include "app/tools/FileLoaderLite.h"
 #include "app/tools/sound/SoundGroup.h"
 #include "app/tools/sound/SoundMgrEvent.h"
 #include "app/tools/sound/WSoundGetTimer.h"
 #include "framework/tools/ErrorThrower.h"
-#include "framework/tools/FileLoaderLite.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/time/Loop.h"
@@ -31,7 +31,7 @@ SoundMgrGetTimer* SoundMgrGetTimer::getInstance() {
     return currentManager;
 }
 
-void SoundMgrGetTimer::retire(std::shared_ptr<framework::FileLoaderLite> loader) {
+void SoundMgrGetTimer::retire(std::shared_ptr<FileLoaderLite> loader) {
     // The loader may be the one whose event runs now: it goes on a later turn.
     if (loader) {
         platform::Loop::current().callLater(0, [loader] {});
@@ -41,16 +41,16 @@ void SoundMgrGetTimer::retire(std::shared_ptr<framework::FileLoaderLite> loader)
 void SoundMgrGetTimer::init(std::function<void()> onReady) {
     onReadyCallback_ = std::move(onReady);
     retire(std::move(descriptionLoader_));
-    descriptionLoader_ = std::make_shared<framework::FileLoaderLite>();
+    descriptionLoader_ = std::make_shared<FileLoaderLite>();
     auto loader = descriptionLoader_;
     std::weak_ptr<EventDispatcher> weak = weak_from_this();
     const std::string config = _config;
-    loader->addEventListener(framework::FileLoaderLite::ALL_LOADED, [this, weak, config](platform::Event&) {
+    loader->addEventListener(FileLoaderLite::ALL_LOADED, [this, weak, config](platform::Event&) {
         if (!weak.lock()) {
             return;
         }
-        auto content = framework::FileLoaderLite::getContent(config);
-        if (!readDescription(content ? std::string_view(content->text) : std::string_view())) {
+        const std::string* text = FileLoaderLite::getText(config);
+        if (!readDescription(text ? std::string_view(*text) : std::string_view())) {
             return;
         }
         if (onReadyCallback_) {
@@ -77,7 +77,7 @@ bool SoundMgrGetTimer::readDescription(std::string_view text) {
 void SoundMgrGetTimer::addSoundFiles(std::vector<std::string> fileSetIds, const std::string& type) {
     curFilesLoading_ = std::move(fileSetIds);
     retire(std::move(filesLoader_));
-    filesLoader_ = std::make_shared<framework::FileLoaderLite>();
+    filesLoader_ = std::make_shared<FileLoaderLite>();
     for (const auto& id : curFilesLoading_) {
         const SoundDescription::FileSet* set = description_ ? description_->fileSet(id) : nullptr;
         std::string hifi = set ? set->hifi : std::string();
@@ -100,12 +100,12 @@ void SoundMgrGetTimer::addSoundFiles(std::vector<std::string> fileSetIds, const 
         }
         file = _path + file;
         mapFiles_[id] = {set, file};
-        if (!framework::FileLoaderLite::getContent(file)) {
+        if (!FileLoaderLite::getContent(file)) {
             filesLoader_->addSwf(file);
         }
     }
     std::weak_ptr<EventDispatcher> weak = weak_from_this();
-    filesLoader_->addEventListener(framework::FileLoaderLite::ALL_LOADED, [this, weak](platform::Event&) {
+    filesLoader_->addEventListener(FileLoaderLite::ALL_LOADED, [this, weak](platform::Event&) {
         if (auto self = weak.lock()) {
             onFilesLoaded();
         }

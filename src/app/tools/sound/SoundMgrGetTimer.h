@@ -11,12 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace framework {
-class FileLoaderLite;
-}
-
 namespace app {
 
+class FileLoaderLite;
 class SoundGroup;
 class WSoundGetTimer;
 
@@ -65,7 +62,7 @@ public:
 
 private:
     void onFilesLoaded();
-    void retire(std::shared_ptr<framework::FileLoaderLite> loader);
+    void retire(std::shared_ptr<FileLoaderLite> loader);
 
     std::map<std::string, std::shared_ptr<SoundGroup>, std::less<>> groups_;
     std::shared_ptr<SoundGroup> rootSoundGroup_;
@@ -74,8 +71,8 @@ private:
     std::map<std::string, std::pair<const SoundDescription::FileSet*, std::string>, std::less<>> mapFiles_;
     std::map<std::string, std::shared_ptr<WSoundGetTimer>, std::less<>> sndList_;
     std::function<void()> onReadyCallback_;
-    std::shared_ptr<framework::FileLoaderLite> descriptionLoader_;
-    std::shared_ptr<framework::FileLoaderLite> filesLoader_;
+    std::shared_ptr<FileLoaderLite> descriptionLoader_;
+    std::shared_ptr<FileLoaderLite> filesLoader_;
 };
 
 } // namespace app

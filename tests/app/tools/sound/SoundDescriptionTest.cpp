@@ -1,5 +1,6 @@
 #include "app/tools/sound/SoundDescription.h"
-#include "framework/tools/FileLoaderLite.h"
+
+#include "app/tools/FileLoaderLite.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 using app::SoundDescription;
 
 std::string builtIn() {
-    std::ifstream in(framework::FileLoaderLite::appFilesFolder() / "sound.xml");
+    std::ifstream in(app::FileLoaderLite::appFilesFolder() / "sound.xml");
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -2,13 +2,13 @@
 
 #include "app/EmbedSound.h"
 #include "app/assets/Assets.h"
+#include "app/tools/FileLoaderLite.h"
 #include "app/tools/sound/MusicMgr.h"
 #include "app/tools/sound/SoundChannelMgr.h"
 #include "app/tools/sound/SoundGroup.h"
 #include "app/tools/sound/SoundMgrEvent.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "app/tools/sound/WSoundGetTimer.h"
-#include "framework/tools/FileLoaderLite.h"
 #include "platform/core/Settings.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
@@ -37,7 +37,7 @@ struct SoundFixture : testing::Test {
         runtime = std::make_unique<platform::Runtime>(options);
         app::Assets::resetForTesting();
         app::Assets::registerAssets(std::make_shared<app::EmbedSound>());
-        framework::FileLoaderLite::resetForTesting();
+        app::FileLoaderLite::resetForTesting();
         app::MusicMgr::resetForTesting();
     }
 
@@ -45,7 +45,7 @@ struct SoundFixture : testing::Test {
         app::MusicMgr::resetForTesting();
         manager.reset();
         app::Assets::resetForTesting();
-        framework::FileLoaderLite::resetForTesting();
+        app::FileLoaderLite::resetForTesting();
         runtime.reset();
     }
 

@@ -1,10 +1,13 @@
 #include "SoundFixture.h"
 
+#include "app/AssetPackFixture.h"
+#include "app/assets/AssetPack.h"
 #include "app/tools/sound/SoundChannelMgr.h"
 #include "app/tools/sound/WSoundEvent.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/audio/SoundMixer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +38,17 @@ TEST_F(SoundFixture, BuildsTheGroupTreeAndOneSoundPerEmbeddedEntry) {
     // The musics group holds its two loops, the effects group its effects.
     EXPECT_EQ(manager->getGroup("musics")->getChildren().size(), 2u);
     EXPECT_EQ(manager->getGroup("fxs")->getChildren().size(), 35u);
+
+    // The file set's file is the generator's asset pack: checked whole and holding every sound by its id.
+    auto pack = app::FileLoaderLite::getPack("sons");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->name(), "sons");
+    std::vector<std::string> ids;
+    for (const auto& e : app::EmbedSound::entries()) {
+        ids.emplace_back(e.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(pack->names(), ids);
 }
 
 TEST_F(SoundFixture, EffectiveVolumesMultiplyDownTheGroupTree) {
@@ -221,8 +235,11 @@ TEST_F(SoundFixture, ADescriptionThatDoesNotParseLeavesTheManagerEmpty) {
 TEST_F(SoundFixture, TheQualityPicksTheFileOfAFileSetAndAFileSetWithNoneFails) {
     auto folder = std::filesystem::temp_directory_path() / ("doz-sound-q-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "hi") << "hifi";
-    std::ofstream(folder / "lo") << "lofi";
+    // Display files that are not pictures are asset packs: these two hold only their manifests.
+    std::ofstream(folder / "hi", std::ios::binary)
+        << apptest::PackParts::bytes({{"pack.json", apptest::PackParts::manifest("hi")}});
+    std::ofstream(folder / "lo", std::ios::binary)
+        << apptest::PackParts::bytes({{"pack.json", apptest::PackParts::manifest("lo")}});
     platform::Settings::instance().set("files.app", folder.string());
     manager = std::make_shared<app::SoundMgrGetTimer>();
     std::vector<std::string> events;
@@ -242,11 +259,11 @@ TEST_F(SoundFixture, TheQualityPicksTheFileOfAFileSetAndAFileSetWithNoneFails) {
     };
     for (const Case& c : {Case{"hifi", "hi", "lo"}, Case{"", "lo", "hi"}}) {
         SCOPED_TRACE(c.type);
-        framework::FileLoaderLite::resetForTesting();
+        app::FileLoaderLite::resetForTesting();
         manager->addSoundFiles({"both"}, c.type);
         frames(2);
-        EXPECT_TRUE(framework::FileLoaderLite::getContent(c.loaded));
-        EXPECT_FALSE(framework::FileLoaderLite::getContent(c.notLoaded));
+        EXPECT_TRUE(app::FileLoaderLite::getPack(c.loaded));
+        EXPECT_FALSE(app::FileLoaderLite::getContent(c.notLoaded));
     }
     EXPECT_TRUE(manager->getSoundById("_clic"));
     manager->addSoundFiles({"neither"});
