@@ -2,7 +2,13 @@
 
 #include "ondrel/containers/Layer.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/containers/UIListRenderer.h"
+#include "ondrel/containers/UIListRendererPage.h"
+#include "ondrel/containers/UIRenderer.h"
+#include "ondrel/containers/UIScrollGroup.h"
 #include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UIPageListControl.h"
+#include "ondrel/controls/UIScroller.h"
 #include "ondrel/core/UIElement.h"
 #include "ondrel/core/UIElementLeaf.h"
 #include "ondrel/core/UIElementLeafWithPadding.h"
@@ -83,6 +89,25 @@ void registerAll(platform::ClassRegistry& r) {
         .property("interline", &UIFTEText::interline, &UIFTEText::setInterline)
         .readOnly("textWidth", &UIFTEText::textWidth)
         .readOnly("textHeight", &UIFTEText::textHeight);
+    r.define<UIScroller, UIElement>("ondrel.controls::UIScroller")
+        .factory()
+        .property("horizontalScrollPolicy", &UIScroller::horizontalScrollPolicy,
+                  &UIScroller::setHorizontalScrollPolicy)
+        .property("verticalScrollPolicy", &UIScroller::verticalScrollPolicy, &UIScroller::setVerticalScrollPolicy)
+        .property("useBitmapCache", &UIScroller::useBitmapCache, &UIScroller::setUseBitmapCache)
+        .property("scrollType", &UIScroller::scrollType, &UIScroller::setScrollType);
+    r.define<UIScrollGroup, UIGroup>("ondrel.containers::UIScrollGroup")
+        .factory()
+        .property("contentWidth", &UIScrollGroup::contentWidth, &UIScrollGroup::setContentWidth)
+        .property("contentHeight", &UIScrollGroup::contentHeight, &UIScrollGroup::setContentHeight);
+    // Rows and lists need their sizes and row class, so data cannot build them.
+    r.define<UIRenderer, UIGroup>("ondrel.containers::UIRenderer");
+    r.define<UIListRenderer, UIScrollGroup>("ondrel.containers::UIListRenderer");
+    r.define<UIListRendererPage, UIListRenderer>("ondrel.containers::UIListRendererPage");
+    r.define<UIPageListControl, UIGroup>("ondrel.controls::UIPageListControl")
+        .factory()
+        .property("pageCount", &UIPageListControl::pageCount, &UIPageListControl::setPageCount)
+        .property("currentPage", &UIPageListControl::currentPage, &UIPageListControl::setCurrentPage);
 }
 
 } // namespace
