@@ -25,6 +25,7 @@ private:
 UIScrollGroup::UIScrollGroup(double width, double height, const std::string& scrollType)
     : UIGroup(width, height), scrollContent(std::make_shared<UIGroup>()) {
     scrollType_ = scrollType == NONE || scrollType == HORIZONTAL ? scrollType : std::string(VERTICAL);
+    OwnChildren own(*this);
     if (scrollType_ == NONE) {
         UIGroup::addChild(scrollContent);
         scrollContent->setX(0);

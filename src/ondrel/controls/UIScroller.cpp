@@ -563,7 +563,9 @@ void UIScroller::drawHorizontalBar() {
 }
 
 void UIScroller::drawVerticalBar() {
-    bool fits = content_ && height() >= contentHeight();
+    // Only an axis that scrolls can switch input off: a horizontal scroller's content is usually no
+    // taller than the scroller.
+    bool fits = verticalScrollPolicy_ && content_ && height() >= contentHeight();
     for (const auto* part : {&vTrack_, &vThumb_, &vBar_}) {
         if (*part) {
             (*part)->setVisible(!fits);
