@@ -20,7 +20,9 @@ namespace ondrel {
 namespace {
 
 // Halves go upwards.
-int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+int roundHalfUp(double value) {
+    return static_cast<int>(std::floor(value + 0.5));
+}
 
 // a / b for counting cells; 0 when the pitch is no length, so that no count overflows.
 double cells(double a, double b) {
@@ -402,13 +404,21 @@ void UIListRenderer::recycle(bool forward, bool horizontal, double scroll) {
     }
 }
 
-void UIListRenderer::onScrollDown(platform::Event* event) { bindNextWaiting(false, event); }
+void UIListRenderer::onScrollDown(platform::Event* event) {
+    bindNextWaiting(false, event);
+}
 
-void UIListRenderer::onScrollUp(platform::Event* event) { bindNextWaiting(true, event); }
+void UIListRenderer::onScrollUp(platform::Event* event) {
+    bindNextWaiting(true, event);
+}
 
-void UIListRenderer::onBindingTickDown(platform::Event& event) { onScrollDown(&event); }
+void UIListRenderer::onBindingTickDown(platform::Event& event) {
+    onScrollDown(&event);
+}
 
-void UIListRenderer::onBindingTickUp(platform::Event& event) { onScrollUp(&event); }
+void UIListRenderer::onBindingTickUp(platform::Event& event) {
+    onScrollUp(&event);
+}
 
 void UIListRenderer::bindNextWaiting(bool fromEnd, platform::Event* event) {
     if (event == nullptr && bindingTimer_) {
@@ -449,7 +459,9 @@ void UIListRenderer::bindNextWaiting(bool fromEnd, platform::Event* event) {
     bindingTimer_->start();
 }
 
-double UIListRenderer::bindingDelay() const { return bindingTimer_ ? bindingTimer_->delay() : 0; }
+double UIListRenderer::bindingDelay() const {
+    return bindingTimer_ ? bindingTimer_->delay() : 0;
+}
 
 void UIListRenderer::stopBindingTimer() noexcept {
     if (!bindingTimer_) {

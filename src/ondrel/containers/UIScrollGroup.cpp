@@ -79,8 +79,12 @@ void UIScrollGroup::setCleanOnRemove(bool value) {
     }
 }
 
-double UIScrollGroup::contentWidth() const { return scrollContent ? scrollContent->width() : 0; }
-double UIScrollGroup::contentHeight() const { return scrollContent ? scrollContent->height() : 0; }
+double UIScrollGroup::contentWidth() const {
+    return scrollContent ? scrollContent->width() : 0;
+}
+double UIScrollGroup::contentHeight() const {
+    return scrollContent ? scrollContent->height() : 0;
+}
 
 void UIScrollGroup::setContentWidth(double value) {
     if (scrollContent) {
@@ -94,9 +98,15 @@ void UIScrollGroup::setContentHeight(double value) {
     }
 }
 
-double UIScrollGroup::scrollerWidth() const { return scroller_ ? scroller_->width() : 0; }
-double UIScrollGroup::scrollerHeight() const { return scroller_ ? scroller_->height() : 0; }
-int UIScrollGroup::scrollY() const { return scroller_ ? scroller_->scrollY() : 0; }
+double UIScrollGroup::scrollerWidth() const {
+    return scroller_ ? scroller_->width() : 0;
+}
+double UIScrollGroup::scrollerHeight() const {
+    return scroller_ ? scroller_->height() : 0;
+}
+int UIScrollGroup::scrollY() const {
+    return scroller_ ? scroller_->scrollY() : 0;
+}
 
 void UIScrollGroup::setScrollY(int value) {
     if (scroller_) {
@@ -110,8 +120,12 @@ void UIScrollGroup::resetScroll() {
     }
 }
 
-bool UIScrollGroup::horizontalScrollPolicy() const { return scroller_ && scroller_->horizontalScrollPolicy(); }
-bool UIScrollGroup::verticalScrollPolicy() const { return scroller_ && scroller_->verticalScrollPolicy(); }
+bool UIScrollGroup::horizontalScrollPolicy() const {
+    return scroller_ && scroller_->horizontalScrollPolicy();
+}
+bool UIScrollGroup::verticalScrollPolicy() const {
+    return scroller_ && scroller_->verticalScrollPolicy();
+}
 
 void UIScrollGroup::setHorizontalScrollPolicy(bool value) {
     if (scroller_) {
@@ -147,8 +161,7 @@ void UIScrollGroup::updateLayout(double w, double h) {
     UIGroup::updateLayout(w, h);
 }
 
-std::optional<std::string> UIScrollGroup::onScrollMoving(double xScroll, double yScroll, double speedX,
-                                                         double speedY) {
+std::optional<std::string> UIScrollGroup::onScrollMoving(double xScroll, double yScroll, double speedX, double speedY) {
     if (scrollCallback_) {
         auto callback = scrollCallback_;
         callback();
@@ -235,7 +248,9 @@ int UIScrollGroup::getChildIndex(const platform::DisplayObject* child) const {
     return scrollContent ? scrollContent->getChildIndex(child) : -1;
 }
 
-int UIScrollGroup::numChildren() const { return scrollContent ? scrollContent->numChildren() : 0; }
+int UIScrollGroup::numChildren() const {
+    return scrollContent ? scrollContent->numChildren() : 0;
+}
 
 std::shared_ptr<platform::DisplayObject> UIScrollGroup::getChildByName(std::string_view name) const {
     return scrollContent ? scrollContent->getChildByName(name) : nullptr;

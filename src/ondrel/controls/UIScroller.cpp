@@ -33,7 +33,9 @@ constexpr const char* H_THUMB_GROUP = "hScrollThumb";
 constexpr const char* V_THUMB_GROUP = "vScrollThumb";
 
 // Whole pixels, halves rounded upwards.
-double roundHalfUp(double value) { return std::floor(value + 0.5); }
+double roundHalfUp(double value) {
+    return std::floor(value + 0.5);
+}
 
 // The extent of a display object; toolkit elements answer through their own size model.
 double extentOf(const platform::DisplayObject& object, bool vertical) {
@@ -223,7 +225,9 @@ void UIScroller::setScrollY(int value) {
     }
 }
 
-int UIScroller::scrollY() const { return static_cast<int>(viewport_.y); }
+int UIScroller::scrollY() const {
+    return static_cast<int>(viewport_.y);
+}
 
 void UIScroller::resetScroll() {
     viewport_.x = 0;
@@ -256,9 +260,13 @@ void UIScroller::setHeight(double value) {
     drawVerticalBar();
 }
 
-double UIScroller::contentWidth() const { return content_ ? extentOf(*content_, false) : 0; }
+double UIScroller::contentWidth() const {
+    return content_ ? extentOf(*content_, false) : 0;
+}
 
-double UIScroller::contentHeight() const { return content_ ? extentOf(*content_, true) : 0; }
+double UIScroller::contentHeight() const {
+    return content_ ? extentOf(*content_, true) : 0;
+}
 
 double UIScroller::measuredWidth() const {
     if (std::isnan(_measuredWidth)) {
@@ -274,7 +282,9 @@ double UIScroller::measuredHeight() const {
     return _measuredHeight;
 }
 
-void UIScroller::applyViewport() { container_->setScrollRect(viewport_); }
+void UIScroller::applyViewport() {
+    container_->setScrollRect(viewport_);
+}
 
 void UIScroller::report(double x, double y) {
     if (callbackMoving_) {
@@ -299,8 +309,9 @@ void UIScroller::updateScrollerMvt() {
     double upperY = scrollBounds_.bottom();
     // NOTE: a drag step without travel leaves no correction behind, so after such a release the
     // window would stay beyond the edge; a movement also goes on while a pull-back is due.
-    bool pullDue = isMoving_ && !isDragging_ && (std::fabs(correction(viewport_.x, upperX, 0, false)) >= FREIN_CAP ||
-                                    std::fabs(correction(viewport_.y, upperY, 0, false)) >= FREIN_CAP);
+    bool pullDue = isMoving_ && !isDragging_ &&
+                   (std::fabs(correction(viewport_.x, upperX, 0, false)) >= FREIN_CAP ||
+                    std::fabs(correction(viewport_.y, upperY, 0, false)) >= FREIN_CAP);
     if (vitX_ == 0 && vitY_ == 0 && freinX_ == 0 && freinY_ == 0 && !pullDue) {
         if (isMoving_) {
             constexpr double nan = NaN;
@@ -455,12 +466,24 @@ void UIScroller::scrollerWheel(platform::Event& event) {
     setIsMoving(true);
 }
 
-void UIScroller::hScrollThumbDown(platform::Event& /*event*/) { thumbDown(false); }
-void UIScroller::vScrollThumbDown(platform::Event& /*event*/) { thumbDown(true); }
-void UIScroller::hScrollThumbUp(platform::Event& /*event*/) { thumbUp(false); }
-void UIScroller::vScrollThumbUp(platform::Event& /*event*/) { thumbUp(true); }
-void UIScroller::hScrollThumbMove(platform::Event& /*event*/) { thumbMove(false, false); }
-void UIScroller::vScrollThumbMove(platform::Event& /*event*/) { thumbMove(true, false); }
+void UIScroller::hScrollThumbDown(platform::Event& /*event*/) {
+    thumbDown(false);
+}
+void UIScroller::vScrollThumbDown(platform::Event& /*event*/) {
+    thumbDown(true);
+}
+void UIScroller::hScrollThumbUp(platform::Event& /*event*/) {
+    thumbUp(false);
+}
+void UIScroller::vScrollThumbUp(platform::Event& /*event*/) {
+    thumbUp(true);
+}
+void UIScroller::hScrollThumbMove(platform::Event& /*event*/) {
+    thumbMove(false, false);
+}
+void UIScroller::vScrollThumbMove(platform::Event& /*event*/) {
+    thumbMove(true, false);
+}
 
 void UIScroller::thumbDown(bool vertical) {
     const auto& thumb = vertical ? vThumb_ : hThumb_;
@@ -579,10 +602,18 @@ void UIScroller::drawVerticalBar() {
     drawBarLine(*vBar_, available, windowHeight_, viewport_.y, measuredHeight(), true);
 }
 
-void UIScroller::createHScrollBar() { createBar(false); }
-void UIScroller::createVScrollBar() { createBar(true); }
-void UIScroller::deleteHScrollBar() { deleteBar(false); }
-void UIScroller::deleteVScrollBar() { deleteBar(true); }
+void UIScroller::createHScrollBar() {
+    createBar(false);
+}
+void UIScroller::createVScrollBar() {
+    createBar(true);
+}
+void UIScroller::deleteHScrollBar() {
+    deleteBar(false);
+}
+void UIScroller::deleteVScrollBar() {
+    deleteBar(true);
+}
 
 void UIScroller::createBar(bool vertical) {
     auto& bar = vertical ? vBar_ : hBar_;
@@ -611,7 +642,8 @@ void UIScroller::createBar(bool vertical) {
     // The release and the moves count anywhere on the stage; before the scroller reaches one, the
     // running app's stage.
     platform::Stage* stage = this->stage() != nullptr ? this->stage() : platform::Stage::instance();
-    auto owned = stage != nullptr ? std::dynamic_pointer_cast<platform::Stage>(stage->weak_from_this().lock()) : nullptr;
+    auto owned =
+        stage != nullptr ? std::dynamic_pointer_cast<platform::Stage>(stage->weak_from_this().lock()) : nullptr;
     if (owned) {
         thumbStage_ = owned;
         if (vertical) {
@@ -734,9 +766,9 @@ void UIScroller::updateLayout(double w, double h) {
     }
     if (horizontalScrollPolicy_) {
         if (!touchMode() && hThumb_ && hTrack_) {
-            double t = mw > 0 ? std::min(static_cast<double>(static_cast<int>(windowWidth_ * windowWidth_ / mw)),
-                                         windowWidth_)
-                              : 0;
+            double t =
+                mw > 0 ? std::min(static_cast<double>(static_cast<int>(windowWidth_ * windowWidth_ / mw)), windowWidth_)
+                       : 0;
             fillRect(*hThumb_, t, size, Application::debug ? 0xFF0000 : 0, Application::debug ? 0.5 : 0);
             fillRect(*hTrack_, w, size, 0xEEEEEE, 1);
             hTrack_->setY(h - size);

@@ -48,8 +48,7 @@ void registerAll(platform::ClassRegistry& r) {
         .property("scaleY", &UIElement::scaleY, &UIElement::setScaleY)
         .property("visible", &UIElement::visible, &UIElement::setVisible)
         .property("enabled", &UIElement::enabled, &UIElement::setEnabled)
-        .property("cleanOnRemove", &UIElement::cleanOnRemove,
-                  [](UIElement& e, bool v) { e.setCleanOnRemove(v); })
+        .property("cleanOnRemove", &UIElement::cleanOnRemove, [](UIElement& e, bool v) { e.setCleanOnRemove(v); })
         .property("backgroundColor", &UIElement::backgroundColor,
                   [](UIElement& e, double v) { e.setBackgroundColor(v); })
         .property("backgroundAlpha", &UIElement::backgroundAlpha,
@@ -58,8 +57,7 @@ void registerAll(platform::ClassRegistry& r) {
         .property("borderAlpha", &UIElement::borderAlpha, [](UIElement& e, double v) { e.setBorderAlpha(v); })
         .property("borderThickness", &UIElement::borderThickness,
                   [](UIElement& e, std::uint32_t v) { e.setBorderThickness(v); })
-        .property("cornerRadius", &UIElement::cornerRadius,
-                  [](UIElement& e, std::uint32_t v) { e.setCornerRadius(v); })
+        .property("cornerRadius", &UIElement::cornerRadius, [](UIElement& e, std::uint32_t v) { e.setCornerRadius(v); })
         .readOnly("uniqueID", &UIElement::uniqueID)
         .readOnly("depth", &UIElement::depth)
         .readOnly("measuredWidth", &UIElement::measuredWidth)
@@ -74,25 +72,25 @@ void registerAll(platform::ClassRegistry& r) {
     r.define<Layer, UIGroup>("ondrel.containers::Layer");
     r.define<UIFTEText, UIElementLeaf>("ondrel.controls::UIFTEText")
         .factory()
-        .property("text", [](const UIFTEText& t) { return t.text().value_or(""); },
-                  [](UIFTEText& t, const std::string& v) { t.setText(v); })
+        .property(
+            "text", [](const UIFTEText& t) { return t.text().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setText(v); })
         .property("font", &UIFTEText::font, [](UIFTEText& t, const std::string& v) { t.setFont(v); })
         .property("fontSize", &UIFTEText::fontSize, [](UIFTEText& t, std::uint32_t v) { t.setFontSize(v); })
         .property("fontColor", &UIFTEText::fontColor, [](UIFTEText& t, std::uint32_t v) { t.setFontColor(v); })
         .property("fontBold", &UIFTEText::fontBold, [](UIFTEText& t, bool v) { t.setFontBold(v); })
         .property("fontItalic", &UIFTEText::fontItalic, [](UIFTEText& t, bool v) { t.setFontItalic(v); })
-        .property("alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
-                  [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
-        .property("letterSpacing", &UIFTEText::letterSpacing,
-                  [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
+        .property(
+            "alignment", [](const UIFTEText& t) { return t.alignment().value_or(""); },
+            [](UIFTEText& t, const std::string& v) { t.setAlignment(v); })
+        .property("letterSpacing", &UIFTEText::letterSpacing, [](UIFTEText& t, double v) { t.setLetterSpacing(v); })
         .property("useEmbedFonts", &UIFTEText::useEmbedFonts, &UIFTEText::setUseEmbedFonts)
         .property("interline", &UIFTEText::interline, &UIFTEText::setInterline)
         .readOnly("textWidth", &UIFTEText::textWidth)
         .readOnly("textHeight", &UIFTEText::textHeight);
     r.define<UIScroller, UIElement>("ondrel.controls::UIScroller")
         .factory()
-        .property("horizontalScrollPolicy", &UIScroller::horizontalScrollPolicy,
-                  &UIScroller::setHorizontalScrollPolicy)
+        .property("horizontalScrollPolicy", &UIScroller::horizontalScrollPolicy, &UIScroller::setHorizontalScrollPolicy)
         .property("verticalScrollPolicy", &UIScroller::verticalScrollPolicy, &UIScroller::setVerticalScrollPolicy)
         .property("useBitmapCache", &UIScroller::useBitmapCache, &UIScroller::setUseBitmapCache)
         .property("scrollType", &UIScroller::scrollType, &UIScroller::setScrollType);

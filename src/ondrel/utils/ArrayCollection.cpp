@@ -14,7 +14,9 @@ ArrayCollection::Items::iterator findSame(ArrayCollection::Items& items, const A
 
 } // namespace
 
-ArrayCollection::ArrayCollection(std::optional<Items> source) { setSource(std::move(source)); }
+ArrayCollection::ArrayCollection(std::optional<Items> source) {
+    setSource(std::move(source));
+}
 
 void ArrayCollection::setSource(std::optional<Items> value) {
     // The value is our own copy: sorting it never reorders the caller's list.
@@ -74,7 +76,9 @@ ArrayCollection::Item ArrayCollection::setItemAt(Item item, int index) {
     return previous;
 }
 
-void ArrayCollection::addItem(Item item) { addItemAt(std::move(item), length()); }
+void ArrayCollection::addItem(Item item) {
+    addItemAt(std::move(item), length());
+}
 
 void ArrayCollection::addItemAt(Item item, int index) {
     checkIndex(index, length());
