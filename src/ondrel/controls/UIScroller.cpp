@@ -171,28 +171,20 @@ void UIScroller::addedToStageHandler(platform::Event& event) {
     }
 }
 
-void UIScroller::setHorizontalScrollPolicy(bool value) {
-    if (value == horizontalScrollPolicy_) {
-        return;
-    }
-    horizontalScrollPolicy_ = value;
-    if (value) {
-        createHScrollBar();
-    } else {
-        deleteHScrollBar();
-    }
-    invalidate(InvalidationTypes::SIZE);
-}
+void UIScroller::setHorizontalScrollPolicy(bool value) { setPolicy(false, value); }
 
-void UIScroller::setVerticalScrollPolicy(bool value) {
-    if (value == verticalScrollPolicy_) {
+void UIScroller::setVerticalScrollPolicy(bool value) { setPolicy(true, value); }
+
+void UIScroller::setPolicy(bool vertical, bool value) {
+    bool& policy = vertical ? verticalScrollPolicy_ : horizontalScrollPolicy_;
+    if (value == policy) {
         return;
     }
-    verticalScrollPolicy_ = value;
+    policy = value;
     if (value) {
-        createVScrollBar();
+        createBar(vertical);
     } else {
-        deleteVScrollBar();
+        deleteBar(vertical);
     }
     invalidate(InvalidationTypes::SIZE);
 }

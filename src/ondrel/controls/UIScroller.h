@@ -96,6 +96,7 @@ protected:
     void onDestroy() override;
 
 private:
+    void setPolicy(bool vertical, bool value);
     void updateScrollerMvt();
     void applyViewport();
     void report(double x, double y);
