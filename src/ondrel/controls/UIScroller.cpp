@@ -171,9 +171,13 @@ void UIScroller::addedToStageHandler(platform::Event& event) {
     }
 }
 
-void UIScroller::setHorizontalScrollPolicy(bool value) { setPolicy(false, value); }
+void UIScroller::setHorizontalScrollPolicy(bool value) {
+    setPolicy(false, value);
+}
 
-void UIScroller::setVerticalScrollPolicy(bool value) { setPolicy(true, value); }
+void UIScroller::setVerticalScrollPolicy(bool value) {
+    setPolicy(true, value);
+}
 
 void UIScroller::setPolicy(bool vertical, bool value) {
     bool& policy = vertical ? verticalScrollPolicy_ : horizontalScrollPolicy_;
