@@ -36,10 +36,10 @@ protected:
 TEST_F(Animation, TheCompletionComesOnceAfterTheLongestTweenCountingItsDelay) {
     auto first = std::make_shared<Sprite>();
     auto second = std::make_shared<Sprite>();
-    element->animate({UIAnimationCommand(UIAnimationCommand::TO, first, 0.3, {.properties = {{"x", 30}}}),
-                      UIAnimationCommand(UIAnimationCommand::TO, second, 0.3,
-                                         {.properties = {{"alpha", 0}}, .delay = 0.5})},
-                     noteCompletion());
+    element->animate(
+        {UIAnimationCommand(UIAnimationCommand::TO, first, 0.3, {.properties = {{"x", 30}}}),
+         UIAnimationCommand(UIAnimationCommand::TO, second, 0.3, {.properties = {{"alpha", 0}}, .delay = 0.5})},
+        noteCompletion());
     frame();
     ASSERT_EQ(drawnAt.size(), 1u) << "the commands start at the element's next drawing";
     double start = drawnAt[0];
@@ -151,9 +151,9 @@ TEST_F(Animation, TweeningAChildsConstraintMovesItFrameByFrame) {
     layer->addChild(screen);
     frame();
     EXPECT_EQ(button->y(), 350);
-    screen->animate({UIAnimationCommand(UIAnimationCommand::FROM, button, 0.7,
-                                        {.properties = {{"bottom", -50}}, .delay = 1.0})},
-                    noteCompletion());
+    screen->animate(
+        {UIAnimationCommand(UIAnimationCommand::FROM, button, 0.7, {.properties = {{"bottom", -50}}, .delay = 1.0})},
+        noteCompletion());
     std::vector<double> ys;
     for (int i = 0; i < 25; ++i) {
         frame();

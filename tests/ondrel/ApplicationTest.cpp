@@ -14,8 +14,7 @@
 namespace ondrel::testing {
 namespace {
 
-const std::vector<std::string> kLayers = {"background", "content", "content-overlay", "foreground", "popup",
-                                          "overlay"};
+const std::vector<std::string> kLayers = {"background", "content", "content-overlay", "foreground", "popup", "overlay"};
 
 class TestApplication : public Application {
 public:
@@ -281,7 +280,8 @@ TEST_F(Layers, ChildrenGoInAndOutOfLayersByName) {
 }
 
 TEST_F(Layers, OnlyNamedLayersOfNewNamesGoIntoTheManager) {
-    expectError([] { LayerManager::addLayer("  "); }, "Le paramètre child doit être nommé (grâce à la propriété 'name')");
+    expectError([] { LayerManager::addLayer("  "); },
+                "Le paramètre child doit être nommé (grâce à la propriété 'name')");
     expectError([] { LayerManager::addLayer("content"); }, "Un calque portant le nom 'content' existe déjà.");
     expectError([] { LayerManager::addLayer(" popup "); }, "Un calque portant le nom 'popup' existe déjà.");
     auto& manager = LayerManager::getInstance();

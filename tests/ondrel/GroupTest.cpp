@@ -20,7 +20,6 @@
 namespace ondrel::testing {
 namespace {
 
-
 class Group : public Toolkit {
 protected:
     void SetUp() override {

@@ -70,40 +70,44 @@ TEST_P(Flags, AChangeRaisesItsFlagsAndClimbsAsFarAsItsRuleSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Flags,
-    ::testing::Values(
-        FlagCase{"width", [](GroupProbe& e) { e.setWidth(50); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
-        FlagCase{"height", [](GroupProbe& e) { e.setHeight(50); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
-        FlagCase{"minWidth", [](GroupProbe& e) { e.setMinWidth(5); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
-        FlagCase{"maxHeight", [](GroupProbe& e) { e.setMaxHeight(5); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
-        FlagCase{"left", [](GroupProbe& e) { e.setLeft(5); }, SIZE, LAYOUT, LAYOUT},
-        FlagCase{"bottom", [](GroupProbe& e) { e.setBottom(5); }, SIZE, LAYOUT, LAYOUT},
-        FlagCase{"horizontalCenter", [](GroupProbe& e) { e.setHorizontalCenter(0); }, 0, LAYOUT, LAYOUT},
-        FlagCase{"verticalCenter", [](GroupProbe& e) { e.setVerticalCenter(3); }, 0, LAYOUT, LAYOUT},
-        FlagCase{"paddingLeft", [](GroupProbe& e) { e.setPaddingLeft(3); }, LAYOUT, LAYOUT, 0},
-        FlagCase{"scaleX", [](GroupProbe& e) { e.setScaleX(2); }, 0, SIZE | LAYOUT, SIZE | LAYOUT},
-        FlagCase{"backgroundColor", [](GroupProbe& e) { e.setBackgroundColor("blue"); }, STYLE, 0, 0},
-        FlagCase{"backgroundAlpha", [](GroupProbe& e) { e.setBackgroundAlpha(0.5); }, STYLE, 0, 0},
-        FlagCase{"borderColor", [](GroupProbe& e) { e.setBorderColor(1); }, STYLE, 0, 0},
-        FlagCase{"borderAlpha", [](GroupProbe& e) { e.setBorderAlpha(1); }, STYLE, 0, 0},
-        FlagCase{"cornerRadius", [](GroupProbe& e) { e.setCornerRadius(4); }, STYLE, 0, 0},
-        FlagCase{"borderThickness", [](GroupProbe& e) { e.setBorderThickness(2); }, SIZE, SIZE | LAYOUT, LAYOUT},
-        FlagCase{"state bit", [](GroupProbe& e) { e.setInteractiveStateBit(UIInteractiveState::HOVERED); }, STYLE, 0,
-                 0},
-        FlagCase{"enabled", [](GroupProbe& e) { e.setEnabled(true); }, STYLE | EVENTS, 0, 0},
-        FlagCase{"skinVariant", [](GroupProbe& e) { e.setSkinVariant("big"); }, STYLE, 0, 0},
-        FlagCase{"styleAncestor", [](GroupProbe& e) { e.setStyleAncestor(std::make_shared<UIGroup>()); },
-                 STYLE | SIZE | LAYOUT, SIZE | LAYOUT, 0},
-        FlagCase{"animate",
-                 [](GroupProbe& e) {
-                     e.animate({UIAnimationCommand(UIAnimationCommand::TO, std::make_shared<platform::Sprite>(), 0.1,
-                                                   {.properties = {{"x", 1}}})});
-                 },
-                 LAYOUT, 0, 0},
-        FlagCase{"a child added", [](GroupProbe& e) { e.addChild(std::make_shared<platform::Sprite>()); },
-                 SIZE | LAYOUT, SIZE | LAYOUT, 0},
-        FlagCase{"overflow", [](GroupProbe& e) { e.setOverflow("hidden"); }, SIZE | LAYOUT, 0, 0},
-        FlagCase{"overflow already held", [](GroupProbe& e) { e.setOverflow("visible"); }, 0, 0, 0},
-        FlagCase{"overflow null", [](GroupProbe& e) { e.setOverflow(std::nullopt); }, 0, 0, 0}));
+    ::
+        testing::
+            Values(
+                FlagCase{"width", [](GroupProbe& e) { e.setWidth(50); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
+                FlagCase{"height", [](GroupProbe& e) { e.setHeight(50); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
+                FlagCase{"minWidth", [](GroupProbe& e) { e.setMinWidth(5); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
+                FlagCase{"maxHeight", [](GroupProbe& e) { e.setMaxHeight(5); }, SIZE | LAYOUT, SIZE | LAYOUT, 0},
+                FlagCase{"left", [](GroupProbe& e) { e.setLeft(5); }, SIZE, LAYOUT, LAYOUT},
+                FlagCase{"bottom", [](GroupProbe& e) { e.setBottom(5); }, SIZE, LAYOUT, LAYOUT},
+                FlagCase{"horizontalCenter", [](GroupProbe& e) { e.setHorizontalCenter(0); }, 0, LAYOUT, LAYOUT},
+                FlagCase{"verticalCenter", [](GroupProbe& e) { e.setVerticalCenter(3); }, 0, LAYOUT, LAYOUT},
+                FlagCase{"paddingLeft", [](GroupProbe& e) { e.setPaddingLeft(3); }, LAYOUT, LAYOUT, 0},
+                FlagCase{"scaleX", [](GroupProbe& e) { e.setScaleX(2); }, 0, SIZE | LAYOUT, SIZE | LAYOUT},
+                FlagCase{"backgroundColor", [](GroupProbe& e) { e.setBackgroundColor("blue"); }, STYLE, 0, 0},
+                FlagCase{"backgroundAlpha", [](GroupProbe& e) { e.setBackgroundAlpha(0.5); }, STYLE, 0, 0},
+                FlagCase{"borderColor", [](GroupProbe& e) { e.setBorderColor(1); }, STYLE, 0, 0},
+                FlagCase{"borderAlpha", [](GroupProbe& e) { e.setBorderAlpha(1); }, STYLE, 0, 0},
+                FlagCase{"cornerRadius", [](GroupProbe& e) { e.setCornerRadius(4); }, STYLE, 0, 0},
+                FlagCase{"borderThickness", [](GroupProbe& e) { e.setBorderThickness(2); }, SIZE, SIZE | LAYOUT,
+                         LAYOUT},
+                FlagCase{"state bit", [](GroupProbe& e) { e.setInteractiveStateBit(UIInteractiveState::HOVERED); },
+                         STYLE, 0, 0},
+                FlagCase{"enabled", [](GroupProbe& e) { e.setEnabled(true); }, STYLE | EVENTS, 0, 0},
+                FlagCase{"skinVariant", [](GroupProbe& e) { e.setSkinVariant("big"); }, STYLE, 0, 0},
+                FlagCase{"styleAncestor", [](GroupProbe& e) { e.setStyleAncestor(std::make_shared<UIGroup>()); },
+                         STYLE | SIZE | LAYOUT, SIZE | LAYOUT, 0},
+                FlagCase{
+                    "animate",
+                    [](GroupProbe& e) {
+                        e.animate({UIAnimationCommand(UIAnimationCommand::TO, std::make_shared<platform::Sprite>(), 0.1,
+                                                      {.properties = {{"x", 1}}})});
+                    },
+                    LAYOUT, 0, 0},
+                FlagCase{"a child added", [](GroupProbe& e) { e.addChild(std::make_shared<platform::Sprite>()); },
+                         SIZE | LAYOUT, SIZE | LAYOUT, 0},
+                FlagCase{"overflow", [](GroupProbe& e) { e.setOverflow("hidden"); }, SIZE | LAYOUT, 0, 0},
+                FlagCase{"overflow already held", [](GroupProbe& e) { e.setOverflow("visible"); }, 0, 0, 0},
+                FlagCase{"overflow null", [](GroupProbe& e) { e.setOverflow(std::nullopt); }, 0, 0, 0}));
 
 TEST_F(Tree, AConstraintChangeReachesTheGrandparentOnlyWhenTheParentLayoutWasNew) {
     parent->invalidate(LAYOUT);

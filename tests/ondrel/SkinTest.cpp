@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MetricCase{State::SELECTED, std::nullopt, 0x0000FF},
                       MetricCase{State::SELECTED | State::HOVERED, std::nullopt, 0xFFFF00}, // a tie: first added
                       MetricCase{State::PRESSED, std::nullopt, 0xFF0000},
-                      MetricCase{0, std::string("big"), 0},                 // no entry has that variant
+                      MetricCase{0, std::string("big"), 0},                     // no entry has that variant
                       MetricCase{State::HOVERED, std::string("big"), 0xFFFF00}, // a shared bit still matches
                       MetricCase{State::SELECTED | State::DEFAULT, std::string("big"), 0x0000FF}));
 

@@ -30,20 +30,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"mediumpurple", 0x9370DB}, ColourCase{"palevioletred", 0xDB7093},
                       ColourCase{"aliceblue", 0xF0F8FF}, ColourCase{"yellowgreen", 0x9ACD32},
                       ColourCase{"lightgoldenrodyellow", 0xFAFAD2}, ColourCase{"darkslategrey", 0x2F4F4F},
-                      ColourCase{"lightgray", 0xD3D3D3}, ColourCase{"black", 0x000000},
-                      ColourCase{"white", 0xFFFFFF}, ColourCase{"fuchsia", 0xFF00FF},
+                      ColourCase{"lightgray", 0xD3D3D3}, ColourCase{"black", 0x000000}, ColourCase{"white", 0xFFFFFF},
+                      ColourCase{"fuchsia", 0xFF00FF},
                       // A keyword in any letter case is still that keyword.
-                      ColourCase{"RED", 0xFF0000}, ColourCase{"Blue", 0x0000FF},
-                      ColourCase{"DarkOrange", 0xFF8C00}));
+                      ColourCase{"RED", 0xFF0000}, ColourCase{"Blue", 0x0000FF}, ColourCase{"DarkOrange", 0xFF8C00}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Hexadecimal, ColourNames,
-    ::testing::Values(ColourCase{"ff8800", 0xFF8800}, ColourCase{"0xff8800", 0xFF8800}, ColourCase{"0XFF8800", 0xFF8800},
-                      ColourCase{"#ff8800", 0xFF8800}, ColourCase{"#FF8800", 0xFF8800},
-                      ColourCase{"  12ab", 0x12AB}, ColourCase{"12abzz9", 0x12AB},
-                      ColourCase{"-1", 0xFFFFFFFF}, ColourCase{"1ffffffff", 0xFFFFFFFF},
-                      ColourCase{"", 0}, ColourCase{"#", 0}, ColourCase{"zzz", 0}, ColourCase{"0x", 0},
-                      ColourCase{std::nullopt, 0}));
+INSTANTIATE_TEST_SUITE_P(Hexadecimal, ColourNames,
+                         ::testing::Values(ColourCase{"ff8800", 0xFF8800}, ColourCase{"0xff8800", 0xFF8800},
+                                           ColourCase{"0XFF8800", 0xFF8800}, ColourCase{"#ff8800", 0xFF8800},
+                                           ColourCase{"#FF8800", 0xFF8800}, ColourCase{"  12ab", 0x12AB},
+                                           ColourCase{"12abzz9", 0x12AB}, ColourCase{"-1", 0xFFFFFFFF},
+                                           ColourCase{"1ffffffff", 0xFFFFFFFF}, ColourCase{"", 0}, ColourCase{"#", 0},
+                                           ColourCase{"zzz", 0}, ColourCase{"0x", 0}, ColourCase{std::nullopt, 0}));
 
 TEST(StyleUtilsTest, KeywordsKeepTheirAlphaOnlyWhenAsked) {
     EXPECT_EQ(StyleUtils::getColorFromName("red", true), 0xFFFF0000u);

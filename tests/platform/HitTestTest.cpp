@@ -150,9 +150,9 @@ TEST_F(Pointer, OverOutBubbleWhileRollOverAndRollOutGoToEachAncestorEnteredOrLef
                                              "rollOver@left<left"}));
     log.clear();
     stage->pointerMove(250, 50); // within the group: it gets over/out bubbled, but no roll events
-    EXPECT_EQ(log, (std::vector<std::string>{"mouseOut@left<left", "mouseOut@group<left", "rollOut@left<left",
-                                             "mouseOver@right<right", "mouseOver@group<right",
-                                             "rollOver@right<right"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"mouseOut@left<left", "mouseOut@group<left", "rollOut@left<left",
+                                        "mouseOver@right<right", "mouseOver@group<right", "rollOver@right<right"}));
     log.clear();
     stage->pointerMove(350, 50);
     EXPECT_EQ(log, (std::vector<std::string>{"mouseOut@right<right", "mouseOut@group<right", "rollOut@right<right",

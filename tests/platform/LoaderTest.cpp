@@ -1,6 +1,6 @@
+#include "platform/display/Loader.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/Loader.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"

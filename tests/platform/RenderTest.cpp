@@ -122,8 +122,8 @@ TEST_F(Scene, ScrollRectAndMaskClipDrawing) {
     EXPECT_TRUE(testsupport::matchesReference(surface, "render/clips"));
     EXPECT_EQ(pixel(20, 12), 0xFFFF0000u); // the last 10 px of the red row
     EXPECT_EQ(pixel(20, 30), 0xFF00FF00u);
-    EXPECT_EQ(pixel(20, 55), 0xFFFFFFFFu); // below the scroll window
-    EXPECT_EQ(renderer.stats().culled, 1u);  // the blue row lies wholly outside it
+    EXPECT_EQ(pixel(20, 55), 0xFFFFFFFFu);  // below the scroll window
+    EXPECT_EQ(renderer.stats().culled, 1u); // the blue row lies wholly outside it
     EXPECT_EQ(pixel(115, 60), 0xFF000000u);
     EXPECT_EQ(pixel(85, 15), 0xFFFFFFFFu); // outside the mask's circle
 }

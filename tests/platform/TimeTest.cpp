@@ -30,16 +30,17 @@ struct FakeTime : testing::Test {
 
 TEST_F(FakeTime, FramesTimersAndDelayedCallsFireInAFixedOrder) {
     Timer timer(250, 2);
-    timer.addEventListener(TimerEvent::TIMER, [this, &timer](Event&) { note(fmt::format("tick{}", timer.currentCount())); });
+    timer.addEventListener(TimerEvent::TIMER,
+                           [this, &timer](Event&) { note(fmt::format("tick{}", timer.currentCount())); });
     timer.addEventListener(TimerEvent::TIMER_COMPLETE, [this](Event&) { note("complete"); });
     timer.start();
     loop.callLater(100, [this] { note("later"); }); // due with the first frame: timers come first
     loop.callAfterFrames(2, [this] { note("twoFrames"); });
 
     loop.advance(600);
-    EXPECT_EQ(log, (std::vector<std::string>{"later@100", "frame@100", "twoFrames@200", "frame@200", "tick1@250",
-                                             "frame@300", "frame@400", "tick2@500", "complete@500", "frame@500",
-                                             "frame@600"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"later@100", "frame@100", "twoFrames@200", "frame@200", "tick1@250", "frame@300",
+                                       "frame@400", "tick2@500", "complete@500", "frame@500", "frame@600"}));
     EXPECT_FALSE(timer.running());
 }
 

@@ -3,9 +3,9 @@
 #include "app/assets/ArtLibrary.h"
 #include "app/assets/SoundAssetClass.h"
 #include "app/assets/SymbolAssetClass.h"
-#include "platform/core/JsonText.h"
 #include "platform//audio/Sound.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/BitmapData.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -53,8 +53,8 @@ std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std
 
 nlohmann::json parseJson(std::span<const std::uint8_t> data, std::string_view where, std::string_view entry) {
     std::string error;
-    auto json =
-        platform::JsonText::tryDecode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), &error);
+    auto json = platform::JsonText::tryDecode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                              &error);
     if (!json) {
         fail(where, std::string(entry) + " is not JSON (" + error + ")");
     }
@@ -149,8 +149,9 @@ std::shared_ptr<AssetPack> AssetPack::read(std::span<const std::uint8_t> bytes, 
             } else if (entry.name == kArt) {
                 art = &entry;
             } else if (auto picture = member(entry.name, kImages, {".png", ".jpg", ".jpeg"}); !picture.empty()) {
-                images.emplace(entry.name,
-                               decoded(entry, where, [](auto data) { return std::make_shared<platform::BitmapData>(platform::ImageDecoder::decode(data)); }));
+                images.emplace(entry.name, decoded(entry, where, [](auto data) {
+                                   return std::make_shared<platform::BitmapData>(platform::ImageDecoder::decode(data));
+                               }));
             } else if (auto sound = member(entry.name, kSounds, {".wav", ".ogg"}); !sound.empty()) {
                 auto decodedSound = decoded(entry, where, [](auto data) { return platform::Sound::fromBytes(data); });
                 if (!sounds.emplace(sound, std::move(decodedSound)).second) {

@@ -6,12 +6,12 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "platform/storage/DataFolder.h"
 #include "platform/display/Loader.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
 #include "platform/net/URLLoader.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/time/Loop.h"
 
 #include <algorithm>

@@ -93,7 +93,9 @@ public:
     std::vector<V> getValues() const { return pairs_.values(); }
 
     // "[" then each pair as key " = " value, joined by ",", then "]".
-    std::string toString() const { return pairs_.toString([](const K& key) { return detail::valueText(key); }); }
+    std::string toString() const {
+        return pairs_.toString([](const K& key) { return detail::valueText(key); });
+    }
 
 private:
     detail::PairList<K, V> pairs_;

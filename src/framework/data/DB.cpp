@@ -115,7 +115,8 @@ DB::DB(const std::filesystem::path& dbFile, std::string_view schemaData, bool au
     if (theInstance != nullptr) {
         throw platform::Error("Cette classe ne peut être instanciée qu'une seule fois.");
     }
-    if (sqlite3_open_v2(dbFile.c_str(), &connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(dbFile.c_str(), &connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         std::string message = connection_ ? sqlite3_errmsg(connection_) : "out of memory";
         sqlite3_close(connection_);
         throw platform::Error(message);
@@ -143,11 +144,17 @@ DB& DB::instance() {
     return *theInstance;
 }
 
-bool DB::isConnected() { return theInstance != nullptr && theInstance->connected_; }
+bool DB::isConnected() {
+    return theInstance != nullptr && theInstance->connected_;
+}
 
-std::uint32_t DB::version() { return instance().version_; }
+std::uint32_t DB::version() {
+    return instance().version_;
+}
 
-const std::string& DB::upgradeError() { return instance().upgradeError_; }
+const std::string& DB::upgradeError() {
+    return instance().upgradeError_;
+}
 
 void DB::upgrade(std::string_view schemaData) {
     std::optional<std::uint32_t> stored;
@@ -232,8 +239,12 @@ nlohmann::json DB::getColumnWith(const std::string& sql, const std::string& fiel
     return column;
 }
 
-void DB::startTransaction() { queryWith("BEGIN IMMEDIATE", {}); }
+void DB::startTransaction() {
+    queryWith("BEGIN IMMEDIATE", {});
+}
 
-void DB::endTransaction(bool commit) { queryWith(commit ? "COMMIT" : "ROLLBACK", {}); }
+void DB::endTransaction(bool commit) {
+    queryWith(commit ? "COMMIT" : "ROLLBACK", {});
+}
 
 } // namespace framework

@@ -43,7 +43,8 @@ public:
         return getRowWith(sql, bindList(values...));
     }
     // The first row as a RowType, through its nlohmann from_json; RowType{} when there is none.
-    template <typename RowType, typename... Values> static RowType getRowAs(const std::string& sql, const Values&... values) {
+    template <typename RowType, typename... Values>
+    static RowType getRowAs(const std::string& sql, const Values&... values) {
         nlohmann::json row = getRowWith(sql, bindList(values...));
         return row.is_null() ? RowType{} : row.get<RowType>();
     }

@@ -76,7 +76,9 @@ public:
     std::vector<V> getValues() const { return pairs_.values(); }
 
     // "[" then each pair as key " = " value, joined by ",", then "]".
-    std::string toString() const { return pairs_.toString([](std::int32_t key) { return std::to_string(key); }); }
+    std::string toString() const {
+        return pairs_.toString([](std::int32_t key) { return std::to_string(key); });
+    }
 
 private:
     // A decimal text as a key: optional sign and digits only, within the 32-bit range.

@@ -1,8 +1,8 @@
 #include "framework/tools/JsonTools.h"
 
 #include "platform/core/Error.h"
-#include "platform/core/NumberText.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/NumberText.h"
 
 #include <cmath>
 #include <cstdint>

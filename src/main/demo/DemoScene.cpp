@@ -204,9 +204,8 @@ void DemoScene::buildScrollArea() {
     }
     contentHeight_ = kRows * kRowHeight;
     scroller_->setScrollRect(Rectangle{0, 0, kScrollWidth, kScrollHeight});
-    scroller_->addEventListener(MouseEvent::MOUSE_WHEEL, [this](Event& e) {
-        scrollBy(-static_cast<MouseEvent&>(e).delta * 20.0);
-    });
+    scroller_->addEventListener(MouseEvent::MOUSE_WHEEL,
+                                [this](Event& e) { scrollBy(-static_cast<MouseEvent&>(e).delta * 20.0); });
     scroller_->addEventListener(MouseEvent::MOUSE_DOWN, [this](Event&) {
         dragging_ = true;
         dragFromY_ = stage() ? stage()->pointer().y : 0;
@@ -329,12 +328,14 @@ void DemoScene::buildInput() {
 
 void DemoScene::buildParagraph() {
     // A rich paragraph of the line engine, with a little gem drawn inline between the words.
-    auto body = std::make_shared<ElementFormat>(
-        std::make_shared<FontDescription>("Trebuchet MS", FontWeight::Normal, FontPosture::Normal, FontLookup::EmbeddedCFF),
-        17, 0xFFFFFF);
-    auto strong = std::make_shared<ElementFormat>(
-        std::make_shared<FontDescription>("Trebuchet MS", FontWeight::Bold, FontPosture::Normal, FontLookup::EmbeddedCFF),
-        17, 0xFFD166);
+    auto body =
+        std::make_shared<ElementFormat>(std::make_shared<FontDescription>("Trebuchet MS", FontWeight::Normal,
+                                                                          FontPosture::Normal, FontLookup::EmbeddedCFF),
+                                        17, 0xFFFFFF);
+    auto strong =
+        std::make_shared<ElementFormat>(std::make_shared<FontDescription>("Trebuchet MS", FontWeight::Bold,
+                                                                          FontPosture::Normal, FontLookup::EmbeddedCFF),
+                                        17, 0xFFD166);
     auto gem = std::make_shared<Shape>();
     gem->graphics().lineStyle(1.5, 0xFFFFFF);
     gem->graphics().beginGradientFill(GradientType::Linear, {0x9BF6FF, 0x3A86FF}, {1, 1}, {0, 255},

@@ -33,8 +33,8 @@ using ondrel::UIInteractiveState;
 using platform::TextField;
 
 // The app's six layers, bottom first.
-const std::vector<std::string> kLayerNames = {"background", "content", "content-overlay", "foreground", "popup",
-                                              "overlay"};
+const std::vector<std::string> kLayerNames = {"background", "content", "content-overlay",
+                                              "foreground", "popup",   "overlay"};
 
 constexpr std::uint32_t kNight = 0x141E38;
 constexpr std::uint32_t kDeep = 0x1C2A4E;
@@ -210,7 +210,9 @@ std::shared_ptr<UIGroup> card(std::string_view title, std::string_view hint, dou
 
 } // namespace
 
-std::shared_ptr<ToolkitDemo> ToolkitDemo::create() { return std::make_shared<ToolkitDemo>(); }
+std::shared_ptr<ToolkitDemo> ToolkitDemo::create() {
+    return std::make_shared<ToolkitDemo>();
+}
 
 ToolkitDemo::ToolkitDemo() : Application(kLayerNames, 132, 264, 768, 1024, std::make_shared<DemoSkin>()) {}
 
@@ -250,8 +252,8 @@ void ToolkitDemo::buildHeader() {
     auto title = text("Ondrel", "Lady Copra", 46, kText);
     title->setY(22);
     header->addChild(title);
-    auto caption = text("groups \u00b7 padding \u00b7 constraints \u00b7 skins \u00b7 layers", "Trebuchet MS", 16,
-                        kMuted);
+    auto caption =
+        text("groups \u00b7 padding \u00b7 constraints \u00b7 skins \u00b7 layers", "Trebuchet MS", 16, kMuted);
     caption->setY(84);
     header->addChild(caption);
     auto accent = panel(56, 6, kCoral, 1, 6);
@@ -362,8 +364,7 @@ void ToolkitDemo::buildConstraintCard(double x, double y, double w, double h) {
 }
 
 void ToolkitDemo::buildSkinCard(double x, double y, double w, double h) {
-    auto group = card("Skins", "metrics follow the state bits and the variant (point at the first swatch)",
-                      w, h);
+    auto group = card("Skins", "metrics follow the state bits and the variant (point at the first swatch)", w, h);
     place(*group, x, y);
     struct Sample {
         const char* caption;

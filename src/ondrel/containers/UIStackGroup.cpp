@@ -1,8 +1,8 @@
 #include "ondrel/containers/UIStackGroup.h"
 
-#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/UIElementRenderer.h"
+#include "platform/reflect/ClassRegistry.h"
 
 #include "framework/tools/MathUtils.h"
 

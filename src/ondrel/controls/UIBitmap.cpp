@@ -1,7 +1,7 @@
 #include "ondrel/controls/UIBitmap.h"
 
-#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/core/InvalidationTypes.h"
+#include "platform/reflect/ClassRegistry.h"
 
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/events/ListenerMgr.h"

@@ -1,9 +1,9 @@
 #include "ondrel/controls/UIButton.h"
 
-#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/controls/UIText.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/UIInteractiveState.h"
+#include "platform/reflect/ClassRegistry.h"
 
 #include "framework/events/ListenerMgr.h"
 #include "framework/tools/MathUtils.h"

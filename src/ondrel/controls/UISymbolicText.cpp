@@ -1,7 +1,7 @@
 #include "ondrel/controls/UISymbolicText.h"
 
-#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/controls/UISymbolicTextGraphicElement.h"
+#include "platform/reflect/ClassRegistry.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"

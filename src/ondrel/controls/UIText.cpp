@@ -1,9 +1,9 @@
 #include "ondrel/controls/UIText.h"
 
-#include "platform/reflect/ClassRegistry.h"
 #include "ondrel/core/InvalidationTypes.h"
 #include "ondrel/core/UIElementRenderer.h"
 #include "ondrel/utils/StyleUtils.h"
+#include "platform/reflect/ClassRegistry.h"
 
 #include "framework/tools/MathUtils.h"
 #include "platform/text/TextField.h"

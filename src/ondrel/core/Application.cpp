@@ -29,8 +29,8 @@ constexpr const char* kInitGroup = "init";
 Application::Application(std::vector<std::string> layerNames, unsigned baseScreenDPI, unsigned assetsDPI,
                          unsigned baseWidth, unsigned baseHeight, std::shared_ptr<UIAbstractSkin> skin,
                          bool isMainInstance)
-    : layerNames_(std::move(layerNames)), baseScreenDPI_(baseScreenDPI), assetsDPI_(assetsDPI),
-      baseWidth_(baseWidth), baseHeight_(baseHeight), skin_(std::move(skin)) {
+    : layerNames_(std::move(layerNames)), baseScreenDPI_(baseScreenDPI), assetsDPI_(assetsDPI), baseWidth_(baseWidth),
+      baseHeight_(baseHeight), skin_(std::move(skin)) {
     if (isMainInstance) {
         if (singleInstance != nullptr) {
             throw platform::Error("Cette classe ne peut être instanciée qu'une seule fois.");
@@ -66,7 +66,9 @@ Application::~Application() {
     renderer_.reset();
 }
 
-Application* Application::instance() { return singleInstance; }
+Application* Application::instance() {
+    return singleInstance;
+}
 
 std::shared_ptr<platform::Stage> Application::stagePtr() const {
     platform::Stage* stage = this->stage();
@@ -88,8 +90,8 @@ void Application::onAdded(platform::Event& event) {
 
 void Application::onAddedToStage(platform::Event& /*event*/) {
     framework::MyTrace::myTrace("Application::added");
-    framework::ListenerMgr::removeListener(this, platform::Event::ADDED_TO_STAGE, this,
-                                           &Application::onAddedToStage, kInitGroup);
+    framework::ListenerMgr::removeListener(this, platform::Event::ADDED_TO_STAGE, this, &Application::onAddedToStage,
+                                           kInitGroup);
     auto stage = stagePtr();
     stage_ = stage;
     stage->setAlign(platform::StageAlign::TopLeft);
@@ -134,7 +136,8 @@ void Application::init(platform::Event* /*event*/) {
     for (const auto& name : layerNames_) {
         LayerManager::addLayer(name);
     }
-    listensToResize_ = framework::ListenerMgr::addListener(stage, platform::Event::RESIZE, this, &Application::onResize);
+    listensToResize_ =
+        framework::ListenerMgr::addListener(stage, platform::Event::RESIZE, this, &Application::onResize);
     dispatchEvent(platform::Event(platform::Event::COMPLETE));
 }
 

@@ -20,7 +20,9 @@ namespace ondrel {
 namespace {
 UIElementRenderer* singleInstance = nullptr;
 
-platform::ListenerKey frameKey(UIElementRenderer* owner) { return platform::ListenerKey::of(owner, 1); }
+platform::ListenerKey frameKey(UIElementRenderer* owner) {
+    return platform::ListenerKey::of(owner, 1);
+}
 } // namespace
 
 UIElementRenderer::UIElementRenderer(const std::shared_ptr<platform::Stage>& stage,
@@ -47,15 +49,16 @@ UIElementRenderer::~UIElementRenderer() {
     }
     if (auto stage = stage_.lock()) {
         try {
-            framework::ListenerMgr::removeListener(stage, platform::Event::ENTER_FRAME, frameKey(this),
-                                                   LISTENER_GROUP);
+            framework::ListenerMgr::removeListener(stage, platform::Event::ENTER_FRAME, frameKey(this), LISTENER_GROUP);
         } catch (const std::exception& e) {
             platform::Log::error("render queue: {}", e.what());
         }
     }
 }
 
-UIElementRenderer* UIElementRenderer::instance() { return singleInstance; }
+UIElementRenderer* UIElementRenderer::instance() {
+    return singleInstance;
+}
 
 UIElementRenderer& UIElementRenderer::need() {
     if (singleInstance == nullptr) {
@@ -105,9 +108,13 @@ void UIElementRenderer::removeElement(UIElement& element) {
     self.kept_.erase(std::remove(self.kept_.begin(), self.kept_.end(), &element), self.kept_.end());
 }
 
-void UIElementRenderer::pause() { need().rendering_ = false; }
+void UIElementRenderer::pause() {
+    need().rendering_ = false;
+}
 
-void UIElementRenderer::resume() { need().rendering_ = true; }
+void UIElementRenderer::resume() {
+    need().rendering_ = true;
+}
 
 bool UIElementRenderer::isQueued(const UIElement& element) {
     const UIElementRenderer& self = need();
@@ -115,7 +122,9 @@ bool UIElementRenderer::isQueued(const UIElement& element) {
     return it != self.queued_.end() && it->second == &element;
 }
 
-std::size_t UIElementRenderer::queuedCount() { return need().queued_.size(); }
+std::size_t UIElementRenderer::queuedCount() {
+    return need().queued_.size();
+}
 
 void UIElementRenderer::onEnterFrame(platform::Event& /*event*/) {
     if (!rendering_ || queue_.empty() || passing_) {
@@ -125,9 +134,8 @@ void UIElementRenderer::onEnterFrame(platform::Event& /*event*/) {
 }
 
 void UIElementRenderer::renderPass() {
-    std::stable_sort(queue_.begin(), queue_.end(), [](const UIElement* a, const UIElement* b) {
-        return a->depth() > b->depth();
-    });
+    std::stable_sort(queue_.begin(), queue_.end(),
+                     [](const UIElement* a, const UIElement* b) { return a->depth() > b->depth(); });
     passing_ = true;
     // The queue's length is read again at every step: elements queued by the drawing of others are
     // appended and drawn in this pass, in the order they came.

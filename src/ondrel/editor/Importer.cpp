@@ -7,8 +7,8 @@
 
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
-#include "platform/core/JsonText.h"
 #include "platform//core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/events/MouseEvent.h"

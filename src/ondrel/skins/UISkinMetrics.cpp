@@ -6,8 +6,12 @@
 
 namespace ondrel {
 
-bool UISkinMetrics::hasNumericMetric(std::string_view name) const { return numeric_.find(name) != numeric_.end(); }
-bool UISkinMetrics::hasStringMetric(std::string_view name) const { return strings_.find(name) != strings_.end(); }
+bool UISkinMetrics::hasNumericMetric(std::string_view name) const {
+    return numeric_.find(name) != numeric_.end();
+}
+bool UISkinMetrics::hasStringMetric(std::string_view name) const {
+    return strings_.find(name) != strings_.end();
+}
 bool UISkinMetrics::hasBooleanMetric(std::string_view name) const {
     return booleans_.find(name) != booleans_.end();
 }
@@ -72,9 +76,8 @@ void UISkinMetrics::set(Table& table, std::string_view name, UISkinMetricDataHol
     it->second.emplace_back(std::move(value), interactiveState, std::move(variant));
 }
 
-const UISkinMetrics::UISkinMetricDataHolder* UISkinMetrics::best(const Table& table, std::string_view name,
-                                                                 std::uint32_t interactiveState,
-                                                                 const Variant& variant) {
+const UISkinMetrics::UISkinMetricDataHolder*
+UISkinMetrics::best(const Table& table, std::string_view name, std::uint32_t interactiveState, const Variant& variant) {
     auto it = table.find(name);
     if (it == table.end()) {
         return nullptr;

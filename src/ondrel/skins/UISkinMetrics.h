@@ -55,8 +55,8 @@ private:
 
     static void set(Table& table, std::string_view name, UISkinMetricDataHolder::Value value,
                     std::uint32_t interactiveState, Variant variant);
-    static const UISkinMetricDataHolder* best(const Table& table, std::string_view name,
-                                              std::uint32_t interactiveState, const Variant& variant);
+    static const UISkinMetricDataHolder* best(const Table& table, std::string_view name, std::uint32_t interactiveState,
+                                              const Variant& variant);
 
     Table numeric_;
     Table strings_;

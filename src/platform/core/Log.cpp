@@ -39,8 +39,12 @@ void Log::write(Level level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
-void Log::setSink(Sink s) { sink() = std::move(s); }
+void Log::setSink(Sink s) {
+    sink() = std::move(s);
+}
 
-void Log::setMinimumLevel(Level level) { minimum() = level; }
+void Log::setMinimumLevel(Level level) {
+    minimum() = level;
+}
 
 } // namespace platform

@@ -55,13 +55,21 @@ bool Settings::applyOverride(std::string_view assignment) {
     return true;
 }
 
-void Settings::set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+void Settings::set(const std::string& key, nlohmann::json value) {
+    values_[key] = std::move(value);
+}
 
-void Settings::erase(const std::string& key) { values_.erase(key); }
+void Settings::erase(const std::string& key) {
+    values_.erase(key);
+}
 
-void Settings::clear() { values_ = nlohmann::json::object(); }
+void Settings::clear() {
+    values_ = nlohmann::json::object();
+}
 
-bool Settings::has(const std::string& key) const { return values_.contains(key); }
+bool Settings::has(const std::string& key) const {
+    return values_.contains(key);
+}
 
 const nlohmann::json* Settings::find(const std::string& key) const {
     auto it = values_.find(key);

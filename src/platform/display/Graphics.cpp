@@ -123,7 +123,12 @@ void Graphics::beginGradientFill(GradientType type, std::vector<std::uint32_t> c
     flushLine();
     FillStyle f;
     f.kind = FillStyle::Gradient;
-    f.gradient = GradientStyle{type, std::move(colors), std::move(alphas), std::move(ratios), matrix, spread,
+    f.gradient = GradientStyle{type,
+                               std::move(colors),
+                               std::move(alphas),
+                               std::move(ratios),
+                               matrix,
+                               spread,
                                std::clamp(focalPointRatio, -1.0, 1.0)};
     fill_ = std::move(f);
     fillPath_.push_back(PathOp{PathOp::Move, {penX_, penY_}});
@@ -167,8 +172,8 @@ void Graphics::lineGradientStyle(GradientType type, std::vector<std::uint32_t> c
         return;
     }
     flushLine();
-    line_->gradient = GradientStyle{type,   std::move(colors), std::move(alphas), std::move(ratios),
-                                    matrix, spread,            focalPointRatio};
+    line_->gradient =
+        GradientStyle{type, std::move(colors), std::move(alphas), std::move(ratios), matrix, spread, focalPointRatio};
 }
 
 void Graphics::push(PathOp op) {
@@ -254,7 +259,9 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
     penY_ = cy;
 }
 
-void Graphics::drawCircle(double x, double y, double radius) { drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius); }
+void Graphics::drawCircle(double x, double y, double radius) {
+    drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius);
+}
 
 const std::vector<Graphics::Item>& Graphics::items() const {
     if (finalValid_) {
@@ -279,7 +286,9 @@ const std::vector<Graphics::Item>& Graphics::items() const {
     return final_;
 }
 
-bool Graphics::empty() const { return items().empty(); }
+bool Graphics::empty() const {
+    return items().empty();
+}
 
 void Graphics::addPathTo(cairo_t* cr, const std::vector<PathOp>& path) const {
     double lastX = 0, lastY = 0;
@@ -430,7 +439,8 @@ void Graphics::render(cairo_t* cr, const ColorTransform& ct) const {
         cairo_new_path(cr);
         addPathTo(cr, item.path);
         if (item.isFill) {
-            if (item.fill.kind == FillStyle::Solid && item.fill.alpha * ct.alphaMultiplier + ct.alphaOffset / 255 <= 0) {
+            if (item.fill.kind == FillStyle::Solid &&
+                item.fill.alpha * ct.alphaMultiplier + ct.alphaOffset / 255 <= 0) {
                 continue;
             }
             setFillSource(cr, item.fill, ct);

@@ -44,8 +44,8 @@ public:
     void clear();
     void beginFill(std::uint32_t color, double alpha = 1);
     void beginGradientFill(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
-                           std::vector<double> ratios, const Matrix& matrix = {}, SpreadMethod spread = SpreadMethod::Pad,
-                           double focalPointRatio = 0);
+                           std::vector<double> ratios, const Matrix& matrix = {},
+                           SpreadMethod spread = SpreadMethod::Pad, double focalPointRatio = 0);
     void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix& matrix = {}, bool repeat = true,
                          bool smooth = false);
     void endFill();
@@ -55,8 +55,8 @@ public:
                    CapsStyle caps = CapsStyle::Round, JointStyle joints = JointStyle::Round, double miterLimit = 3);
     // Paints the current line with a gradient instead of its colour.
     void lineGradientStyle(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
-                           std::vector<double> ratios, const Matrix& matrix = {}, SpreadMethod spread = SpreadMethod::Pad,
-                           double focalPointRatio = 0);
+                           std::vector<double> ratios, const Matrix& matrix = {},
+                           SpreadMethod spread = SpreadMethod::Pad, double focalPointRatio = 0);
 
     void moveTo(double x, double y);
     void lineTo(double x, double y);

@@ -55,7 +55,8 @@ public:
     }
 
     // The same, holding the owner weakly: once the owner is gone the listener does nothing.
-    template <typename T, typename E> static Listener weakMember(const std::shared_ptr<T>& owner, void (T::*method)(E&)) {
+    template <typename T, typename E>
+    static Listener weakMember(const std::shared_ptr<T>& owner, void (T::*method)(E&)) {
         std::weak_ptr<T> weak = owner;
         return Listener(ListenerKey::member(owner.get(), method), [weak, method](Event& e) {
             if (auto strong = weak.lock()) {

@@ -24,8 +24,8 @@ Matrix Matrix::gradientBox(double width, double height, double radians, double x
 }
 
 Matrix Matrix::operator*(const Matrix& f) const {
-    return {a * f.a + c * f.b,        b * f.a + d * f.b,        a * f.c + c * f.d,
-            b * f.c + d * f.d,        a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
+    return {a * f.a + c * f.b, b * f.a + d * f.b,        a * f.c + c * f.d,
+            b * f.c + d * f.d, a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
 }
 
 Rectangle Matrix::apply(const Rectangle& r) const {

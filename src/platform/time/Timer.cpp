@@ -17,9 +17,12 @@ double sanitizeDelay(double ms) {
 }
 } // namespace
 
-Timer::Timer(double delayMs, int repeatCount) : delay_(sanitizeDelay(delayMs)), repeatCount_(std::max(0, repeatCount)) {}
+Timer::Timer(double delayMs, int repeatCount)
+    : delay_(sanitizeDelay(delayMs)), repeatCount_(std::max(0, repeatCount)) {}
 
-Timer::~Timer() { stop(); }
+Timer::~Timer() {
+    stop();
+}
 
 void Timer::setDelay(double delayMs) {
     delay_ = sanitizeDelay(delayMs);

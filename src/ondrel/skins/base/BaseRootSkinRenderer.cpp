@@ -11,7 +11,9 @@ namespace {
 std::uint32_t colorOf(double value) {
     return std::isfinite(value) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(value)) & 0xFFFFFFu : 0u;
 }
-double alphaOf(double value) { return std::isnan(value) ? 0.0 : value; }
+double alphaOf(double value) {
+    return std::isnan(value) ? 0.0 : value;
+}
 } // namespace
 
 void BaseRootSkinRenderer::draw(UIElement& element, double measuredWidth, double measuredHeight) {
