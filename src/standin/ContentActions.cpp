@@ -65,8 +65,7 @@ void ContentActions::install(Gateway& gateway, DataStore& data, SessionStore& se
     // params: [trophy id].
     gateway.registerAction("TropheeGateway_get_trophee_by_id", [&data, &sessions, content](const Gateway::Call& call) {
         std::optional<std::int64_t> player;
-        if (std::optional<json> bound = sessions.value(call.sessionId, "player");
-            bound && bound->is_number_integer()) {
+        if (std::optional<json> bound = sessions.value(call.sessionId, "player"); bound && bound->is_number_integer()) {
             player = bound->get<std::int64_t>();
         }
         std::optional<json> trophee =

@@ -77,6 +77,16 @@ void checkListed(const json& value, std::string_view file) {
     }
 }
 
+// A list of records with distinct ids, each with a name among the texts and an image version.
+void checkNamedList(const json& value, const json& textes, std::string_view file, std::string_view kind) {
+    checkListed(value, file);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        std::string where = fmt::format("{} {}", kind, i);
+        textId(value[i], "id_nom", textes, file, where);
+        wholeField(value[i], "version", file, where);
+    }
+}
+
 const json& fileValue(const json& files, const char* name) {
     auto it = files.find(name);
     if (it == files.end()) {
@@ -256,12 +266,9 @@ GameContent GameContent::fromJson(const json& files) {
     }
 
     content.boosters_ = fileValue(files, "boosters.json");
-    checkListed(content.boosters_, "boosters.json");
+    checkNamedList(content.boosters_, content.textes_, "boosters.json", "booster");
     for (std::size_t i = 0; i < content.boosters_.size(); ++i) {
-        std::string where = fmt::format("booster {}", i);
-        textId(content.boosters_[i], "id_nom", content.textes_, "boosters.json", where);
-        wholeField(content.boosters_[i], "version", "boosters.json", where);
-        wholeField(content.boosters_[i], "rarete", "boosters.json", where, 0, 2);
+        wholeField(content.boosters_[i], "rarete", "boosters.json", fmt::format("booster {}", i), 0, 2);
     }
 
     content.trophees_ = fileValue(files, "trophees.json");
@@ -283,12 +290,7 @@ GameContent GameContent::fromJson(const json& files) {
     }
 
     content.ligues_ = fileValue(files, "ligues.json");
-    checkListed(content.ligues_, "ligues.json");
-    for (std::size_t i = 0; i < content.ligues_.size(); ++i) {
-        std::string where = fmt::format("league {}", i);
-        textId(content.ligues_[i], "id_nom", content.textes_, "ligues.json", where);
-        wholeField(content.ligues_[i], "version", "ligues.json", where);
-    }
+    checkNamedList(content.ligues_, content.textes_, "ligues.json", "league");
     return content;
 }
 

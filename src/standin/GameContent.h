@@ -29,9 +29,9 @@ public:
     };
 
     // The files, each holding one JSON value.
-    static constexpr const char* kFiles[] = {"cartes.json", "capas.json", "decks.json",     "boosters.json",
-                                             "trophees.json", "ligues.json", "aggregats.json", "textes.json",
-                                             "defines.json"};
+    static constexpr const char* kFiles[] = {"cartes.json",    "capas.json",    "decks.json",
+                                             "boosters.json",  "trophees.json", "ligues.json",
+                                             "aggregats.json", "textes.json",   "defines.json"};
 
     static GameContent read(const std::filesystem::path& folder);
     // A JSON object of file name to that file's value: the checks of read without the files.

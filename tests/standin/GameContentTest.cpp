@@ -35,12 +35,11 @@ TEST(GameContentTest, TheCommittedContentReadsWithGroupsAndAbilityTextsMadeFromT
     EXPECT_GE(content.ligues().size(), 3u);
     EXPECT_EQ(content.defines()["TICK_AMIS_PERIODE"], 3000);
     for (const auto& [id, card] : content.cartes().items()) {
-        const json& grade = content.groupes()[std::to_string(card["groupe"].get<int>())]
-                                             [std::to_string(card["niveau"].get<int>())];
+        const json& grade =
+            content.groupes()[std::to_string(card["groupe"].get<int>())][std::to_string(card["niveau"].get<int>())];
         EXPECT_NE(std::find(grade.begin(), grade.end(), card["id"]), grade.end()) << id;
         for (const json& capa : card["capacites"]) {
-            EXPECT_EQ(capa["script_effet"]["id_nom"],
-                      content.capas()[std::to_string(capa["id"].get<int>())]["id_nom"]);
+            EXPECT_EQ(capa["script_effet"]["id_nom"], content.capas()[std::to_string(capa["id"].get<int>())]["id_nom"]);
         }
     }
     ASSERT_TRUE(content.trophee(3));
@@ -55,7 +54,8 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
     };
     const std::vector<Case> cases = {
         {"cartes.json: top: the file is missing", [](json& f) { f.erase("cartes.json"); }},
-        {"cartes.json: entry \"1\": the key must be the record's \"id\"", [](json& f) { f["cartes.json"]["1"]["id"] = 2; }},
+        {"cartes.json: entry \"1\": the key must be the record's \"id\"",
+         [](json& f) { f["cartes.json"]["1"]["id"] = 2; }},
         {"cartes.json: card 1: \"niveau\" must be a whole number from 1 to 3",
          [](json& f) { f["cartes.json"]["1"]["niveau"] = 4; }},
         {"cartes.json: card 1, ability 0: names no ability of capas.json",
@@ -68,7 +68,8 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
         {"trophees.json: element 1: repeats an id", [](json& f) { f["trophees.json"][1]["id"] = 1; }},
         {"trophees.json: trophy 0: \"target\" must be a whole number",
          [](json& f) { f["trophees.json"][0]["target"] = -1; }},
-        {"trophees.json: trophy 0: \"id_nom\" 999999 names no text", [](json& f) { f["trophees.json"][0]["id_nom"] = 999999; }},
+        {"trophees.json: trophy 0: \"id_nom\" 999999 names no text",
+         [](json& f) { f["trophees.json"][0]["id_nom"] = 999999; }},
         {"textes.json: entry \"01\": the key must be a text id", [](json& f) { f["textes.json"]["01"] = "x"; }},
         {"defines.json: top: must be a record", [](json& f) { f["defines.json"] = json::array(); }},
         {"ligues.json: top: must be a list of records", [](json& f) { f["ligues.json"] = json::object(); }},
@@ -97,9 +98,9 @@ TEST_F(ContentActionsTest, TheTrophyFetchAnswersFromTheContentAndTheProgressRout
     for (const char* params : {"[999]", "[]", "[null]", "[\"2x\"]", "[{\"id\": 2}]"}) {
         EXPECT_EQ(json(gateway("TropheeGateway_get_trophee_by_id", params))["success"], false) << params;
     }
-    for (const char* body : {R"({"player": 1, "trophee": 999, "progression": 1})",
-                             R"({"player": 0, "trophee": 1, "progression": 1})",
-                             R"({"player": 1, "trophee": 1, "progression": -1})", "not json"}) {
+    for (const char* body :
+         {R"({"player": 1, "trophee": 999, "progression": 1})", R"({"player": 0, "trophee": 1, "progression": 1})",
+          R"({"player": 1, "trophee": 1, "progression": -1})", "not json"}) {
         auto res = client().Post("/_control/trophees/progress", body, "application/json");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400) << body;

@@ -75,23 +75,22 @@ void HolderTrophees::fetch(const json& tropheeID, TropheeCallback callback,
         return;
     }
     std::weak_ptr<HolderTrophees> self = weak_from_this();
-    gateway->executeWithCallback(
-        ACTION_GET_TROPHEE,
-        [self, callback = std::move(callback), owner = std::move(owner)](const json& answer) {
-            auto holder = self.lock();
-            if (!holder) {
-                return;
-            }
-            Record trophee = holder->keepFetched(answer);
-            // NOTE: an owner that is gone (a closed popup) never hears of the answer: its callback would reach
-            // into it.
-            std::shared_ptr<const void> keepOwner = owner ? owner->lock() : nullptr;
-            if (!callback || (owner && !keepOwner)) {
-                return;
-            }
-            callback(trophee);
-        },
-        {tropheeID});
+    gateway->executeWithCallback(ACTION_GET_TROPHEE,
+                                 [self, callback = std::move(callback), owner = std::move(owner)](const json& answer) {
+                                     auto holder = self.lock();
+                                     if (!holder) {
+                                         return;
+                                     }
+                                     Record trophee = holder->keepFetched(answer);
+                                     // NOTE: an owner that is gone (a closed popup) never hears of the answer: its
+                                     // callback would reach into it.
+                                     std::shared_ptr<const void> keepOwner = owner ? owner->lock() : nullptr;
+                                     if (!callback || (owner && !keepOwner)) {
+                                         return;
+                                     }
+                                     callback(trophee);
+                                 },
+                                 {tropheeID});
 }
 
 HolderTrophees::Record HolderTrophees::keepFetched(const json& answer) {

@@ -70,7 +70,8 @@ public:
     void handleGatewayResult(const nlohmann::json& data) override;
 
 private:
-    void fetch(const nlohmann::json& tropheeID, TropheeCallback callback, std::optional<std::weak_ptr<const void>> owner);
+    void fetch(const nlohmann::json& tropheeID, TropheeCallback callback,
+               std::optional<std::weak_ptr<const void>> owner);
     Record keepFetched(const nlohmann::json& answer);
     void showPopup(const nlohmann::json& options);
 

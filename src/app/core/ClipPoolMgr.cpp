@@ -74,8 +74,8 @@ std::shared_ptr<platform::Bitmap> ClipPoolMgr::getBitmap(std::string_view key, c
                 pixels->height() == static_cast<int>(height)) {
                 pixels->fillRect(pixels->rect(), 0x00000000);
             } else {
-                bitmap->setBitmapData(std::make_shared<platform::BitmapData>(static_cast<int>(width),
-                                                                             static_cast<int>(height), true, 0));
+                bitmap->setBitmapData(
+                    std::make_shared<platform::BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0));
             }
             framework::Tools::convertToBitmap(clip, bitmap);
             s.bitmapsInUse.insert(bitmap.get());

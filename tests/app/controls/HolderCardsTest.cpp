@@ -1,5 +1,5 @@
-#include "app/controls/HolderBooster.h"
 #include "app/controls/HolderCards.h"
+#include "app/controls/HolderBooster.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ TEST_F(HolderCardsTest, AddDisplayCardRefusesOwnedAndShownCardsAndAppendsANewOne
         json id;
         bool accepted;
     };
-    for (const Case& c : std::vector<Case>{{2, false}, {"2", false}, {4, false}, {"4", false}, {9, true}, {1, true},
-                                           {1, false}, {nullptr, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {2, false}, {"2", false}, {4, false}, {"4", false}, {9, true}, {1, true}, {1, false}, {nullptr, false}}) {
         EXPECT_EQ(cards.addDisplayCard(c.id), c.accepted) << c.id.dump();
     }
     EXPECT_EQ(json(cards.getDisplayCards()), json::parse("[4, 9, 1]"));

@@ -111,10 +111,10 @@ TEST_F(HolderTropheesTest, TwoFetchesOfOneTrophyInFlightKeepOneRecord) {
 }
 
 TEST_F(HolderTropheesTest, AnAnswerWithoutATrophyRecordGivesNullAndAddsNothing) {
-    for (const json& answer : {json::parse(R"({"success": false, "trophee": {"id": 2}})"),
-                               json::parse(R"({"success": true})"), json::parse(R"({"success": true, "trophee": null})"),
-                               json::parse(R"({"success": true, "trophee": [1]})"),
-                               json::parse(R"({"success": true, "trophee": {"id_nom": 3}})")}) {
+    for (const json& answer :
+         {json::parse(R"({"success": false, "trophee": {"id": 2}})"), json::parse(R"({"success": true})"),
+          json::parse(R"({"success": true, "trophee": null})"), json::parse(R"({"success": true, "trophee": [1]})"),
+          json::parse(R"({"success": true, "trophee": {"id_nom": 3}})")}) {
         standin_->script(app::HolderTrophees::ACTION_GET_TROPHEE, answer);
         std::optional<app::HolderTrophees::Record> got = fetch(2);
         ASSERT_TRUE(got) << answer.dump();

@@ -4,6 +4,7 @@
 #include "app/controls/HolderCards.h"
 #include "app/controls/HolderTrophees.h"
 #include "app/core/AggregatsMgr.h"
+#include "app/core/ReferenceManagers.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TxtMgr.h"
 #include "standin/GameContent.h"
@@ -16,10 +17,7 @@ namespace {
 class HoldersFromStandinTest : public GatewayFixture {
 protected:
     void TearDown() override {
-        app::ServerDefMgr::setDefines(nullptr);
-        app::TxtMgr::setText(nullptr);
-        app::AggregatsMgr::setAggregats(nullptr);
-        app::AggregatsMgr::setCapas(nullptr);
+        apptest::clearReferenceManagers();
         GatewayFixture::TearDown();
     }
 
@@ -27,17 +25,23 @@ protected:
     static json startupData() {
         standin::GameContent content =
             standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
-        return {{"cartes", content.cartes()},       {"decks", content.decks()},         {"groupes", content.groupes()},
-                {"boosters", content.boosters()},   {"trophees", content.trophees()},   {"textes", content.textes()},
-                {"aggregats", content.aggregats()}, {"capas", content.capas()},         {"defines", content.defines()},
-                {"cartes_display", json::array()},  {"cartes_player", {{"4", {{"id_carte", 4}, {"xp", 0}}}}}};
+        return {{"cartes", content.cartes()},
+                {"decks", content.decks()},
+                {"groupes", content.groupes()},
+                {"boosters", content.boosters()},
+                {"trophees", content.trophees()},
+                {"textes", content.textes()},
+                {"aggregats", content.aggregats()},
+                {"capas", content.capas()},
+                {"defines", content.defines()},
+                {"cartes_display", json::array()},
+                {"cartes_player", {{"4", {{"id_carte", 4}, {"xp", 0}}}}}};
     }
 };
 
 TEST_F(HoldersFromStandinTest, DefinesOfTheStandinAreHeldAndAMissingOneIsMinusOne) {
-    gateway->executeWithCallback("Load_get_defines", [](const json& answer) {
-        app::ServerDefMgr::setDefines(answer["defines"]);
-    });
+    gateway->executeWithCallback("Load_get_defines",
+                                 [](const json& answer) { app::ServerDefMgr::setDefines(answer["defines"]); });
     settle();
     EXPECT_EQ(app::ServerDefMgr::getDefine("TICK_AMIS_PERIODE"), 3000);
     EXPECT_EQ(app::ServerDefMgr::getDefine("NB_MIN_CARD_DECK"), 5);

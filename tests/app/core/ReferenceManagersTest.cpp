@@ -1,3 +1,4 @@
+#include "app/core/ReferenceManagers.h"
 #include "app/core/AggregatsMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TxtMgr.h"
@@ -10,12 +11,7 @@ using json = nlohmann::json;
 
 class ReferenceManagersTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        app::ServerDefMgr::setDefines(nullptr);
-        app::TxtMgr::setText(nullptr);
-        app::AggregatsMgr::setAggregats(nullptr);
-        app::AggregatsMgr::setCapas(nullptr);
-    }
+    void TearDown() override { apptest::clearReferenceManagers(); }
 };
 
 TEST_F(ReferenceManagersTest, GetDefineGivesMinusOneOnlyForAMissingOrNullDefine) {
