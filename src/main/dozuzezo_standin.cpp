@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.dataDir, "folder of the stand-in's state (standin.sqlite)")->required();
     cli.add_option("--host", options.host, "loopback address to listen on")->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "folder of translations and data")->capture_default_str();
+    cli.add_option("--content", options.contentDir,
+                   "folder of the game's content (default: \"content\" beside the assets)");
     cli.add_option("--static", options.staticDir, "folder of served files (default: the assets' static folder)");
     cli.add_option("--max-body", options.maxBodyBytes, "largest request body accepted, in bytes")
         ->capture_default_str();

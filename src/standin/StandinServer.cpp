@@ -1,5 +1,6 @@
 #include "standin/StandinServer.h"
 
+#include "standin/ContentActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
@@ -145,6 +146,9 @@ StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
       sessions_(database_, options_.sessionIdleSeconds), data_(database_), log_(5000, options_.logBytes),
       gateway_(sessions_, scripts_), friends_(sessions_),
+      content_(std::make_shared<const GameContent>(
+          GameContent::read(options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
+                                                        : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
       translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
       server_(serverLimits(options_)) {
@@ -152,6 +156,7 @@ StandinServer::StandinServer(Options options)
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
+    ContentActions::install(gateway_, data_, sessions_, content_);
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -185,7 +190,6 @@ StandinServer::~StandinServer() {
 
 void StandinServer::loadDefaults() {
     const std::filesystem::path dataFolder = options_.assetsDir / "data";
-    data_.setDefault("defines", readJsonFile(dataFolder / "defines.json"));
     data_.setDefault("analytics", readJsonFile(dataFolder / "analytics.json"));
     data_.setDefault("maintenance", nullptr);
 }
@@ -202,6 +206,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 }
 
 void StandinServer::addRoutes() {
+    ContentActions::registerControl(server_, data_, content_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

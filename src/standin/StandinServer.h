@@ -6,6 +6,7 @@
 #include "standin/Database.h"
 #include "standin/FaultTable.h"
 #include "standin/FriendsPoll.h"
+#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
 #include "standin/RequestLog.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,7 +39,8 @@ public:
         int port = 0; // 0: any free port
         std::filesystem::path dataDir;
         std::filesystem::path assetsDir = defaultAssetsDir();
-        std::filesystem::path staticDir; // empty: the assets' "static" folder
+        std::filesystem::path contentDir; // empty: the game's content folder "content" beside the assets
+        std::filesystem::path staticDir;  // empty: the assets' "static" folder
         std::size_t maxBodyBytes = 1024 * 1024;
         // Connections served at once, each on its own thread; more are answered 503 at once.
         std::size_t maxConnections = 256;
@@ -107,6 +110,7 @@ private:
     ScriptTable scripts_;
     Gateway gateway_;
     FriendsPoll friends_;
+    std::shared_ptr<const GameContent> content_;
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;

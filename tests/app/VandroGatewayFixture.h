@@ -181,9 +181,9 @@ private:
 // A catalogue by card id, the owned cards and the displayed ones, as the card holder keeps them.
 class RecordingHolderCards : public app::IHolderCards {
 public:
-    std::optional<json> getCardInfos(const json& id) const override {
+    std::shared_ptr<json> getCardInfos(const json& id) const override {
         auto it = catalogue.find(id.dump());
-        return it == catalogue.end() ? std::nullopt : std::optional<json>(it->second);
+        return it == catalogue.end() ? nullptr : std::make_shared<json>(it->second);
     }
     bool addDisplayCard(const json& id) override {
         if (owned.count(id.dump()) != 0 || std::find(displayed.begin(), displayed.end(), id) != displayed.end()) {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <memory>
 
 namespace app {
 
@@ -11,8 +11,8 @@ class IHolderCards {
 public:
     virtual ~IHolderCards() = default;
 
-    // The card's catalogue record (with "niveau"), or nothing for a card the catalogue lacks.
-    virtual std::optional<nlohmann::json> getCardInfos(const nlohmann::json& id) const = 0;
+    // The card's catalogue record (with "niveau"), the holder's own, or null for a card the catalogue lacks.
+    virtual std::shared_ptr<nlohmann::json> getCardInfos(const nlohmann::json& id) const = 0;
     // False when the player owns the card or it is displayed already; else adds it to the displayed (locked) cards.
     virtual bool addDisplayCard(const nlohmann::json& id) = 0;
 };

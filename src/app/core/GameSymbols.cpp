@@ -99,14 +99,14 @@ void GameSymbols::registerDozuzeZOAirSymbols() {
 
 ondrel::SymbolResult GameSymbols::mapCardSymbolsForUISymbolicText(UISymbolicText& text, const std::string& key) {
     if (const auto& box = text.graphicElementFormatKey()) {
-        nlohmann::json aggregat = AggregatsMgr::getAggregatParSlug(key);
-        auto itemId = aggregat.is_object() ? wholeField(aggregat, "id") : std::nullopt;
+        AggregatsMgr::Record aggregat = AggregatsMgr::getAggregatParSlug(key);
+        auto itemId = aggregat ? wholeField(*aggregat, "id") : std::nullopt;
         if (itemId) {
             auto size = UISymbolicTextGraphicElement::getFormatMaxSize(*box);
             const double w = size ? size->width : UiBitmapDatas::NaN;
             const double h = size ? size->height : UiBitmapDatas::NaN;
             return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<UiBitmapDatas>(
-                UiBitmapDatas::TYPE_AGGREGAT, *itemId, wholeField(aggregat, "version").value_or(0), nullptr, w, h));
+                UiBitmapDatas::TYPE_AGGREGAT, *itemId, wholeField(*aggregat, "version").value_or(0), nullptr, w, h));
         }
     }
     if (UISymbolicText::globalUnfoundSymbolCallback) {

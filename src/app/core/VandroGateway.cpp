@@ -362,7 +362,7 @@ void VandroGateway::handleDeblocageCartes(const json& ids) {
     // From the last to the first, as the holder appends each accepted card to the displayed ones.
     std::vector<json> kept;
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-        std::optional<json> infos = cards->getCardInfos(*it);
+        std::shared_ptr<json> infos = cards->getCardInfos(*it);
         if (!infos) {
             continue;
         }

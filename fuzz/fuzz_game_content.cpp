@@ -1,0 +1,16 @@
+// The game's content files, given as one JSON record of file name to value: every check of the stand-in's reader.
+#include "standin/GameContent.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        standin::GameContent content =
+            standin::GameContent::fromText(std::string_view(reinterpret_cast<const char*>(data), size));
+        (void)content.trophee(1);
+    } catch (const standin::GameContent::Error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,302 @@
+#include "standin/GameContent.h"
+
+#include "platform/core/JsonText.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace standin {
+namespace {
+
+using json = nlohmann::json;
+
+// Content files are small; this bounds what a wrong path can make the stand-in read.
+constexpr std::uintmax_t kMaxFileBytes = 4u * 1024 * 1024;
+
+[[noreturn]] void fail(std::string_view file, std::string_view where, std::string_view what) {
+    throw GameContent::Error(fmt::format("{}: {}: {}", file, where, what));
+}
+
+const json& field(const json& record, const char* name, std::string_view file, std::string_view where) {
+    auto it = record.find(name);
+    if (it == record.end()) {
+        fail(file, where, fmt::format("\"{}\" is missing", name));
+    }
+    return *it;
+}
+
+std::int64_t wholeField(const json& record, const char* name, std::string_view file, std::string_view where,
+                        std::int64_t min = 0, std::int64_t max = INT32_MAX) {
+    const json& value = field(record, name, file, where);
+    if (!value.is_number_integer() || value.get<std::int64_t>() < min || value.get<std::int64_t>() > max) {
+        fail(file, where, fmt::format("\"{}\" must be a whole number from {} to {}", name, min, max));
+    }
+    return value.get<std::int64_t>();
+}
+
+void textId(const json& record, const char* name, const json& textes, std::string_view file, std::string_view where) {
+    std::int64_t id = wholeField(record, name, file, where, 1);
+    if (!textes.contains(std::to_string(id))) {
+        fail(file, where, fmt::format("\"{}\" {} names no text of textes.json", name, id));
+    }
+}
+
+// A record keyed by the ids of its records: every key is the decimal id of its value's "id".
+void checkKeyed(const json& value, std::string_view file) {
+    if (!value.is_object()) {
+        fail(file, "top", "must be a record keyed by id");
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        std::string where = fmt::format("entry \"{}\"", it.key());
+        if (!it->is_object()) {
+            fail(file, where, "must be a record");
+        }
+        if (std::to_string(wholeField(*it, "id", file, where, 1)) != it.key()) {
+            fail(file, where, "the key must be the record's \"id\"");
+        }
+    }
+}
+
+// A list of records with distinct ids.
+void checkListed(const json& value, std::string_view file) {
+    if (!value.is_array()) {
+        fail(file, "top", "must be a list of records");
+    }
+    std::set<std::int64_t> seen;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        std::string where = fmt::format("element {}", i);
+        if (!value[i].is_object()) {
+            fail(file, where, "must be a record");
+        }
+        if (!seen.insert(wholeField(value[i], "id", file, where, 1)).second) {
+            fail(file, where, "repeats an id");
+        }
+    }
+}
+
+// A list of records with distinct ids, each with a name among the texts and an image version.
+void checkNamedList(const json& value, const json& textes, std::string_view file, std::string_view kind) {
+    checkListed(value, file);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        std::string where = fmt::format("{} {}", kind, i);
+        textId(value[i], "id_nom", textes, file, where);
+        wholeField(value[i], "version", file, where);
+    }
+}
+
+const json& fileValue(const json& files, const char* name) {
+    auto it = files.find(name);
+    if (it == files.end()) {
+        fail(name, "top", "the file is missing");
+    }
+    return *it;
+}
+
+} // namespace
+
+GameContent GameContent::read(const std::filesystem::path& folder) {
+    json files = json::object();
+    for (const char* name : kFiles) {
+        std::filesystem::path path = folder / name;
+        std::error_code error;
+        std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (error) {
+            fail(path.string(), "top", "cannot be read");
+        }
+        if (size > kMaxFileBytes) {
+            fail(path.string(), "top", "is larger than a content file may be");
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string reason;
+        std::optional<json> value = platform::JsonText::tryDecode(text, &reason);
+        if (!in.good() && !in.eof()) {
+            fail(path.string(), "top", "cannot be read");
+        }
+        if (!value) {
+            fail(path.string(), "top", fmt::format("is not JSON: {}", reason));
+        }
+        files[name] = std::move(*value);
+    }
+    return fromJson(files);
+}
+
+GameContent GameContent::fromText(std::string_view text) {
+    std::string reason;
+    std::optional<json> files = platform::JsonText::tryDecode(text, &reason);
+    if (!files || !files->is_object()) {
+        throw Error(fmt::format("the content is not a JSON record of files: {}", reason));
+    }
+    return fromJson(*files);
+}
+
+GameContent GameContent::fromJson(const json& files) {
+    if (!files.is_object()) {
+        throw Error("the content must be a record of files");
+    }
+    GameContent content;
+
+    content.textes_ = fileValue(files, "textes.json");
+    if (!content.textes_.is_object()) {
+        fail("textes.json", "top", "must be a record of text id to text");
+    }
+    for (auto it = content.textes_.begin(); it != content.textes_.end(); ++it) {
+        std::string where = fmt::format("entry \"{}\"", it.key());
+        std::size_t used = 0;
+        long long id = 0;
+        try {
+            id = std::stoll(it.key(), &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != it.key().size() || id < 1 || std::to_string(id) != it.key()) {
+            fail("textes.json", where, "the key must be a text id of 1 or more");
+        }
+        if (!it->is_string()) {
+            fail("textes.json", where, "must be a text");
+        }
+    }
+
+    content.defines_ = fileValue(files, "defines.json");
+    if (!content.defines_.is_object()) {
+        fail("defines.json", "top", "must be a record of define name to value");
+    }
+
+    content.aggregats_ = fileValue(files, "aggregats.json");
+    checkListed(content.aggregats_, "aggregats.json");
+    std::set<std::string> rangSlugs;
+    for (std::size_t i = 0; i < content.aggregats_.size(); ++i) {
+        const json& aggregat = content.aggregats_[i];
+        std::string where = fmt::format("element {}", i);
+        for (const char* name : {"type", "slug"}) {
+            const json& text = field(aggregat, name, "aggregats.json", where);
+            if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
+                fail("aggregats.json", where, fmt::format("\"{}\" must be a text", name));
+            }
+        }
+        wholeField(aggregat, "version", "aggregats.json", where);
+        if (aggregat["type"] == "rang") {
+            rangSlugs.insert(aggregat["slug"].get<std::string>());
+        }
+    }
+
+    content.capas_ = fileValue(files, "capas.json");
+    checkKeyed(content.capas_, "capas.json");
+    for (auto it = content.capas_.begin(); it != content.capas_.end(); ++it) {
+        std::string where = fmt::format("ability {}", it.key());
+        textId(*it, "id_nom", content.textes_, "capas.json", where);
+        textId(*it, "id_description", content.textes_, "capas.json", where);
+        wholeField(*it, "version", "capas.json", where);
+    }
+
+    content.cartes_ = fileValue(files, "cartes.json");
+    checkKeyed(content.cartes_, "cartes.json");
+    content.groupes_ = json::object();
+    for (auto it = content.cartes_.begin(); it != content.cartes_.end(); ++it) {
+        json& card = *it;
+        std::string where = fmt::format("card {}", it.key());
+        textId(card, "id_nom", content.textes_, "cartes.json", where);
+        std::int64_t groupe = wholeField(card, "groupe", "cartes.json", where, 1);
+        std::int64_t niveau = wholeField(card, "niveau", "cartes.json", where, 1, 3);
+        std::int64_t force = wholeField(card, "force", "cartes.json", where);
+        if (wholeField(card, "force_init", "cartes.json", where) != force) {
+            fail("cartes.json", where, "a catalogue card starts at its strength");
+        }
+        wholeField(card, "gloire", "cartes.json", where, 0, 3);
+        wholeField(card, "rarete", "cartes.json", where, 0, 2);
+        wholeField(card, "version", "cartes.json", where);
+        const json& rang = field(card, "rang", "cartes.json", where);
+        if (!rang.is_object() || !rang.contains("slug") || !rang["slug"].is_string() ||
+            rangSlugs.count(rang["slug"].get<std::string>()) == 0) {
+            fail("cartes.json", where, "\"rang\" must name a rank of aggregats.json by its slug");
+        }
+        json& capacites = card["capacites"];
+        if (!capacites.is_array() || capacites.size() > 3) {
+            fail("cartes.json", where, "\"capacites\" must be a list of at most three abilities");
+        }
+        for (std::size_t i = 0; i < capacites.size(); ++i) {
+            json& capa = capacites[i];
+            std::string at = fmt::format("{}, ability {}", where, i);
+            if (!capa.is_object()) {
+                fail("cartes.json", at, "must be a record");
+            }
+            std::string capaId = std::to_string(wholeField(capa, "id", "cartes.json", at, 1));
+            if (!content.capas_.contains(capaId)) {
+                fail("cartes.json", at, "names no ability of capas.json");
+            }
+            wholeField(capa, "valeur", "cartes.json", at, 0);
+            const json& activation = field(capa, "activation", "cartes.json", at);
+            if (!activation.is_array() || activation.empty() || activation.size() > 6) {
+                fail("cartes.json", at, "\"activation\" must list one to six dice faces");
+            }
+            for (const json& face : activation) {
+                if (!face.is_number_integer() || face.get<std::int64_t>() < 0 || face.get<std::int64_t>() > 4) {
+                    fail("cartes.json", at, "a dice face is a whole number from 0 to 4");
+                }
+            }
+            const json& source = content.capas_[capaId];
+            capa["script_effet"] = {{"id_nom", source["id_nom"]}, {"id_description", source["id_description"]}};
+        }
+        content.groupes_[std::to_string(groupe)][std::to_string(niveau)].push_back(card["id"]);
+    }
+
+    content.decks_ = fileValue(files, "decks.json");
+    checkKeyed(content.decks_, "decks.json");
+    for (auto it = content.decks_.begin(); it != content.decks_.end(); ++it) {
+        std::string where = fmt::format("deck {}", it.key());
+        const json& nom = field(*it, "nom", "decks.json", where);
+        if (!nom.is_string()) {
+            fail("decks.json", where, "\"nom\" must be a text");
+        }
+        const json& cards = field(*it, "cards", "decks.json", where);
+        if (!cards.is_array() || cards.size() > 5) {
+            fail("decks.json", where, "\"cards\" must list at most five card ids");
+        }
+        for (const json& id : cards) {
+            if (!id.is_number_integer() || !content.cartes_.contains(std::to_string(id.get<std::int64_t>()))) {
+                fail("decks.json", where, "\"cards\" names a card that cartes.json lacks");
+            }
+        }
+        if (!field(*it, "competences", "decks.json", where).is_array()) {
+            fail("decks.json", where, "\"competences\" must be a list");
+        }
+    }
+
+    content.boosters_ = fileValue(files, "boosters.json");
+    checkNamedList(content.boosters_, content.textes_, "boosters.json", "booster");
+    for (std::size_t i = 0; i < content.boosters_.size(); ++i) {
+        wholeField(content.boosters_[i], "rarete", "boosters.json", fmt::format("booster {}", i), 0, 2);
+    }
+
+    content.trophees_ = fileValue(files, "trophees.json");
+    checkListed(content.trophees_, "trophees.json");
+    for (std::size_t i = 0; i < content.trophees_.size(); ++i) {
+        const json& trophee = content.trophees_[i];
+        std::string where = fmt::format("trophy {}", i);
+        textId(trophee, "id_nom", content.textes_, "trophees.json", where);
+        textId(trophee, "id_description", content.textes_, "trophees.json", where);
+        wholeField(trophee, "version", "trophees.json", where);
+        wholeField(trophee, "target", "trophees.json", where);
+        const json& rewards = field(trophee, "rewards", "trophees.json", where);
+        if (!rewards.is_object()) {
+            fail("trophees.json", where, "\"rewards\" must be a record");
+        }
+        wholeField(rewards, "cash", "trophees.json", where);
+        wholeField(rewards, "xp", "trophees.json", where);
+        content.tropheeIndex_[trophee["id"].get<std::int64_t>()] = i;
+    }
+
+    content.ligues_ = fileValue(files, "ligues.json");
+    checkNamedList(content.ligues_, content.textes_, "ligues.json", "league");
+    return content;
+}
+
+std::optional<nlohmann::json> GameContent::trophee(std::int64_t id) const {
+    auto it = tropheeIndex_.find(id);
+    return it == tropheeIndex_.end() ? std::nullopt : std::optional<json>(trophees_[it->second]);
+}
+
+} // namespace standin

@@ -1,0 +1,111 @@
+#include "StandinFixture.h"
+
+#include "standin/GameContent.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace standin {
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path contentFolder() {
+    return std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content";
+}
+
+json contentFiles() {
+    json files = json::object();
+    for (const char* name : GameContent::kFiles) {
+        std::ifstream in(contentFolder() / name);
+        files[name] = json::parse(in);
+    }
+    return files;
+}
+
+TEST(GameContentTest, TheCommittedContentReadsWithGroupsAndAbilityTextsMadeFromTheCards) {
+    GameContent content = GameContent::read(contentFolder());
+    EXPECT_GE(content.cartes().size(), 30u);
+    EXPECT_GE(content.trophees().size(), 10u);
+    EXPECT_GE(content.decks().size(), 3u);
+    EXPECT_GE(content.boosters().size(), 3u);
+    EXPECT_GE(content.ligues().size(), 3u);
+    EXPECT_EQ(content.defines()["TICK_AMIS_PERIODE"], 3000);
+    for (const auto& [id, card] : content.cartes().items()) {
+        const json& grade =
+            content.groupes()[std::to_string(card["groupe"].get<int>())][std::to_string(card["niveau"].get<int>())];
+        EXPECT_NE(std::find(grade.begin(), grade.end(), card["id"]), grade.end()) << id;
+        for (const json& capa : card["capacites"]) {
+            EXPECT_EQ(capa["script_effet"]["id_nom"], content.capas()[std::to_string(capa["id"].get<int>())]["id_nom"]);
+        }
+    }
+    ASSERT_TRUE(content.trophee(3));
+    EXPECT_EQ((*content.trophee(3))["id"], 3);
+    EXPECT_FALSE(content.trophee(999));
+}
+
+TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
+    struct Case {
+        const char* expected;
+        std::function<void(json&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"cartes.json: top: the file is missing", [](json& f) { f.erase("cartes.json"); }},
+        {"cartes.json: entry \"1\": the key must be the record's \"id\"",
+         [](json& f) { f["cartes.json"]["1"]["id"] = 2; }},
+        {"cartes.json: card 1: \"niveau\" must be a whole number from 1 to 3",
+         [](json& f) { f["cartes.json"]["1"]["niveau"] = 4; }},
+        {"cartes.json: card 1, ability 0: names no ability of capas.json",
+         [](json& f) { f["cartes.json"]["1"]["capacites"][0]["id"] = 999; }},
+        {"cartes.json: card 1, ability 0: a dice face is a whole number from 0 to 4",
+         [](json& f) { f["cartes.json"]["1"]["capacites"][0]["activation"] = {5}; }},
+        {"cartes.json: card 1: \"rang\" must name a rank", [](json& f) { f["cartes.json"]["1"]["rang"] = "rang1"; }},
+        {"decks.json: deck 1: \"cards\" names a card that cartes.json lacks",
+         [](json& f) { f["decks.json"]["1"]["cards"] = {12345}; }},
+        {"trophees.json: element 1: repeats an id", [](json& f) { f["trophees.json"][1]["id"] = 1; }},
+        {"trophees.json: trophy 0: \"target\" must be a whole number",
+         [](json& f) { f["trophees.json"][0]["target"] = -1; }},
+        {"trophees.json: trophy 0: \"id_nom\" 999999 names no text",
+         [](json& f) { f["trophees.json"][0]["id_nom"] = 999999; }},
+        {"textes.json: entry \"01\": the key must be a text id", [](json& f) { f["textes.json"]["01"] = "x"; }},
+        {"defines.json: top: must be a record", [](json& f) { f["defines.json"] = json::array(); }},
+        {"ligues.json: top: must be a list of records", [](json& f) { f["ligues.json"] = json::object(); }},
+    };
+    for (const Case& c : cases) {
+        json files = contentFiles();
+        c.spoil(files);
+        try {
+            GameContent::fromJson(files);
+            ADD_FAILURE() << "accepted: " << c.expected;
+        } catch (const GameContent::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(GameContent::fromText("[1"), GameContent::Error);
+    EXPECT_THROW(GameContent::read(contentFolder() / "missing"), GameContent::Error);
+}
+
+using ContentActionsTest = StandinFixture;
+
+TEST_F(ContentActionsTest, TheTrophyFetchAnswersFromTheContentAndTheProgressRouteChecksItsBody) {
+    auto known = json(gateway("TropheeGateway_get_trophee_by_id", "[\"2\"]"));
+    EXPECT_EQ(known["success"], true);
+    EXPECT_EQ(known["trophee"]["id"], 2);
+    EXPECT_EQ(known["trophee"]["progression"], 0);
+    for (const char* params : {"[999]", "[]", "[null]", "[\"2x\"]", "[{\"id\": 2}]"}) {
+        EXPECT_EQ(json(gateway("TropheeGateway_get_trophee_by_id", params))["success"], false) << params;
+    }
+    for (const char* body :
+         {R"({"player": 1, "trophee": 999, "progression": 1})", R"({"player": 0, "trophee": 1, "progression": 1})",
+          R"({"player": 1, "trophee": 1, "progression": -1})", "not json"}) {
+        auto res = client().Post("/_control/trophees/progress", body, "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400) << body;
+    }
+}
+
+} // namespace
+} // namespace standin
