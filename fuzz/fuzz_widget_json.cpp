@@ -25,7 +25,8 @@ struct Toolkit {
         options.headless = true;
         options.clock = std::make_shared<platform::FakeClock>();
         runtime = std::make_unique<platform::Runtime>(options);
-        renderer = std::make_unique<ondrel::UIElementRenderer>(runtime->stagePtr(), std::make_shared<ondrel::BaseSkin>());
+        renderer =
+            std::make_unique<ondrel::UIElementRenderer>(runtime->stagePtr(), std::make_shared<ondrel::BaseSkin>());
     }
     std::unique_ptr<platform::Runtime> runtime;
     std::unique_ptr<ondrel::UIElementRenderer> renderer;
