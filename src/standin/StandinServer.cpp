@@ -175,7 +175,10 @@ StandinServer::StandinServer(Options options)
         }
         std::string action;
         if (req.path == "/gateway.php") {
-            action = " " + (currentAction.empty() ? std::string("-") : printable(currentAction));
+            // NOTE: appended, not concatenated: GCC 12 at -O3 sees an overlapping copy in a literal + string
+            // (GCC bug 105329).
+            action = " ";
+            action += currentAction.empty() ? std::string("-") : printable(currentAction);
         }
         currentAction.clear();
         std::fprintf(stderr, "%s %s%s %d\n", req.method.c_str(), printable(req.path).c_str(), action.c_str(),

@@ -31,7 +31,10 @@ TEST(AssetPack, ReadsArtPicturesAndSounds) {
     EXPECT_NE(clip->getChildByName("dot"), nullptr);
     auto sound = std::dynamic_pointer_cast<const app::SoundAssetClass>(pack->find("_clic"));
     ASSERT_NE(sound, nullptr);
+    // Checked when read, decoded again only when first asked for.
+    EXPECT_FALSE(sound->decoded());
     EXPECT_EQ(sound->sound().frames(), 100u);
+    EXPECT_TRUE(sound->decoded());
     EXPECT_EQ(pack->find("other"), nullptr);
 }
 

@@ -11,7 +11,7 @@
 #include "platform/events/ProgressEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/ServedFolder.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -98,30 +98,19 @@ struct LoaderFixture : testing::Test {
 };
 
 // One stand-in for the suite serving texts, a picture and packs.
-struct Loader : LoaderFixture {
-    static inline std::unique_ptr<testsupport::ServedFolder> files;
-
-    testsupport::StandinProcess& standin = files->standin();
-
+struct Loader : testsupport::StandinSuiteOver<LoaderFixture> {
     static void SetUpTestSuite() {
-        files = std::make_unique<testsupport::ServedFolder>();
-        files->write("a.txt", "texte a");
-        files->write("b.txt", "texte b");
-        files->write("sound.xml", "<sounds/>");
-        files->write("pic.png", apptest::PackParts::png());
-        files->write("sons.pack", apptest::PackParts::bytes());
-        files->write("broken.pack", apptest::PackParts::bytes().substr(0, 40));
-        files->start();
+        servedFiles().write("a.txt", "texte a");
+        servedFiles().write("b.txt", "texte b");
+        servedFiles().write("sound.xml", "<sounds/>");
+        servedFiles().write("pic.png", apptest::PackParts::png());
+        servedFiles().write("sons.pack", apptest::PackParts::bytes());
+        servedFiles().write("broken.pack", apptest::PackParts::bytes().substr(0, 40));
+        startStandin();
     }
-    static void TearDownTestSuite() { files.reset(); }
-    void SetUp() override {
-        LoaderFixture::SetUp();
-        standin.clearLog();
-    }
-    std::string url(const std::string& name) const { return files->url(name); }
     std::vector<std::string> requested() const {
         std::vector<std::string> paths;
-        for (const auto& entry : standin.log()) {
+        for (const auto& entry : standin().log()) {
             paths.push_back(entry["path"].get<std::string>());
         }
         return paths;
@@ -130,15 +119,15 @@ struct Loader : LoaderFixture {
 
 TEST_F(Loader, TextsFirstThenDisplayFilesInTheirOrder) {
     auto loader = std::make_shared<TracingLoader>();
-    loader->addSwf(url("sons.pack"));
-    loader->addTxt(url("a.txt"));
-    loader->addSwf(url("pic.png"));
+    loader->addSwf(servedUrl("sons.pack"));
+    loader->addTxt(servedUrl("a.txt"));
+    loader->addSwf(servedUrl("pic.png"));
     runToEnd(*loader);
     EXPECT_EQ(requested(), (std::vector<std::string>{"/a.txt", "/sons.pack", "/pic.png"}));
     EXPECT_EQ(loader->trace, std::vector<std::string>{"end"});
-    ASSERT_NE(FileLoaderLite::getText(url("a.txt")), nullptr);
-    EXPECT_EQ(*FileLoaderLite::getText(url("a.txt")), "texte a");
-    const auto* picture = FileLoaderLite::getContent(url("pic.png"));
+    ASSERT_NE(FileLoaderLite::getText(servedUrl("a.txt")), nullptr);
+    EXPECT_EQ(*FileLoaderLite::getText(servedUrl("a.txt")), "texte a");
+    const auto* picture = FileLoaderLite::getContent(servedUrl("pic.png"));
     ASSERT_NE(picture, nullptr);
     auto bitmap =
         std::dynamic_pointer_cast<platform::Bitmap>(std::get<std::shared_ptr<platform::DisplayObject>>(*picture));
@@ -157,63 +146,64 @@ TEST_F(Loader, TextsFirstThenDisplayFilesInTheirOrder) {
 
 TEST_F(Loader, AFailingFileIsToldAndSkipped) {
     auto loader = std::make_shared<TracingLoader>();
-    loader->addTxt(url("missing.txt"));
-    loader->addTxt(url("b.txt"));
-    loader->addSwf(url("broken.pack"));
-    loader->addSwf(url("missing.png"));
+    loader->addTxt(servedUrl("missing.txt"));
+    loader->addTxt(servedUrl("b.txt"));
+    loader->addSwf(servedUrl("broken.pack"));
+    loader->addSwf(servedUrl("missing.png"));
     runToEnd(*loader);
     ASSERT_EQ(loader->trace.size(), 4u);
-    EXPECT_EQ(loader->trace[0].rfind("error loading txt " + url("missing.txt") + " : ", 0), 0u) << loader->trace[0];
-    EXPECT_NE(loader->trace[1].find("asset pack " + url("broken.pack") + ": entry 0 \"pack.json\": cut short"),
+    EXPECT_EQ(loader->trace[0].rfind("error loading txt " + servedUrl("missing.txt") + " : ", 0), 0u)
+        << loader->trace[0];
+    EXPECT_NE(loader->trace[1].find("asset pack " + servedUrl("broken.pack") + ": entry 0 \"pack.json\": cut short"),
               std::string::npos)
         << loader->trace[1];
-    EXPECT_EQ(loader->trace[2].rfind("error loading swf " + url("missing.png"), 0), 0u) << loader->trace[2];
+    EXPECT_EQ(loader->trace[2].rfind("error loading swf " + servedUrl("missing.png"), 0), 0u) << loader->trace[2];
     EXPECT_EQ(loader->trace[3], "end");
-    ASSERT_NE(FileLoaderLite::getText(url("b.txt")), nullptr);
-    EXPECT_EQ(*FileLoaderLite::getText(url("b.txt")), "texte b");
-    EXPECT_EQ(FileLoaderLite::getContent(url("missing.txt")), nullptr);
-    EXPECT_EQ(FileLoaderLite::getContent(url("broken.pack")), nullptr);
+    ASSERT_NE(FileLoaderLite::getText(servedUrl("b.txt")), nullptr);
+    EXPECT_EQ(*FileLoaderLite::getText(servedUrl("b.txt")), "texte b");
+    EXPECT_EQ(FileLoaderLite::getContent(servedUrl("missing.txt")), nullptr);
+    EXPECT_EQ(FileLoaderLite::getContent(servedUrl("broken.pack")), nullptr);
     ASSERT_EQ(errorLines.size(), 3u);
-    EXPECT_EQ(
-        errorLines[0].rfind("ERROR : FileLoader::onTxtIOError : loading txt " + url("missing.txt") + " : throws ", 0),
-        0u)
+    EXPECT_EQ(errorLines[0].rfind(
+                  "ERROR : FileLoader::onTxtIOError : loading txt " + servedUrl("missing.txt") + " : throws ", 0),
+              0u)
         << errorLines[0];
 }
 
 TEST_F(Loader, AReadRefusedAsItStartsStillEnds) {
     auto loader = std::make_shared<TracingLoader>();
-    loader->refused = url("a.txt");
-    loader->addTxt(url("a.txt"));
-    loader->addTxt(url("b.txt"));
+    loader->refused = servedUrl("a.txt");
+    loader->addTxt(servedUrl("a.txt"));
+    loader->addTxt(servedUrl("b.txt"));
     runToEnd(*loader);
     EXPECT_EQ(requested(), std::vector<std::string>{"/b.txt"});
     ASSERT_EQ(loader->trace.size(), 2u);
     EXPECT_EQ(loader->trace[1], "end");
     ASSERT_EQ(errorLines.size(), 1u);
-    EXPECT_EQ(errorLines[0].rfind("ERROR : FileLoader::load : loading txt " + url("a.txt") + " throws ", 0), 0u)
+    EXPECT_EQ(errorLines[0].rfind("ERROR : FileLoader::load : loading txt " + servedUrl("a.txt") + " throws ", 0), 0u)
         << errorLines[0];
 
     auto alone = std::make_shared<TracingLoader>();
-    alone->refused = url("sound.xml");
-    alone->addTxt(url("sound.xml"));
+    alone->refused = servedUrl("sound.xml");
+    alone->addTxt(servedUrl("sound.xml"));
     alone->load(); // the only file: the end comes inside the call
     EXPECT_EQ(alone->trace.back(), "end");
 }
 
 TEST_F(Loader, LoadedFilesAreSharedAndNotAskedForAgain) {
     auto first = std::make_shared<TracingLoader>();
-    first->addTxt(url("sound.xml"));
+    first->addTxt(servedUrl("sound.xml"));
     runToEnd(*first);
-    standin.clearLog();
+    standin().clearLog();
     auto second = std::make_shared<TracingLoader>();
-    second->addTxt(url("sound.xml"));
+    second->addTxt(servedUrl("sound.xml"));
     second->load();
     EXPECT_EQ(second->trace, std::vector<std::string>{"end"}); // at once, inside load()
     EXPECT_TRUE(second->progress.empty());
     loop.advance(100);
     EXPECT_TRUE(requested().empty());
     // Given more files, an idle loader starts again.
-    second->addTxt(url("b.txt"));
+    second->addTxt(servedUrl("b.txt"));
     second->trace.clear();
     runToEnd(*second);
     EXPECT_EQ(requested(), std::vector<std::string>{"/b.txt"});

@@ -26,7 +26,8 @@
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "platform/window/Runtime.h"
-#include "support/StandinProcess.h"
+#include "support/CacheStorage.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -43,44 +44,24 @@ using app::UiBitmapDatas;
 
 // The app's art, a headless toolkit, a database and download cache in a temporary folder, and one
 // stand-in for the suite serving the server's pictures; the screen is a high-density mobile one.
-class ServerImages : public AssetsFixture {
+class ServerImages : public testsupport::StandinSuiteOver<AssetsFixture> {
 protected:
-    static inline std::unique_ptr<testsupport::StandinProcess> standinProcess;
-
-    static void SetUpTestSuite() {
-        standinProcess = std::make_unique<testsupport::StandinProcess>();
-        standinProcess->start();
-    }
-    static void TearDownTestSuite() { standinProcess.reset(); }
-
     void SetUp() override {
-        AssetsFixture::SetUp();
+        StandinSuiteOver::SetUp();
         platform::RuntimeOptions options;
         options.headless = true;
         options.clock = clock;
         runtime = std::make_unique<platform::Runtime>(options);
         renderer =
             std::make_unique<ondrel::UIElementRenderer>(runtime->stagePtr(), std::make_shared<ondrel::BaseSkin>());
-        standinProcess->clearLog();
-
-        char pattern[] = "/tmp/doz-images-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        platform::Settings::instance().set("folders.storage", (root / "storage").string());
-        fs::create_directories(root / "storage");
-        std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
-        std::ostringstream schema;
-        schema << in.rdbuf();
-        db = std::make_unique<framework::DB>(root / "storage" / "localdb_content.sqlite", schema.str());
-        framework::AirCacheLoader::initialize(standinProcess->baseUrl() + "checksum.php", "cache",
-                                              standinProcess->baseUrl());
+        storage = std::make_unique<testsupport::CacheStorage>(standin().baseUrl());
         ondrel::UIBitmap::useCacheLoader = true;
 
         framework::DeviceInfo::resetForTesting();
         framework::DeviceInfo::isHDScreen(); // detection first, so that it keeps the switches below
         framework::DeviceInfo::setHDScreen(true);
         framework::DeviceInfo::setAirMobile(true);
-        app::Globals::urlrootStatic = standinProcess->baseUrl() + "images/HD/";
+        app::Globals::urlrootStatic = standin().baseUrl() + "images/HD/";
         app::AssetsServerDozuzeZOMobile embedded(library());
         UiBitmapDatas::setEmebedServerFiles(embedded.embedFiles(), embedded.embedFilesHD());
     }
@@ -95,9 +76,7 @@ protected:
         framework::DeviceInfo::resetForTesting();
         renderer.reset();
         runtime.reset();
-        db.reset();
-        platform::Settings::instance().erase("folders.storage");
-        fs::remove_all(root);
+        storage.reset();
         AssetsFixture::TearDown();
     }
 
@@ -112,7 +91,7 @@ protected:
     }
     std::size_t picturesAsked() const {
         std::size_t n = 0;
-        for (const auto& entry : standinProcess->log()) {
+        for (const auto& entry : standin().log()) {
             n += entry["path"].get<std::string>().rfind("/images/", 0) == 0 ? 1 : 0;
         }
         return n;
@@ -122,8 +101,7 @@ protected:
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::unique_ptr<platform::Runtime> runtime;
     std::unique_ptr<ondrel::UIElementRenderer> renderer;
-    std::unique_ptr<framework::DB> db;
-    fs::path root;
+    std::unique_ptr<testsupport::CacheStorage> storage;
     int ready_ = 0;
     int failed_ = 0;
 };
@@ -137,7 +115,7 @@ TEST_F(ServerImages, AnEmbeddedCopyNeedsNoRequestAnotherIdIsFetchedOnceThroughTh
 
     auto first = image(UiBitmapDatas::TYPE_AGGREGAT, 7, 3);
     EXPECT_EQ(first->source().index(), 4u); // an address
-    EXPECT_EQ(std::get<std::string>(first->source()), standinProcess->baseUrl() + "images/HD/aggregats/7.png?v=3");
+    EXPECT_EQ(std::get<std::string>(first->source()), standin().baseUrl() + "images/HD/aggregats/7.png?v=3");
     waitForCallbacks(2);
     EXPECT_EQ(ready_, 2);
     EXPECT_EQ(first->bitmapData()->width(), 128);
@@ -145,7 +123,7 @@ TEST_F(ServerImages, AnEmbeddedCopyNeedsNoRequestAnotherIdIsFetchedOnceThroughTh
 
     auto second = image(UiBitmapDatas::TYPE_AGGREGAT, 7, 3);
     waitForCallbacks(3);
-    ASSERT_EQ(standinProcess->log("/images/HD/aggregats/7.png").size(), 1u);
+    ASSERT_EQ(standin().log("/images/HD/aggregats/7.png").size(), 1u);
     EXPECT_EQ(picturesAsked(), 1u);
     // Each image decoded its own pixels.
     EXPECT_NE(first->bitmapData(), second->bitmapData());

@@ -8,7 +8,8 @@
 #include "platform/events/IOErrorEvent.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "support/ServedFolder.h"
+#include "support/CacheStorage.h"
+#include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -29,55 +30,31 @@ std::string slurp(const fs::path& path) {
     return bytes.str();
 }
 
-void writePng(const fs::path& path, std::uint32_t color, int size) {
-    platform::BitmapData picture(size, size, true, color);
-    auto png = picture.encodePNG();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+std::string png(std::uint32_t color, int size) {
+    auto bytes = platform::BitmapData(size, size, true, color).encodePNG();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // A database and a cache folder in a temporary folder, and one stand-in for the suite serving a few
 // pictures; time is fake.
-struct Cache : testing::Test {
-    static inline std::unique_ptr<testsupport::ServedFolder> files;
-
+struct Cache : testsupport::StandinSuite {
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     platform::Loop loop{clock};
-    fs::path root;
-    testsupport::StandinProcess& standin = files->standin();
-    std::unique_ptr<DB> db;
+    std::unique_ptr<testsupport::CacheStorage> storage;
 
     static void SetUpTestSuite() {
-        files = std::make_unique<testsupport::ServedFolder>();
-        fs::create_directories(files->path() / "cards");
-        writePng(files->path() / "cards" / "12.png", 0xFFFF0000, 4);
-        writePng(files->path() / "cards" / "13.png", 0xFF00FF00, 6);
-        files->write("bad/x.png", "not a picture");
-        files->start();
+        servedFiles().write("cards/12.png", png(0xFFFF0000, 4));
+        servedFiles().write("cards/13.png", png(0xFF00FF00, 6));
+        servedFiles().write("bad/x.png", "not a picture");
+        startStandin();
     }
-    static void TearDownTestSuite() { files.reset(); }
 
     void SetUp() override {
+        testsupport::StandinSuite::SetUp();
         loop.makeCurrent();
-        char pattern[] = "/tmp/doz-cache-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        platform::Settings::instance().set("folders.storage", (root / "storage").string());
-        fs::create_directories(root / "storage");
-        db = std::make_unique<DB>(root / "storage" / "localdb_content.sqlite", schema());
-        AirCacheLoader::initialize(standin.baseUrl() + "checksum.php", "cache", standin.baseUrl());
+        storage = std::make_unique<testsupport::CacheStorage>(standin().baseUrl());
     }
-    void TearDown() override {
-        db.reset();
-        platform::Settings::instance().erase("folders.storage");
-        fs::remove_all(root);
-    }
-    static std::string schema() {
-        std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void TearDown() override { storage.reset(); }
 
     struct Outcome {
         int completes = 0;
@@ -99,14 +76,14 @@ struct Cache : testing::Test {
         loop.advance(0); // nothing more may follow
         return out;
     }
-    std::size_t requests(const std::string& path) { return standin.log(path).size(); }
+    std::size_t requests(const std::string& path) { return standin().log(path).size(); }
     nlohmann::json row(const std::string& url) {
         return DB::getRow("SELECT * FROM cache_files WHERE unique_id = ?", AirCacheLoader::cacheFileName(url));
     }
 };
 
 TEST_F(Cache, AStampedPictureIsDownloadedOnceAndThenReadFromDisk) {
-    std::string url = standin.baseUrl() + "cards/12.png";
+    std::string url = standin().baseUrl() + "cards/12.png";
     Outcome first = load(url + "?v=7");
     EXPECT_EQ(first.completes, 1);
     EXPECT_EQ(first.width, 4);
@@ -133,11 +110,11 @@ TEST_F(Cache, AStampedPictureIsDownloadedOnceAndThenReadFromDisk) {
 }
 
 TEST_F(Cache, AnUnstampedPictureIsRevalidatedAfterFiveDaysWithoutABodyWhenUnchanged) {
-    std::string url = standin.baseUrl() + "cards/13.png";
+    std::string url = standin().baseUrl() + "cards/13.png";
     Outcome first = load(url);
     EXPECT_EQ(first.completes, 1);
     EXPECT_EQ(first.width, 6);
-    auto checks = standin.log("/checksum.php");
+    auto checks = standin().log("/checksum.php");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0]["queryFields"].dump(), R"([["file","cards/13.png"],["filemtime",""]])");
     std::int64_t mtime = row(url)["filemtime"].get<std::int64_t>();
@@ -153,7 +130,7 @@ TEST_F(Cache, AnUnstampedPictureIsRevalidatedAfterFiveDaysWithoutABodyWhenUnchan
     std::string before = slurp(file);
     clock->advance(2 * 86400'000.0);
     EXPECT_EQ(load(url).completes, 1);
-    checks = standin.log("/checksum.php");
+    checks = standin().log("/checksum.php");
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[1]["queryFields"][1][1], std::to_string(mtime));
     EXPECT_EQ(slurp(file), before);
@@ -168,7 +145,7 @@ TEST_F(Cache, AnUnstampedPictureIsRevalidatedAfterFiveDaysWithoutABodyWhenUnchan
 }
 
 TEST_F(Cache, AFailedLoadRemovesTheRowAndGivesOneIoError) {
-    std::string url = standin.baseUrl() + "cards/99.png";
+    std::string url = standin().baseUrl() + "cards/99.png";
     DB::query("INSERT INTO cache_files (unique_id, filemtime, online_url) VALUES (?, 1, ?)",
               AirCacheLoader::cacheFileName(url), url);
     Outcome missing = load(url + "?v=3"); // 404: an HTTP error is a failure and is never cached
@@ -178,9 +155,9 @@ TEST_F(Cache, AFailedLoadRemovesTheRowAndGivesOneIoError) {
     EXPECT_FALSE(fs::exists(AirCacheLoader::cacheFolder() / AirCacheLoader::cacheFileName(url)));
 
     // Bytes that are not a picture fail in the decoder, also once.
-    Outcome corrupt = load(standin.baseUrl() + "bad/x.png?v=2");
+    Outcome corrupt = load(standin().baseUrl() + "bad/x.png?v=2");
     EXPECT_EQ(corrupt.errors, 1);
-    EXPECT_TRUE(row(standin.baseUrl() + "bad/x.png").is_null());
+    EXPECT_TRUE(row(standin().baseUrl() + "bad/x.png").is_null());
 }
 
 TEST_F(Cache, ServerAddressesCannotChooseWhereTheFileGoes) {
@@ -204,15 +181,15 @@ TEST_F(Cache, ServerAddressesCannotChooseWhereTheFileGoes) {
         EXPECT_EQ(name.find('/'), std::string::npos) << c.url;
         EXPECT_EQ(name.find(".."), std::string::npos) << c.url;
     }
-    Outcome hostile = load(standin.baseUrl() + "cards/..%2F..%2Fescape.png?v=1");
+    Outcome hostile = load(standin().baseUrl() + "cards/..%2F..%2Fescape.png?v=1");
     EXPECT_EQ(hostile.errors, 1);
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(storage->root)) {
         EXPECT_EQ(entry.path().filename().string().find("escape"), std::string::npos) << entry.path();
     }
 }
 
 TEST_F(Cache, CleanUpRemovesFilesAndRowsAndADestroyedLoaderHearsNothing) {
-    std::string url = standin.baseUrl() + "cards/12.png?v=1";
+    std::string url = standin().baseUrl() + "cards/12.png?v=1";
     EXPECT_EQ(load(url).completes, 1);
     fs::create_directories(AirCacheLoader::cacheFolder() / "sub");
     std::ofstream(AirCacheLoader::cacheFolder() / "sub" / "old.bin") << "x";
@@ -242,11 +219,11 @@ TEST_F(Cache, AListenerMayDropTheLoaderInItsOwnEvent) {
         bool completes;
     };
     const Case cases[] = {
-        {"picture", standin.baseUrl() + "cards/12.png?v=4", AirCacheLoader::TYPE_DISPLAYOBJECT, true},
-        {"picture from disk", standin.baseUrl() + "cards/12.png?v=4", AirCacheLoader::TYPE_DISPLAYOBJECT, true},
-        {"text", standin.baseUrl() + "cards/13.png?v=5", AirCacheLoader::TYPE_TEXT, true},
-        {"missing file", standin.baseUrl() + "cards/98.png?v=1", AirCacheLoader::TYPE_DISPLAYOBJECT, false},
-        {"bytes that are no picture", standin.baseUrl() + "bad/x.png?v=9", AirCacheLoader::TYPE_DISPLAYOBJECT, false},
+        {"picture", standin().baseUrl() + "cards/12.png?v=4", AirCacheLoader::TYPE_DISPLAYOBJECT, true},
+        {"picture from disk", standin().baseUrl() + "cards/12.png?v=4", AirCacheLoader::TYPE_DISPLAYOBJECT, true},
+        {"text", standin().baseUrl() + "cards/13.png?v=5", AirCacheLoader::TYPE_TEXT, true},
+        {"missing file", standin().baseUrl() + "cards/98.png?v=1", AirCacheLoader::TYPE_DISPLAYOBJECT, false},
+        {"bytes that are no picture", standin().baseUrl() + "bad/x.png?v=9", AirCacheLoader::TYPE_DISPLAYOBJECT, false},
     };
     for (const Case& c : cases) {
         auto loader = std::make_shared<AirCacheLoader>();
@@ -283,8 +260,8 @@ TEST_F(Cache, ADatabaseFailureWhileStoringEndsInAnIoError) {
     int errors = 0;
     loader->addEventListener(platform::Event::COMPLETE, [&](platform::Event&) { ++completes; });
     loader->addEventListener(platform::IOErrorEvent::IO_ERROR, [&](platform::Event&) { ++errors; });
-    loader->load(standin.baseUrl() + "cards/13.png?v=2");
-    db.reset(); // gone while the download runs
+    loader->load(standin().baseUrl() + "cards/13.png?v=2");
+    storage->db.reset(); // gone while the download runs
     EXPECT_TRUE(loop.runUntil([&] { return completes + errors > 0; }));
     loop.advance(100);
     EXPECT_EQ(completes, 0);

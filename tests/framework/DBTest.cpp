@@ -1,6 +1,8 @@
 #include "framework/data/DB.h"
 #include "platform/core/Error.h"
 
+#include "support/CacheStorage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,10 +18,7 @@ using framework::DB;
 namespace fs = std::filesystem;
 
 std::string builtInSchema() {
-    std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets" / "db" / "localdb_schema.sql");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::CacheStorage::builtInSchema();
 }
 
 std::string block(int version, const std::string& sql) {

@@ -4,7 +4,8 @@
 
 #include "ToolkitFixture.h"
 
-#include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UIButton.h"
+#include "ondrel/controls/UIText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,14 @@ Items numbers(int count) {
 std::string labels(const UIPageListControl& selector) {
     std::vector<std::string> parts;
     for (const auto& button : selector.buttons()) {
-        std::string label = UIPageListControl::labelOf(*button);
+        std::string label = button->label().value_or("");
         parts.push_back(label == UIPageListControl::FILLER_LABEL ? "..." : label);
     }
     return joined(parts);
 }
 
-std::uint32_t colourOf(const UIGroup& button) {
-    return dynamic_cast<UIFTEText&>(*button.getChildByName(UIPageListControl::LABEL_NAME)).fontColor();
+std::uint32_t colourOf(const UIButton& button) {
+    return button.uiText()->fontColor();
 }
 
 using PageSelector = Toolkit;
@@ -61,9 +62,15 @@ TEST_F(PageSelector, LayoutsForPageCountsAndPositions) {
         selector->setPageCount(c.pages);
         EXPECT_EQ(labels(*selector), c.row) << c.pages << " pages on " << c.current;
         for (const auto& button : selector->buttons()) {
-            std::string label = UIPageListControl::labelOf(*button);
+            std::string label = button->label().value_or("");
             bool current = label == std::to_string(c.current + 1);
             EXPECT_EQ(colourOf(*button), current ? 0xF30A0Au : 0u) << label;
+            // Only the filler takes no pointer.
+            bool filler = label == UIPageListControl::FILLER_LABEL;
+            EXPECT_EQ(button->mouseEnabled(), !filler) << label;
+            EXPECT_EQ(button->buttonMode(), !filler) << label;
+            EXPECT_FALSE(button->mouseChildren()) << label;
+            EXPECT_EQ(button->width(), UIPageListControl::SIZE_MIN) << label;
         }
     }
     auto wide = std::make_shared<UIPageListControl>();
@@ -102,15 +109,18 @@ protected:
         }
         return out;
     }
-    void click(const std::shared_ptr<UIGroup>& button) {
-        platform::Point at = button->localToGlobal({15, 15});
+    // A click in the middle of the button, as drawn by the last frame.
+    void click(const std::shared_ptr<UIButton>& button) {
+        ASSERT_TRUE(button);
+        frame();
+        platform::Point at = button->localToGlobal({15, button->height() / 2});
         stage().pointerMove(at.x, at.y);
         stage().pointerDown(at.x, at.y);
         stage().pointerUp(at.x, at.y);
     }
-    std::shared_ptr<UIGroup> buttonLabelled(const std::string& label) {
+    std::shared_ptr<UIButton> buttonLabelled(const std::string& label) {
         for (const auto& button : list->boxPage->buttons()) {
-            if (UIPageListControl::labelOf(*button) == label) {
+            if (button->label() == label) {
                 return button;
             }
         }

@@ -2,6 +2,8 @@
 
 #include "ToolkitFixture.h"
 
+#include "ondrel/controls/UIBitmap.h"
+
 #include "framework/events/ListenerMgr.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/display/Bitmap.h"
@@ -236,6 +238,28 @@ TEST_F(Scroller, TheSnapshotStandsInForTheContentWhileMoving) {
     EXPECT_TRUE(content->visible());
     scroller->setUseBitmapCache(false);
     EXPECT_FALSE(scroller->snapshotImage()->bitmapData());
+}
+
+TEST_F(Scroller, TheSnapshotHasThePixelsOfTheImageDensity) {
+    // Half the design's pixels: the content drawn at half size, the snapshot shown at twice its size.
+    UIBitmap::scaleFactor = 2;
+    struct Restore {
+        ~Restore() { UIBitmap::scaleFactor = 1; }
+    } restore;
+    make(true);
+    content->graphics().beginFill(0xCC2200);
+    content->graphics().drawRect(0, 500, 100, 500);
+    content->graphics().endFill();
+    scroller->setWidth(90); // a new viewport size takes the snapshot again
+    frame();
+    const auto& pixels = scroller->snapshotImage()->bitmapData();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width(), 50);
+    EXPECT_EQ(pixels->height(), 500);
+    EXPECT_EQ(scroller->snapshotImage()->scaleX(), 2);
+    EXPECT_EQ(scroller->snapshotImage()->scaleY(), 2);
+    EXPECT_EQ(pixels->getPixel(25, 200), 0x336699u);
+    EXPECT_EQ(pixels->getPixel(25, 300), 0xCC2200u);
 }
 
 TEST_F(Scroller, TouchBarsStartHiddenShowOnTheNextMovementAndFadeAtRest) {

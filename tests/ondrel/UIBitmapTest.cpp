@@ -1,7 +1,7 @@
 #include "ondrel/controls/UIBitmap.h"
 
 #include "ToolkitFixture.h"
-#include "support/StandinProcess.h"
+#include "support/StandinSuite.h"
 
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/display/Bitmap.h"
@@ -16,12 +16,9 @@
 namespace ondrel::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-void writePng(const fs::path& path, int width, int height, std::uint32_t colour) {
-    auto png = platform::BitmapData(width, height, true, colour).encodePNG();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+std::string png(int width, int height, std::uint32_t colour) {
+    auto bytes = platform::BitmapData(width, height, true, colour).encodePNG();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::shared_ptr<platform::BitmapData> pixels(int w, int h) {
@@ -30,27 +27,15 @@ std::shared_ptr<platform::BitmapData> pixels(int w, int h) {
 
 // The toolkit with one stand-in for the suite serving a 200 x 100 picture, a file that is no picture,
 // and a record of the callbacks.
-class Picture : public Toolkit {
+class Picture : public testsupport::StandinSuiteOver<Toolkit> {
 protected:
-    static inline fs::path served;
-    static inline std::unique_ptr<testsupport::StandinProcess> standinProcess;
-
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/doz-uibitmap-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        served = pattern;
-        writePng(served / "wide.png", 200, 100, 0xFF2050A0);
-        std::ofstream(served / "text.png") << "not a picture";
-        standinProcess = std::make_unique<testsupport::StandinProcess>();
-        standinProcess->start({}, {"--static", served.string()});
-    }
-    static void TearDownTestSuite() {
-        standinProcess.reset();
-        fs::remove_all(served);
+        servedFiles().write("wide.png", png(200, 100, 0xFF2050A0));
+        servedFiles().write("text.png", "not a picture");
+        startStandin();
     }
     void SetUp() override {
-        Toolkit::SetUp();
-        standinProcess->clearLog();
+        StandinSuiteOver::SetUp();
         framework::DeviceInfo::resetForTesting();
     }
     void TearDown() override {
@@ -59,7 +44,6 @@ protected:
         Toolkit::TearDown();
     }
 
-    static std::string url(const std::string& name) { return standinProcess->baseUrl() + name; }
     UIBitmap::Callback record() {
         return [this](bool ready) { calls.push_back(ready ? "ready" : "failed"); };
     }
@@ -141,7 +125,7 @@ TEST_F(Picture, SharedPixelsSurviveTheEmptyingAndDestructionOfOneUser) {
 TEST_F(Picture, AUrlLoadsOnceAndShowsAtHalfScaleOnAHighDensityScreen) {
     framework::DeviceInfo::isHDScreen(); // detection first, so that it does not undo the switch
     framework::DeviceInfo::setHDScreen(true);
-    auto image = std::make_shared<UIBitmap>(UIBitmap::Source{url("wide.png")}, record());
+    auto image = std::make_shared<UIBitmap>(UIBitmap::Source{servedUrl("wide.png")}, record());
     EXPECT_FALSE(image->isLoaded);
     waitForCall();
     EXPECT_EQ(joined(calls), "ready");
@@ -150,11 +134,11 @@ TEST_F(Picture, AUrlLoadsOnceAndShowsAtHalfScaleOnAHighDensityScreen) {
     EXPECT_DOUBLE_EQ(image->height(), 100);
     EXPECT_DOUBLE_EQ(image->scaleX(), 0.5);
 
-    image->setSource(UIBitmap::Source{url("wide.png")}); // loaded: only the callback
+    image->setSource(UIBitmap::Source{servedUrl("wide.png")}); // loaded: only the callback
     EXPECT_EQ(joined(calls), "ready ready");
-    EXPECT_EQ(standinProcess->log("/wide.png").size(), 1u);
+    EXPECT_EQ(standin().log("/wide.png").size(), 1u);
 
-    auto fixed = std::make_shared<UIBitmap>(UIBitmap::Source{url("wide.png")}, record(), 100);
+    auto fixed = std::make_shared<UIBitmap>(UIBitmap::Source{servedUrl("wide.png")}, record(), 100);
     waitForCall();
     EXPECT_DOUBLE_EQ(fixed->scaleX(), 1);
     EXPECT_DOUBLE_EQ(fixed->bitmap()->width(), 100);
@@ -168,12 +152,12 @@ TEST_F(Picture, FailedLoadsTellTheOwnerAndKeepThePictureShownBefore) {
         bool asksServer;
     };
     const Case cases[] = {
-        {url("missing.png"), true},     {url("text.png"), true},        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false}, {"images/relative.png", false},
+        {servedUrl("missing.png"), true}, {servedUrl("text.png"), true},  {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},   {"images/relative.png", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        standinProcess->clearLog();
+        standin().clearLog();
         const std::size_t callsBefore = calls.size();
         image->setSource(UIBitmap::Source{c.source});
         EXPECT_EQ(calls.size(), callsBefore) << "no call inside the setter";
@@ -181,19 +165,19 @@ TEST_F(Picture, FailedLoadsTellTheOwnerAndKeepThePictureShownBefore) {
         EXPECT_EQ(calls.back(), "failed");
         EXPECT_FALSE(image->isLoaded);
         EXPECT_EQ(image->bitmapData(), before);
-        EXPECT_EQ(standinProcess->log().size(), c.asksServer ? 1u : 0u);
+        EXPECT_EQ(standin().log().size(), c.asksServer ? 1u : 0u);
     }
 }
 
 TEST_F(Picture, ANewSourceOrTheDestructionAbandonsALoad) {
-    auto image = std::make_shared<UIBitmap>(UIBitmap::Source{url("wide.png")}, record());
+    auto image = std::make_shared<UIBitmap>(UIBitmap::Source{servedUrl("wide.png")}, record());
     image->setSource(UIBitmap::Source{pixels(3, 3)});
     EXPECT_EQ(joined(calls), "ready");
-    auto gone = std::make_shared<UIBitmap>(UIBitmap::Source{url("wide.png")}, record());
+    auto gone = std::make_shared<UIBitmap>(UIBitmap::Source{servedUrl("wide.png")}, record());
     gone.reset();
     // A later load of the same picture ends after the abandoned ones would have.
     bool witnessed = false;
-    auto witness = std::make_shared<UIBitmap>(UIBitmap::Source{url("wide.png")}, [&](bool) { witnessed = true; });
+    auto witness = std::make_shared<UIBitmap>(UIBitmap::Source{servedUrl("wide.png")}, [&](bool) { witnessed = true; });
     EXPECT_TRUE(runtime->loop().runUntil([&] { return witnessed; }));
     runtime->loop().advance(0);
     EXPECT_EQ(joined(calls), "ready");

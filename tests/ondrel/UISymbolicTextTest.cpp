@@ -189,6 +189,20 @@ TEST_F(SymbolicText, PicturesAreOnlyEverScaledDownIntoTheBox) {
     EXPECT_DOUBLE_EQ(unboxed.pictures()[0]->elementWidth(), 64);
 }
 
+TEST_F(SymbolicText, AToolkitElementTakesTheRoomOfItsOwnSizeBeforeAnythingIsDrawn) {
+    // An image control waiting for its picture has its size but no drawn bounds yet.
+    UISymbolicText::addSymbol({"wide", SymbolClass([] { return sizedElement(72, 36); })});
+    ProbeSymbolic boxed("[wide]", nullptr, "capa");
+    auto pictures = boxed.pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_DOUBLE_EQ(pictures[0]->graphic()->scaleX(), 0.25);
+    EXPECT_DOUBLE_EQ(pictures[0]->elementWidth(), 18);
+    EXPECT_DOUBLE_EQ(pictures[0]->elementHeight(), 9);
+    ProbeSymbolic unboxed("[wide]", nullptr, "unregistered");
+    EXPECT_DOUBLE_EQ(unboxed.pictures()[0]->elementWidth(), 72);
+    EXPECT_DOUBLE_EQ(unboxed.pictures()[0]->elementHeight(), 36);
+}
+
 TEST_F(SymbolicText, APictureTallerThanTheFontSpreadsTheLinesAndTheShiftMovesItDown) {
     UISymbolicText::addSymbol({"big", squareClass(64)});
     ProbeSymbolic plain("one two");

@@ -54,7 +54,8 @@ TEST_F(BadInput, MalformedRequestsGetAClearErrorAndStartNoSession) {
         {"GET", "/tick_amis.php?PHPSESSID=x", "", "", 405, "method_not_allowed"},
         {"GET", "/checksum.php?file=%zz", "", "", 400, "bad_query"},
         {"PUT", "/gateway.php", formType, "action=Load_get_defines" + okParams, 404, "not_found"},
-        {"GET", "/" + std::string(9000, 'a'), "", "", 414, "uri_too_long"},
+        // NOTE: appended, not literal + string: GCC 12 at -O3 sees an overlapping copy there (GCC bug 105329).
+        {"GET", std::string("/").append(9000, 'a'), "", "", 414, "uri_too_long"},
     };
     httplib::Client c = client();
     for (const auto& r : cases) {

@@ -15,7 +15,6 @@ ServedFolder::ServedFolder() {
 }
 
 ServedFolder::~ServedFolder() {
-    standin_.stop();
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
@@ -24,10 +23,6 @@ void ServedFolder::write(const std::filesystem::path& relative, const std::strin
     auto file = path_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-void ServedFolder::start() {
-    standin_.start({}, {"--static", path_.string()});
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ServedFolder.h"
 #include "support/StandinProcess.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,39 @@ namespace testsupport {
 //
 // The stand-in starts before the suite's first test, is reset to its start state before every test and
 // stops after the suite's last. A suite that needs more around the start (options, files to serve)
-// defines its own SetUpTestSuite and calls startStandin from it.
+// defines its own SetUpTestSuite and calls startStandin from it; files written first with servedFiles()
+// are served at the stand-in's root:
+//
+//     static void SetUpTestSuite() {
+//         servedFiles().write("cards/12.png", bytes);
+//         startStandin();
+//     }
+//     ... loader.load(servedUrl("cards/12.png")) ...
 template <class Base> class StandinSuiteOver : public Base {
 public:
     static void SetUpTestSuite() { startStandin(); }
-    static void TearDownTestSuite() { standin_.reset(); }
+    static void TearDownTestSuite() {
+        standin_.reset();
+        served_.reset();
+    }
 
 protected:
-    static void startStandin(const std::vector<std::string>& extraArgs = {}) {
+    static void startStandin(std::vector<std::string> extraArgs = {}) {
+        if (served_) {
+            extraArgs.insert(extraArgs.end(), {"--static", served_->path().string()});
+        }
         standin_ = std::make_unique<StandinProcess>();
         standin_->start({}, extraArgs);
     }
     static StandinProcess& standin() { return *standin_; }
+    // The suite's folder of served files, made on first use.
+    static ServedFolder& servedFiles() {
+        if (!served_) {
+            served_ = std::make_unique<ServedFolder>();
+        }
+        return *served_;
+    }
+    static std::string servedUrl(const std::string& relative) { return standin_->baseUrl() + relative; }
 
     void SetUp() override {
         Base::SetUp();
@@ -39,6 +61,7 @@ protected:
     }
 
     static inline std::unique_ptr<StandinProcess> standin_;
+    static inline std::unique_ptr<ServedFolder> served_;
 };
 
 using StandinSuite = StandinSuiteOver<::testing::Test>;

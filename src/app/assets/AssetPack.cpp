@@ -3,7 +3,7 @@
 #include "app/assets/ArtLibrary.h"
 #include "app/assets/SoundAssetClass.h"
 #include "app/assets/SymbolAssetClass.h"
-#include "platform//audio/Sound.h"
+#include "platform/audio/Sound.h"
 #include "platform/core/Error.h"
 #include "platform/core/JsonText.h"
 #include "platform/display/BitmapData.h"
@@ -141,7 +141,7 @@ std::shared_ptr<AssetPack> AssetPack::read(std::span<const std::uint8_t> bytes, 
     const Entry* manifest = nullptr;
     const Entry* art = nullptr;
     ArtLibrary::Images images;
-    std::map<std::string, platform::Sound, std::less<>> sounds;
+    std::map<std::string, SoundAssetClass::Bytes, std::less<>> sounds;
     try {
         for (const auto& entry : list) {
             if (entry.name == kManifest) {
@@ -153,8 +153,13 @@ std::shared_ptr<AssetPack> AssetPack::read(std::span<const std::uint8_t> bytes, 
                                    return std::make_shared<platform::BitmapData>(platform::ImageDecoder::decode(data));
                                }));
             } else if (auto sound = member(entry.name, kSounds, {".wav", ".ogg"}); !sound.empty()) {
-                auto decodedSound = decoded(entry, where, [](auto data) { return platform::Sound::fromBytes(data); });
-                if (!sounds.emplace(sound, std::move(decodedSound)).second) {
+                // Decoded once as the check and let go: the pack keeps the bytes and decodes a sound when
+                // it is first played (most of a pack's sounds are never played).
+                auto checked = decoded(entry, where, [](auto data) {
+                    platform::Sound::fromBytes(data);
+                    return std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+                });
+                if (!sounds.emplace(sound, std::move(checked)).second) {
                     fail(where, "the sound \"" + sound + "\" is there twice");
                 }
             } else {
@@ -184,8 +189,8 @@ std::shared_ptr<AssetPack> AssetPack::read(std::span<const std::uint8_t> bytes, 
         } else if (!images.empty()) {
             fail(where, "pictures without art.json");
         }
-        for (auto& [id, sound] : sounds) {
-            if (!pack->classes_.emplace(id, std::make_shared<SoundAssetClass>(id, std::move(sound))).second) {
+        for (auto& [id, encoded] : sounds) {
+            if (!pack->classes_.emplace(id, std::make_shared<SoundAssetClass>(id, std::move(encoded))).second) {
                 fail(where, "\"" + id + "\" names both a symbol and a sound");
             }
         }

@@ -5,12 +5,12 @@ namespace app {
 SoundAssetClass::SoundAssetClass(std::string name, std::filesystem::path file)
     : AssetClass(std::move(name), Kind::Sound), file_(std::move(file)) {}
 
-SoundAssetClass::SoundAssetClass(std::string name, platform::Sound sound)
-    : AssetClass(std::move(name), Kind::Sound), decoded_(std::move(sound)) {}
+SoundAssetClass::SoundAssetClass(std::string name, Bytes encoded)
+    : AssetClass(std::move(name), Kind::Sound), encoded_(std::move(encoded)) {}
 
 const platform::Sound& SoundAssetClass::sound() const {
     if (!decoded_) {
-        decoded_ = platform::Sound::fromFile(file_);
+        decoded_ = encoded_ ? platform::Sound::fromBytes(*encoded_) : platform::Sound::fromFile(file_);
     }
     return *decoded_;
 }

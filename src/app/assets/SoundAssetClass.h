@@ -3,28 +3,36 @@
 #include "app/assets/AssetClass.h"
 #include "platform/audio/Sound.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
-// A sound reached by its linkage name: an audio file of the sound folder, decoded on first use, or
-// samples already decoded (a checked asset pack). Every player shares the one decoded copy; it is
-// not drawn.
+// A sound reached by its linkage name: an audio file of the sound folder, or the encoded bytes of a
+// checked asset pack, decoded on first use. Every player shares the one decoded copy; it is not drawn.
 class SoundAssetClass final : public AssetClass {
 public:
-    SoundAssetClass(std::string name, std::filesystem::path file);
-    SoundAssetClass(std::string name, platform::Sound sound);
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-    // The file it decodes, or empty for decoded samples.
+    SoundAssetClass(std::string name, std::filesystem::path file);
+    // Bytes that are known to decode (an asset pack decodes each sound once when it is read).
+    SoundAssetClass(std::string name, Bytes encoded);
+
+    // The file it decodes, or empty for bytes.
     const std::filesystem::path& file() const { return file_; }
-    // The decoded sound (decoding the file once). Raises platform::Error when the file is missing or
-    // does not decode.
+    // The decoded sound (decoding the file or the bytes once). Raises platform::Error when the file is
+    // missing or does not decode.
     const platform::Sound& sound() const;
+    // Whether the samples are in memory.
+    bool decoded() const { return decoded_.has_value(); }
 
 private:
     std::filesystem::path file_;
+    Bytes encoded_;
     mutable std::optional<platform::Sound> decoded_;
 };
 

@@ -115,8 +115,16 @@ std::string TimerTextField::countdownText() const {
     if (!out.empty() && out.back() != ' ') {
         out += ' ';
     }
+    // NOTE: appended piece by piece: GCC 12 at -O3 sees an overlapping copy in a literal + string (GCC bug
+    // 105329).
     auto unit = [&out](bool zero, std::int64_t value, const std::string& one, const std::string& many) {
-        out += (zero && value < 10 ? "0" : "") + std::to_string(value) + " " + (value > 1 ? many : one) + " ";
+        if (zero && value < 10) {
+            out += '0';
+        }
+        out += std::to_string(value);
+        out += ' ';
+        out += value > 1 ? many : one;
+        out += ' ';
     };
     if (showDays_ && p.days > 0) {
         unit(false, p.days, words_.day, words_.days);

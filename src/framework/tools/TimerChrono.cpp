@@ -109,20 +109,32 @@ std::string TimerChrono::text() const {
     if (!out.empty() && out.back() != ' ') {
         out += ' ';
     }
+    // NOTE: appended piece by piece: GCC 12 at -O3 sees an overlapping copy in a literal + string (GCC bug
+    // 105329).
+    auto number = [&out](bool zero, std::int64_t value) {
+        if (zero && value < 10) {
+            out += '0';
+        }
+        out += std::to_string(value);
+    };
     if (showDays_ && p.days > 0) {
-        out += std::to_string(p.days) + (p.days > 1 ? words_.days : words_.day) + " ";
+        number(false, p.days);
+        out += p.days > 1 ? words_.days : words_.day;
+        out += ' ';
     }
     if (showHours_ && p.hours > 0) {
-        out += (showZeros_ && showDays_ && p.hours < 10 ? "0" : "") + std::to_string(p.hours) +
-               (p.hours > 1 ? words_.hours : words_.hour);
+        number(showZeros_ && showDays_, p.hours);
+        out += p.hours > 1 ? words_.hours : words_.hour;
     }
     if (showMinutes_ && p.minutes > 0) {
-        out += (showZeros_ && showHours_ && p.minutes < 10 ? "0" : "") + std::to_string(p.minutes) +
-               (p.minutes > 1 ? words_.minutes : words_.minute);
+        number(showZeros_ && showHours_, p.minutes);
+        out += p.minutes > 1 ? words_.minutes : words_.minute;
     }
     if (showSeconds_) {
-        out += (showZeros_ && showMinutes_ && p.seconds < 10 ? "0" : "") + std::to_string(p.seconds) + " " +
-               (p.seconds > 1 ? words_.seconds : words_.second) + " ";
+        number(showZeros_ && showMinutes_, p.seconds);
+        out += ' ';
+        out += p.seconds > 1 ? words_.seconds : words_.second;
+        out += ' ';
     }
     return out + suffix_;
 }

@@ -16,7 +16,7 @@ namespace platform {
 class ElementFormat;
 class TextBlock;
 class TextField;
-class TextFormat;
+struct TextFormat;
 class TextJustifier;
 class TextLine;
 } // namespace platform

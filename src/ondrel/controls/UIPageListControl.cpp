@@ -1,7 +1,8 @@
 #include "ondrel/controls/UIPageListControl.h"
 #include "platform/reflect/ClassRegistry.h"
 
-#include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UIButton.h"
+#include "ondrel/controls/UIText.h"
 
 #include "framework/events/ListenerMgr.h"
 #include "platform/events/Event.h"
@@ -13,26 +14,22 @@ namespace ondrel {
 
 namespace {
 
-constexpr double BUTTON_HEIGHT = UIPageListControl::SIZE_MIN;
 constexpr double SLOT_STEP = UIPageListControl::SIZE_MIN + 2;
 
-// FIXME: the selector's buttons become toolkit buttons once those exist; until then a button is a
-// group of the button's size around its label element.
-std::shared_ptr<UIGroup> makeButton(const std::string& label, bool active) {
-    auto button = std::make_shared<UIGroup>(UIPageListControl::SIZE_MIN, BUTTON_HEIGHT);
-    auto text = std::make_shared<UIFTEText>(label);
-    text->setName(UIPageListControl::LABEL_NAME);
-    text->setHorizontalCenter(0);
-    text->setVerticalCenter(0);
-    button->addChild(text);
+// A button of the selector's width and its own height; the filler takes no pointer.
+std::shared_ptr<UIButton> makeButton(const std::string& label, bool active) {
+    auto button = std::make_shared<UIButton>(label);
+    button->setWidth(UIPageListControl::SIZE_MIN);
     button->setMouseChildren(false);
-    button->setMouseEnabled(active);
-    button->setButtonMode(active);
+    if (!active) {
+        button->setMouseEnabled(false);
+        button->setButtonMode(false);
+    }
     return button;
 }
 
-UIFTEText* labelElement(const UIGroup& button) {
-    return dynamic_cast<UIFTEText*>(button.getChildByName(UIPageListControl::LABEL_NAME).get());
+void setLabelColour(const UIButton& button, std::uint32_t colour) {
+    button.uiText()->setFontColor(static_cast<double>(colour));
 }
 
 } // namespace
@@ -61,11 +58,6 @@ void UIPageListControl::setCurrentPage(int value) {
     rebuild();
 }
 
-std::string UIPageListControl::labelOf(const UIGroup& button) {
-    UIFTEText* text = labelElement(button);
-    return text != nullptr ? text->text().value_or("") : "";
-}
-
 void UIPageListControl::removeButtons() {
     for (const auto& button : buttons_) {
         framework::ListenerMgr::removeAllOnTarget(button);
@@ -90,7 +82,7 @@ void UIPageListControl::addButton(int action) {
     auto button = makeButton(label, active);
     button->setX(static_cast<double>(buttons_.size()) * SLOT_STEP);
     if (action == currentPage_) {
-        labelElement(*button)->setFontColor(static_cast<double>(selectedColor_));
+        setLabelColour(*button, selectedColor_);
     }
     if (active) {
         framework::ListenerMgr::addListener(
@@ -112,8 +104,7 @@ void UIPageListControl::rebuild() {
     if (pageCount_ <= maxPagesWithoutFillers_ && static_cast<int>(buttons_.size()) == pageCount_ + 2) {
         for (std::size_t i = 0; i < buttons_.size(); ++i) {
             if (actions_[i] >= 0) {
-                labelElement(*buttons_[i])
-                    ->setFontColor(static_cast<double>(actions_[i] == currentPage_ ? selectedColor_ : 0));
+                setLabelColour(*buttons_[i], actions_[i] == currentPage_ ? selectedColor_ : 0);
             }
         }
         return;

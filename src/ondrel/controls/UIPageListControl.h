@@ -9,6 +9,8 @@
 
 namespace ondrel {
 
+class UIButton;
+
 // The page selector under a paged list: "<<", page numbers and ">>", with " . . . " fillers when
 // there are more pages than fit. Picking a page sets currentPage and dispatches "changePage".
 class UIPageListControl : public UIGroup {
@@ -18,8 +20,6 @@ public:
     static constexpr int SIZE_MIN = 30;
     static constexpr const char* FILLER_LABEL = " . . . ";
     static constexpr const char* LISTENER_GROUP = "UIPageListControl";
-    // Where the label element of each button is found.
-    static constexpr const char* LABEL_NAME = "uiText";
 
     UIPageListControl();
 
@@ -35,9 +35,7 @@ public:
     void setColorSelectedPage(std::uint32_t color) { selectedColor_ = color; }
 
     // The buttons, left to right.
-    const std::vector<std::shared_ptr<UIGroup>>& buttons() const { return buttons_; }
-    // A button's label text.
-    static std::string labelOf(const UIGroup& button);
+    const std::vector<std::shared_ptr<UIButton>>& buttons() const { return buttons_; }
 
 protected:
     void onDestroy() override;
@@ -60,7 +58,7 @@ private:
     int pagesAtEnds_ = 5;
     int pagesAroundCentre_ = 3;
     std::uint32_t selectedColor_ = 0xF30A0A;
-    std::vector<std::shared_ptr<UIGroup>> buttons_;
+    std::vector<std::shared_ptr<UIButton>> buttons_;
     std::vector<int> actions_;
 };
 

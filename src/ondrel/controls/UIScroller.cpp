@@ -1,6 +1,7 @@
 #include "ondrel/controls/UIScroller.h"
 #include "platform/reflect/ClassRegistry.h"
 
+#include "ondrel/controls/UIBitmap.h"
 #include "ondrel/core/Application.h"
 #include "ondrel/core/InvalidationTypes.h"
 
@@ -815,8 +816,8 @@ void UIScroller::initScrollRect() {
     if (!useBitmapCache_ || mw == 0 || mh == 0 || !content_) {
         return;
     }
-    // FIXME: the image control's scale factor applies here once that control exists; it is 1 until set.
-    constexpr double factor = 1;
+    // The snapshot has the pixels of the image control's density and is shown scaled back to the design.
+    const double factor = UIBitmap::scaleFactor > 0 ? UIBitmap::scaleFactor : 1;
     int pixelsWide = static_cast<int>(mw / factor);
     int pixelsHigh = static_cast<int>(mh / factor);
     if (pixelsWide <= 0 || pixelsHigh <= 0) {
@@ -827,7 +828,7 @@ void UIScroller::initScrollRect() {
             snapshotData_ = std::make_shared<platform::BitmapData>(pixelsWide, pixelsHigh, true, 0);
         }
         snapshotData_->fillRect(snapshotData_->rect(), 0);
-        snapshotData_->draw(*content_);
+        snapshotData_->draw(*content_, platform::Matrix::scaling(1 / factor, 1 / factor));
         snapshot_->setBitmapData(snapshotData_);
         snapshot_->setScaleX(factor);
         snapshot_->setScaleY(factor);

@@ -96,29 +96,6 @@ std::optional<double> operand(std::string_view text, const std::map<std::string,
     return std::strtod(literal.c_str(), nullptr);
 }
 
-// A toolkit element answers its own size (a fixed one before its picture is in), and so does a
-// scaled holder of one; other objects their bounds.
-struct Size {
-    double width;
-    double height;
-};
-
-Size shownSize(const platform::DisplayObject& object) {
-    const platform::DisplayObject* inner = &object;
-    double sx = 1, sy = 1;
-    const auto* holder = dynamic_cast<const platform::DisplayObjectContainer*>(&object);
-    if (dynamic_cast<const UIElement*>(&object) == nullptr && holder != nullptr && holder->numChildren() == 1) {
-        inner = holder->getChildAt(0).get();
-        sx = object.scaleX();
-        sy = object.scaleY();
-    }
-    if (const auto* element = dynamic_cast<const UIElement*>(inner)) {
-        return {element->width() * std::fabs(element->scaleX() * sx),
-                element->height() * std::fabs(element->scaleY() * sy)};
-    }
-    return {object.width(), object.height()};
-}
-
 bool isOperator(char c) {
     return c == '+' || c == '-' || c == '*' || c == '/';
 }
@@ -329,14 +306,17 @@ std::shared_ptr<platform::ElementFormat> UISymbolicText::graphicFormat() const {
     return shifted;
 }
 
-std::shared_ptr<platform::DisplayObject> UISymbolicText::fit(std::shared_ptr<platform::DisplayObject> object) const {
+UISymbolicText::Fitted UISymbolicText::fit(std::shared_ptr<platform::DisplayObject> object) const {
     std::optional<platform::Rectangle> box;
     if (graphicElementFormatKey_) {
         box = UISymbolicTextGraphicElement::getFormatMaxSize(*graphicElementFormatKey_);
     }
-    const auto [w, h] = shownSize(*object);
+    // A toolkit element answers its own size here (a fixed one before its picture is in), not its drawn
+    // bounds; so the room of a scaled holder is worked out from it rather than asked of the holder.
+    const double w = object->width();
+    const double h = object->height();
     if (!box || (!(w > box->width) && !(h > box->height))) {
-        return object; // pictures are only ever scaled down
+        return {std::move(object), w, h}; // pictures are only ever scaled down
     }
     if (auto* bitmap = dynamic_cast<platform::Bitmap*>(object.get())) {
         bitmap->setSmoothing(true);
@@ -349,7 +329,7 @@ std::shared_ptr<platform::DisplayObject> UISymbolicText::fit(std::shared_ptr<pla
     holder->addChild(std::move(object));
     holder->setScaleX(scale);
     holder->setScaleY(scale);
-    return holder;
+    return {std::move(holder), w * scale, h * scale};
 }
 
 std::shared_ptr<platform::TextBlock> UISymbolicText::tokenize() const {
@@ -363,9 +343,9 @@ std::shared_ptr<platform::TextBlock> UISymbolicText::tokenize() const {
         if (!object) {
             return;
         }
-        auto used = fit(std::move(object));
-        const Size size = shownSize(*used);
-        elements.push_back(std::make_shared<platform::GraphicElement>(used, size.width, size.height, graphicFormat()));
+        Fitted used = fit(std::move(object));
+        elements.push_back(std::make_shared<platform::GraphicElement>(std::move(used.object), used.width, used.height,
+                                                                      graphicFormat()));
     };
     for (const Piece& piece : pieces) {
         if (!piece.token) {

@@ -109,8 +109,14 @@ protected:
 
 private:
     SymbolResult resolve(const std::string& key) const;
+    // An inline picture: the object shown and the room it takes in the line.
+    struct Fitted {
+        std::shared_ptr<platform::DisplayObject> object;
+        double width;
+        double height;
+    };
     // The display object fitted into the box: itself, or a scaled container holding it.
-    std::shared_ptr<platform::DisplayObject> fit(std::shared_ptr<platform::DisplayObject> object) const;
+    Fitted fit(std::shared_ptr<platform::DisplayObject> object) const;
     std::shared_ptr<platform::ElementFormat> graphicFormat() const;
 
     UnfoundSymbolCallback unfoundSymbolCallback_;

@@ -2,6 +2,7 @@
 
 #include "app/AssetPackFixture.h"
 #include "app/assets/AssetPack.h"
+#include "app/assets/SoundAssetClass.h"
 #include "app/tools/sound/SoundChannelMgr.h"
 #include "app/tools/sound/WSoundEvent.h"
 #include "platform/audio/SoundChannel.h"
@@ -49,6 +50,12 @@ TEST_F(SoundFixture, BuildsTheGroupTreeAndOneSoundPerEmbeddedEntry) {
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(pack->names(), ids);
+    // The embedded table answers first, so the pack's copies are never played and stay undecoded.
+    for (const auto& id : ids) {
+        auto cls = std::dynamic_pointer_cast<const app::SoundAssetClass>(pack->find(id));
+        ASSERT_TRUE(cls) << id;
+        EXPECT_FALSE(cls->decoded()) << id;
+    }
 }
 
 TEST_F(SoundFixture, EffectiveVolumesMultiplyDownTheGroupTree) {
