@@ -240,9 +240,9 @@ std::shared_ptr<ondrel::UIGroup> PopMessageMgr::build(const PopupDescriptor& des
                                                 .ease = platform::Easing::backOut()});
     }
     content->setName("content");
-    slides.emplace_back(ondrel::UIAnimationCommand::FROM, row, kSlideSeconds,
-                        platform::TweenVars{.properties = {{"horizontalCenter", -screen.width}},
-                                            .ease = platform::Easing::backOut()});
+    slides.emplace_back(
+        ondrel::UIAnimationCommand::FROM, row, kSlideSeconds,
+        platform::TweenVars{.properties = {{"horizontalCenter", -screen.width}}, .ease = platform::Easing::backOut()});
 
     std::vector<std::shared_ptr<BtnAction>> made;
     std::weak_ptr<PopMessageMgr> weak = weak_from_this();
@@ -345,6 +345,8 @@ std::shared_ptr<ondrel::UIGroup> PopMessageMgr::constructDisplay(const json& dat
     panel->setName("serverPanel");
     panel->setHorizontalCenter(0);
     panel->setTop(0);
+    // The panel takes the pointer, so what lies under it cannot be touched.
+    panel->setMouseEnabled(true);
 
     auto shade = std::make_shared<platform::Shape>();
     shade->setName("background");
@@ -382,17 +384,20 @@ std::shared_ptr<ondrel::UIGroup> PopMessageMgr::constructDisplay(const json& dat
         std::weak_ptr<ondrel::UIGroup> weakPanel = panel;
         std::weak_ptr<platform::DisplayObject> weakClose = close;
         platform::ListenerKey key = platform::ListenerKey::unique();
-        framework::ListenerMgr::addListener(
-            close, platform::MouseEvent::CLICK, platform::Listener(key, [weakPanel, weakClose, key](platform::Event&) {
-                if (auto button = weakClose.lock()) {
-                    framework::ListenerMgr::removeListener(button, platform::MouseEvent::CLICK, key, LISTENER_GROUP);
-                }
-                if (auto shown = weakPanel.lock()) {
-                    shown->removeAllChildren();
-                    takeOffParent(shown);
-                }
-            }),
-            LISTENER_GROUP);
+        framework::ListenerMgr::addListener(close, platform::MouseEvent::CLICK,
+                                            platform::Listener(key,
+                                                               [weakPanel, weakClose, key](platform::Event&) {
+                                                                   if (auto button = weakClose.lock()) {
+                                                                       framework::ListenerMgr::removeListener(
+                                                                           button, platform::MouseEvent::CLICK, key,
+                                                                           LISTENER_GROUP);
+                                                                   }
+                                                                   if (auto shown = weakPanel.lock()) {
+                                                                       shown->removeAllChildren();
+                                                                       takeOffParent(shown);
+                                                                   }
+                                                               }),
+                                            LISTENER_GROUP);
     }
     ondrel::LayerManager::addToLayer(panel, LAYER);
     return panel;

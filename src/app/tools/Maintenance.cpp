@@ -203,8 +203,8 @@ void Maintenance::refreshBadge() {
         timerTxt_->setName("timerTxt");
         auto clipTxtTimer = childOf(clipMaintenance_, "clipTxtTimer");
         auto* holder = clipTxtTimer ? clipTxtTimer->asContainer() : nullptr;
-        auto style = holder ? std::dynamic_pointer_cast<ondrel::UIFTEText>(holder->getChildByName("txt_titre_timer"))
-                            : nullptr;
+        auto style =
+            holder ? std::dynamic_pointer_cast<ondrel::UIFTEText>(holder->getChildByName("txt_titre_timer")) : nullptr;
         platform::TextFormat format;
         if (style) {
             format.font = style->font();

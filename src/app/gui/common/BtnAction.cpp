@@ -55,6 +55,7 @@ BtnAction::BtnAction(const std::string& txt, double pWidth, double pHeigth, cons
     clip_->setHeight(h);
     addChild(clip_);
 
+    setMouseEnabled(true);
     setMouseChildren(false);
     setButtonMode(true);
     setUseHandCursor(true);
@@ -175,8 +176,7 @@ void BtnAction::playSound(platform::Event& /*event*/) {
 }
 
 void BtnAction::registerClickSound() {
-    framework::ListenerMgr::addListener(this, platform::MouseEvent::CLICK, this, &BtnAction::playSound,
-                                        LISTENER_GROUP);
+    framework::ListenerMgr::addListener(this, platform::MouseEvent::CLICK, this, &BtnAction::playSound, LISTENER_GROUP);
 }
 
 void BtnAction::addedToStageHandler(platform::Event& event) {

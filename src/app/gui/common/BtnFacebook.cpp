@@ -26,6 +26,7 @@ double BtnFacebook::iconSize(double height) {
 }
 
 BtnFacebook::BtnFacebook(const std::string& label, double pWidth, double pHeight) : UIGroup(pWidth, pHeight) {
+    setMouseEnabled(true);
     setMouseChildren(true);
     setButtonMode(true);
     setUseHandCursor(true);

@@ -40,6 +40,7 @@ CheckBox::CheckBox() {
     setWidth(clipCarre_->width());
     setHeight(clipCarre_->height());
     // Pressed as a whole: the click's target is the box itself.
+    setMouseEnabled(true);
     setMouseChildren(false);
     setButtonMode(true);
     setUseHandCursor(true);

@@ -157,8 +157,7 @@ void InputTxt::listenForEditing() {
     if (!clipTxt_) {
         return;
     }
-    ListenerMgr::addListener(clipTxt_, platform::MouseEvent::MOUSE_DOWN, this, &InputTxt::startEditing,
-                             listenerGroup_);
+    ListenerMgr::addListener(clipTxt_, platform::MouseEvent::MOUSE_DOWN, this, &InputTxt::startEditing, listenerGroup_);
     if (textField_) {
         ListenerMgr::addListener(textField_, platform::FocusEvent::FOCUS_IN, this, &InputTxt::startEditing,
                                  listenerGroup_);
@@ -180,8 +179,7 @@ void InputTxt::startEditing(platform::Event& /*event*/) {
     if (platform::Stage* stage = textField_->stage()) {
         stage->setFocus(textField_.get());
     }
-    ListenerMgr::addListener(textField_, platform::FocusEvent::FOCUS_OUT, this, &InputTxt::stopEditing,
-                             listenerGroup_);
+    ListenerMgr::addListener(textField_, platform::FocusEvent::FOCUS_OUT, this, &InputTxt::stopEditing, listenerGroup_);
 }
 
 void InputTxt::stopEditing(platform::Event& /*event*/) {
