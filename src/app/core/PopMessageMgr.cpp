@@ -186,12 +186,12 @@ void PopMessageMgr::showNext() {
     while (!current_ && !queue_.empty()) {
         auto next = std::move(queue_.front());
         queue_.pop_front();
+        std::string type = next ? next->type() : "";
         try {
             display(std::move(next));
         } catch (const std::exception& e) {
             // Mended: a waiting popup that cannot be built no longer holds up those behind it.
-            platform::Log::error("PopMessageMgr: a waiting popup of type {} is not shown: {}", next ? next->type() : "",
-                                 e.what());
+            platform::Log::error("PopMessageMgr: a waiting popup of type {} is not shown: {}", type, e.what());
         }
     }
 }

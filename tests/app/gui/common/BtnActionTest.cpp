@@ -152,7 +152,8 @@ TEST_F(BtnActionTest, TheFacebookButtonsIconAndLabelFollowItsSize) {
         EXPECT_NEAR(button.iconClip()->x(), c.width - c.icon - 20, 1e-9);
         auto label = button.label();
         EXPECT_EQ(label->fontSize(), 50u);
-        double scale = std::min({1.0, (c.width - c.icon) / label->measuredWidth(), (c.height - 20) / label->measuredHeight()});
+        double scale =
+            std::min({1.0, (c.width - c.icon) / label->measuredWidth(), (c.height - 20) / label->measuredHeight()});
         EXPECT_NEAR(label->scaleX(), scale, 1e-9);
         EXPECT_LE(label->scaleX(), 1);
         EXPECT_NEAR(label->x(), (c.width - label->measuredWidth() * scale) / 2 - 10, 1e-9);

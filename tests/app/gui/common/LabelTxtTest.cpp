@@ -34,8 +34,8 @@ TEST_F(LabelTxtTest, CentresTheArtTextBoxInTheLabelsBox) {
         double width, height;
         double x; // of the clip; y follows from the text's height
     };
-    for (const Case c : {Case{kNaN, kNaN, -kGreyBox / 2}, Case{0, 100, -kGreyBox / 2},
-                         Case{600, 300, (600 - kGreyBox) / 2}}) {
+    for (const Case c :
+         {Case{kNaN, kNaN, -kGreyBox / 2}, Case{0, 100, -kGreyBox / 2}, Case{600, 300, (600 - kGreyBox) / 2}}) {
         SCOPED_TRACE(c.width);
         auto label = shown(std::make_shared<LabelTxt>("Bonjour", c.width, c.height));
         double textHeight = label->label()->measuredHeight();
@@ -56,7 +56,8 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
         double clipScaleX; // a narrowed clip makes the width the limit
         bool shrinks;
     };
-    for (const Case& c : {Case{"Court", 1, false}, Case{longText, 1, true}, Case{"Un texte assez large ici", 0.4, true}}) {
+    for (const Case& c :
+         {Case{"Court", 1, false}, Case{longText, 1, true}, Case{"Un texte assez large ici", 0.4, true}}) {
         SCOPED_TRACE(c.text);
         auto label = std::make_shared<LabelTxt>(c.text, 600, 300, true);
         label->clipTxt()->setScaleX(c.clipScaleX);
