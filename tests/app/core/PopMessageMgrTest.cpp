@@ -312,8 +312,8 @@ TEST_F(PopMessageMgrTest, TheServerPanelStandsOutsideTheQueueAndClosesOnItsButto
     EXPECT_EQ(message(), "Derrière");
 
     // A link that is no web address refuses the whole description: nothing is shown.
-    json hostile = {{"children",
-                     {{{"type", "zumrak.ondrel.controls.UIButton"}, {"label", "x"}, {"link", "file:///etc/passwd"}}}}};
+    json hostile = {
+        {"children", {{{"type", "zumrak.ondrel.controls.UIButton"}, {"label", "x"}, {"link", "file:///etc/passwd"}}}}};
     EXPECT_EQ(popups->constructDisplay(hostile), nullptr);
     EXPECT_EQ(onPopupLayer(), 1);
     EXPECT_TRUE(opener->opened().size() == 1);

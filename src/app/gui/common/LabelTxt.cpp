@@ -116,10 +116,12 @@ void LabelTxt::updateLayout(double w, double h) {
         clipTextField_->setScaleX(ratio);
         clipTextField_->setScaleY(ratio);
     }
-    // Centred by the art's text box, not by the text: the art aligns the text inside that box.
+    // Centred by the art's text box, not by the text: the art aligns the text inside that box. Mended: a shrunk
+    // text is centred by its shrunk box (by the unscaled one it stood left of and above the centre).
     double wrap = shown->maxWidth();
-    clipTxt_->setX((width() - (std::isnan(wrap) ? 0 : wrap)) / 2);
-    clipTxt_->setY((height() - shown->measuredHeight()) / 2);
+    double scale = shown->scaleX();
+    clipTxt_->setX((width() - (std::isnan(wrap) ? 0 : wrap) * scale) / 2);
+    clipTxt_->setY((height() - shown->measuredHeight() * shown->scaleY()) / 2);
 }
 
 } // namespace app

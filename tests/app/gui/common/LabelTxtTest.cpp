@@ -69,6 +69,11 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
         EXPECT_EQ(ratio < 1, c.shrinks);
         EXPECT_NEAR(symbolic->scaleX(), ratio, 1e-9);
         EXPECT_EQ(symbolic->scaleX(), symbolic->scaleY());
+        if (c.clipScaleX == 1) {
+            // A shrunk text is centred by its shrunk box.
+            EXPECT_NEAR(label->clipTxt()->x(), (600 - kGreyBox * ratio) / 2, 1e-9);
+            EXPECT_NEAR(label->clipTxt()->y(), (300 - symbolic->measuredHeight() * ratio) / 2, 1e-9);
+        }
         label->parent()->removeChild(label.get());
     }
 }
