@@ -218,6 +218,8 @@ void Maintenance::refreshBadge() {
         timerTxt_->setX(22);
         timerTxt_->setY(4);
         timerTxt_->setWidth(110);
+        // Two lines inside the badge (a new field's box is 100 high).
+        timerTxt_->setHeight(kBadgeHeight - 8);
         timerTxt_->afficheSecondes(true);
         timerTxt_->afficheJours(false);
         if (clipTxtTimer) {

@@ -29,7 +29,8 @@ class PictureHandler : public app::IPopMessageHandler {
 public:
     explicit PictureHandler(std::string url) : url_(std::move(url)) {}
     std::shared_ptr<platform::DisplayObject> generateContent(const app::PopupDescriptor&, double, double) override {
-        auto picture = std::make_shared<ondrel::UIBitmap>(url_, [this](bool) { ++answers; }, 120, 120);
+        auto picture = std::make_shared<ondrel::UIBitmap>(
+            url_, [this](bool) { ++answers; }, 120, 120);
         picture->setHorizontalCenter(0);
         picture->setVerticalCenter(0);
         return picture;
@@ -43,10 +44,10 @@ private:
 // The stand-in serves the pictures, slowly when a test says so.
 class PopupPictures : public testsupport::StandinSuiteOver<Shell> {
 protected:
-    std::string picture(int id) const { return standin().baseUrl() + "images/HD/trophees/" + std::to_string(id) + ".png"; }
-    void slowPictures() const {
-        standin().setFault({{"path", "*"}, {"kind", "delay"}, {"delayMs", 300}});
+    std::string picture(int id) const {
+        return standin().baseUrl() + "images/HD/trophees/" + std::to_string(id) + ".png";
     }
+    void slowPictures() const { standin().setFault({{"path", "*"}, {"kind", "delay"}, {"delayMs", 300}}); }
     void untilNoTransfer() {
         ASSERT_TRUE(loop().runUntil([] { return platform::HttpClient::instance().activeTransfers() == 0; }, 10000));
     }
