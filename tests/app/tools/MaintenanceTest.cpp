@@ -93,14 +93,30 @@ TEST_F(MaintenanceTest, WindowsAnnouncedAndActiveWithTheirBadgeAndAlert) {
     };
     const double t = now();
     const std::vector<Case> cases{
-        {"game announced, 1 h 30 long", {{"type", "game"}, {"debutAnnonce", t - 60}, {"debut", t + 600}, {"fin", t + 600 + 5400}},
-         false, true, true, "Une maintenance du jeu est prévue. Elle durera 1h30min."},
-        {"game active without an end", {{"type", "game"}, {"debut", t - 10}}, true, false, true,
+        {"game announced, 1 h 30 long",
+         {{"type", "game"}, {"debutAnnonce", t - 60}, {"debut", t + 600}, {"fin", t + 600 + 5400}},
+         false,
+         true,
+         true,
+         "Une maintenance du jeu est prévue. Elle durera 1h30min."},
+        {"game active without an end",
+         {{"type", "game"}, {"debut", t - 10}},
+         true,
+         false,
+         true,
          "Le jeu est en maintenance. "},
-        {"combat active, 45 s left", {{"type", "combat"}, {"debut", t - 10}, {"fin", t + 45}}, true, false, false,
+        {"combat active, 45 s left",
+         {{"type", "combat"}, {"debut", t - 10}, {"fin", t + 45}},
+         true,
+         false,
+         false,
          "Les combats sont en maintenance. Elle finira dans 45s."},
-        {"combat announced, 2 h long", {{"type", "combat"}, {"debutAnnonce", t - 1}, {"debut", t + 5}, {"fin", t + 5 + 7200}},
-         false, true, false, "Une maintenance des combats est prévue. Elle durera 2h."},
+        {"combat announced, 2 h long",
+         {{"type", "combat"}, {"debutAnnonce", t - 1}, {"debut", t + 5}, {"fin", t + 5 + 7200}},
+         false,
+         true,
+         false,
+         "Une maintenance des combats est prévue. Elle durera 2h."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
