@@ -22,8 +22,8 @@ namespace {
 
 struct Shell {
     Shell() {
-        app::Assets::registerAssets(
-            std::make_shared<app::AssetsInterfaceDozuzeZO>(std::make_shared<app::ArtLibrary>(app::ArtLibrary::defaultFolder())));
+        app::Assets::registerAssets(std::make_shared<app::AssetsInterfaceDozuzeZO>(
+            std::make_shared<app::ArtLibrary>(app::ArtLibrary::defaultFolder())));
         platform::RuntimeOptions options;
         options.headless = true;
         options.clock = std::make_shared<platform::FakeClock>();

@@ -55,6 +55,8 @@ protected:
         app::FileLoaderLite::resetForTesting();
         framework::Translator::resetForTesting();
         app::GameSymbols::registerDozuzeZOAirSymbols();
+        // As the application object does: the first lines of the fonts sit lower by their ratios.
+        app::GameSymbols::registerFontRatios();
         app::PopMessageMgr::resetForTesting();
         app::Maintenance::resetForTesting();
         platform::RuntimeOptions options;

@@ -1,7 +1,7 @@
 #include "app/gui/common/BtnAction.h"
 
-#include "app/assets/Assets.h"
 #include "app/core/GameSymbols.h"
+#include "app/gui/common/WidgetArt.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "app/tools/sound/WSoundGetTimer.h"
 #include "framework/events/ListenerMgr.h"
@@ -23,14 +23,6 @@ bool isBoosterColor(const std::string& color) {
            color == BtnAction::COLOR_BOOSTER_EXTRA;
 }
 
-std::shared_ptr<platform::MovieClip> art(const std::string& name) {
-    auto clip = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get(name));
-    if (!clip) {
-        throw platform::Error("BtnAction: no art " + name);
-    }
-    return clip;
-}
-
 bool hasLabel(const platform::MovieClip& clip, const std::string& label) {
     const auto& labels = clip.currentLabels();
     return std::any_of(labels.begin(), labels.end(), [&](const auto& l) { return l.name == label; });
@@ -39,7 +31,7 @@ bool hasLabel(const platform::MovieClip& clip, const std::string& label) {
 } // namespace
 
 std::shared_ptr<platform::MovieClip> BtnAction::background(const std::string& color) {
-    auto clip = art(isBoosterColor(color) ? "clipBtnBooster" : "clipFondMenu");
+    auto clip = WidgetArt::clip(isBoosterColor(color) ? "clipBtnBooster" : "clipFondMenu");
     clip->setMouseEnabled(true);
     return clip;
 }
@@ -60,7 +52,7 @@ BtnAction::BtnAction(const std::string& txt, double pWidth, double pHeigth, cons
     setButtonMode(true);
     setUseHandCursor(true);
 
-    clipTxt_ = art("clipTxtBtnVert");
+    clipTxt_ = WidgetArt::clip("clipTxtBtnVert");
     addChild(clipTxt_);
     if (auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(clipTxt_->getChildByName("txt"))) {
         clipTextField_ = ondrel::UISymbolicText::replaceUIFTEText(*label, GameSymbols::mapCardSymbolsForUISymbolicText,
@@ -77,7 +69,7 @@ void BtnAction::setColor(const std::string& value) {
         return;
     }
     // Art without that colour: a plain panel on its first frame, in the old one's place and size.
-    auto replacement = art("clipFondMenu");
+    auto replacement = WidgetArt::clip("clipFondMenu");
     replacement->setMouseEnabled(true);
     replacement->gotoAndStop(1);
     if (clip_->DisplayObject::parent() == &childContainer()) {
@@ -205,11 +197,8 @@ void BtnAction::fitLabel() {
     // The text's measures do not depend on its scale, so the scale is only set, never reset first.
     double availableWidth = w * 0.9 - (icon_ ? iconWidth + 20 : 0);
     double availableHeight = h * 0.9;
-    double textWidth = clipTextField_->textWidth();
     double textHeight = clipTextField_->textHeight();
-    double horizontal = textWidth > 0 && textWidth > availableWidth ? availableWidth / textWidth : 1;
-    double vertical = textHeight > 0 && textHeight > availableHeight ? availableHeight / textHeight : 1;
-    double scale = std::min(horizontal, vertical);
+    double scale = WidgetArt::shrinkFactor(clipTextField_->textWidth(), textHeight, availableWidth, availableHeight);
     clipTextField_->setScaleX(scale);
     clipTextField_->setScaleY(scale);
     // Centred by the art's text box, in which the art centres the text.

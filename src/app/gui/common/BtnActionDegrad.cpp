@@ -1,6 +1,6 @@
 #include "app/gui/common/BtnActionDegrad.h"
 
-#include "app/assets/Assets.h"
+#include "app/gui/common/WidgetArt.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/Application.h"
 #include "platform/core/Error.h"
@@ -15,14 +15,6 @@ constexpr double kDesignWidth = 768;
 BtnActionDegrad::PanelWidthSource& source() {
     static BtnActionDegrad::PanelWidthSource held;
     return held;
-}
-
-std::shared_ptr<platform::MovieClip> art(const char* name) {
-    auto clip = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get(name));
-    if (!clip) {
-        throw platform::Error(std::string("BtnActionDegrad: no art ") + name);
-    }
-    return clip;
 }
 
 } // namespace
@@ -44,7 +36,7 @@ double BtnActionDegrad::panelWidth() {
 
 BtnActionDegrad::BtnActionDegrad(const std::string& txt) {
     double w = static_cast<int>(panelWidth());
-    clip_ = art("clipFondMenu");
+    clip_ = WidgetArt::clip("clipFondMenu");
     clip_->gotoAndStop("fond_menu_vert");
     clip_->setMouseEnabled(true);
     double h = clip_->height();
@@ -53,12 +45,12 @@ BtnActionDegrad::BtnActionDegrad(const std::string& txt) {
     UIGroup::setHeight(h);
     addChild(clip_);
 
-    clipSeparation_ = art("clipSeparationOmbre");
+    clipSeparation_ = WidgetArt::clip("clipSeparationOmbre");
     clipSeparation_->setHeight(h);
     clipSeparation_->setX(w / 3);
     addChild(clipSeparation_);
 
-    clipTxt_ = art("clipTxtBtnVert");
+    clipTxt_ = WidgetArt::clip("clipTxtBtnVert");
     clipTxt_->setWidth(w - w / 3);
     clipTxt_->setX(w / 3);
     clipTxt_->setY((h - clipTxt_->height()) / 2);

@@ -1,6 +1,6 @@
 #include "app/gui/common/BtnFacebook.h"
 
-#include "app/assets/Assets.h"
+#include "app/gui/common/WidgetArt.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/core/Error.h"
 #include "platform/display/MovieClip.h"
@@ -8,18 +8,6 @@
 #include <algorithm>
 
 namespace app {
-
-namespace {
-
-std::shared_ptr<platform::MovieClip> art(const char* name) {
-    auto clip = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get(name));
-    if (!clip) {
-        throw platform::Error(std::string("BtnFacebook: no art ") + name);
-    }
-    return clip;
-}
-
-} // namespace
 
 double BtnFacebook::iconSize(double height) {
     return height >= 70 ? 50 : height - 20;
@@ -31,7 +19,7 @@ BtnFacebook::BtnFacebook(const std::string& label, double pWidth, double pHeight
     setButtonMode(true);
     setUseHandCursor(true);
 
-    clip_ = art("clipFondMenu");
+    clip_ = WidgetArt::clip("clipFondMenu");
     clip_->gotoAndStop("fond_menu_violet");
     clip_->setMouseEnabled(true);
     clip_->setWidth(pWidth);
@@ -47,7 +35,7 @@ BtnFacebook::BtnFacebook(const std::string& label, double pWidth, double pHeight
     addChild(label_);
 
     double size = iconSize(pHeight);
-    icon_ = art("icoFB");
+    icon_ = WidgetArt::clip("icoFB");
     icon_->setMouseEnabled(true);
     icon_->setWidth(size);
     icon_->setHeight(size);

@@ -1,6 +1,6 @@
 #include "app/gui/common/CheckBox.h"
 
-#include "app/assets/Assets.h"
+#include "app/gui/common/WidgetArt.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/core/Error.h"
@@ -12,24 +12,12 @@
 
 namespace app {
 
-namespace {
-
-std::shared_ptr<platform::MovieClip> art(const char* name) {
-    auto clip = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get(name));
-    if (!clip) {
-        throw platform::Error(std::string("CheckBox: no art ") + name);
-    }
-    return clip;
-}
-
-} // namespace
-
 CheckBox::CheckBox() {
-    clipCarre_ = art("clipCheckBoxCarre");
-    clipCroix_ = art("clipCheckBoxCroix");
+    clipCarre_ = WidgetArt::clip("clipCheckBoxCarre");
+    clipCroix_ = WidgetArt::clip("clipCheckBoxCroix");
     clipCroix_->setAlpha(0);
     // The label clip comes empty; left visible, its wide box would take clicks beside the square.
-    clipTxt_ = art("clipTxtBtnGris");
+    clipTxt_ = WidgetArt::clip("clipTxtBtnGris");
     if (auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(clipTxt_->getChildByName("txt"))) {
         label->setText("");
     }

@@ -1,6 +1,6 @@
 #include "app/gui/common/InputTxt.h"
 
-#include "app/assets/Assets.h"
+#include "app/gui/common/WidgetArt.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/core/Error.h"
@@ -19,14 +19,6 @@ namespace {
 
 using framework::ListenerMgr;
 
-std::shared_ptr<platform::MovieClip> art(const std::string& name) {
-    auto clip = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get(name));
-    if (!clip) {
-        throw platform::Error("InputTxt: no art " + name);
-    }
-    return clip;
-}
-
 } // namespace
 
 InputTxt::InputTxt(const std::string& defaultText, const std::string& color) : InputTxt(defaultText, color, Arts{}) {}
@@ -43,16 +35,16 @@ InputTxt::~InputTxt() {
 
 void InputTxt::build(const std::string& color, const Arts& arts) {
     if (!arts.background.empty()) {
-        clip_ = art(arts.background);
+        clip_ = WidgetArt::clip(arts.background);
     } else {
-        clip_ = art("clipFondMenu");
+        clip_ = WidgetArt::clip("clipFondMenu");
         clip_->gotoAndStop("fond_menu_" + color);
     }
     UIGroup::setWidth(clip_->width());
     UIGroup::setHeight(clip_->height());
     addChild(clip_);
 
-    clipTxt_ = art(arts.input.empty() ? "clipTxtInputGris" : arts.input);
+    clipTxt_ = WidgetArt::clip(arts.input.empty() ? "clipTxtInputGris" : arts.input);
     textField_ = std::dynamic_pointer_cast<platform::TextField>(clipTxt_->getChildByName("txt"));
     clipTxt_->setMouseEnabled(true);
     clipTxt_->setMouseChildren(true);
@@ -62,7 +54,7 @@ void InputTxt::build(const std::string& color, const Arts& arts) {
     }
     addChild(clipTxt_);
 
-    clipDefaultTxt_ = art(arts.placeholder.empty() ? "clipTxtBtnGris" : arts.placeholder);
+    clipDefaultTxt_ = WidgetArt::clip(arts.placeholder.empty() ? "clipTxtBtnGris" : arts.placeholder);
     // Presses go through the placeholder to the input under it.
     clipDefaultTxt_->setMouseEnabled(false);
     clipDefaultTxt_->setMouseChildren(false);

@@ -1,6 +1,6 @@
 #include "app/gui/common/LabelTxt.h"
 
-#include "app/assets/Assets.h"
+#include "app/gui/common/WidgetArt.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "platform/core/Error.h"
@@ -35,10 +35,7 @@ const char* LabelTxt::artOfStyle(const std::string& color) {
 LabelTxt::LabelTxt(const std::string& label, double pWidth, double pHeight, bool useUIST, const std::string& color,
                    bool filter)
     : UIGroup(pWidth, pHeight) {
-    clipTxt_ = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get(artOfStyle(color)));
-    if (!clipTxt_) {
-        throw platform::Error(std::string("LabelTxt: no art ") + artOfStyle(color));
-    }
+    clipTxt_ = WidgetArt::clip(artOfStyle(color));
     txt_ = std::dynamic_pointer_cast<ondrel::UIFTEText>(clipTxt_->getChildByName("txt"));
     if (txt_) {
         txt_->setText(label);
@@ -108,11 +105,8 @@ void LabelTxt::updateLayout(double w, double h) {
         platform::Rectangle box = clipTxt_->contentBounds(false);
         double clipWidth = box.width * clipTxt_->scaleX();
         double clipHeight = box.height * clipTxt_->scaleY();
-        double widest = clipTextField_->textWidth();
-        double tall = clipTextField_->measuredHeight();
-        double horizontal = widest > 0 && widest > clipWidth ? clipWidth / widest : 1;
-        double vertical = tall > 0 && tall > clipHeight ? clipHeight / tall : 1;
-        double ratio = std::min(horizontal, vertical);
+        double ratio = WidgetArt::shrinkFactor(clipTextField_->textWidth(), clipTextField_->measuredHeight(), clipWidth,
+                                               clipHeight);
         clipTextField_->setScaleX(ratio);
         clipTextField_->setScaleY(ratio);
     }

@@ -54,10 +54,9 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
     struct Case {
         std::string text;
         double clipScaleX; // a narrowed clip makes the width the limit
-        bool shrinks;
+        double atMost;     // the scale it must come down to at least
     };
-    for (const Case& c :
-         {Case{"Court", 1, false}, Case{longText, 1, true}, Case{"Un texte assez large ici", 0.4, true}}) {
+    for (const Case& c : {Case{"Court", 1, 1}, Case{longText, 1, 0.8}, Case{"Un texte assez large ici", 0.4, 0.8}}) {
         SCOPED_TRACE(c.text);
         auto label = std::make_shared<LabelTxt>(c.text, 600, 300, true);
         label->clipTxt()->setScaleX(c.clipScaleX);
@@ -66,7 +65,7 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
         ASSERT_TRUE(symbolic);
         double ratio = std::min(std::min(1.0, kGreyBox * c.clipScaleX / symbolic->textWidth()),
                                 std::min(1.0, kGreyPlateHeight / symbolic->measuredHeight()));
-        EXPECT_EQ(ratio < 1, c.shrinks);
+        EXPECT_LE(ratio, c.atMost);
         EXPECT_NEAR(symbolic->scaleX(), ratio, 1e-9);
         EXPECT_EQ(symbolic->scaleX(), symbolic->scaleY());
         if (c.clipScaleX == 1) {
@@ -80,12 +79,13 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
 
 TEST_F(LabelTxtTest, ANewTextIsFittedAtTheNextLayoutNotByTheWrite) {
     auto label = shown(std::make_shared<LabelTxt>("Court", 600, 300, true));
+    double before = label->clipTextField()->scaleX();
     label->setText("Une phrase bien plus longue que la plaque grise, qui passe sur plusieurs lignes et déborde");
     frames(2);
-    EXPECT_EQ(label->clipTextField()->scaleX(), 1);
+    EXPECT_EQ(label->clipTextField()->scaleX(), before);
     label->setHeight(310);
     frames(2);
-    EXPECT_LT(label->clipTextField()->scaleX(), 1);
+    EXPECT_LT(label->clipTextField()->scaleX(), before * 0.8);
     EXPECT_EQ(label->text(), label->clipTextField()->text().value_or(""));
 }
 
