@@ -99,6 +99,13 @@ protected:
         return sound ? sound->getNbChannels() : -1;
     }
 
+    // Puts the widget on a layer and lets it be laid out and drawn.
+    template <class T> std::shared_ptr<T> onLayer(std::shared_ptr<T> widget, const char* layer = "content") {
+        ondrel::LayerManager::addToLayer(widget, layer);
+        frames(2);
+        return widget;
+    }
+
     platform::Stage& stage() { return runtime->stage(); }
     platform::Loop& loop() { return runtime->loop(); }
     void frames(int n) { runtime->loop().advanceFrames(n); }

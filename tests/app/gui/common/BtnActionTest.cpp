@@ -24,11 +24,6 @@ constexpr double kLabelBox = 522;
 
 class BtnActionTest : public Shell {
 protected:
-    std::shared_ptr<BtnAction> onScreen(std::shared_ptr<BtnAction> button) {
-        ondrel::LayerManager::addToLayer(button, "content");
-        frames(2);
-        return button;
-    }
     static std::shared_ptr<platform::Shape> square(double side) {
         auto icon = std::make_shared<platform::Shape>();
         icon->graphics().beginFill(0xFF0000);
@@ -56,7 +51,7 @@ TEST_F(BtnActionTest, TheLabelShrinksToNinetyPercentNeverGrowsAndIsCentredByItsT
         if (c.iconWidth > 0) {
             button->setIcon(square(c.iconWidth));
         }
-        onScreen(button);
+        onLayer(button);
         auto label = button->getTextField();
         EXPECT_NEAR(label->scaleX(), c.scale, 1e-9);
         EXPECT_EQ(label->scaleX(), label->scaleY());
@@ -72,7 +67,7 @@ TEST_F(BtnActionTest, TheLabelShrinksToNinetyPercentNeverGrowsAndIsCentredByItsT
 }
 
 TEST_F(BtnActionTest, WidthRefitsAtOnceHeightAtTheNextLayout) {
-    auto button = onScreen(std::make_shared<BtnAction>("Continuer vers la suite", 580));
+    auto button = onLayer(std::make_shared<BtnAction>("Continuer vers la suite", 580));
     auto label = button->getTextField();
     EXPECT_EQ(label->scaleX(), 1);
     double narrow = label->textWidth() / 0.9 / 2;
@@ -124,12 +119,12 @@ TEST_F(BtnActionTest, SizesColoursAndTheBigLabel) {
 }
 
 TEST_F(BtnActionTest, AClickPlaysTheButtonsSoundAndWithoutTheSoundsIsSilent) {
-    auto silent = onScreen(std::make_shared<BtnAction>("Sans son", 300, 80));
+    auto silent = onLayer(std::make_shared<BtnAction>("Sans son", 300, 80));
     tapOn(*silent); // no sound manager yet: nothing to play, nothing breaks
     silent->parent()->removeChild(silent.get());
 
     loadSounds();
-    auto button = onScreen(std::make_shared<BtnAction>("Ok", 300, 80));
+    auto button = onLayer(std::make_shared<BtnAction>("Ok", 300, 80));
     EXPECT_EQ(playing("_clic"), 0);
     tapOn(*button);
     EXPECT_EQ(playing("_clic"), 1);

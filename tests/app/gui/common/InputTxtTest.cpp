@@ -14,16 +14,11 @@ using app::InputTxt;
 
 class InputTxtTest : public Shell {
 protected:
-    std::shared_ptr<InputTxt> onScreen(std::shared_ptr<InputTxt> input) {
-        ondrel::LayerManager::addToLayer(input, "content");
-        frames(2);
-        return input;
-    }
     bool placeholderShown(const InputTxt& input) const { return input.clipDefaultTxt()->visible(); }
 };
 
 TEST_F(InputTxtTest, ThePlaceholderHidesWhileEditingAndComesBackOnlyOverAnEmptyField) {
-    auto input = onScreen(std::make_shared<InputTxt>("Pseudo"));
+    auto input = onLayer(std::make_shared<InputTxt>("Pseudo"));
     auto field = input->textField();
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "");

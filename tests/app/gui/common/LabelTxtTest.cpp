@@ -20,14 +20,7 @@ constexpr double kNaN = std::nan("");
 constexpr double kGreyBox = 464;
 constexpr double kGreyPlateHeight = 50;
 
-class LabelTxtTest : public Shell {
-protected:
-    std::shared_ptr<LabelTxt> shown(std::shared_ptr<LabelTxt> label) {
-        ondrel::LayerManager::addToLayer(label, "content");
-        frames(2);
-        return label;
-    }
-};
+using LabelTxtTest = Shell;
 
 TEST_F(LabelTxtTest, CentresTheArtTextBoxInTheLabelsBox) {
     struct Case {
@@ -37,7 +30,7 @@ TEST_F(LabelTxtTest, CentresTheArtTextBoxInTheLabelsBox) {
     for (const Case c :
          {Case{kNaN, kNaN, -kGreyBox / 2}, Case{0, 100, -kGreyBox / 2}, Case{600, 300, (600 - kGreyBox) / 2}}) {
         SCOPED_TRACE(c.width);
-        auto label = shown(std::make_shared<LabelTxt>("Bonjour", c.width, c.height));
+        auto label = onLayer(std::make_shared<LabelTxt>("Bonjour", c.width, c.height));
         double textHeight = label->label()->measuredHeight();
         ASSERT_GT(textHeight, 0);
         // Unset sizes measure 0: the art clip is no toolkit element.
@@ -60,7 +53,7 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
         SCOPED_TRACE(c.text);
         auto label = std::make_shared<LabelTxt>(c.text, 600, 300, true);
         label->clipTxt()->setScaleX(c.clipScaleX);
-        shown(label);
+        onLayer(label);
         auto symbolic = label->clipTextField();
         ASSERT_TRUE(symbolic);
         double ratio = std::min(std::min(1.0, kGreyBox * c.clipScaleX / symbolic->textWidth()),
@@ -78,7 +71,7 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
 }
 
 TEST_F(LabelTxtTest, ANewTextIsFittedAtTheNextLayoutNotByTheWrite) {
-    auto label = shown(std::make_shared<LabelTxt>("Court", 600, 300, true));
+    auto label = onLayer(std::make_shared<LabelTxt>("Court", 600, 300, true));
     double before = label->clipTextField()->scaleX();
     label->setText("Une phrase bien plus longue que la plaque grise, qui passe sur plusieurs lignes et déborde");
     frames(2);
