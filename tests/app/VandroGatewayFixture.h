@@ -61,6 +61,7 @@ public:
     explicit RecordingScreenMgr(Trace& trace) : trace_(trace) {}
     void displayGatewayLoadingScreen(const json& arg) override { overlays.push_back(arg); }
     void chargerVersion(const std::string& minVersion) override { trace_.add("chargerVersion " + minVersion); }
+    void afficherMaintenance() override { trace_.add("afficherMaintenance"); }
 
     // Whether the overlay is on screen after the calls so far (a text shows it, false hides it).
     bool overlayUp() const {

@@ -6,7 +6,7 @@
 
 namespace app {
 
-// The screen manager's operations that the game gateway drives.
+// The screen manager's operations that the game gateway and the maintenance state drive.
 class IScreenMgr {
 public:
     virtual ~IScreenMgr() = default;
@@ -16,6 +16,8 @@ public:
     virtual void displayGatewayLoadingScreen(const nlohmann::json& arg) = 0;
     // The blocking popup that demands a newer app version.
     virtual void chargerVersion(const std::string& minVersion) = 0;
+    // Brings the maintenance screen up while a "game" maintenance is active, and down once it has ended.
+    virtual void afficherMaintenance() = 0;
 };
 
 } // namespace app

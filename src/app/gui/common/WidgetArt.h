@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace platform {
+class MovieClip;
+}
+
+namespace app {
+
+// What the common widgets share: their art symbols, and the fitting of a text into the room it has.
+class WidgetArt final {
+public:
+    WidgetArt() = delete;
+
+    // A new instance of the art symbol; platform::Error naming it when the catalogue has no such clip.
+    static std::shared_ptr<platform::MovieClip> clip(std::string_view name);
+    // The even scale that fits a text of that size into the room: below 1 when it is too wide or too tall, never
+    // above 1; a side of size 0 does not count.
+    static double shrinkFactor(double textWidth, double textHeight, double roomWidth, double roomHeight);
+};
+
+} // namespace app
