@@ -1,6 +1,7 @@
 #include "ondrel/editor/Importer.h"
 
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/controls/UIBitmap.h"
 #include "ondrel/controls/UIButton.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/controls/UIText.h"
@@ -155,6 +156,16 @@ TEST_F(Importing, BothSpellingsOfATypeNameTheSameClass) {
     auto group = panel();
     Importer::importFromJSON(json::object(), group);
     EXPECT_EQ(group->numChildren(), 2);
+}
+
+TEST_F(Importing, APictureTakesItsAddressFromTheDescription) {
+    auto element = Importer::createContent(
+        json{{"type", "zumrak.ondrel.controls.UIBitmap"}, {"source", "http://127.0.0.1:1/images/HD/avatars/3.png"}});
+    auto picture = std::dynamic_pointer_cast<UIBitmap>(element);
+    ASSERT_TRUE(picture);
+    const auto* url = std::get_if<std::string>(&picture->source());
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(*url, "http://127.0.0.1:1/images/HD/avatars/3.png");
 }
 
 struct BadInput {

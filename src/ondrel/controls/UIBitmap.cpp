@@ -320,7 +320,16 @@ void UIBitmap::registerClass(platform::ClassRegistry& registry) {
     if (registry.find("ondrel.controls::UIBitmap") != nullptr) {
         return;
     }
-    registry.define<UIBitmap, UIElementLeaf>("ondrel.controls::UIBitmap").factory();
+    // Widgets built from data give their picture as an address (the importer checks it is http(s)).
+    registry.define<UIBitmap, UIElementLeaf>("ondrel.controls::UIBitmap")
+        .factory()
+        .property(
+            "source",
+            [](const UIBitmap& b) {
+                const auto* url = std::get_if<std::string>(&b.source());
+                return url != nullptr ? *url : std::string();
+            },
+            [](UIBitmap& b, const std::string& v) { b.setSource(Source(v)); });
 }
 
 } // namespace ondrel
