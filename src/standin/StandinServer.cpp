@@ -1,5 +1,7 @@
 #include "standin/StandinServer.h"
 
+#include "standin/RealtimeAddressFiles.h"
+
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
@@ -225,6 +227,8 @@ void StandinServer::addRoutes() {
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
 
     server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve).plain);
+    RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
+        .registerRoutes(server_);
     server_.Get(".*",
                 endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }).plain);
     auto nothing = endpoint([](const Incoming& in, httplib::Response&) {
