@@ -17,8 +17,8 @@ public:
     struct Call {
         Session& session;
         const std::string& command;
-        bool json;                  // "json" format (params an object), else "str" (params a list)
-        std::int32_t room;          // a room the caller joined, or -1
+        bool json;         // "json" format (params an object), else "str" (params a list)
+        std::int32_t room; // a room the caller joined, or -1
         const nlohmann::json& params;
     };
 

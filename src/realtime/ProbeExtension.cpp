@@ -88,6 +88,16 @@ bool ProbeExtension::handle(Server& server, const Call& call) {
         }
         Room& room = server.createRoom(*s.zone, name, 2, true, true);
         server.sendExtension(s, "roomCreated", nlohmann::json::array({room.id()}), false, room.id());
+    } else if (call.command == "say") {
+        // An answer exactly as given, to the caller only: tests script orders, markers and damaged answers.
+        const std::string format = call.json ? call.params.value("format", "") : "";
+        if ((format != "str" && format != "json") || !call.params.contains("data")) {
+            throw platform::Error("say takes {\"format\": \"str\" or \"json\", \"data\"}");
+        }
+        nlohmann::json message = wire::envelope(wire::kExtension);
+        message["f"] = format;
+        message["d"] = call.params["data"];
+        s.send(message);
     } else if (call.command == "blueBoxed") {
         server.sendExtension(s, "blueBoxed", nlohmann::json::array(), false, call.room);
     } else {

@@ -185,12 +185,12 @@ void Server::accept() {
                 socket.close(ignored);
             } else {
                 const std::int32_t id = nextSessionId_++;
-                Session::Handlers handlers{
-                    [this](Session& s, std::string payload) { onFrame(s, std::move(payload)); },
-                    [this](Session& s, const std::string& why) { onClosed(s, why); }};
+                Session::Handlers handlers{[this](Session& s, std::string payload) { onFrame(s, std::move(payload)); },
+                                           [this](Session& s, const std::string& why) { onClosed(s, why); }};
                 auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), options_.maxQueuedBytes);
                 sessions_.emplace(id, s);
-                auto timer = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(options_.loginTimeoutMs));
+                auto timer =
+                    std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(options_.loginTimeoutMs));
                 timer->async_wait([this, id](std::error_code wait) {
                     if (wait) {
                         return;
@@ -629,9 +629,8 @@ void Server::extension(Session& s, const nlohmann::json& message) {
         return;
     }
     if (json ? !params->is_object()
-             : !params->is_array() || !std::all_of(params->begin(), params->end(), [](const nlohmann::json& p) {
-                   return scalar(p);
-               })) {
+             : !params->is_array() ||
+                   !std::all_of(params->begin(), params->end(), [](const nlohmann::json& p) { return scalar(p); })) {
         refuse(s, "badArguments", json ? "\"json\" parameters are a record" : "\"str\" parameters are a flat list",
                wire::kExtension);
         return;
@@ -701,8 +700,7 @@ std::string Server::extensionFrame(const std::string& command, nlohmann::json da
     return wire::encode(message);
 }
 
-void Server::sendExtension(Session& to, const std::string& command, nlohmann::json data, bool json,
-                           std::int32_t room) {
+void Server::sendExtension(Session& to, const std::string& command, nlohmann::json data, bool json, std::int32_t room) {
     try {
         to.send(extensionFrame(command, std::move(data), json, room));
     } catch (const platform::Error& e) {

@@ -36,7 +36,7 @@ public:
         std::string tokenKey;    // the key of the player tokens' signatures
         std::size_t maxConnections = 20000;
         std::size_t maxQueuedBytes = 16 * 1024 * 1024;
-        int loginTimeoutMs = 30000; // a connection must log in within this time
+        int loginTimeoutMs = 30000;      // a connection must log in within this time
         std::size_t deflateAbove = 4096; // "json" answers whose text is longer go deflated
         // Wall clock in Unix seconds, for the tokens' expiry (a test gives its own).
         std::function<std::int64_t()> unixNow;
@@ -72,8 +72,7 @@ public:
     // a record with "_cmd" (deflated when its text is long). `mark` adds the "zmAdvMsgId" marker.
     std::string extensionFrame(const std::string& command, nlohmann::json data, bool json, std::int32_t room,
                                std::optional<MessageMark> mark = std::nullopt) const;
-    void sendExtension(Session& to, const std::string& command, nlohmann::json data, bool json,
-                       std::int32_t room = -1);
+    void sendExtension(Session& to, const std::string& command, nlohmann::json data, bool json, std::int32_t room = -1);
 
     // The "userVars" and "userCount" framework commands.
     void sendUserVars(Session& to, const Session& of, const nlohmann::json& changed);

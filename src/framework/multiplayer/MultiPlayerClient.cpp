@@ -245,8 +245,7 @@ void MultiPlayerClient::loginUser(const std::string& name, const std::string& pa
     client_->login(client_->defaultZone, name, password);
 }
 
-void MultiPlayerClient::loginUserToZone(const std::string& zone, const std::string& name,
-                                        const std::string& password) {
+void MultiPlayerClient::loginUserToZone(const std::string& zone, const std::string& name, const std::string& password) {
     client_->defaultZone = zone;
     loginUser(name, password);
 }
@@ -470,7 +469,7 @@ std::optional<std::string> MultiPlayerClient::getUserNameFromId(std::int32_t use
 }
 
 std::optional<nlohmann::json> MultiPlayerClient::getUserVariableFromId(std::int32_t user, const std::string& name,
-                                                                      const nlohmann::json& key) const {
+                                                                       const nlohmann::json& key) const {
     const platform::RealtimeRoom* room = roomOrActive(key);
     if (room == nullptr) {
         return std::nullopt;
@@ -486,7 +485,7 @@ std::optional<nlohmann::json> MultiPlayerClient::getUserVariableFromId(std::int3
 }
 
 std::optional<nlohmann::json> MultiPlayerClient::getUserVariablesFromId(std::int32_t user,
-                                                                       const nlohmann::json& key) const {
+                                                                        const nlohmann::json& key) const {
     const platform::RealtimeRoom* room = roomOrActive(key);
     if (room == nullptr) {
         return std::nullopt;
@@ -500,8 +499,8 @@ std::optional<nlohmann::json> MultiPlayerClient::getUserVariablesFromId(std::int
     return vars;
 }
 
-void MultiPlayerClient::setUserVariableFromId(std::int32_t user, const std::string& name,
-                                              const nlohmann::json& value, const nlohmann::json& key) {
+void MultiPlayerClient::setUserVariableFromId(std::int32_t user, const std::string& name, const nlohmann::json& value,
+                                              const nlohmann::json& key) {
     if (!(value.is_string() || value.is_number() || value.is_boolean())) {
         return;
     }
@@ -546,7 +545,7 @@ std::optional<std::size_t> MultiPlayerClient::getRoomUserCount(const nlohmann::j
 }
 
 std::optional<nlohmann::json> MultiPlayerClient::getRoomVariable(const nlohmann::json& key,
-                                                                const std::string& name) const {
+                                                                 const std::string& name) const {
     const platform::RealtimeRoom* room = roomOf(key);
     if (room == nullptr || !room->vars.contains(name)) {
         return std::nullopt;
@@ -683,8 +682,8 @@ void MultiPlayerClient::extensionResponse(const std::string& format, const nlohm
     if (format == "str") {
         const std::size_t n = payload.size();
         const auto isMarker = [&](std::size_t back) {
-            return n >= back && payload[n - back].is_string() && payload[n - back].get_ref<const std::string&>() ==
-                                                                      "zmAdvMsgId";
+            return n >= back && payload[n - back].is_string() &&
+                   payload[n - back].get_ref<const std::string&>() == "zmAdvMsgId";
         };
         if (isMarker(3)) {
             auto r = asInteger(payload[n - 2]);
@@ -820,7 +819,8 @@ void MultiPlayerClient::ordered(std::int32_t room, std::int64_t id, const std::s
     if (id <= last) {
         return;
     }
-    auto at = std::lower_bound(list->begin(), list->end(), id, [](const Waiting& w, std::int64_t v) { return w.id < v; });
+    auto at =
+        std::lower_bound(list->begin(), list->end(), id, [](const Waiting& w, std::int64_t v) { return w.id < v; });
     if (at != list->end() && at->id == id) {
         return;
     }

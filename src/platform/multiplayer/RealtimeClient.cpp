@@ -469,8 +469,7 @@ void RealtimeClient::dispatch(const std::string& kind, const nlohmann::json& m) 
         }
     } else if (kind == wire::kMessage) {
         if (listener_ != nullptr) {
-            listener_->onMessage(m.at("level").get<int>(), m.at("text").get<std::string>(),
-                                 m.value("from", -1));
+            listener_->onMessage(m.at("level").get<int>(), m.at("text").get<std::string>(), m.value("from", -1));
         }
     } else if (kind == wire::kAdminMessage) {
         if (listener_ != nullptr) {
@@ -568,8 +567,8 @@ void RealtimeClient::roundTripBench() {
     send(m);
 }
 
-void RealtimeClient::sendXtMessage(const std::string& module, const std::string& command,
-                                   const nlohmann::json& params, const std::string& format, std::int32_t roomId) {
+void RealtimeClient::sendXtMessage(const std::string& module, const std::string& command, const nlohmann::json& params,
+                                   const std::string& format, std::int32_t roomId) {
     nlohmann::json m = wire::envelope(wire::kExtension);
     m["module"] = module;
     m["cmd"] = command;

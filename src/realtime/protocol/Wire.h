@@ -138,8 +138,8 @@ public:
             return std::nullopt;
         }
         const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + start_);
-        const std::size_t length = (std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) |
-                                   std::size_t{p[3]};
+        const std::size_t length =
+            (std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) | std::size_t{p[3]};
         if (length > max_) {
             failed_ = true;
             error_ = "frame of " + std::to_string(length) + " bytes announced, over the cap of " + std::to_string(max_);
