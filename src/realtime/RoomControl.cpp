@@ -72,9 +72,18 @@ void RoomControl::reclaim(Session& from, std::int32_t room, std::int64_t fromId)
     if (stream == nullptr) {
         return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (fromId == stream->lastReclaim && now - stream->lastReclaimAt < kReclaimRepeat) {
+        server_.countRefusal("reclaimRepeated");
+        return;
+    }
+    stream->lastReclaim = fromId;
+    stream->lastReclaimAt = now;
+    std::size_t sent = 0;
     for (const auto& [id, frame] : stream->history) {
-        if (id >= fromId) {
+        if (id >= fromId && sent < kReclaimWindow) {
             from.send(frame);
+            ++sent;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -19,6 +20,10 @@ class RoomControl {
 public:
     // Entries a recipient may leave uncleaned; one that lets more pile up is disconnected.
     static constexpr std::size_t kMaxHistory = 50000;
+    // A reclaim sends at most this many commands from the id asked: the client holds most of what follows a gap.
+    static constexpr std::size_t kReclaimWindow = 64;
+    // The client asks again on every arrival while a gap lasts; the same request within this time is answered once.
+    static constexpr std::chrono::milliseconds kReclaimRepeat{20};
 
     explicit RoomControl(Server& server) : server_(server) {}
 
@@ -33,7 +38,8 @@ public:
     // initialisation first). Returns the id given.
     std::int64_t send(Session& to, std::int32_t room, const std::string& command, nlohmann::json data, bool json);
 
-    // The recipient's requests: every kept command from `fromId` on again; forget those up to `upTo`.
+    // The recipient's requests: the kept commands from `fromId` on again (a window of them); forget those up
+    // to `upTo`.
     void reclaim(Session& from, std::int32_t room, std::int64_t fromId);
     void cleanup(Session& from, std::int32_t room, std::int64_t upTo);
 

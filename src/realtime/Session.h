@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     struct Stream {
         std::int64_t nextId = 1;
         std::deque<std::pair<std::int64_t, std::string>> history; // id -> frame, oldest first
+        std::int64_t lastReclaim = 0;
+        std::chrono::steady_clock::time_point lastReclaimAt{};
     };
     std::vector<std::pair<std::int32_t, Stream>> streams;
     Stream* stream(std::int32_t room);

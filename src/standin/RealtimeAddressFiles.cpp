@@ -23,8 +23,13 @@ void RealtimeAddressFiles::registerRoutes(BoundedServer& server) const {
     server.Get(R"(/config2?(_[0-9]{1,20})?\.xml)",
                [file](const httplib::Request&, httplib::Response& res) { res.set_content(file, "application/xml"); });
     const std::string key = tokenKey_;
-    server.Post("/_control/realtimeToken", [key](const httplib::Request& req, httplib::Response& res) {
-        auto body = platform::JsonText::tryDecode(req.body);
+    server.Post("/_control/realtimeToken", [key, &server](const httplib::Request& req, httplib::Response& res,
+                                                          const httplib::ContentReader& reader) {
+        std::string text;
+        if (!server.readBody(req, res, reader, text)) {
+            return;
+        }
+        auto body = platform::JsonText::tryDecode(text);
         if (!body || !body->is_object() || !body->contains("player") || !(*body)["player"].is_number_integer() ||
             (*body)["player"].get<long long>() < 1) {
             JsonReply::sendError(res, 400, "bad_token", "\"player\" must be a player id of 1 or more");

@@ -204,6 +204,8 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 }
 
 void StandinServer::addRoutes() {
+    RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
+        .registerRoutes(server_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

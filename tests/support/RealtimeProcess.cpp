@@ -20,8 +20,12 @@ RealtimeProcess::~RealtimeProcess() {
 }
 
 void RealtimeProcess::start(const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> args = {DOZ_BINARY_DIR "/src/main/dozuzezo-realtime", "--port", "0", "--probe-module",
-                                     "--token-key-file", keyFile_.string()};
+    std::vector<std::string> args = {DOZ_BINARY_DIR "/src/main/dozuzezo-realtime",
+                                     "--port",
+                                     "0",
+                                     "--probe-module",
+                                     "--token-key-file",
+                                     keyFile_.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const std::string line = child_.start(args, workDir_ / "stderr.log", 15000, "The real-time server");
     const std::string prefix = "listening on 127.0.0.1:";

@@ -72,9 +72,9 @@ TEST_F(MultiPlayerClientTest, LoginIsProvedByASignedTokenOrRefused) {
 TEST_F(MultiPlayerClientTest, TheRoomListComesAfterTheLoginAndTheDefaultRoomIsJoined) {
     enterLobby(*client, delegate);
     ASSERT_TRUE(waitFor([&] { return delegate.trace.size() >= 6; })); // the room's user count follows the join
-    EXPECT_THAT(delegate.trace, ElementsAre("connected", "logged " + client->userName(),
-                                            R"(rooms ["lobby","MatchMaking"])", "roomsReady", "joined lobby 1",
-                                            "users lobby"));
+    EXPECT_THAT(delegate.trace,
+                ElementsAre("connected", "logged " + client->userName(), R"(rooms ["lobby","MatchMaking"])",
+                            "roomsReady", "joined lobby 1", "users lobby"));
     EXPECT_EQ(client->activeRoomName(), "lobby");
     EXPECT_TRUE(client->isRoomJoined("lobby"));
     EXPECT_FALSE(client->isRoomJoined("MatchMaking"));
@@ -154,9 +154,8 @@ TEST_F(MultiPlayerClientTest, AControlledRoomDeliversInIdOrderEachOnce) {
     ASSERT_TRUE(commandsReach(6));
     client->executeServerCommand("Probe", "echo", {"end"}, true);
     ASSERT_TRUE(commandsReach(7));
-    EXPECT_THAT(commandData(), ElementsAre(nlohmann::json{1}, nlohmann::json{2}, nlohmann::json{3},
-                                           nlohmann::json{4}, nlohmann::json{5}, nlohmann::json{6},
-                                           nlohmann::json{"end"}));
+    EXPECT_THAT(commandData(), ElementsAre(nlohmann::json{1}, nlohmann::json{2}, nlohmann::json{3}, nlohmann::json{4},
+                                           nlohmann::json{5}, nlohmann::json{6}, nlohmann::json{"end"}));
 }
 
 TEST_F(MultiPlayerClientTest, TheMarkerIsReadFromTheEndAndAMalformedOneIsRefused) {
@@ -183,7 +182,9 @@ TEST_F(MultiPlayerClientTest, ADeflatedAnswerThatDoesNotUnpackKeepsTheOrderGoing
     enterLobby(*client, delegate);
     const std::int32_t room = client->activeRoomId();
     say("str", {"zmInitAdvancedExtension", room, room, "Probe"});
-    say("json", {{"_cmd", "broken"}, {"deflated", true}, {"compressed_data", "bm90IGd6aXA="},
+    say("json", {{"_cmd", "broken"},
+                 {"deflated", true},
+                 {"compressed_data", "bm90IGd6aXA="},
                  {"zmAdvMsgId", {{"room", room}, {"id", 1}}}});
     say("json", {{"_cmd", "next"}, {"zmAdvMsgId", {{"room", room}, {"id", 2}}}});
     ASSERT_TRUE(commandsReach(1));
@@ -206,8 +207,8 @@ TEST_F(MultiPlayerClientTest, AGapIsReclaimedFromTheServerAndAQuietRoomAsksOnThe
     say("str", {"tick", room, 99, "zmAdvMsgId", r, "6"});
     client->executeServerCommand("Probe", "stream", {5}, true);
     ASSERT_TRUE(commandsReach(6));
-    EXPECT_THAT(commandData(), ElementsAre(nlohmann::json{1}, nlohmann::json{2}, nlohmann::json{3},
-                                           nlohmann::json{4}, nlohmann::json{5}, nlohmann::json{99}));
+    EXPECT_THAT(commandData(), ElementsAre(nlohmann::json{1}, nlohmann::json{2}, nlohmann::json{3}, nlohmann::json{4},
+                                           nlohmann::json{5}, nlohmann::json{99}));
     // Quiet from here: the timer's tick reclaims id 7, which the server does not have; it answers nothing.
     const auto sent = client->library().framesSent();
     loop.advance(framework::MultiPlayerClient::TIME_RECLAIM_MESSAGE);
