@@ -57,22 +57,6 @@ std::optional<std::int32_t> intField(const nlohmann::json& message, const char* 
     return static_cast<std::int32_t>(n);
 }
 
-// A message id as the client writes it in "str" requests: an integer or its decimal text.
-std::optional<std::int64_t> messageId(const nlohmann::json& value) {
-    if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        std::int64_t n = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (!text.empty() && error == std::errc{} && end == text.data() + text.size()) {
-            return n;
-        }
-    }
-    return std::nullopt;
-}
-
 bool scalar(const nlohmann::json& value) {
     return value.is_string() || value.is_number() || value.is_boolean();
 }
@@ -644,7 +628,7 @@ void Server::extension(Session& s, const nlohmann::json& message) {
         const std::string* controller = control_.module(*room);
         std::optional<std::int64_t> id;
         if (!json && params->size() == 1) {
-            id = messageId((*params)[0]);
+            id = wire::integer((*params)[0]);
         }
         if (!id) {
             refuse(s, "badArguments", *command + " takes one message id", wire::kExtension);

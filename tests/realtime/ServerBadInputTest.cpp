@@ -1,5 +1,5 @@
 #include "realtime/protocol/Wire.h"
-#include "support/RealtimeProcess.h"
+#include "support/RealtimeSuite.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ namespace {
 class RawClient {
 public:
     explicit RawClient(int port) {
-        socket_.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+        socket_.connect(
+            asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
         EXPECT_EQ(next()["k"], "welcome");
     }
     void sendBytes(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
@@ -44,17 +45,7 @@ private:
     realtime::wire::FrameReader reader_;
 };
 
-class ServerBadInput : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        server_ = std::make_unique<testsupport::RealtimeProcess>();
-        server_->start();
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
-protected:
-    static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
-};
+class ServerBadInput : public testsupport::RealtimeSuite {};
 
 TEST_F(ServerBadInput, MalformedFramesAreRefusedWithAnErrorRecordAndTheConnectionGoesOn) {
     struct Case {
@@ -76,7 +67,7 @@ TEST_F(ServerBadInput, MalformedFramesAreRefusedWithAnErrorRecordAndTheConnectio
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RawClient client(server_->port());
+        RawClient client(server().port());
         client.send(c.payload);
         nlohmann::json error = client.next();
         ASSERT_FALSE(error.is_null());
@@ -90,7 +81,7 @@ TEST_F(ServerBadInput, MalformedFramesAreRefusedWithAnErrorRecordAndTheConnectio
 }
 
 TEST_F(ServerBadInput, ExtensionRequestsWithBadArgumentsAreRefused) {
-    RawClient client(server_->port());
+    RawClient client(server().port());
     client.send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
     EXPECT_EQ(client.next()["d"]["_cmd"], "logOK");
     EXPECT_EQ(client.next()["k"], "roomList");
@@ -117,27 +108,27 @@ TEST_F(ServerBadInput, ExtensionRequestsWithBadArgumentsAreRefused) {
 }
 
 TEST_F(ServerBadInput, AnOversizedFrameEndsOnlyItsOwnConnection) {
-    RawClient client(server_->port());
+    RawClient client(server().port());
     client.sendBytes(std::string("\x7f\x00\x00\x00", 4));
     EXPECT_EQ(client.next()["code"], "frameTooLarge");
     EXPECT_TRUE(client.next().is_null());
-    RawClient other(server_->port());
+    RawClient other(server().port());
     other.send(R"({"v":1,"k":"ping","t":2})");
     EXPECT_EQ(other.next()["t"], 2);
-    EXPECT_TRUE(server_->running());
+    EXPECT_TRUE(server().running());
 }
 
 TEST_F(ServerBadInput, TheCommittedFuzzCorpusDoesNotBreakTheServer) {
     for (const auto& entry : std::filesystem::directory_iterator(DOZ_TEST_SOURCE_DIR "/fuzz/corpus/realtime_frame")) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        RawClient client(server_->port());
+        RawClient client(server().port());
         client.sendBytes(bytes.substr(1));
     }
-    RawClient client(server_->port());
+    RawClient client(server().port());
     client.send(R"({"v":1,"k":"ping","t":3})");
     EXPECT_EQ(client.next()["t"], 3);
-    EXPECT_TRUE(server_->running());
+    EXPECT_TRUE(server().running());
 }
 
 } // namespace

@@ -76,11 +76,12 @@ private:
             batch->append(queue_.front());
             queue_.pop_front();
         }
-        asio::async_write(*to_, asio::buffer(*batch), [self = shared_from_this(), batch](std::error_code ec, std::size_t) {
-            if (!ec) {
-                self->writeMore();
-            }
-        });
+        asio::async_write(*to_, asio::buffer(*batch),
+                          [self = shared_from_this(), batch](std::error_code ec, std::size_t) {
+                              if (!ec) {
+                                  self->writeMore();
+                              }
+                          });
     }
 
     FrameProxy& proxy_;
@@ -119,9 +120,9 @@ void FrameProxy::accept() {
         auto client = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
         auto server = std::make_shared<asio::ip::tcp::socket>(io_);
         asio::error_code failed;
-        server->connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"),
-                                                static_cast<unsigned short>(upstreamPort_)),
-                        failed);
+        server->connect(
+            asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(upstreamPort_)),
+            failed);
         if (!failed) {
             // Small frames go at once, as the server and the client send them.
             client->set_option(asio::ip::tcp::no_delay(true), failed);

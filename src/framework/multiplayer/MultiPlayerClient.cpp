@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/events/TimerEvent.h"
 #include "platform/net/URLVariables.h"
+#include "realtime/protocol/Wire.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,24 +22,10 @@ bool isKey(const nlohmann::json& key) {
     return key.is_number_integer() || key.is_string();
 }
 
-// A room or message id as the server writes it: an integer or its decimal text.
-std::optional<std::int64_t> asInteger(const nlohmann::json& value) {
-    if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        std::int64_t n = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (!text.empty() && error == std::errc{} && end == text.data() + text.size()) {
-            return n;
-        }
-    }
-    return std::nullopt;
-}
+using realtime::wire::integer;
 
 std::int32_t asRoomId(const nlohmann::json& value) {
-    auto n = asInteger(value);
+    auto n = integer(value);
     if (!n || *n < INT32_MIN || *n > INT32_MAX) {
         throw platform::Error("not a room id");
     }
@@ -686,8 +673,8 @@ void MultiPlayerClient::extensionResponse(const std::string& format, const nlohm
                    payload[n - back].get_ref<const std::string&>() == "zmAdvMsgId";
         };
         if (isMarker(3)) {
-            auto r = asInteger(payload[n - 2]);
-            auto i = asInteger(payload[n - 1]);
+            auto r = integer(payload[n - 2]);
+            auto i = integer(payload[n - 1]);
             if (!r || !i || *r < INT32_MIN || *r > INT32_MAX) {
                 return refuse("marqueur \"zmAdvMsgId\" invalide (" + command + ")");
             }
@@ -701,8 +688,8 @@ void MultiPlayerClient::extensionResponse(const std::string& format, const nlohm
         std::optional<std::int64_t> r;
         std::optional<std::int64_t> i;
         if (marker->is_object() && marker->contains("room") && marker->contains("id")) {
-            r = asInteger((*marker)["room"]);
-            i = asInteger((*marker)["id"]);
+            r = integer((*marker)["room"]);
+            i = integer((*marker)["id"]);
         }
         if (!r || !i || *r < INT32_MIN || *r > INT32_MAX) {
             return refuse("marqueur \"zmAdvMsgId\" invalide (" + command + ")");

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -60,6 +61,22 @@ inline constexpr std::string_view kError = "error";
 // Extension formats.
 inline constexpr std::string_view kFormatStr = "str";
 inline constexpr std::string_view kFormatJson = "json";
+
+// An id as the wire carries it: an integer, or its decimal text (the "str" format's message ids).
+inline std::optional<std::int64_t> integer(const nlohmann::json& value) {
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        std::int64_t n = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (!text.empty() && error == std::errc{} && end == text.data() + text.size()) {
+            return n;
+        }
+    }
+    return std::nullopt;
+}
 
 // The 4-byte big-endian header and the payload.
 inline std::string frame(std::string_view payload) {

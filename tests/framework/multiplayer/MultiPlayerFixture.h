@@ -4,7 +4,7 @@
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "realtime/protocol/PlayerToken.h"
-#include "support/RealtimeProcess.h"
+#include "support/RealtimeSuite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,17 +67,8 @@ public:
 };
 
 // One real server for the suite; a fake-clock loop, a recording delegate and a client per test.
-class MultiPlayerSuite : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        server_ = std::make_unique<testsupport::RealtimeProcess>();
-        server_->start();
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
+class MultiPlayerSuite : public testsupport::RealtimeSuite {
 protected:
-    static testsupport::RealtimeProcess& server() { return *server_; }
-
     std::string token(std::int64_t player, std::int64_t ttl = 3600) const {
         return realtime::PlayerToken::issue(server().tokenKey(), player, std::time(nullptr) + ttl);
     }
@@ -101,9 +92,6 @@ protected:
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>(1'700'000'000'000);
     platform::Loop loop{clock};
-
-private:
-    static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
 };
 
 } // namespace multiplayertest
