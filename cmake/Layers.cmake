@@ -19,9 +19,12 @@ function(doz_tests layer)
     add_executable(test_${layer} ${sources})
     target_link_libraries(test_${layer} PRIVATE ${T_DEPS} doz_testsupport GTest::gtest GTest::gmock GTest::gtest_main
                                                 doz_warnings)
-    # Every layer's tests may start the stand-in, so it must be built first.
+    # Every layer's tests may start the stand-in and the real-time server, so they must be built first.
     if(TARGET dozuzezo-standin)
         add_dependencies(test_${layer} dozuzezo-standin)
+    endif()
+    if(TARGET dozuzezo-realtime)
+        add_dependencies(test_${layer} dozuzezo-realtime)
     endif()
     gtest_discover_tests(test_${layer} PROPERTIES LABELS ${layer} TIMEOUT 300 DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

@@ -1,7 +1,63 @@
+#include "realtime/ProbeExtension.h"
+#include "realtime/Server.h"
+#include "realtime/protocol/PlayerToken.h"
+
 #include <CLI/CLI.hpp>
+#include <asio.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
 
 int main(int argc, char** argv) {
     CLI::App cli{"dozuzezo-realtime: the real-time game server"};
+    realtime::Server::Options options;
+    std::string keyFile;
+    bool probe = false;
+    cli.add_option("--port", options.port, "TCP port, 0 for any free one");
+    cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
+    cli.add_option("--token-key-file", keyFile,
+                   "file holding the key of the player tokens' signatures (the web services' setting)");
+    cli.add_option("--max-connections", options.maxConnections, "connections served at once")->capture_default_str();
+    cli.add_option("--login-timeout-ms", options.loginTimeoutMs, "time a connection has to log in")
+        ->capture_default_str();
+    cli.add_flag("--probe-module", probe, "serve the test module \"Probe\" (tests and load driver only)");
     CLI11_PARSE(cli, argc, argv);
+
+    std::signal(SIGPIPE, SIG_IGN);
+    if (keyFile.empty()) {
+        options.tokenKey = std::string(realtime::PlayerToken::kLocalKey);
+        std::fprintf(stderr, "dozuzezo-realtime: no --token-key-file; using the built-in key for local runs\n");
+    } else if (auto key = realtime::PlayerToken::readKeyFile(keyFile)) {
+        options.tokenKey = *key;
+    } else {
+        std::fprintf(stderr, "dozuzezo-realtime: cannot read a key from %s\n", keyFile.c_str());
+        return 1;
+    }
+
+    try {
+        asio::io_context io(1);
+        realtime::Server server(io, options);
+        if (probe) {
+            server.addExtension(realtime::ProbeExtension::kModule, std::make_shared<realtime::ProbeExtension>());
+        }
+        const unsigned short port = server.listen();
+        asio::signal_set signals(io, SIGTERM, SIGINT);
+        signals.async_wait([&](std::error_code, int) {
+            server.stop();
+            io.stop();
+        });
+        std::printf("listening on %s:%u\n", options.host.c_str(), static_cast<unsigned>(port));
+        std::fflush(stdout);
+        std::fprintf(stderr, "dozuzezo-realtime: listening on %s:%u\n", options.host.c_str(),
+                     static_cast<unsigned>(port));
+        io.run();
+        std::fprintf(stderr, "dozuzezo-realtime: stopped\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dozuzezo-realtime: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

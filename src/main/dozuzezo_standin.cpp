@@ -1,3 +1,4 @@
+#include "realtime/protocol/PlayerToken.h"
 #include "standin/StandinServer.h"
 
 #include <CLI/CLI.hpp>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <pthread.h>
+#include <string>
 #include <thread>
 
 namespace {
@@ -50,7 +52,35 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--session-idle-seconds", options.sessionIdleSeconds, "idle time after which a session is forgotten")
         ->capture_default_str();
+    std::string realtimeAddress = "127.0.0.1:9339";
+    std::string realtimeKeyFile;
+    cli.add_option("--realtime-address", realtimeAddress, "HOST:PORT of the real-time server the address files name")
+        ->capture_default_str();
+    cli.add_option("--realtime-key-file", realtimeKeyFile,
+                   "file holding the key of the real-time player tokens (the real-time server's --token-key-file)");
     CLI11_PARSE(cli, argc, argv);
+
+    const auto colon = realtimeAddress.rfind(':');
+    try {
+        options.realtimeHost = realtimeAddress.substr(0, colon);
+        options.realtimePort = std::stoi(realtimeAddress.substr(colon + 1));
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "dozuzezo-standin: --realtime-address is HOST:PORT\n");
+        return 2;
+    }
+    if (colon == std::string::npos || options.realtimeHost.empty() || options.realtimePort < 1 ||
+        options.realtimePort > 65535) {
+        std::fprintf(stderr, "dozuzezo-standin: --realtime-address is HOST:PORT\n");
+        return 2;
+    }
+    if (realtimeKeyFile.empty()) {
+        options.realtimeTokenKey = std::string(realtime::PlayerToken::kLocalKey);
+    } else if (auto key = realtime::PlayerToken::readKeyFile(realtimeKeyFile)) {
+        options.realtimeTokenKey = *key;
+    } else {
+        std::fprintf(stderr, "dozuzezo-standin: cannot read a key from %s\n", realtimeKeyFile.c_str());
+        return 2;
+    }
 
     // Signals go to the watching thread only; a closed pipe is an error on the write, not a signal.
     sigset_t signals;

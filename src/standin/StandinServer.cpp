@@ -4,6 +4,7 @@
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
+#include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/StartupActions.h"
 
@@ -210,6 +211,8 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
+        .registerRoutes(server_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

@@ -52,6 +52,10 @@ public:
         std::int64_t sessionIdleSeconds = 24 * 60;
         // What the request log may hold, the oldest entries going first.
         std::size_t logBytes = 64u * 1024 * 1024;
+        // Where the address files send the app's real-time client, and the key of the player tokens.
+        std::string realtimeHost = "127.0.0.1";
+        int realtimePort = 9339;
+        std::string realtimeTokenKey;
     };
 
     static std::filesystem::path defaultAssetsDir();

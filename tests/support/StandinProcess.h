@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -46,7 +48,7 @@ public:
     std::string baseUrl() const;
     std::string host() const { return "127.0.0.1"; }
     int port() const { return port_; }
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_.pid(); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Everything the process wrote to its standard error since the first start: start-up, one line per request
@@ -93,13 +95,11 @@ public:
     void reset() const;
 
 private:
-    void spawn(const std::vector<std::string>& args);
-    void waitUntilAnswering(int stdoutFd);
-    int reap(int graceMs);
+    void waitUntilAnswering(const std::string& firstLine);
 
     std::filesystem::path workDir_; // holds the output file and, when not given, the data folder
     std::filesystem::path dataDir_;
-    pid_t pid_ = -1;
+    ChildProcess child_;
     int port_ = 0;
 };
 

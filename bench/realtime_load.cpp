@@ -1,0 +1,165 @@
+// Load driver of the real-time server: N clients on loopback connect to a real dozuzezo-realtime process,
+// log into the lobby, join its default room and each send K "echo" commands to the test module, one after
+// the other. Reports the commands answered per second and the round trip's median and 99th percentile.
+#include "realtime/protocol/Wire.h"
+#include "support/RealtimeProcess.h"
+
+#include <asio.hpp>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace wire = realtime::wire;
+
+constexpr int kCommandsPerClient = 20;
+constexpr auto kTimeLimit = std::chrono::seconds(120);
+
+// One client: welcome -> login -> logOK and room list -> autoJoin -> joinOK, then K echo round trips.
+class LoadClient : public std::enable_shared_from_this<LoadClient> {
+public:
+    LoadClient(asio::io_context& io, std::vector<double>& roundTrips, int& finished)
+        : socket_(io), roundTrips_(roundTrips), finished_(finished) {}
+
+    void start(const asio::ip::tcp::endpoint& server) {
+        socket_.async_connect(server, [self = shared_from_this()](std::error_code ec) {
+            if (ec) {
+                throw std::runtime_error("connect: " + ec.message());
+            }
+            self->socket_.set_option(asio::ip::tcp::no_delay(true));
+            self->read();
+        });
+    }
+
+private:
+    void send(const nlohmann::json& message) {
+        auto frame = std::make_shared<std::string>(wire::encode(message));
+        asio::async_write(socket_, asio::buffer(*frame), [frame](std::error_code ec, std::size_t) {
+            if (ec) {
+                throw std::runtime_error("write: " + ec.message());
+            }
+        });
+    }
+
+    void echo() {
+        nlohmann::json m = wire::envelope(wire::kExtension);
+        m["module"] = "Probe";
+        m["cmd"] = "echo";
+        m["room"] = room_;
+        m["format"] = "str";
+        m["params"] = {sent_};
+        sentAt_ = Clock::now();
+        ++sent_;
+        send(m);
+    }
+
+    void read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code ec, std::size_t n) {
+            if (ec) {
+                throw std::runtime_error("read: " + ec.message());
+            }
+            self->reader_.feed(self->buffer_.data(), n);
+            while (auto payload = self->reader_.next()) {
+                self->onMessage(wire::decode(*payload));
+            }
+            if (self->sent_ <= kCommandsPerClient) {
+                self->read();
+            }
+        });
+    }
+
+    void onMessage(const nlohmann::json& m) {
+        const std::string& kind = m["k"].get_ref<const std::string&>();
+        if (kind == wire::kWelcome) {
+            nlohmann::json login = wire::envelope(wire::kLogin);
+            login["zone"] = "DozuzeZOLobby";
+            login["name"] = "";
+            login["password"] = "";
+            send(login);
+        } else if (kind == wire::kRoomList) {
+            send(wire::envelope(wire::kAutoJoin));
+        } else if (kind == wire::kJoinOk) {
+            room_ = m["room"]["id"].get<int>();
+            echo();
+        } else if (kind == wire::kExtension && m["f"] == "str" && m["d"][0] == "echo") {
+            roundTrips_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sentAt_).count());
+            if (sent_ < kCommandsPerClient) {
+                echo();
+            } else {
+                ++sent_;
+                ++finished_;
+                socket_.close();
+            }
+        } else if (kind == wire::kError) {
+            throw std::runtime_error("refused: " + m.dump());
+        }
+    }
+
+    asio::ip::tcp::socket socket_;
+    std::vector<double>& roundTrips_;
+    int& finished_;
+    wire::FrameReader reader_;
+    std::array<char, 4096> buffer_{};
+    int room_ = -1;
+    int sent_ = 0;
+    Clock::time_point sentAt_;
+};
+
+// As many open files as the hard limit allows, for the driver and the server it starts.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void BM_ClientsJoinAndExchangeCommands(benchmark::State& state) {
+    const auto clients = static_cast<int>(state.range(0));
+    raiseOpenFileLimit();
+    testsupport::RealtimeProcess server;
+    server.start({"--max-connections", std::to_string(clients + 16)});
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
+                                           static_cast<unsigned short>(server.port()));
+    std::vector<double> roundTrips;
+    double seconds = 0;
+    for (auto _ : state) {
+        asio::io_context io(1);
+        roundTrips.clear();
+        roundTrips.reserve(static_cast<std::size_t>(clients) * kCommandsPerClient);
+        int finished = 0;
+        const auto started = Clock::now();
+        for (int i = 0; i < clients; ++i) {
+            std::make_shared<LoadClient>(io, roundTrips, finished)->start(endpoint);
+        }
+        while (finished < clients) {
+            io.run_for(std::chrono::milliseconds(100));
+            if (Clock::now() - started > kTimeLimit) {
+                state.SkipWithError("the load did not finish in time");
+                return;
+            }
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - started).count();
+    }
+    std::sort(roundTrips.begin(), roundTrips.end());
+    auto percentile = [&](double p) { return roundTrips[static_cast<std::size_t>(p * (roundTrips.size() - 1))]; };
+    state.counters["commands_per_s"] =
+        static_cast<double>(clients) * kCommandsPerClient * static_cast<double>(state.iterations()) / seconds;
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p99_us"] = percentile(0.99);
+}
+
+BENCHMARK(BM_ClientsJoinAndExchangeCommands)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

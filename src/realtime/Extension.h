@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace realtime {
+
+class Server;
+class Session;
+
+// A server module that takes extension requests. `handle` returns false for a command it does not know
+// (the server then refuses the request with an error record).
+class Extension {
+public:
+    struct Call {
+        Session& session;
+        const std::string& command;
+        bool json;         // "json" format (params an object), else "str" (params a list)
+        std::int32_t room; // a room the caller joined, or -1
+        const nlohmann::json& params;
+    };
+
+    virtual ~Extension() = default;
+    virtual bool handle(Server& server, const Call& call) = 0;
+};
+
+} // namespace realtime

@@ -1,0 +1,25 @@
+#include "realtime/Room.h"
+
+#include <algorithm>
+
+namespace realtime {
+
+bool Room::has(std::int32_t userId) const {
+    return std::find(members_.begin(), members_.end(), userId) != members_.end();
+}
+
+void Room::add(std::int32_t userId) {
+    if (!has(userId)) {
+        members_.push_back(userId);
+    }
+}
+
+void Room::remove(std::int32_t userId) {
+    std::erase(members_, userId);
+}
+
+nlohmann::json Room::record() const {
+    return {{"id", id_}, {"name", name_}, {"count", members_.size()}, {"maxUsers", maxUsers_}, {"game", isGame_}};
+}
+
+} // namespace realtime

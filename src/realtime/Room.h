@@ -1,0 +1,41 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace realtime {
+
+// A room of a zone: its members by user id, in the order they joined.
+class Room {
+public:
+    Room(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty)
+        : id_(id), name_(std::move(name)), maxUsers_(maxUsers), isGame_(isGame), removeWhenEmpty_(removeWhenEmpty) {}
+
+    std::int32_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    std::size_t maxUsers() const { return maxUsers_; }
+    bool isGame() const { return isGame_; }
+    bool removeWhenEmpty() const { return removeWhenEmpty_; }
+    bool full() const { return members_.size() >= maxUsers_; }
+
+    const std::vector<std::int32_t>& members() const { return members_; }
+    bool has(std::int32_t userId) const;
+    void add(std::int32_t userId);
+    void remove(std::int32_t userId);
+
+    // {"id", "name", "count", "maxUsers", "game"} as the room list carries it.
+    nlohmann::json record() const;
+
+private:
+    std::int32_t id_;
+    std::string name_;
+    std::size_t maxUsers_;
+    bool isGame_;
+    bool removeWhenEmpty_;
+    std::vector<std::int32_t> members_;
+};
+
+} // namespace realtime

@@ -1,0 +1,696 @@
+#include "realtime/Server.h"
+
+#include "realtime/Deflate.h"
+#include "realtime/protocol/PlayerToken.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
+
+#include <fmt/format.h>
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+namespace realtime {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 64;
+constexpr std::size_t kMaxTextBytes = 1024;
+constexpr std::size_t kMaxUserVars = 32;
+constexpr std::size_t kRoomCapacity = 100000;
+
+const nlohmann::json* field(const nlohmann::json& message, const char* name) {
+    auto it = message.find(name);
+    return it == message.end() ? nullptr : &*it;
+}
+
+// A text field of at most `limit` bytes; an absent one is `fallback` when given.
+std::optional<std::string> textField(const nlohmann::json& message, const char* name, std::size_t limit,
+                                     std::optional<std::string> fallback = std::nullopt) {
+    const nlohmann::json* value = field(message, name);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (!value->is_string() || value->get_ref<const std::string&>().size() > limit) {
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+std::optional<std::int32_t> intField(const nlohmann::json& message, const char* name,
+                                     std::optional<std::int32_t> fallback = std::nullopt) {
+    const nlohmann::json* value = field(message, name);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (!value->is_number_integer()) {
+        return std::nullopt;
+    }
+    const auto n = value->get<std::int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(n);
+}
+
+bool scalar(const nlohmann::json& value) {
+    return value.is_string() || value.is_number() || value.is_boolean();
+}
+
+std::string randomHex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
+        throw platform::Error("no random bytes");
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : raw) {
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+    }
+    return out;
+}
+
+nlohmann::json userRecord(const Session& s, const Room& room) {
+    std::int32_t index = -1;
+    if (room.isGame()) {
+        const auto& m = room.members();
+        auto it = std::find(m.begin(), m.end(), s.id());
+        if (it != m.end()) {
+            index = static_cast<std::int32_t>(it - m.begin()) + 1;
+        }
+    }
+    return {{"id", s.id()}, {"name", s.name}, {"vars", s.vars}, {"playerIndex", index}};
+}
+
+} // namespace
+
+Server::Server(asio::io_context& io, Options options)
+    : io_(io), options_(std::move(options)), acceptor_(io), control_(*this) {
+    if (!options_.unixNow) {
+        options_.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    }
+    auto lobby = std::make_unique<Zone>(std::string(kLobbyZone), true);
+    Room& lobbyRoom = lobby->addRoom(nextRoomId_++, "lobby", kRoomCapacity, false, false);
+    lobby->addRoom(nextRoomId_++, "MatchMaking", kRoomCapacity, false, false);
+    lobby->setDefaultRoom(lobbyRoom.id());
+    zones_.emplace(lobby->name(), std::move(lobby));
+}
+
+Server::~Server() {
+    stop();
+}
+
+unsigned short Server::listen() {
+    asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
+    acceptor_.open(endpoint.protocol());
+    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor_.bind(endpoint);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    accept();
+    return acceptor_.local_endpoint().port();
+}
+
+void Server::stop() {
+    if (stopped_) {
+        return;
+    }
+    stopped_ = true;
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    auto sessions = sessions_;
+    for (auto& [id, s] : sessions) {
+        s->close("server stopping");
+    }
+    loginTimers_.clear();
+}
+
+void Server::addExtension(const std::string& module, std::shared_ptr<Extension> extension) {
+    extensions_[module] = std::move(extension);
+}
+
+Session* Server::session(std::int32_t id) {
+    auto it = sessions_.find(id);
+    return it == sessions_.end() || it->second->closed() ? nullptr : it->second.get();
+}
+
+Zone* Server::zone(const std::string& name) {
+    auto it = zones_.find(name);
+    return it == zones_.end() ? nullptr : it->second.get();
+}
+
+Room* Server::findRoom(std::int32_t id) {
+    Zone* z = zoneOfRoom(id);
+    return z == nullptr ? nullptr : z->room(id);
+}
+
+Zone* Server::zoneOfRoom(std::int32_t id) {
+    for (auto& [name, z] : zones_) {
+        if (z->room(id) != nullptr) {
+            return z.get();
+        }
+    }
+    return nullptr;
+}
+
+void Server::accept() {
+    acceptor_.async_accept([this](std::error_code ec, asio::ip::tcp::socket socket) {
+        if (stopped_) {
+            return;
+        }
+        if (!ec) {
+            if (sessions_.size() >= options_.maxConnections) {
+                countRefusal("tooManyConnections");
+                asio::error_code ignored;
+                socket.close(ignored);
+            } else {
+                const std::int32_t id = nextSessionId_++;
+                Session::Handlers handlers{[this](Session& s, std::string payload) { onFrame(s, std::move(payload)); },
+                                           [this](Session& s, const std::string& why) { onClosed(s, why); }};
+                auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), options_.maxQueuedBytes);
+                sessions_.emplace(id, s);
+                auto timer =
+                    std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(options_.loginTimeoutMs));
+                timer->async_wait([this, id](std::error_code wait) {
+                    if (wait) {
+                        return;
+                    }
+                    loginTimers_.erase(id);
+                    if (Session* late = session(id); late != nullptr && !late->logged()) {
+                        countRefusal("loginTimeout");
+                        late->close("no login in time");
+                    }
+                });
+                loginTimers_.emplace(id, std::move(timer));
+                s->start();
+                nlohmann::json welcome = wire::envelope(wire::kWelcome);
+                welcome["server"] = "dozuzezo-realtime";
+                s->send(welcome);
+            }
+        } else if (ec == asio::error::no_descriptors) {
+            countRefusal("noDescriptors");
+        }
+        accept();
+    });
+}
+
+void Server::onClosed(Session& s, const std::string&) {
+    const std::int32_t id = s.id();
+    auto keep = sessions_[id]; // the session outlives its own clean-up
+    loginTimers_.erase(id);
+    if (s.logged()) {
+        auto rooms = s.rooms;
+        for (std::int32_t room : rooms) {
+            leave(s, room, false);
+        }
+        s.zone = nullptr;
+    }
+    sessions_.erase(id);
+}
+
+void Server::refuse(Session& to, const std::string& code, const std::string& text, std::string_view kind) {
+    countRefusal(code);
+    nlohmann::json error = wire::envelope(wire::kError);
+    error["code"] = code;
+    error["text"] = text;
+    if (!kind.empty()) {
+        error["ref"] = kind;
+    }
+    to.send(error);
+}
+
+void Server::onFrame(Session& s, std::string payload) {
+    if (payload.empty()) {
+        refuse(s, "frameTooLarge", "a frame over the size cap; closing");
+        return;
+    }
+    nlohmann::json message;
+    try {
+        message = wire::decode(payload);
+    } catch (const platform::Error& e) {
+        refuse(s, "badFrame", e.what());
+        return;
+    }
+    const std::string kind = message["k"].get<std::string>();
+    try {
+        handle(s, kind, message);
+    } catch (const std::exception& e) {
+        // A module's fault ends this request, never the server.
+        refuse(s, "badArguments", e.what(), kind);
+    }
+}
+
+void Server::handle(Session& s, const std::string& kind, const nlohmann::json& message) {
+    if (kind == wire::kPing) {
+        nlohmann::json pong = wire::envelope(wire::kPong);
+        if (const nlohmann::json* t = field(message, "t"); t != nullptr && t->is_number()) {
+            pong["t"] = *t;
+        }
+        s.send(pong);
+        return;
+    }
+    if (kind == wire::kGetRandomKey) {
+        if (s.randomKey.empty()) {
+            s.randomKey = randomHex(16);
+        }
+        nlohmann::json key = wire::envelope(wire::kRandomKey);
+        key["key"] = s.randomKey;
+        s.send(key);
+        return;
+    }
+    if (kind == wire::kLogin) {
+        login(s, message);
+        return;
+    }
+    if (!s.logged()) {
+        refuse(s, "notLogged", "log into a zone first", kind);
+        return;
+    }
+    if (kind == wire::kLogout) {
+        logout(s);
+    } else if (kind == wire::kGetRoomList) {
+        sendRoomList(s);
+    } else if (kind == wire::kAutoJoin) {
+        join(s, message, true);
+    } else if (kind == wire::kJoin) {
+        join(s, message, false);
+    } else if (kind == wire::kLeave) {
+        auto room = intField(message, "room");
+        if (!room) {
+            refuse(s, "badArguments", "leave needs a room id", kind);
+        } else if (!s.inRoom(*room)) {
+            refuse(s, "notInRoom", "not in that room", kind);
+        } else {
+            leave(s, *room, true);
+        }
+    } else if (kind == wire::kSetUserVars) {
+        setUserVars(s, message);
+    } else if (kind == wire::kPublicMessage) {
+        publicMessage(s, message);
+    } else if (kind == wire::kExtension) {
+        extension(s, message);
+    } else {
+        refuse(s, "unknownKind", "no such message kind", kind);
+    }
+}
+
+void Server::login(Session& s, const nlohmann::json& message) {
+    auto zoneName = textField(message, "zone", kMaxNameBytes);
+    auto name = textField(message, "name", kMaxNameBytes, "");
+    auto password = textField(message, "password", PlayerToken::kMaxLength, "");
+    if (!zoneName || !name || !password) {
+        refuse(s, "badArguments", "login needs a zone, a name and a password as texts", wire::kLogin);
+        return;
+    }
+    Zone* z = zone(*zoneName);
+    auto answer = [&](bool ok, const std::string& error) {
+        if (z != nullptr && z->customLogin()) {
+            if (ok) {
+                sendExtension(s, "logOK", {{"name", s.name}, {"id", s.id()}, {"zone", z->name()}}, true);
+            } else {
+                sendExtension(s, "logKO", {{"err", error}}, true);
+            }
+            return;
+        }
+        nlohmann::json result = wire::envelope(wire::kLoginResult);
+        result["ok"] = ok;
+        if (ok) {
+            result["name"] = s.name;
+            result["id"] = s.id();
+            result["zone"] = z->name();
+        } else {
+            result["error"] = error;
+        }
+        s.send(result);
+    };
+    if (z == nullptr) {
+        countRefusal("loginRefused");
+        answer(false, "no such zone");
+        return;
+    }
+    if (s.logged()) {
+        countRefusal("loginRefused");
+        answer(false, "already logged in");
+        return;
+    }
+    // The player is proved only by a token the web services signed. An empty name and password are a
+    // guest of the zone, who is proved later by the token its requests carry.
+    std::optional<std::int64_t> player;
+    if (!password->empty()) {
+        player = PlayerToken::verify(options_.tokenKey, *password, options_.unixNow());
+        if (!player) {
+            countRefusal("loginRefused");
+            answer(false, "invalid player token");
+            return;
+        }
+    } else if (!name->empty()) {
+        countRefusal("loginRefused");
+        answer(false, "a name needs its player token");
+        return;
+    }
+    s.zone = z;
+    s.playerId = player;
+    s.name = player ? fmt::format("player{}", *player) : fmt::format("guest{}", s.id());
+    loginTimers_.erase(s.id());
+    answer(true, "");
+    sendRoomList(s);
+}
+
+void Server::logout(Session& s) {
+    auto rooms = s.rooms;
+    for (std::int32_t room : rooms) {
+        leave(s, room, true);
+    }
+    s.zone = nullptr;
+    s.playerId.reset();
+    s.send(wire::envelope(wire::kLogoutResult));
+}
+
+void Server::sendRoomList(Session& s) {
+    nlohmann::json list = wire::envelope(wire::kRoomList);
+    list["rooms"] = s.zone->roomList();
+    s.send(list);
+}
+
+void Server::join(Session& s, const nlohmann::json& message, bool defaultRoom) {
+    Room* room = nullptr;
+    if (defaultRoom) {
+        room = s.zone->room(s.zone->defaultRoom());
+    } else if (const nlohmann::json* key = field(message, "room"); key != nullptr && key->is_string()) {
+        room = s.zone->roomNamed(key->get<std::string>());
+    } else if (auto id = intField(message, "room")) {
+        room = s.zone->room(*id);
+    } else {
+        refuse(s, "badArguments", "join needs a room id or name", wire::kJoin);
+        return;
+    }
+    auto previous = intField(message, "leave", -1);
+    const nlohmann::json* dontLeave = field(message, "dontLeave");
+    if (!previous || (dontLeave != nullptr && !dontLeave->is_boolean())) {
+        refuse(s, "badArguments", "join: bad leave or dontLeave", wire::kJoin);
+        return;
+    }
+    auto refuseJoin = [&](const std::string& error) {
+        countRefusal("joinRefused");
+        nlohmann::json ko = wire::envelope(wire::kJoinKo);
+        ko["error"] = error;
+        s.send(ko);
+    };
+    if (room == nullptr) {
+        refuseJoin("no such room");
+        return;
+    }
+    if (s.inRoom(room->id())) {
+        refuseJoin("already in the room");
+        return;
+    }
+    if (room->full()) {
+        refuseJoin("the room is full");
+        return;
+    }
+    room->add(s.id());
+    s.rooms.push_back(room->id());
+    nlohmann::json ok = wire::envelope(wire::kJoinOk);
+    ok["room"] = room->record();
+    nlohmann::json users = nlohmann::json::array();
+    // Large rooms (the lobby) list no one: a client learns of the others as they enter.
+    if (room->isGame()) {
+        for (std::int32_t member : room->members()) {
+            if (Session* m = session(member)) {
+                users.push_back(userRecord(*m, *room));
+            }
+        }
+    }
+    ok["users"] = std::move(users);
+    s.send(ok);
+    if (room->isGame()) {
+        nlohmann::json enter = wire::envelope(wire::kUserEnter);
+        enter["room"] = room->id();
+        enter["user"] = userRecord(s, *room);
+        const std::string frame = wire::encode(enter);
+        for (std::int32_t member : room->members()) {
+            if (Session* m = session(member); m != nullptr && member != s.id()) {
+                m->send(frame);
+            }
+        }
+        for (std::int32_t member : room->members()) {
+            if (Session* m = session(member)) {
+                sendUserCount(*m, *room);
+            }
+        }
+    } else {
+        sendUserCount(s, *room);
+    }
+    const bool stay = dontLeave != nullptr && dontLeave->get<bool>();
+    if (!stay && *previous >= 0 && *previous != room->id() && s.inRoom(*previous)) {
+        leave(s, *previous, true);
+    }
+}
+
+void Server::leave(Session& s, std::int32_t roomId, bool tell) {
+    std::erase(s.rooms, roomId);
+    control_.forget(s, roomId);
+    Room* room = findRoom(roomId);
+    if (room == nullptr) {
+        return;
+    }
+    room->remove(s.id());
+    if (tell) {
+        nlohmann::json left = wire::envelope(wire::kLeft);
+        left["room"] = roomId;
+        s.send(left);
+    }
+    if (room->isGame()) {
+        nlohmann::json exit = wire::envelope(wire::kUserExit);
+        exit["room"] = roomId;
+        exit["userId"] = s.id();
+        exit["name"] = s.name;
+        const std::string frame = wire::encode(exit);
+        for (std::int32_t member : room->members()) {
+            if (Session* m = session(member)) {
+                m->send(frame);
+                sendUserCount(*m, *room);
+            }
+        }
+    }
+    if (room->removeWhenEmpty() && room->members().empty()) {
+        destroyRoom(roomId);
+    }
+}
+
+Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty) {
+    Room& room = z.addRoom(nextRoomId_++, name, maxUsers, isGame, removeWhenEmpty);
+    nlohmann::json added = wire::envelope(wire::kRoomAdded);
+    added["room"] = room.record();
+    const std::string frame = wire::encode(added);
+    for (auto& [id, s] : sessions_) {
+        if (s->zone == &z) {
+            s->send(frame);
+        }
+    }
+    return room;
+}
+
+void Server::destroyRoom(std::int32_t id) {
+    Zone* z = zoneOfRoom(id);
+    if (z == nullptr) {
+        return;
+    }
+    Room* room = z->room(id);
+    auto members = room->members();
+    for (std::int32_t member : members) {
+        if (Session* m = session(member)) {
+            std::erase(m->rooms, id);
+            m->dropStream(id);
+            nlohmann::json left = wire::envelope(wire::kLeft);
+            left["room"] = id;
+            m->send(left);
+        }
+        room->remove(member);
+    }
+    control_.forget(id);
+    z->removeRoom(id);
+    const std::string frame = extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1);
+    for (auto& [sid, s] : sessions_) {
+        if (s->zone == z) {
+            s->send(frame);
+        }
+    }
+}
+
+void Server::setUserVars(Session& s, const nlohmann::json& message) {
+    const nlohmann::json* vars = field(message, "vars");
+    if (vars == nullptr || !vars->is_object()) {
+        refuse(s, "badArguments", "setUserVars needs a record of variables", wire::kSetUserVars);
+        return;
+    }
+    nlohmann::json next = s.vars;
+    for (const auto& [name, value] : vars->items()) {
+        if (name.empty() || name.size() > kMaxNameBytes || !(value.is_null() || scalar(value)) ||
+            (value.is_string() && value.get_ref<const std::string&>().size() > kMaxTextBytes)) {
+            refuse(s, "badArguments", "a user variable is a named text, number or Boolean", wire::kSetUserVars);
+            return;
+        }
+        if (value.is_null()) {
+            next.erase(name);
+        } else {
+            next[name] = value;
+        }
+    }
+    if (next.size() > kMaxUserVars) {
+        refuse(s, "badArguments", "too many user variables", wire::kSetUserVars);
+        return;
+    }
+    s.vars = std::move(next);
+    sendUserVars(s, s, *vars);
+    std::vector<std::int32_t> told{s.id()};
+    for (std::int32_t roomId : s.rooms) {
+        Room* room = findRoom(roomId);
+        if (room == nullptr || !room->isGame()) {
+            continue;
+        }
+        for (std::int32_t member : room->members()) {
+            if (std::find(told.begin(), told.end(), member) == told.end()) {
+                told.push_back(member);
+                if (Session* m = session(member)) {
+                    sendUserVars(*m, s, *vars);
+                }
+            }
+        }
+    }
+}
+
+void Server::sendUserVars(Session& to, const Session& of, const nlohmann::json& changed) {
+    sendExtension(to, "userVars", {{"userId", of.id()}, {"vars", changed}}, true);
+}
+
+void Server::sendUserCount(Session& to, const Room& room) {
+    sendExtension(to, "userCount", {{"room", room.id()}, {"count", room.members().size()}}, true);
+}
+
+void Server::publicMessage(Session& s, const nlohmann::json& message) {
+    auto room = intField(message, "room");
+    auto text = textField(message, "text", kMaxTextBytes);
+    if (!room || !text) {
+        refuse(s, "badArguments", "pubMsg needs a room id and a text", wire::kPublicMessage);
+        return;
+    }
+    Room* r = findRoom(*room);
+    if (r == nullptr || !s.inRoom(*room)) {
+        refuse(s, "notInRoom", "not in that room", wire::kPublicMessage);
+        return;
+    }
+    nlohmann::json msg = wire::envelope(wire::kMessage);
+    msg["level"] = 2;
+    msg["text"] = *text;
+    msg["from"] = s.id();
+    msg["room"] = *room;
+    const std::string frame = wire::encode(msg);
+    for (std::int32_t member : r->members()) {
+        if (Session* m = session(member)) {
+            m->send(frame);
+        }
+    }
+}
+
+void Server::extension(Session& s, const nlohmann::json& message) {
+    auto module = textField(message, "module", kMaxNameBytes);
+    auto command = textField(message, "cmd", kMaxNameBytes);
+    auto room = intField(message, "room", -1);
+    auto format = textField(message, "format", 8);
+    const nlohmann::json* params = field(message, "params");
+    if (!module || !command || command->empty() || !room || !format || params == nullptr) {
+        refuse(s, "badArguments", "xt needs a module, a command, a room, a format and parameters", wire::kExtension);
+        return;
+    }
+    const bool json = *format == wire::kFormatJson;
+    if (!json && *format != wire::kFormatStr) {
+        refuse(s, "badArguments", "the format is \"str\" or \"json\"", wire::kExtension);
+        return;
+    }
+    if (json ? !params->is_object()
+             : !params->is_array() ||
+                   !std::all_of(params->begin(), params->end(), [](const nlohmann::json& p) { return scalar(p); })) {
+        refuse(s, "badArguments", json ? "\"json\" parameters are a record" : "\"str\" parameters are a flat list",
+               wire::kExtension);
+        return;
+    }
+    // A client acts only in the rooms it joined.
+    if (*room != -1 && !s.inRoom(*room)) {
+        refuse(s, "notInRoom", "not in that room", wire::kExtension);
+        return;
+    }
+    if (*command == "zmAdvReclaimMsg" || *command == "zmAdvCleanup") {
+        const std::string* controller = control_.module(*room);
+        std::optional<std::int64_t> id;
+        if (!json && params->size() == 1) {
+            id = wire::integer((*params)[0]);
+        }
+        if (!id) {
+            refuse(s, "badArguments", *command + " takes one message id", wire::kExtension);
+        } else if (controller == nullptr || *controller != *module) {
+            countRefusal("staleControl"); // the room's control ended meanwhile; nothing to answer
+        } else if (*command == "zmAdvReclaimMsg") {
+            control_.reclaim(s, *room, *id);
+        } else {
+            control_.cleanup(s, *room, *id);
+        }
+        return;
+    }
+    auto it = extensions_.find(*module);
+    if (it == extensions_.end()) {
+        refuse(s, "unknownModule", "no such module", wire::kExtension);
+        return;
+    }
+    if (!it->second->handle(*this, Extension::Call{s, *command, json, *room, *params})) {
+        refuse(s, "unknownCommand", "the module has no such command", wire::kExtension);
+    }
+}
+
+std::string Server::extensionFrame(const std::string& command, nlohmann::json data, bool json, std::int32_t room,
+                                   std::optional<MessageMark> mark) const {
+    nlohmann::json message = wire::envelope(wire::kExtension);
+    if (!json) {
+        nlohmann::json list = nlohmann::json::array({command, room});
+        for (auto& item : data) {
+            list.push_back(std::move(item));
+        }
+        if (mark) {
+            list.push_back("zmAdvMsgId");
+            list.push_back(std::to_string(mark->room));
+            list.push_back(std::to_string(mark->id));
+        }
+        message["f"] = wire::kFormatStr;
+        message["d"] = std::move(list);
+        return wire::encode(message);
+    }
+    if (!data.is_object()) {
+        throw platform::Error("a \"json\" answer is a record");
+    }
+    data["_cmd"] = command;
+    std::string text = platform::JsonText::encode(data);
+    if (text.size() > options_.deflateAbove) {
+        data = {{"_cmd", command}, {"deflated", true}, {"compressed_data", Deflate::base64(Deflate::gzip(text))}};
+    }
+    if (mark) {
+        data["zmAdvMsgId"] = {{"room", mark->room}, {"id", mark->id}};
+    }
+    message["f"] = wire::kFormatJson;
+    message["d"] = std::move(data);
+    return wire::encode(message);
+}
+
+void Server::sendExtension(Session& to, const std::string& command, nlohmann::json data, bool json, std::int32_t room) {
+    try {
+        to.send(extensionFrame(command, std::move(data), json, room));
+    } catch (const platform::Error& e) {
+        countRefusal("answerTooLarge");
+        std::fprintf(stderr, "dozuzezo-realtime: answer \"%s\" not sent: %s\n", command.c_str(), e.what());
+    }
+}
+
+} // namespace realtime

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "realtime/Extension.h"
+#include "realtime/RoomControl.h"
+#include "realtime/Session.h"
+#include "realtime/Zone.h"
+
+#include <asio.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace realtime {
+
+// Where a marked command belongs: its room and its id in the recipient's stream.
+struct MessageMark {
+    std::int32_t room;
+    std::int64_t id;
+};
+
+// The real-time game server on one io_context: sessions, zones and rooms, the login by signed player
+// token, extension modules and the control of rooms. Single-threaded: every handler runs on the thread
+// that runs the io_context, so nothing here takes a lock.
+class Server {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        unsigned short port = 0; // 0: any free port
+        std::string tokenKey;    // the key of the player tokens' signatures
+        std::size_t maxConnections = 20000;
+        std::size_t maxQueuedBytes = 16 * 1024 * 1024;
+        int loginTimeoutMs = 30000;      // a connection must log in within this time
+        std::size_t deflateAbove = 4096; // "json" answers whose text is longer go deflated
+        // Wall clock in Unix seconds, for the tokens' expiry (a test gives its own).
+        std::function<std::int64_t()> unixNow;
+    };
+
+    static constexpr std::string_view kLobbyZone = "DozuzeZOLobby";
+    static constexpr std::string_view kGameZone = "DozuzeZO";
+
+    Server(asio::io_context& io, Options options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts accepting; gives the port.
+    unsigned short listen();
+    void stop();
+
+    void addExtension(const std::string& module, std::shared_ptr<Extension> extension);
+
+    Session* session(std::int32_t id);
+    Zone* zone(const std::string& name);
+    // The room of any zone with that id.
+    Room* findRoom(std::int32_t id);
+    Zone* zoneOfRoom(std::int32_t id);
+
+    // A room made at run time; its zone's users hear "roomAdded". One made to be removed when empty goes
+    // when its last member leaves.
+    Room& createRoom(Zone& zone, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty);
+    // Its members leave it, the zone's users hear "roomDestroyed" [room], and it goes.
+    void destroyRoom(std::int32_t id);
+
+    // The frame of an extension answer: "str" data is a list sent as [command, room, ...data], "json" data
+    // a record with "_cmd" (deflated when its text is long). `mark` adds the "zmAdvMsgId" marker.
+    std::string extensionFrame(const std::string& command, nlohmann::json data, bool json, std::int32_t room,
+                               std::optional<MessageMark> mark = std::nullopt) const;
+    void sendExtension(Session& to, const std::string& command, nlohmann::json data, bool json, std::int32_t room = -1);
+
+    // The "userVars" and "userCount" framework commands.
+    void sendUserVars(Session& to, const Session& of, const nlohmann::json& changed);
+    void sendUserCount(Session& to, const Room& room);
+
+    // An error record to the client, counted by code.
+    void refuse(Session& to, const std::string& code, const std::string& text, std::string_view kind = {});
+    void countRefusal(const std::string& code) { ++refusals_[code]; }
+    const std::map<std::string, std::uint64_t>& refusals() const { return refusals_; }
+    std::size_t sessionCount() const { return sessions_.size(); }
+
+    RoomControl& control() { return control_; }
+    const Options& options() const { return options_; }
+
+private:
+    void accept();
+    void onFrame(Session& s, std::string payload);
+    void onClosed(Session& s, const std::string& why);
+    void handle(Session& s, const std::string& kind, const nlohmann::json& message);
+
+    void login(Session& s, const nlohmann::json& message);
+    void logout(Session& s);
+    void join(Session& s, const nlohmann::json& message, bool defaultRoom);
+    void leave(Session& s, std::int32_t room, bool tell);
+    void setUserVars(Session& s, const nlohmann::json& message);
+    void publicMessage(Session& s, const nlohmann::json& message);
+    void extension(Session& s, const nlohmann::json& message);
+    void sendRoomList(Session& s);
+
+    asio::io_context& io_;
+    Options options_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::unordered_map<std::int32_t, std::shared_ptr<Session>> sessions_;
+    std::unordered_map<std::int32_t, std::unique_ptr<asio::steady_timer>> loginTimers_;
+    std::map<std::string, std::unique_ptr<Zone>> zones_;
+    std::map<std::string, std::shared_ptr<Extension>> extensions_;
+    std::map<std::string, std::uint64_t> refusals_;
+    RoomControl control_;
+    std::int32_t nextSessionId_ = 1;
+    std::int32_t nextRoomId_ = 1;
+    bool stopped_ = false;
+};
+
+} // namespace realtime

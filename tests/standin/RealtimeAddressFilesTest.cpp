@@ -1,0 +1,46 @@
+#include "StandinFixture.h"
+#include "platform/multiplayer/RealtimeClient.h"
+#include "realtime/protocol/PlayerToken.h"
+
+#include <ctime>
+#include <fstream>
+
+namespace standin {
+namespace {
+
+class RealtimeAddressFilesTest : public StandinFixture {
+protected:
+    std::vector<std::string> startArgs() const override {
+        std::ofstream(keyFile()) << "shared-test-key\n";
+        return {"--realtime-address", "127.0.0.1:4567", "--realtime-key-file", keyFile()};
+    }
+    static std::string keyFile() { return ::testing::TempDir() + "/realtime-addresses.key"; }
+};
+
+TEST_F(RealtimeAddressFilesTest, BothAddressFilesNameTheServerUnderAnyVersionStamp) {
+    for (const char* path : {"/config.xml", "/config2.xml", "/config_1700000000.xml", "/config2_12.xml"}) {
+        SCOPED_TRACE(path);
+        auto res = client().Get(path);
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200);
+        const auto address = platform::RealtimeClient::parseAddressFile(res->body);
+        EXPECT_EQ(address.host, "127.0.0.1");
+        EXPECT_EQ(address.port, 4567);
+        EXPECT_EQ(address.zone, "DozuzeZOLobby");
+    }
+    EXPECT_EQ(client().Get("/config_x.xml")->status, 404);
+}
+
+TEST_F(RealtimeAddressFilesTest, TokensAreSignedWithTheSharedKey) {
+    auto res = client().Post("/_control/realtimeToken", R"({"player": 31})", "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    const std::string token = nlohmann::json::parse(res->body)["token"];
+    EXPECT_EQ(realtime::PlayerToken::verify("shared-test-key", token, std::time(nullptr)), 31);
+    EXPECT_EQ(realtime::PlayerToken::verify(realtime::PlayerToken::kLocalKey, token, std::time(nullptr)), std::nullopt);
+    EXPECT_EQ(client().Post("/_control/realtimeToken", R"({"player": 0})", "application/json")->status, 400);
+    EXPECT_EQ(client().Post("/_control/realtimeToken", "[", "application/json")->status, 400);
+}
+
+} // namespace
+} // namespace standin

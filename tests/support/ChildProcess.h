@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+// A server program run as a child of the test: its standard output on a pipe (the first line says where it
+// listens), its standard error appended to a file. The child is killed when the thread that started it ends,
+// so a crashed test leaves no server behind. The destructor stops it.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts args[0] with the arguments and gives the first line it writes to its standard output, waiting
+    // at most timeoutMs; throws std::runtime_error (naming `who`) when it does not come.
+    std::string start(const std::vector<std::string>& args, const std::filesystem::path& errorLog, int timeoutMs,
+                      const std::string& who);
+    bool running() const;
+    // SIGTERM, SIGKILL after graceMs; the exit status, -1 when it had to be killed or was not running.
+    int stop(int graceMs);
+    pid_t pid() const { return pid_; }
+
+    // A new temporary folder named after the prefix.
+    static std::filesystem::path makeTempDir(const std::string& prefix);
+
+private:
+    pid_t pid_ = -1;
+};
+
+} // namespace testsupport

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <asio.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace testsupport {
+
+// A loopback proxy in front of a real-time server that works on whole frames: once faults are switched on it
+// drops, duplicates or holds back (to send after the next frame) the given share of the frames in each
+// direction, chosen by a seeded generator. It runs on a thread of its own and serves one connection at a time.
+//
+//     testsupport::FrameProxy proxy(server.port());
+//     client.explicitConnect("127.0.0.1", proxy.port());
+//     proxy.setFaultRate(0.10);
+class FrameProxy {
+public:
+    struct Counts {
+        std::uint64_t passed = 0;
+        std::uint64_t dropped = 0;
+        std::uint64_t duplicated = 0;
+        std::uint64_t reordered = 0;
+    };
+
+    explicit FrameProxy(int upstreamPort, std::uint32_t seed = 20240101);
+    ~FrameProxy();
+    FrameProxy(const FrameProxy&) = delete;
+    FrameProxy& operator=(const FrameProxy&) = delete;
+
+    int port() const { return port_; }
+    void setFaultRate(double rate) { rate_ = rate; }
+    Counts counts() const;
+
+private:
+    class Pipe;
+    void accept();
+
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    int upstreamPort_;
+    std::uint32_t seed_;
+    std::atomic<double> rate_{0};
+    std::atomic<std::uint64_t> passed_{0}, dropped_{0}, duplicated_{0}, reordered_{0};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace testsupport
