@@ -179,11 +179,11 @@ void CardBaseMc::build() {
         std::shared_ptr<ondrel::UISymbolicText> symbolic = std::dynamic_pointer_cast<ondrel::UISymbolicText>(title);
         if (!symbolic) {
             if (auto* label = dynamic_cast<ondrel::UIFTEText*>(title.get())) {
-                symbolic = ondrel::UISymbolicText::replaceUIFTEText(*label, &GameSymbols::mapCardSymbolsForUISymbolicText,
-                                                                    "cartetitre");
+                symbolic = ondrel::UISymbolicText::replaceUIFTEText(
+                    *label, &GameSymbols::mapCardSymbolsForUISymbolicText, "cartetitre");
             } else if (auto* plain = dynamic_cast<platform::TextField*>(title.get())) {
-                symbolic = ondrel::UISymbolicText::replaceTextField(*plain, &GameSymbols::mapCardSymbolsForUISymbolicText,
-                                                                    "cartetitre");
+                symbolic = ondrel::UISymbolicText::replaceTextField(
+                    *plain, &GameSymbols::mapCardSymbolsForUISymbolicText, "cartetitre");
             }
         }
         if (symbolic) {
@@ -359,7 +359,8 @@ std::shared_ptr<platform::DisplayObject> CardBaseMc::makeAbilityText(platform::M
         title = TxtMgr::getText(effect->at("id_nom"));
     }
     text->setText(title);
-    text->setFontColor(static_cast<double>(cadreType_ == 1 ? GuiDef::DESC_CAPA_COLOR_MYTHIQUE : GuiDef::DESC_CAPA_COLOR));
+    text->setFontColor(
+        static_cast<double>(cadreType_ == 1 ? GuiDef::DESC_CAPA_COLOR_MYTHIQUE : GuiDef::DESC_CAPA_COLOR));
     return text;
 }
 
@@ -418,8 +419,7 @@ void CardBaseMc::setSize(int size, bool bAnim, double /*delay*/) {
         draw();
         std::weak_ptr<CardBaseMc*> life = life_;
         platform::Tween::to(self, CardDef::CARD_ANIM_TIME_DEFAULT,
-                            {.properties = {{"scaleX", info.scale}, {"scaleY", info.scale}},
-                             .onComplete = [life] {
+                            {.properties = {{"scaleX", info.scale}, {"scaleY", info.scale}}, .onComplete = [life] {
                                  if (auto card = life.lock()) {
                                      (*card)->undraw();
                                  }

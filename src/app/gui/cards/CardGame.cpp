@@ -88,8 +88,8 @@ void CardGame::setDamageValue(int value) {
 
 void CardGame::setDamage(int pDamage, double duration) {
     damageFix_ += pDamage;
-    auto self = std::static_pointer_cast<CardGame>(
-        std::static_pointer_cast<platform::DisplayObject>(weak_from_this().lock()));
+    auto self =
+        std::static_pointer_cast<CardGame>(std::static_pointer_cast<platform::DisplayObject>(weak_from_this().lock()));
     if (!self) {
         setDamageValue(damageFix_);
         return;
@@ -246,8 +246,7 @@ void CardGame::setSize(int size, bool bAnim, double delay) {
             setScaleY(TOKEN_SCALE);
             std::weak_ptr<CardBaseMc*> life = life_;
             platform::Tween::to(self, CardDef::CARD_ANIM_TIME_DEFAULT,
-                                {.properties = {{"scaleX", info.scale}, {"scaleY", info.scale}},
-                                 .onComplete = [life] {
+                                {.properties = {{"scaleX", info.scale}, {"scaleY", info.scale}}, .onComplete = [life] {
                                      if (auto card = life.lock()) {
                                          (*card)->undraw();
                                      }
@@ -299,8 +298,8 @@ void CardGame::becomeToken() {
     if (!mcMain_ || mcShibi_) {
         return;
     }
-    auto picture = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_SHIBI_BG, idListing,
-                                                   readInt(*data_, "version", 0, false));
+    auto picture =
+        std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_SHIBI_BG, idListing, readInt(*data_, "version", 0, false));
     if (snapshot_ && contains(snapshot_.get())) {
         removeChild(snapshot_.get());
     }

@@ -21,7 +21,7 @@ TEST_F(CardBaseMcTest, StrengthIsColouredAgainstTheStartAndWrittenBack) {
         std::uint32_t colour;
     };
     const Case cases[] = {
-        {{{"force", 5}}, "5", 0xFFE111},                     // no start: the strength is its own start
+        {{{"force", 5}}, "5", 0xFFE111},                    // no start: the strength is its own start
         {{{"force", 5}, {"force_init", 0}}, "5", 0xFFE111}, // a start of 0 counts as none
         {{{"force", 7}, {"force_init", 5}}, "7", 0x33CC00},
         {{{"force", 3}, {"force_init", 5}}, "3", 0xCC0000},
@@ -38,7 +38,7 @@ TEST_F(CardBaseMcTest, StrengthIsColouredAgainstTheStartAndWrittenBack) {
     auto data = record({{"force", 5}});
     auto card = std::make_shared<CardBaseMc>(data);
     card->setForce(8);
-    EXPECT_EQ((*data)["force"], 8); // the record is the caller's, not a copy
+    EXPECT_EQ((*data)["force"], 8);                                        // the record is the caller's, not a copy
     EXPECT_EQ(colourAt(card->mcMain(), "txt_force/txt_force"), 0xFFE111u); // not recoloured yet
     card->checkForceAndColor();
     EXPECT_EQ(textAt(card->mcMain(), "txt_force/txt_force"), "8");

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/AssetsFixture.h"
+#include "app/assets/AssetsServerDozuzeZOMobile.h"
 #include "app/core/AggregatsMgr.h"
 #include "app/core/ClipPoolMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TxtMgr.h"
 #include "app/gui/cards/CardBaseMc.h"
-#include "app/assets/AssetsServerDozuzeZOMobile.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/OndrelClasses.h"
@@ -43,8 +43,13 @@ protected:
             std::make_unique<ondrel::UIElementRenderer>(runtime->stagePtr(), std::make_shared<ondrel::BaseSkin>());
         app::AssetsServerDozuzeZOMobile embedded(library());
         app::UiBitmapDatas::setEmebedServerFiles(embedded.embedFiles(), embedded.embedFilesHD());
-        app::TxtMgr::setText({{"10", "Ortolan"}, {"20", "Strike [VALUE]"}, {"21", "Deals [VALUE] damage"},
-                              {"30", "Guard"}, {"31", "Blocks"}, {"40", "Poison"}, {"41", "Loses [VALUE]"}});
+        app::TxtMgr::setText({{"10", "Ortolan"},
+                              {"20", "Strike [VALUE]"},
+                              {"21", "Deals [VALUE] damage"},
+                              {"30", "Guard"},
+                              {"31", "Blocks"},
+                              {"40", "Poison"},
+                              {"41", "Loses [VALUE]"}});
         app::AggregatsMgr::setCapas(nlohmann::json::array(
             {{{"id", 5}, {"version", 1}, {"id_nom", 40}, {"id_description", 41}, {"force_color", 2}},
              {{"id", 7}, {"version", 1}, {"id_nom", 30}, {"id_description", 31}, {"force_color", 0}}}));
@@ -69,14 +74,14 @@ protected:
     }
     // A catalogue record of two abilities.
     static std::shared_ptr<nlohmann::json> record(nlohmann::json extra = nlohmann::json::object()) {
-        auto card = std::make_shared<nlohmann::json>(nlohmann::json{
-            {"id", 3},
-            {"id_nom", 10},
-            {"force", 5},
-            {"niveau", 1},
-            {"gloire", 2},
-            {"version", 1},
-            {"capacites", nlohmann::json::array({ability(20, {4, 0, 2}), ability(30, {1})})}});
+        auto card = std::make_shared<nlohmann::json>(
+            nlohmann::json{{"id", 3},
+                           {"id_nom", 10},
+                           {"force", 5},
+                           {"niveau", 1},
+                           {"gloire", 2},
+                           {"version", 1},
+                           {"capacites", nlohmann::json::array({ability(20, {4, 0, 2}), ability(30, {1})})}});
         card->update(extra);
         return card;
     }
