@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         CardFixture::SetUp();
         renderer.reset(); // the toolkit root makes its own
-        root = std::make_shared<ondrel::Application>(std::vector<std::string>{"content", "popup"}, 132, 264, 768,
-                                                     1024);
+        root = std::make_shared<ondrel::Application>(std::vector<std::string>{"content", "popup"}, 132, 264, 768, 1024);
         runtime->stage().addChild(root);
     }
     void TearDown() override {
