@@ -12,11 +12,14 @@
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "app/tools/sound/WSoundGetTimer.h"
 #include "framework/core/LogMgr.h"
+#include "framework/events/ListenerMgr.h"
+#include "ondrel/containers/UIScrollGroup.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
+#include "platform/events/MouseEvent.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
 
@@ -134,6 +137,12 @@ void CardBaseMc::build() {
         return;
     }
     mcMain_->stop();
+    regPosition_.clear();
+    for (const char* name : {"txt_force", "icon_force", "txt_niveau"}) {
+        if (auto part = child(mcMain_.get(), name)) {
+            regPosition_.push_back({name, {part->x(), part->y()}});
+        }
+    }
     mcMain_->setScaleX(1);
     mcMain_->setScaleY(1);
     loader_ = ClipPoolMgr::getClips("swfCarteLoading");
@@ -149,6 +158,9 @@ void CardBaseMc::build() {
         fond->removeChildren();
     }
     if (auto* box = alterationBox()) {
+        for (int i = 0; i < box->numChildren(); ++i) {
+            framework::ListenerMgr::removeAllOnTarget(box->getChildAt(i));
+        }
         box->removeChildren();
     }
 
@@ -237,6 +249,20 @@ void CardBaseMc::build() {
     }
     if (auto box = std::dynamic_pointer_cast<platform::Sprite>(child(mcMain_.get(), "box_capa"))) {
         box->setButtonMode(true);
+        box->setMouseEnabled(false);
+        framework::ListenerMgr::addListener(box, platform::MouseEvent::CLICK,
+                                            platform::Listener::function([life](platform::Event&) {
+                                                auto self = life.lock();
+                                                if (!self || !(*self)->detailActive_) {
+                                                    return;
+                                                }
+                                                if ((*self)->altDetailShown_) {
+                                                    (*self)->hideAltDetail();
+                                                } else {
+                                                    (*self)->showDetail();
+                                                }
+                                            }),
+                                            LISTENER_GROUP);
     }
 
     effectsList_.clear();
@@ -510,6 +536,213 @@ void CardBaseMc::setDetailActive(bool value) {
     }
 }
 
+namespace {
+
+// A symbolic text of the card details, in the details' font and the frame's colour.
+std::shared_ptr<ondrel::UISymbolicText> detailText(const std::string& text, const std::string& font, double wrap,
+                                                   std::uint32_t colour, const std::string& value) {
+    auto out = std::make_shared<ondrel::UISymbolicText>(std::nullopt, &GameSymbols::mapCardSymbolsForUISymbolicText,
+                                                        "capadesc");
+    out->setFont(font);
+    out->setFontSize(static_cast<double>(GuiDef::DESC_CAPA_FONT_SIZE));
+    out->setFontColor(static_cast<double>(colour));
+    out->setMaxWidth(wrap);
+    out->setAlignment(std::string("justify"));
+    out->setGraphicBaselineShift(1);
+    out->addLocalSymbol(ondrel::UISymbolicTextSymbol("VALUE", value));
+    out->setText(text);
+    return out;
+}
+
+std::string textOf(const nlohmann::json* record, const char* key) {
+    if (record == nullptr || !record->is_object() || !record->contains(key)) {
+        return {};
+    }
+    return TxtMgr::getText(record->at(key));
+}
+
+} // namespace
+
+void CardBaseMc::showDetail() {
+    auto box = mcMain_ ? child(mcMain_.get(), "box_capa") : nullptr;
+    if (!box || uiDetail_ || !detailActive_) {
+        return;
+    }
+    const double marge = GuiDef::DESC_CAPA_MARGE;
+    const double scale = scaleX() != 0 ? scaleX() : 1;
+    detailInit_ = {box->height(), box->y()};
+    if (auto xp = child(mcMain_.get(), "slot_xp")) {
+        xp->setVisible(false);
+    }
+    for (const auto& [name, where] : regPosition_) {
+        if (auto part = child(mcMain_.get(), name)) {
+            platform::Tween::to(part, 0.3, {.properties = {{"y", marge + 110 - 50}}});
+        }
+    }
+    double boxHeight = height() / scale - marge - 100;
+    platform::Tween::to(box, 0.3, {.properties = {{"height", boxHeight}, {"y", marge - 5}}});
+
+    auto scroll =
+        std::make_shared<ondrel::UIScrollGroup>(width() / scale - 10, boxHeight + marge - 16 + 100 - (marge + 110));
+    scroll->setY(marge + 110);
+    std::uint32_t colour = cadreType_ == 1 ? GuiDef::DESC_CAPA_COLOR_MYTHIQUE : GuiDef::DESC_CAPA_COLOR;
+    double p = 0;
+    for (int k = 1; k <= 3; ++k) {
+        auto slot = child(mcMain_.get(), "clip_capa_" + std::to_string(k));
+        if (!slot) {
+            continue;
+        }
+        detailInit_.push_back(slot->y());
+        mcMain_->removeChild(slot.get());
+        scroll->addChild(slot);
+        platform::Tween::to(slot, 0.3, {.properties = {{"y", p}}});
+        p += 50;
+        std::size_t index = static_cast<std::size_t>(3 - k);
+        if (index < effectsList_.size()) {
+            const auto& ability = *effectsList_[index];
+            auto effect = ability.find("script_effet");
+            auto description =
+                detailText(textOf(effect != ability.end() ? &*effect : nullptr, "id_description"), "Trebuchet MS",
+                           width() / scale - 45, colour, std::to_string(readInt(ability, "valeur", 0, false)));
+            description->setX(15);
+            description->setY(slot->y() + slot->height());
+            scroll->addChild(description);
+            platform::Tween::to(description, 0.3, {.properties = {{"y", p + 5}}});
+            p += description->height() + 15;
+        }
+    }
+    scroll->setContentHeight(p);
+    std::weak_ptr<CardBaseMc*> life = life_;
+    scroll->scrollContent->setMouseEnabled(true);
+    framework::ListenerMgr::addListener(scroll->scrollContent, platform::MouseEvent::CLICK,
+                                        platform::Listener::function([life](platform::Event&) {
+                                            if (auto self = life.lock()) {
+                                                (*self)->hideDetail();
+                                            }
+                                        }),
+                                        LISTENER_GROUP);
+    mcMain_->addChild(scroll);
+    uiDetail_ = scroll;
+}
+
+void CardBaseMc::hideDetail() {
+    auto scroll = std::dynamic_pointer_cast<ondrel::UIScrollGroup>(uiDetail_);
+    if (!scroll || !mcMain_) {
+        return;
+    }
+    auto box = child(mcMain_.get(), "box_capa");
+    framework::ListenerMgr::removeAllOnTarget(scroll->scrollContent);
+    std::weak_ptr<CardBaseMc*> life = life_;
+    if (box && detailInit_.size() >= 2) {
+        platform::Tween::to(box, 0.1,
+                            {.properties = {{"height", detailInit_[0]}, {"y", detailInit_[1]}}, .onComplete = [life] {
+                                 auto self = life.lock();
+                                 if (!self || !(*self)->mcMain_) {
+                                     return;
+                                 }
+                                 for (const char* name : {"txt_force", "icon_force", "slot_xp", "txt_niveau"}) {
+                                     if (auto part = child((*self)->mcMain_.get(), name)) {
+                                         part->setVisible(true);
+                                     }
+                                 }
+                             }});
+    }
+    for (const auto& [name, where] : regPosition_) {
+        if (auto part = child(mcMain_.get(), name)) {
+            platform::Tween::to(part, 0.1, {.properties = {{"y", where.second}}});
+        }
+    }
+    std::size_t saved = 2;
+    for (int k = 1; k <= 3; ++k) {
+        auto slot = scroll->getChildByName("clip_capa_" + std::to_string(k));
+        if (!slot) {
+            continue;
+        }
+        scroll->removeChild(slot.get());
+        mcMain_->addChild(slot);
+        if (saved < detailInit_.size()) {
+            platform::Tween::to(slot, 0.1, {.properties = {{"y", detailInit_[saved++]}}});
+        }
+    }
+    mcMain_->removeChild(scroll.get());
+    uiDetail_.reset();
+    detailInit_.clear();
+}
+
+void CardBaseMc::onAlterationClick(const std::string& badgeName) {
+    if (!detailActive_ || !mcMain_) {
+        return;
+    }
+    auto box = child(mcMain_.get(), "box_capa");
+    auto* boxContainer = box ? box->asContainer() : nullptr;
+    if (boxContainer == nullptr || (uiDetail_ && !altDetailShown_)) {
+        return; // one detail view at a time
+    }
+    int effectID = 0;
+    try {
+        effectID = std::stoi(badgeName.substr(std::string_view(BADGE_PREFIX).size()));
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const char* name : {"icon_force", "txt_force", "clip_capa_1", "clip_capa_2", "clip_capa_3"}) {
+        if (auto part = child(mcMain_.get(), name)) {
+            part->setVisible(false);
+        }
+    }
+    auto capa = AggregatsMgr::getCapaById(effectID);
+    int version = capa ? readInt(*capa, "version", 0, false) : 0;
+    auto alterations = data_->find("alterations");
+    std::string value = "0";
+    if (alterations != data_->end() && alterations->is_object()) {
+        auto entry = alterations->find(std::to_string(effectID));
+        if (entry != alterations->end() && entry->is_number()) {
+            value = std::to_string(entry->get<int>());
+        }
+    }
+    std::uint32_t colour = cadreType_ == 1 ? GuiDef::DESC_CAPA_COLOR_MYTHIQUE : GuiDef::DESC_CAPA_COLOR;
+    const double scale = scaleX() != 0 ? scaleX() : 1;
+    if (uiDetail_) {
+        boxContainer->removeChild(uiDetail_.get());
+    }
+    auto group = std::make_shared<platform::Sprite>();
+    group->setName("alteration_detail");
+    group->setX(15);
+    group->setY(15);
+    auto picture = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_CAPAS, effectID, version, nullptr, 100, 100);
+    group->addChild(picture);
+    auto title = detailText(textOf(capa.get(), "id_nom"), GuiDef::DESC_CAPA_FONT, width() / scale - 155, colour, value);
+    title->setName("txt_nom");
+    title->setX(110);
+    title->setY(50 - title->height() / 2);
+    group->addChild(title);
+    auto description =
+        detailText(textOf(capa.get(), "id_description"), GuiDef::DESC_CAPA_FONT, box->width() - 30, colour, value);
+    description->setName("txt_description");
+    description->setY(105);
+    group->addChild(description);
+    boxContainer->addChild(group);
+    uiDetail_ = group;
+    altDetailShown_ = true;
+}
+
+void CardBaseMc::hideAltDetail() {
+    if (!altDetailShown_ || !mcMain_) {
+        return;
+    }
+    altDetailShown_ = false;
+    if (uiDetail_) {
+        if (auto* parent = uiDetail_->parent()) {
+            parent->removeChild(uiDetail_.get());
+        }
+        uiDetail_.reset();
+    }
+    for (const char* name : {"icon_force", "txt_force", "clip_capa_1", "clip_capa_2", "clip_capa_3"}) {
+        if (auto part = child(mcMain_.get(), name)) {
+            part->setVisible(true);
+        }
+    }
+}
+
 platform::DisplayObjectContainer* CardBaseMc::alterationBox() const {
     auto box = mcMain_ ? child(mcMain_.get(), "alteration") : nullptr;
     return box ? box->asContainer() : nullptr;
@@ -535,6 +768,15 @@ std::shared_ptr<platform::MovieClip> CardBaseMc::addAlterationUI(int value, int 
     auto holder = child(badge.get(), "txt");
     setFieldText(child(holder.get(), "txt").get(), std::to_string(value));
     badge->setButtonMode(true);
+    badge->setMouseEnabled(true);
+    std::weak_ptr<CardBaseMc*> life = life_;
+    framework::ListenerMgr::addListener(badge, platform::MouseEvent::CLICK,
+                                        platform::Listener::function([life, name = badge->name()](platform::Event&) {
+                                            if (auto self = life.lock()) {
+                                                (*self)->onAlterationClick(name);
+                                            }
+                                        }),
+                                        LISTENER_GROUP);
     if (animed) {
         for (int i = 0; i < box->numChildren(); ++i) {
             auto older = box->getChildAt(i);
@@ -573,6 +815,7 @@ std::shared_ptr<platform::MovieClip> CardBaseMc::setAlteration(int value, int ef
             auto older = box->getChildAt(i);
             platform::Tween::to(older, 0.5, {.properties = {{"y", older->y() + BADGE_STEP_ANIMED}}});
         }
+        framework::ListenerMgr::removeAllOnTarget(badge);
         box->removeChild(badge.get());
         return nullptr;
     }
@@ -583,16 +826,22 @@ std::shared_ptr<platform::MovieClip> CardBaseMc::setAlteration(int value, int ef
 
 void CardBaseMc::onDestroy() {
     platform::Tween::killTweensOf(*this);
-    life_.reset();
     if (mcMain_) {
+        ClipPoolMgr::releaseClips(mcMain_);
         if (auto* box = alterationBox()) {
             for (int i = 0; i < box->numChildren(); ++i) {
                 platform::Tween::killTweensOf(box->getChildAt(i));
+                framework::ListenerMgr::removeAllOnTarget(box->getChildAt(i));
             }
             box->removeChildren();
         }
-        ClipPoolMgr::releaseClips(mcMain_);
+        if (auto capa = child(mcMain_.get(), "box_capa")) {
+            framework::ListenerMgr::removeAllOnTarget(capa);
+        }
+        hideDetail();
+        hideAltDetail();
     }
+    life_.reset();
     removeLoader();
     if (uiFond_) {
         uiFond_->setCleanOnRemove(true);

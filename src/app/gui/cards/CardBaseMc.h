@@ -56,6 +56,16 @@ public:
 
     bool detailActive() const { return detailActive_; }
     void setDetailActive(bool value);
+    // The ability detail: every ability with its description in a scrolling view over the enlarged box.
+    void showDetail();
+    void hideDetail();
+    // The alteration detail: the tapped badge's ability, name, description and value inside the box.
+    void onAlterationClick(const std::string& badgeName);
+    void hideAltDetail();
+    // The open detail view (ability or alteration), or null.
+    const std::shared_ptr<platform::DisplayObject>& uiDetail() const { return uiDetail_; }
+    bool altDetailShown() const { return altDetailShown_; }
+    static constexpr const char* LISTENER_GROUP = "cardbase";
 
     std::shared_ptr<platform::DisplayObject> clipClick() const;
     virtual std::shared_ptr<platform::DisplayObject> getMc() const;
@@ -108,6 +118,12 @@ protected:
     std::shared_ptr<platform::Bitmap> snapshot_;
     std::vector<nlohmann::json*> effectsList_;
     std::vector<std::shared_ptr<platform::MovieClip>> activationUiList_;
+    std::shared_ptr<platform::DisplayObject> uiDetail_;
+    bool altDetailShown_ = false;
+    // Box height and y, then the three slots' y, while the ability detail is open.
+    std::vector<double> detailInit_;
+    // Where the art had the strength text, strength icon and level text.
+    std::vector<std::pair<std::string, std::pair<double, double>>> regPosition_;
     // Callbacks that come on later turns reach the card through this, which dies with the card.
     std::shared_ptr<CardBaseMc*> life_;
 

@@ -120,6 +120,9 @@ void CardPreview::removePreview() {
         return;
     }
     closed_ = true;
+    if (card_) {
+        card_->hideDetail();
+    }
     card_.reset();
     if (callbackRemove_) {
         auto callback = callbackRemove_;

@@ -2,7 +2,9 @@
 
 #include "app/defines/CardDef.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "ondrel/containers/UIScrollGroup.h"
 #include "platform/display/Bitmap.h"
+#include "platform/events/MouseEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,79 @@ TEST_F(CardBaseMcTest, DetailModeSetsTheTapZone) {
     EXPECT_DOUBLE_EQ(card->clipClick()->height(), 500);
     card->setDetailActive(false);
     EXPECT_DOUBLE_EQ(card->clipClick()->height(), 700);
+}
+
+} // namespace
+
+namespace {
+
+class CardDetailsTest : public apptest::CardFixture {
+protected:
+    static void tap(const std::shared_ptr<platform::DisplayObject>& target) {
+        target->dispatchEvent(platform::MouseEvent(platform::MouseEvent::CLICK));
+    }
+};
+
+TEST_F(CardDetailsTest, TheAbilityDetailListsEverySlotAndClosesOnATap) {
+    auto card = shown(std::make_shared<CardBaseMc>(record(), 5));
+    auto box = at(card->mcMain(), "box_capa");
+    tap(box);
+    EXPECT_FALSE(card->uiDetail()); // detail mode is off
+    card->setDetailActive(true);
+    tap(box);
+    auto scroll = std::dynamic_pointer_cast<ondrel::UIScrollGroup>(card->uiDetail());
+    ASSERT_TRUE(scroll);
+    advance(400);
+    EXPECT_DOUBLE_EQ(box->y(), 95);
+    EXPECT_DOUBLE_EQ(box->height(), 500);
+    EXPECT_DOUBLE_EQ(scroll->y(), 210);
+    EXPECT_FALSE(at(card->mcMain(), "slot_xp")->visible());
+    EXPECT_DOUBLE_EQ(at(card->mcMain(), "txt_niveau")->y(), 160);
+    // The empty slot first, 50 high and without a description, then the second and the first ability.
+    auto& content = scroll->childContainer();
+    ASSERT_EQ(content.numChildren(), 5);
+    EXPECT_EQ(content.getChildAt(0)->name(), "clip_capa_1");
+    EXPECT_DOUBLE_EQ(content.getChildAt(0)->y(), 0);
+    EXPECT_EQ(content.getChildAt(1)->name(), "clip_capa_2");
+    EXPECT_DOUBLE_EQ(content.getChildAt(1)->y(), 50);
+    EXPECT_EQ(app::CardBaseMc::fieldText(content.getChildAt(2).get()), "Blocks");
+    EXPECT_DOUBLE_EQ(content.getChildAt(2)->y(), 105);
+    EXPECT_EQ(app::CardBaseMc::fieldText(content.getChildAt(4).get()), "Deals [VALUE] damage");
+
+    card->hideAltDetail(); // only the ability detail is open: nothing
+    EXPECT_EQ(card->uiDetail(), scroll);
+    tap(scroll->scrollContent);
+    EXPECT_FALSE(card->uiDetail());
+    EXPECT_FALSE(at(card->mcMain(), "slot_xp")->visible());
+    advance(200);
+    EXPECT_TRUE(at(card->mcMain(), "slot_xp")->visible());
+    EXPECT_TRUE(card->mcMain()->contains(at(card->mcMain(), "clip_capa_1").get()));
+    tap(box);
+    EXPECT_TRUE(card->uiDetail()); // opens again
+}
+
+TEST_F(CardDetailsTest, ABadgeShowsItsAlterationAndAnotherSwitchesIt) {
+    auto card = shown(std::make_shared<CardBaseMc>(record({{"alterations", {{"5", 2}, {"7", 3}}}}), 5));
+    auto* box = at(card->mcMain(), "alteration")->asContainer();
+    tap(box->getChildByName("alteration_5"));
+    EXPECT_FALSE(card->altDetailShown()); // detail mode is off
+    card->setDetailActive(true);
+    tap(box->getChildByName("alteration_5"));
+    ASSERT_TRUE(card->altDetailShown());
+    auto group = card->uiDetail();
+    EXPECT_EQ(textAt(group, "txt_nom"), "Poison");
+    EXPECT_FALSE(at(card->mcMain(), "clip_capa_3")->visible());
+    card->hideDetail(); // only the alteration detail is open: nothing
+    EXPECT_TRUE(card->altDetailShown());
+
+    tap(box->getChildByName("alteration_7"));
+    EXPECT_EQ(textAt(card->uiDetail(), "txt_nom"), "Guard");
+    EXPECT_EQ(textAt(card->uiDetail(), "txt_description"), "Blocks");
+    tap(at(card->mcMain(), "box_capa")); // closes the alteration detail, not opening the ability detail
+    EXPECT_FALSE(card->altDetailShown());
+    EXPECT_FALSE(card->uiDetail());
+    EXPECT_TRUE(at(card->mcMain(), "clip_capa_3")->visible());
+    EXPECT_EQ(at(card->mcMain(), "box_capa")->asContainer()->getChildByName("alteration_detail"), nullptr);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ protected:
         auto image = standin::PictureMaker::draw(type, id, true);
         ASSERT_TRUE(image);
         auto png = standin::PictureMaker::encodePng(*image);
-        platform::BitmapData pixels(platform::PngCodec::decode(
-            std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
+        platform::BitmapData pixels(
+            platform::PngCodec::decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
         app::BitmapMgr::setBD(type, id, &pixels);
     }
     std::shared_ptr<nlohmann::json> card(const std::string& id) {
