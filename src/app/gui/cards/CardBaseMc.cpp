@@ -443,13 +443,7 @@ void CardBaseMc::setSize(int size, bool bAnim, double /*delay*/) {
     auto self = std::static_pointer_cast<platform::DisplayObject>(weak_from_this().lock());
     if (bAnim && self) {
         draw();
-        std::weak_ptr<CardBaseMc*> life = life_;
-        platform::Tween::to(self, CardDef::CARD_ANIM_TIME_DEFAULT,
-                            {.properties = {{"scaleX", info.scale}, {"scaleY", info.scale}}, .onComplete = [life] {
-                                 if (auto card = life.lock()) {
-                                     (*card)->undraw();
-                                 }
-                             }});
+        tweenScale(info.scale, 0, [](CardBaseMc& card) { card.undraw(); });
     } else {
         if (self) {
             platform::Tween::killTweensOf(self);
@@ -459,6 +453,22 @@ void CardBaseMc::setSize(int size, bool bAnim, double /*delay*/) {
     }
     setWidth(info.width);
     setHeight(info.height);
+}
+
+void CardBaseMc::tweenScale(double scale, double delay, std::function<void(CardBaseMc&)> done) {
+    auto self = std::static_pointer_cast<platform::DisplayObject>(weak_from_this().lock());
+    if (!self) {
+        return;
+    }
+    std::weak_ptr<CardBaseMc*> life = life_;
+    platform::Tween::to(self, CardDef::CARD_ANIM_TIME_DEFAULT,
+                        {.properties = {{"scaleX", scale}, {"scaleY", scale}},
+                         .delay = delay,
+                         .onComplete = [life, done = std::move(done)] {
+                             if (auto card = life.lock()) {
+                                 done(**card);
+                             }
+                         }});
 }
 
 void CardBaseMc::draw() {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ public:
 
 protected:
     void onDestroy() override;
+    // Tweens the card's scale over the size change's time; `done` runs at the end on a card still alive.
+    void tweenScale(double scale, double delay, std::function<void(CardBaseMc&)> done);
     void colourForce(platform::DisplayObject* text) const;
     // The symbolic ability text of the slot, made fresh from the art's (or the last user's) text.
     std::shared_ptr<platform::DisplayObject> makeAbilityText(platform::MovieClip& slot, const nlohmann::json& ability);

@@ -244,13 +244,7 @@ void CardGame::setSize(int size, bool bAnim, double delay) {
             }
             setScaleX(TOKEN_SCALE);
             setScaleY(TOKEN_SCALE);
-            std::weak_ptr<CardBaseMc*> life = life_;
-            platform::Tween::to(self, CardDef::CARD_ANIM_TIME_DEFAULT,
-                                {.properties = {{"scaleX", info.scale}, {"scaleY", info.scale}}, .onComplete = [life] {
-                                     if (auto card = life.lock()) {
-                                         (*card)->undraw();
-                                     }
-                                 }});
+            tweenScale(info.scale, 0, [](CardBaseMc& card) { card.undraw(); });
         } else {
             if (self) {
                 platform::Tween::killTweensOf(self);
@@ -271,15 +265,7 @@ void CardGame::setSize(int size, bool bAnim, double delay) {
         size_ = 0;
         if (bAnim && self) {
             draw();
-            std::weak_ptr<CardBaseMc*> life = life_;
-            platform::Tween::to(self, CardDef::CARD_ANIM_TIME_DEFAULT,
-                                {.properties = {{"scaleX", TOKEN_SCALE}, {"scaleY", TOKEN_SCALE}},
-                                 .delay = delay,
-                                 .onComplete = [life] {
-                                     if (auto card = life.lock()) {
-                                         static_cast<CardGame*>(*card)->becomeToken();
-                                     }
-                                 }});
+            tweenScale(TOKEN_SCALE, delay, [](CardBaseMc& card) { static_cast<CardGame&>(card).becomeToken(); });
         } else {
             if (self) {
                 platform::Tween::killTweensOf(self);

@@ -3,6 +3,7 @@
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardOwned.h"
 #include "app/gui/cards/CardPreview.h"
+#include "app/gui/cards/RdrCardBase.h"
 #include "ondrel/controls/UIButton.h"
 #include "ondrel/core/Application.h"
 #include "platform/display/Sprite.h"
@@ -111,6 +112,32 @@ TEST_F(CardPreviewTest, ATapBesideTheCardClosesItOnceAfterTheCallback) {
     auto second = CardPreview::open(record());
     tap(second->card()->clipClick());
     EXPECT_TRUE(second->closed());
+}
+
+} // namespace
+
+namespace {
+
+class RdrCardBaseTest : public apptest::CardFixture {};
+
+TEST_F(RdrCardBaseTest, ANewIdShowsANewSmallCardAndTheSameIdKeepsIt) {
+    auto renderer = std::make_shared<app::RdrCardBase>(180, 290);
+    runtime->stage().addChild(renderer);
+    renderer->setData(std::make_shared<nlohmann::json>(nlohmann::json::object()));
+    EXPECT_FALSE(renderer->uiCard());
+    EXPECT_EQ(renderer->id, -1);
+    renderer->setData(record({{"id", 3}}));
+    auto first = renderer->uiCard();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 1);
+    EXPECT_EQ(renderer->getChildAt(0), first);
+    renderer->setData(record({{"id", 3}}));
+    EXPECT_EQ(renderer->uiCard(), first);
+    auto next = record({{"id", 4}});
+    renderer->setData(next); // the next page's record in the same renderer
+    EXPECT_NE(renderer->uiCard(), first);
+    EXPECT_EQ(renderer->uiCard()->data(), next);
+    EXPECT_FALSE(first->mcMain()); // the old card left and gave its art back
 }
 
 } // namespace
