@@ -445,11 +445,7 @@ void CardBaseMc::setSize(int size, bool bAnim, double /*delay*/) {
         draw();
         tweenScale(info.scale, 0, [](CardBaseMc& card) { card.undraw(); });
     } else {
-        if (self) {
-            platform::Tween::killTweensOf(self);
-        }
-        setScaleX(info.scale);
-        setScaleY(info.scale);
+        setScaleNow(info.scale);
     }
     setWidth(info.width);
     setHeight(info.height);
@@ -469,6 +465,14 @@ void CardBaseMc::tweenScale(double scale, double delay, std::function<void(CardB
                                  done(**card);
                              }
                          }});
+}
+
+void CardBaseMc::setScaleNow(double scale) {
+    if (auto self = std::static_pointer_cast<platform::DisplayObject>(weak_from_this().lock())) {
+        platform::Tween::killTweensOf(self);
+    }
+    setScaleX(scale);
+    setScaleY(scale);
 }
 
 void CardBaseMc::draw() {

@@ -103,6 +103,8 @@ protected:
     void onDestroy() override;
     // Tweens the card's scale over the size change's time; `done` runs at the end on a card still alive.
     void tweenScale(double scale, double delay, std::function<void(CardBaseMc&)> done);
+    // Sets the scale at once, ending a size tween that runs (without its end).
+    void setScaleNow(double scale);
     void colourForce(platform::DisplayObject* text) const;
     // The symbolic ability text of the slot, made fresh from the art's (or the last user's) text.
     std::shared_ptr<platform::DisplayObject> makeAbilityText(platform::MovieClip& slot, const nlohmann::json& ability);

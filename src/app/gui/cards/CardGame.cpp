@@ -246,11 +246,7 @@ void CardGame::setSize(int size, bool bAnim, double delay) {
             setScaleY(TOKEN_SCALE);
             tweenScale(info.scale, 0, [](CardBaseMc& card) { card.undraw(); });
         } else {
-            if (self) {
-                platform::Tween::killTweensOf(self);
-            }
-            setScaleX(info.scale);
-            setScaleY(info.scale);
+            setScaleNow(info.scale);
             undraw();
             if (mcMain_ && !contains(mcMain_.get())) {
                 addChildAt(mcMain_, 0);
@@ -267,11 +263,7 @@ void CardGame::setSize(int size, bool bAnim, double delay) {
             draw();
             tweenScale(TOKEN_SCALE, delay, [](CardBaseMc& card) { static_cast<CardGame&>(card).becomeToken(); });
         } else {
-            if (self) {
-                platform::Tween::killTweensOf(self);
-            }
-            setScaleX(TOKEN_SCALE);
-            setScaleY(TOKEN_SCALE);
+            setScaleNow(TOKEN_SCALE);
         }
         setWidth(info.width);
         setHeight(info.height);
