@@ -7,6 +7,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/image/PngCodec.h"
+#include "platform/support/ReferenceImage.h"
 #include "standin/PictureMaker.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,25 @@ TEST_F(CardSheetTest, EverySizeClassicAndMythicOwnedAndInADuel) {
     auto png = shot.encodePNG();
     std::ofstream(out / "cards.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// Two references, drawn with the committed art and fonts; text edges may drift a little between font versions.
+TEST_F(CardSheetTest, AClassicAndAMythicCardLookAsTheirReferences) {
+    for (int frame : {0, 1}) {
+        SCOPED_TRACE(frame);
+        auto widget = std::make_shared<app::CardBaseMc>(card(frame == 0 ? "3" : "14"), 2);
+        widget->setCadreType(frame);
+        runtime->stage().addChild(widget);
+        advance(100);
+        runtime->loop().advanceFrames(2);
+        platform::BitmapData shot(static_cast<int>(widget->width()), static_cast<int>(widget->height()), true, 0);
+        // The drawing leaves out the card's own scale.
+        shot.draw(*widget, platform::Matrix::scaling(widget->scaleX(), widget->scaleY()), {},
+                  platform::BlendMode::Normal, std::nullopt, true);
+        EXPECT_TRUE(testsupport::matchesReference(shot.surface(),
+                                                  frame == 0 ? "cards/card-classic" : "cards/card-mythic", 24, 0.03));
+        runtime->stage().removeChild(widget.get());
+    }
 }
 
 } // namespace
