@@ -1,3 +1,4 @@
+#include "app/defines/CardDef.h"
 #include "app/gui/cards/CardFixture.h"
 
 #include "app/controls/HolderCards.h"
@@ -11,6 +12,8 @@
 #include "standin/PictureMaker.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -154,6 +157,23 @@ TEST_F(CardSheetTest, AClassicAndAMythicCardLookAsTheirReferences) {
                   platform::BlendMode::Normal, std::nullopt, true);
         EXPECT_TRUE(testsupport::matchesReference(shot.surface(),
                                                   frame == 0 ? "cards/card-classic" : "cards/card-mythic", 24, 0.03));
+        runtime->stage().removeChild(widget.get());
+    }
+}
+
+// One card of the catalogue at each of the seven sizes, each against its reference.
+TEST_F(CardSheetTest, OneCardLooksAsItsReferenceAtEverySize) {
+    for (int size = 0; size < static_cast<int>(app::CardDef::CARD_SIZE_INFOS.size()); ++size) {
+        SCOPED_TRACE(size);
+        auto widget = std::make_shared<app::CardBaseMc>(card("3"), size);
+        runtime->stage().addChild(widget);
+        advance(100);
+        runtime->loop().advanceFrames(2);
+        platform::BitmapData shot(static_cast<int>(std::ceil(widget->width())),
+                                  static_cast<int>(std::ceil(widget->height())), true, 0);
+        shot.draw(*widget, platform::Matrix::scaling(widget->scaleX(), widget->scaleY()), {},
+                  platform::BlendMode::Normal, std::nullopt, true);
+        EXPECT_TRUE(testsupport::matchesReference(shot.surface(), "cards/card-size-" + std::to_string(size), 24, 0.03));
         runtime->stage().removeChild(widget.get());
     }
 }
