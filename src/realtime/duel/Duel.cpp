@@ -10,8 +10,7 @@ namespace realtime {
 namespace {
 
 // A small non-negative integer given as a number or as its decimal text (the "str" format sends texts).
-std::optional<int> smallInt(const nlohmann::json& value)
-{
+std::optional<int> smallInt(const nlohmann::json& value) {
     if (value.is_number_integer()) {
         const auto n = value.get<std::int64_t>();
         if (n >= 0 && n <= 1000) {
@@ -30,13 +29,11 @@ std::optional<int> smallInt(const nlohmann::json& value)
     return std::nullopt;
 }
 
-int countFace(const std::vector<int>& faces, int face)
-{
+int countFace(const std::vector<int>& faces, int face) {
     return static_cast<int>(std::count(faces.begin(), faces.end(), face));
 }
 
-bool fires(const DuelCard::Ability& ability, const std::vector<int>& faces)
-{
+bool fires(const DuelCard::Ability& ability, const std::vector<int>& faces) {
     if (ability.activation.empty()) {
         return false;
     }
@@ -57,8 +54,7 @@ struct SideEffect {
     std::vector<int> fired;
 };
 
-SideEffect effectOf(const DuelCard& card, const std::vector<int>& faces)
-{
+SideEffect effectOf(const DuelCard& card, const std::vector<int>& faces) {
     SideEffect e;
     e.damage = countFace(faces, DuelRules::kFaceAttack);
     e.shield = countFace(faces, DuelRules::kFaceShield);
@@ -83,15 +79,13 @@ SideEffect effectOf(const DuelCard& card, const std::vector<int>& faces)
     return e;
 }
 
-nlohmann::json anim(int id, int time)
-{
+nlohmann::json anim(int id, int time) {
     return nlohmann::json{{"id", id}, {"time", time}};
 }
 
 } // namespace
 
-Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve) : dice_(dice), pve_(pve)
-{
+Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve) : dice_(dice), pve_(pve) {
     for (int s = 0; s < 2; ++s) {
         players_[s].seat = std::move(seats[s]);
         players_[s].played.assign(players_[s].seat.bench.size(), false);
@@ -100,8 +94,7 @@ Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve) : dice_(dice),
     rounds_ = static_cast<int>(std::min(players_[0].seat.bench.size(), players_[1].seat.bench.size()));
 }
 
-std::vector<DuelEvent> Duel::start(TimePoint now)
-{
+std::vector<DuelEvent> Duel::start(TimePoint now) {
     std::vector<DuelEvent> out;
     if (phase_ != Phase::NotStarted) {
         return out;
@@ -114,8 +107,7 @@ std::vector<DuelEvent> Duel::start(TimePoint now)
     return out;
 }
 
-int Duel::throwsLeft(int seat) const
-{
+int Duel::throwsLeft(int seat) const {
     const auto& p = players_[seat];
     if (phase_ != Phase::Dice || p.diceDone) {
         return 0;
@@ -123,8 +115,11 @@ int Duel::throwsLeft(int seat) const
     return DuelRules::kThrowsPerRound - p.throwsUsed + p.stock;
 }
 
-std::vector<int> Duel::benchOf(int seat) const
-{
+int Duel::roundThrowsLeft(int seat) const {
+    return std::min(throwsLeft(seat), DuelRules::kThrowsPerRound - players_[seat].throwsUsed);
+}
+
+std::vector<int> Duel::benchOf(int seat) const {
     std::vector<int> cards;
     for (std::size_t i = 0; i < players_[seat].played.size(); ++i) {
         if (!players_[seat].played[i]) {
@@ -134,27 +129,26 @@ std::vector<int> Duel::benchOf(int seat) const
     return cards;
 }
 
-int Duel::benchPosition(int seat, int cardIndex) const
-{
+int Duel::benchPosition(int seat, int cardIndex) const {
     const auto bench = benchOf(seat);
     const auto it = std::find(bench.begin(), bench.end(), cardIndex);
     return it == bench.end() ? -1 : static_cast<int>(it - bench.begin());
 }
 
-int Duel::cardId(int seat, int cardIndex) const
-{
+int Duel::cardId(int seat, int cardIndex) const {
     return seat * 100 + cardIndex + 1;
 }
 
-std::optional<Duel::TimePoint> Duel::deadline() const
-{
+std::optional<Duel::TimePoint> Duel::deadline() const {
     return deadline_;
 }
 
-nlohmann::json Duel::state() const
-{
-    nlohmann::json s{{"phase", static_cast<int>(phase_)}, {"round", round_},   {"attacker", attacker_},
-                     {"winner", winner_},                 {"players", nlohmann::json::array()}};
+nlohmann::json Duel::state() const {
+    nlohmann::json s{{"phase", static_cast<int>(phase_)},
+                     {"round", round_},
+                     {"attacker", attacker_},
+                     {"winner", winner_},
+                     {"players", nlohmann::json::array()}};
     for (const auto& p : players_) {
         s["players"].push_back({{"played", p.played},
                                 {"chosen", p.chosen},
@@ -169,8 +163,7 @@ nlohmann::json Duel::state() const
     return s;
 }
 
-Duel::Outcome Duel::apply(std::string_view command, const nlohmann::json& params, int seat, TimePoint now)
-{
+Duel::Outcome Duel::apply(std::string_view command, const nlohmann::json& params, int seat, TimePoint now) {
     if (seat == kSpectator) {
         return {"spectator", {}};
     }
@@ -198,8 +191,7 @@ Duel::Outcome Duel::apply(std::string_view command, const nlohmann::json& params
     return {"unknownCommand", {}};
 }
 
-Duel::Outcome Duel::playCard(const nlohmann::json& params, int seat, TimePoint now)
-{
+Duel::Outcome Duel::playCard(const nlohmann::json& params, int seat, TimePoint now) {
     int chooser = -1;
     if (phase_ == Phase::AttackerChoice) {
         chooser = attacker_;
@@ -224,8 +216,7 @@ Duel::Outcome Duel::playCard(const nlohmann::json& params, int seat, TimePoint n
     return out;
 }
 
-Duel::Outcome Duel::playDice(const nlohmann::json& params, int seat, bool valid, TimePoint now)
-{
+Duel::Outcome Duel::playDice(const nlohmann::json& params, int seat, bool valid, TimePoint now) {
     if (phase_ != Phase::Dice) {
         return {"wrongPhase", {}};
     }
@@ -251,11 +242,10 @@ Duel::Outcome Duel::playDice(const nlohmann::json& params, int seat, bool valid,
     Outcome out;
     if (valid) {
         p.diceDone = true;
-        out.events.push_back({seat,
-                              "diceResult",
-                              {{"nb_retry", 0},
-                               {"stack_try", p.stock},
-                               {"dice_result", std::vector<int>(p.faces.size(), -1)}}});
+        out.events.push_back(
+            {seat,
+             "diceResult",
+             {{"nb_retry", 0}, {"stack_try", p.stock}, {"dice_result", std::vector<int>(p.faces.size(), -1)}}});
     } else {
         rethrow(seat, keep, out.events);
     }
@@ -265,8 +255,7 @@ Duel::Outcome Duel::playDice(const nlohmann::json& params, int seat, bool valid,
     return out;
 }
 
-Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint now)
-{
+Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint now) {
     if (params.size() != 1) {
         return {"badParams", {}};
     }
@@ -284,8 +273,7 @@ Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint 
     return out;
 }
 
-void Duel::rethrow(int seat, const std::vector<int>& keep, std::vector<DuelEvent>& out)
-{
+void Duel::rethrow(int seat, const std::vector<int>& keep, std::vector<DuelEvent>& out) {
     auto& p = players_[seat];
     if (p.throwsUsed < DuelRules::kThrowsPerRound) {
         ++p.throwsUsed;
@@ -306,15 +294,13 @@ void Duel::rethrow(int seat, const std::vector<int>& keep, std::vector<DuelEvent
     out.push_back({seat, "diceResult", {{"nb_retry", left}, {"stack_try", p.stock}, {"dice_result", shown}}});
 }
 
-void Duel::toAll(const std::string& command, const nlohmann::json& data, std::vector<DuelEvent>& out) const
-{
+void Duel::toAll(const std::string& command, const nlohmann::json& data, std::vector<DuelEvent>& out) const {
     for (int to : {0, 1, DuelEvent::kSpectators}) {
         out.push_back({to, command, data});
     }
 }
 
-void Duel::timer(std::chrono::milliseconds length, int actingSeat, std::vector<DuelEvent>& out) const
-{
+void Duel::timer(std::chrono::milliseconds length, int actingSeat, std::vector<DuelEvent>& out) const {
     const auto seconds = static_cast<int>(length.count() / 1000);
     for (int to : {0, 1, DuelEvent::kSpectators}) {
         const int side = (actingSeat == 2 || to == actingSeat) && to != DuelEvent::kSpectators ? 0 : 1;
@@ -322,8 +308,7 @@ void Duel::timer(std::chrono::milliseconds length, int actingSeat, std::vector<D
     }
 }
 
-nlohmann::json Duel::benchRecords(int seat) const
-{
+nlohmann::json Duel::benchRecords(int seat) const {
     nlohmann::json list = nlohmann::json::array();
     for (int i : benchOf(seat)) {
         const auto& card = players_[seat].seat.bench[i];
@@ -336,22 +321,16 @@ nlohmann::json Duel::benchRecords(int seat) const
     return list;
 }
 
-nlohmann::json Duel::gameParams(int view) const
-{
+nlohmann::json Duel::gameParams(int view) const {
     const int user = view == kSpectator ? 0 : view;
     const int opp = 1 - user;
     const auto& u = players_[user];
     const auto& o = players_[opp];
-    nlohmann::json params{{"userID_1", u.seat.userId},
-                          {"userID_2", o.seat.userId},
-                          {"user_pseudo", u.seat.pseudo},
-                          {"opp_pseudo", o.seat.pseudo},
-                          {"user_ligue", u.seat.ligue},
-                          {"user_ligue_position", u.seat.liguePosition},
-                          {"opp_ligue", o.seat.ligue},
-                          {"opp_ligue_position", o.seat.liguePosition},
-                          {"user_score", u.score},
-                          {"opp_score", o.score}};
+    nlohmann::json params{{"userID_1", u.seat.userId},    {"userID_2", o.seat.userId},
+                          {"user_pseudo", u.seat.pseudo}, {"opp_pseudo", o.seat.pseudo},
+                          {"user_ligue", u.seat.ligue},   {"user_ligue_position", u.seat.liguePosition},
+                          {"opp_ligue", o.seat.ligue},    {"opp_ligue_position", o.seat.liguePosition},
+                          {"user_score", u.score},        {"opp_score", o.score}};
     if (pve_) {
         params["pve"] = 1;
     }
@@ -368,8 +347,7 @@ nlohmann::json Duel::gameParams(int view) const
     return params;
 }
 
-void Duel::beginRound(TimePoint now, std::vector<DuelEvent>& out)
-{
+void Duel::beginRound(TimePoint now, std::vector<DuelEvent>& out) {
     ++round_;
     attacker_ = (round_ - 1) % 2;
     for (auto& p : players_) {
@@ -386,8 +364,7 @@ void Duel::beginRound(TimePoint now, std::vector<DuelEvent>& out)
     timer(DuelRules::kChoiceTime, attacker_, out);
 }
 
-void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEvent>& out)
-{
+void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEvent>& out) {
     auto& p = players_[seat];
     const int position = benchPosition(seat, cardIndex);
     p.chosen = cardIndex;
@@ -395,9 +372,8 @@ void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEv
         const int defender = 1 - seat;
         out.push_back({seat, "choiceCard", {{"user_card_active", position}}});
         out.push_back({defender, "choiceCardDef", {{"opp_card_active", position}}});
-        out.push_back({DuelEvent::kSpectators,
-                       "choiceCard",
-                       {{seat == 0 ? "user_card_active" : "opp_card_active", position}}});
+        out.push_back(
+            {DuelEvent::kSpectators, "choiceCard", {{seat == 0 ? "user_card_active" : "opp_card_active", position}}});
         phase_ = Phase::DefenderChoice;
         deadline_ = now + DuelRules::kChoiceTime;
         toAll("endTimer", nlohmann::json::object(), out);
@@ -407,8 +383,7 @@ void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEv
     beginDice(now, out);
 }
 
-void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out)
-{
+void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out) {
     phase_ = Phase::Dice;
     deadline_ = now + DuelRules::kDiceTime;
     for (auto& p : players_) {
@@ -435,8 +410,7 @@ void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out)
     timer(DuelRules::kDiceTime, 2, out);
 }
 
-void Duel::fight(TimePoint now, std::vector<DuelEvent>& out)
-{
+void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
     std::array<SideEffect, 2> effect;
     for (int s = 0; s < 2; ++s) {
         effect[s] = effectOf(players_[s].seat.bench[players_[s].chosen], players_[s].faces);
@@ -538,8 +512,7 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out)
     deadline_ = now + DuelRules::kFightTime;
 }
 
-void Duel::finish(int winner, std::vector<DuelEvent>& out)
-{
+void Duel::finish(int winner, std::vector<DuelEvent>& out) {
     phase_ = Phase::Over;
     winner_ = winner;
     deadline_.reset();
@@ -558,8 +531,7 @@ void Duel::finish(int winner, std::vector<DuelEvent>& out)
     }
 }
 
-std::vector<DuelEvent> Duel::advance(TimePoint now)
-{
+std::vector<DuelEvent> Duel::advance(TimePoint now) {
     std::vector<DuelEvent> out;
     if (!deadline_ || now < *deadline_) {
         return out;
@@ -596,8 +568,7 @@ std::vector<DuelEvent> Duel::advance(TimePoint now)
     return out;
 }
 
-std::vector<DuelEvent> Duel::forfeit(int seat, TimePoint)
-{
+std::vector<DuelEvent> Duel::forfeit(int seat, TimePoint) {
     std::vector<DuelEvent> out;
     if (phase_ == Phase::Over || (seat != 0 && seat != 1)) {
         return out;

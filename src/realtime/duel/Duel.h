@@ -68,6 +68,11 @@ public:
     int throwsLeft(int seat) const;
     // The strength left to a card of a seat's bench (by its place in the whole bench).
     int force(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex].force; }
+    const DuelCard& card(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex]; }
+    // The card a seat plays this round (its place in the whole bench), or -1.
+    int chosen(int seat) const { return players_[seat].chosen; }
+    // Throws left of the round itself, the reroll stock not counted.
+    int roundThrowsLeft(int seat) const;
     // The unplayed cards of a seat, in the order of its bench in the round's parameters.
     std::vector<int> benchOf(int seat) const;
     // 0 or 1 the winner, 2 a draw; only when over.

@@ -9,19 +9,18 @@
 
 namespace {
 
+using nlohmann::json;
 using realtime::Duel;
 using realtime::DuelCard;
 using realtime::DuelEvent;
 using realtime::DuelRules;
-using nlohmann::json;
 using namespace std::chrono_literals;
 
 // Faces given in advance; 0 (red) once they run out.
 class ScriptedDice : public realtime::DiceSource {
 public:
     void push(std::vector<int> faces) { faces_.insert(faces_.end(), faces.begin(), faces.end()); }
-    int face() override
-    {
+    int face() override {
         if (faces_.empty()) {
             return 0;
         }
@@ -34,8 +33,7 @@ private:
     std::deque<int> faces_;
 };
 
-DuelCard card(int idCollection, int force, std::vector<DuelCard::Ability> abilities = {})
-{
+DuelCard card(int idCollection, int force, std::vector<DuelCard::Ability> abilities = {}) {
     DuelCard c;
     c.idCollection = idCollection;
     c.force = force;
@@ -45,8 +43,7 @@ DuelCard card(int idCollection, int force, std::vector<DuelCard::Ability> abilit
     return c;
 }
 
-std::array<Duel::Seat, 2> seats(std::vector<DuelCard> bench0 = {}, std::vector<DuelCard> bench1 = {})
-{
+std::array<Duel::Seat, 2> seats(std::vector<DuelCard> bench0 = {}, std::vector<DuelCard> bench1 = {}) {
     std::array<Duel::Seat, 2> s;
     for (int i = 0; i < 2; ++i) {
         s[i].userId = 10 + i;
@@ -65,8 +62,7 @@ std::array<Duel::Seat, 2> seats(std::vector<DuelCard> bench0 = {}, std::vector<D
     return s;
 }
 
-const DuelEvent* find(const std::vector<DuelEvent>& events, int to, const std::string& command)
-{
+const DuelEvent* find(const std::vector<DuelEvent>& events, int to, const std::string& command) {
     for (const auto& e : events) {
         if (e.to == to && e.command == command) {
             return &e;
@@ -80,12 +76,10 @@ struct Fixture {
     Duel duel{seats(), dice, true};
     Duel::TimePoint now{};
 
-    Duel::Outcome play(int seat, const std::string& command, json params)
-    {
+    Duel::Outcome play(int seat, const std::string& command, json params) {
         return duel.apply(command, params, seat, now);
     }
-    void bothCards()
-    {
+    void bothCards() {
         ASSERT_TRUE(play(duel.attacker(), "playCard", {"0"}).accepted());
         ASSERT_TRUE(play(1 - duel.attacker(), "playCard", {"0"}).accepted());
     }
@@ -94,8 +88,7 @@ struct Fixture {
 const json kAllKept = {1, 1, 1, 1, 1};
 const json kNoneKept = {0, 0, 0, 0, 0};
 
-TEST(Duel, RefusesEveryIllegalMoveAndGoesOnUnharmed)
-{
+TEST(Duel, RefusesEveryIllegalMoveAndGoesOnUnharmed) {
     struct Case {
         const char* name;
         std::function<void(Fixture&)> setUp; // brings the duel to the phase of the case
@@ -134,7 +127,12 @@ TEST(Duel, RefusesEveryIllegalMoveAndGoesOnUnharmed)
         {"index a fraction", none, 0, "playCard", {1.5}, "noSuchCard", attackerPlays},
         {"no index", none, 0, "playCard", json::array(), "badParams", attackerPlays},
         {"params not a list", none, 0, "playCard", json::object(), "badParams", attackerPlays},
-        {"card played in an earlier round", nextRound, 1, "playCard", {"4"}, "noSuchCard",
+        {"card played in an earlier round",
+         nextRound,
+         1,
+         "playCard",
+         {"4"},
+         "noSuchCard",
          [](Fixture& f) { ASSERT_TRUE(f.play(1, "playCard", {"3"}).accepted()); }},
         {"dice before the cards", none, 0, "playDice", kNoneKept, "wrongPhase", attackerPlays},
         {"card in the dice phase", inDice, 0, "playCard", {"1"}, "wrongPhase", throwsAgain},
@@ -155,7 +153,10 @@ TEST(Duel, RefusesEveryIllegalMoveAndGoesOnUnharmed)
              ASSERT_TRUE(f.play(0, "sendEmote", {"1"}).accepted());
              f.now += DuelRules::kEmoteCooldown - 1ms;
          },
-         0, "sendEmote", {"2"}, "emoteCooldown",
+         0,
+         "sendEmote",
+         {"2"},
+         "emoteCooldown",
          [](Fixture& f) {
              f.now += 1ms;
              ASSERT_TRUE(f.play(0, "sendEmote", {"2"}).accepted());
@@ -176,8 +177,7 @@ TEST(Duel, RefusesEveryIllegalMoveAndGoesOnUnharmed)
     }
 }
 
-TEST(Duel, RefusesEverythingOnceOver)
-{
+TEST(Duel, RefusesEverythingOnceOver) {
     Fixture f;
     f.duel.start(f.now);
     const auto out = f.duel.forfeit(0, f.now);
@@ -189,8 +189,7 @@ TEST(Duel, RefusesEverythingOnceOver)
     EXPECT_TRUE(f.duel.forfeit(1, f.now).empty());
 }
 
-TEST(Duel, EachRecipientGetsItsOwnSideAndTheSpectatorNoMoves)
-{
+TEST(Duel, EachRecipientGetsItsOwnSideAndTheSpectatorNoMoves) {
     Fixture f;
     const auto events = f.duel.start(f.now);
     const json& u0 = find(events, 0, "mactchLaunch")->data;
@@ -222,8 +221,7 @@ TEST(Duel, EachRecipientGetsItsOwnSideAndTheSpectatorNoMoves)
     EXPECT_EQ(find(dice, DuelEvent::kSpectators, "startTimer")->data, json::array({30, 1}));
 }
 
-TEST(Duel, ThrowsAreCountedAndTheStockTakesOverAcrossRounds)
-{
+TEST(Duel, ThrowsAreCountedAndTheStockTakesOverAcrossRounds) {
     Fixture f;
     f.duel.start(f.now);
     f.bothCards();
@@ -249,8 +247,7 @@ TEST(Duel, ThrowsAreCountedAndTheStockTakesOverAcrossRounds)
     EXPECT_EQ(f.duel.throwsLeft(1), 4);
 }
 
-TEST(Duel, FightAppliesAbilitiesShieldsDodgesAndHeals)
-{
+TEST(Duel, FightAppliesAbilitiesShieldsDodgesAndHeals) {
     using A = DuelCard::Ability;
     struct Case {
         const char* name;
@@ -260,23 +257,64 @@ TEST(Duel, FightAppliesAbilitiesShieldsDodgesAndHeals)
         int force0, force1;
     };
     const std::vector<Case> cases = {
-        {"attack faces against shield faces", card(1, 20), card(2, 20), {3, 3, 3, 0, 0}, {4, 0, 0, 0, 0}, 0, 20,
-         18},
+        {"attack faces against shield faces", card(1, 20), card(2, 20), {3, 3, 3, 0, 0}, {4, 0, 0, 0, 0}, 0, 20, 18},
         {"equal damage is a draw", card(1, 20), card(2, 20), {3, 0, 0, 0, 0}, {3, 1, 1, 1, 1}, 2, 19, 19},
-        {"damage ability fires on its faces", card(1, 20, {A{1, "degat", {1, 1}, 10}}), card(2, 20),
-         {1, 1, 0, 0, 0}, {3, 3, 0, 0, 0}, 0, 18, 10},
-        {"ability needs every face", card(1, 20, {A{1, "degat", {1, 1}, 10}}), card(2, 20), {1, 0, 0, 0, 0},
-         {3, 3, 0, 0, 0}, 1, 18, 20},
-        {"four shields dodge", card(1, 20, {A{1, "degat", {3}, 30}}), card(2, 20), {3, 3, 3, 3, 3},
-         {4, 4, 4, 4, 3}, 1, 19, 20},
-        {"a beaten card loses", card(1, 5), card(2, 30, {A{1, "degat", {2}, 10}}), {3, 3, 3, 3, 3},
-         {2, 0, 0, 0, 0}, 1, 0, 25},
-        {"heal up to the first strength", card(1, 20, {A{1, "soin", {0}, 50}}), card(2, 20), {0, 0, 0, 0, 0},
-         {3, 3, 0, 0, 0}, 1, 20, 20},
-        {"alteration and malus", card(1, 20, {A{1, "alteration", {1}, 2}, A{2, "malus", {2}, 1}}), card(2, 20),
-         {1, 2, 3, 0, 0}, {3, 3, 4, 0, 0}, 0, 20, 19},
-        {"shield ability blocks", card(1, 20, {A{1, "bouclier", {0}, 5}}), card(2, 20, {A{1, "bonus", {0}, 3}}),
-         {0, 0, 0, 0, 0}, {0, 3, 0, 0, 0}, 2, 20, 20},
+        {"damage ability fires on its faces",
+         card(1, 20, {A{1, "degat", {1, 1}, 10}}),
+         card(2, 20),
+         {1, 1, 0, 0, 0},
+         {3, 3, 0, 0, 0},
+         0,
+         18,
+         10},
+        {"ability needs every face",
+         card(1, 20, {A{1, "degat", {1, 1}, 10}}),
+         card(2, 20),
+         {1, 0, 0, 0, 0},
+         {3, 3, 0, 0, 0},
+         1,
+         18,
+         20},
+        {"four shields dodge",
+         card(1, 20, {A{1, "degat", {3}, 30}}),
+         card(2, 20),
+         {3, 3, 3, 3, 3},
+         {4, 4, 4, 4, 3},
+         1,
+         19,
+         20},
+        {"a beaten card loses",
+         card(1, 5),
+         card(2, 30, {A{1, "degat", {2}, 10}}),
+         {3, 3, 3, 3, 3},
+         {2, 0, 0, 0, 0},
+         1,
+         0,
+         25},
+        {"heal up to the first strength",
+         card(1, 20, {A{1, "soin", {0}, 50}}),
+         card(2, 20),
+         {0, 0, 0, 0, 0},
+         {3, 3, 0, 0, 0},
+         1,
+         20,
+         20},
+        {"alteration and malus",
+         card(1, 20, {A{1, "alteration", {1}, 2}, A{2, "malus", {2}, 1}}),
+         card(2, 20),
+         {1, 2, 3, 0, 0},
+         {3, 3, 4, 0, 0},
+         0,
+         20,
+         19},
+        {"shield ability blocks",
+         card(1, 20, {A{1, "bouclier", {0}, 5}}),
+         card(2, 20, {A{1, "bonus", {0}, 3}}),
+         {0, 0, 0, 0, 0},
+         {0, 3, 0, 0, 0},
+         2,
+         20,
+         20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,8 +345,7 @@ TEST(Duel, FightAppliesAbilitiesShieldsDodgesAndHeals)
     }
 }
 
-TEST(Duel, TimersPlayForTheAbsentAndTheMatchEndsAtThreeWins)
-{
+TEST(Duel, TimersPlayForTheAbsentAndTheMatchEndsAtThreeWins) {
     realtime::SeededDice dice(7);
     Duel duel(seats(), dice, false);
     Duel::TimePoint now{};
