@@ -11,8 +11,7 @@ namespace realtime {
 namespace {
 
 // The faces the card's abilities need, each face as often as the most demanding ability needs it.
-std::array<int, DuelRules::kFaces> wantedFaces(const DuelCard& card)
-{
+std::array<int, DuelRules::kFaces> wantedFaces(const DuelCard& card) {
     std::array<int, DuelRules::kFaces> wanted{};
     for (const auto& ability : card.abilities) {
         std::array<int, DuelRules::kFaces> need{};
@@ -30,8 +29,7 @@ std::array<int, DuelRules::kFaces> wantedFaces(const DuelCard& card)
 
 } // namespace
 
-std::optional<ComputerPlayer::Move> ComputerPlayer::next(const Duel& duel, int seat)
-{
+std::optional<ComputerPlayer::Move> ComputerPlayer::next(const Duel& duel, int seat) {
     const auto phase = duel.phase();
     const int chooser = phase == Duel::Phase::AttackerChoice   ? duel.attacker()
                         : phase == Duel::Phase::DefenderChoice ? 1 - duel.attacker()

@@ -9,8 +9,7 @@ using realtime::ComputerPlayer;
 using realtime::Duel;
 using realtime::DuelCard;
 
-std::array<Duel::Seat, 2> seats()
-{
+std::array<Duel::Seat, 2> seats() {
     std::array<Duel::Seat, 2> s;
     for (int i = 0; i < 2; ++i) {
         s[i].userId = 10 + i;
@@ -26,8 +25,7 @@ std::array<Duel::Seat, 2> seats()
     return s;
 }
 
-TEST(ComputerPlayer, TwoComputersPlayWholeDuelsWithLegalMovesOnly)
-{
+TEST(ComputerPlayer, TwoComputersPlayWholeDuelsWithLegalMovesOnly) {
     for (std::uint64_t seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE(seed);
         realtime::SeededDice dice(seed);
@@ -56,8 +54,7 @@ TEST(ComputerPlayer, TwoComputersPlayWholeDuelsWithLegalMovesOnly)
     }
 }
 
-TEST(ComputerPlayer, PlaysItsStrongestCardAndKeepsTheFacesOfItsAbilities)
-{
+TEST(ComputerPlayer, PlaysItsStrongestCardAndKeepsTheFacesOfItsAbilities) {
     struct Dice : realtime::DiceSource {
         int n = 0;
         // Seat 0 throws 1 2 0 0 0 first, seat 1 1 1 1 1 1.
