@@ -8,8 +8,7 @@
 
 namespace realtime {
 
-std::vector<std::int64_t> DuelDeck::ids(const standin::GameContent& content)
-{
+std::vector<std::int64_t> DuelDeck::ids(const standin::GameContent& content) {
     std::vector<std::int64_t> out;
     for (const auto& [key, deck] : content.decks().items()) {
         out.push_back(deck.at("id").get<std::int64_t>());
@@ -18,8 +17,7 @@ std::vector<std::int64_t> DuelDeck::ids(const standin::GameContent& content)
     return out;
 }
 
-std::vector<DuelCard> DuelDeck::cards(const standin::GameContent& content, std::int64_t deckId)
-{
+std::vector<DuelCard> DuelDeck::cards(const standin::GameContent& content, std::int64_t deckId) {
     std::vector<DuelCard> out;
     const auto found = content.decks().find(std::to_string(deckId));
     if (found == content.decks().end()) {

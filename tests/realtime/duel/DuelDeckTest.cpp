@@ -1,5 +1,5 @@
-#include "realtime/duel/ComputerPlayer.h"
 #include "realtime/duel/DuelDeck.h"
+#include "realtime/duel/ComputerPlayer.h"
 #include "realtime/duel/SeededDice.h"
 #include "standin/GameContent.h"
 
@@ -12,14 +12,12 @@ namespace {
 using realtime::Duel;
 using realtime::DuelDeck;
 
-const standin::GameContent& content()
-{
+const standin::GameContent& content() {
     static const auto c = standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content");
     return c;
 }
 
-TEST(DuelDeck, EveryDeckOfTheContentBecomesABenchWithTypedAbilities)
-{
+TEST(DuelDeck, EveryDeckOfTheContentBecomesABenchWithTypedAbilities) {
     const std::set<std::string> types = {"degat", "bonus", "bouclier", "soin", "alteration", "malus"};
     const auto ids = DuelDeck::ids(content());
     ASSERT_FALSE(ids.empty());
@@ -39,8 +37,7 @@ TEST(DuelDeck, EveryDeckOfTheContentBecomesABenchWithTypedAbilities)
     EXPECT_THROW(DuelDeck::cards(content(), 999999), std::out_of_range);
 }
 
-TEST(DuelDeck, ComputersFinishDuelsBetweenEveryPairOfContentDecks)
-{
+TEST(DuelDeck, ComputersFinishDuelsBetweenEveryPairOfContentDecks) {
     const auto ids = DuelDeck::ids(content());
     std::uint64_t seed = 0;
     for (auto a : ids) {
