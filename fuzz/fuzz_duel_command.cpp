@@ -11,8 +11,7 @@
 
 namespace {
 
-std::array<realtime::Duel::Seat, 2> seats()
-{
+std::array<realtime::Duel::Seat, 2> seats() {
     std::array<realtime::Duel::Seat, 2> s;
     for (int i = 0; i < 2; ++i) {
         s[i].userId = i + 1;
@@ -31,8 +30,7 @@ std::array<realtime::Duel::Seat, 2> seats()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto moves = platform::JsonText::tryDecode(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!moves || !moves->is_array()) {
         return 0;
