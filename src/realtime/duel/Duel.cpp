@@ -85,7 +85,8 @@ nlohmann::json anim(int id, int time) {
 
 } // namespace
 
-Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve) : dice_(dice), pve_(pve) {
+Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve, std::chrono::milliseconds fightPause)
+    : dice_(dice), pve_(pve), fightPause_(fightPause) {
     for (int s = 0; s < 2; ++s) {
         players_[s].seat = std::move(seats[s]);
         players_[s].played.assign(players_[s].seat.bench.size(), false);
@@ -509,7 +510,7 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
     }
     toAll("endTimer", nlohmann::json::object(), out);
     phase_ = Phase::Fight;
-    deadline_ = now + DuelRules::kFightTime;
+    deadline_ = now + fightPause_;
 }
 
 void Duel::finish(int winner, std::vector<DuelEvent>& out) {

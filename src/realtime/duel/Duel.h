@@ -3,6 +3,7 @@
 #include "realtime/duel/DiceSource.h"
 #include "realtime/duel/DuelCard.h"
 #include "realtime/duel/DuelEvent.h"
+#include "realtime/duel/DuelRules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +49,9 @@ public:
     };
 
     // `pve`: the game parameters carry the key "pve" (the client then talks to "GameLogicPve").
-    Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve);
+    // `fightPause`: the time the clients get to play a round's animations before the next round.
+    Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve,
+         std::chrono::milliseconds fightPause = DuelRules::kFightTime);
 
     std::vector<DuelEvent> start(TimePoint now);
     // A player's command; `seat` is 0, 1 or kSpectator.
@@ -115,6 +118,7 @@ private:
     std::array<Player, 2> players_;
     DiceSource& dice_;
     bool pve_;
+    std::chrono::milliseconds fightPause_;
     Phase phase_ = Phase::NotStarted;
     int round_ = 0;
     int rounds_ = 0;

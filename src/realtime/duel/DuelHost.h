@@ -1,0 +1,78 @@
+#pragma once
+
+#include "realtime/Extension.h"
+#include "realtime/duel/Duel.h"
+#include "realtime/duel/SeededDice.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace standin {
+class GameContent;
+}
+
+namespace realtime {
+
+// Puts duels on the server: the lobby's "lobby" request forms a duel and answers "mactchLaunch", the duel
+// module takes the players' moves to the referee (`Duel`) and sends each recipient its own commands, the
+// computer opponent plays its seat after a pause, and the duel's timers run on the server's io_context.
+//
+//     auto host = std::make_shared<DuelHost>(io, options);
+//     DuelHost::install(server, host);   // the modules "DozuzeZOLobby", "GameLogicPve" and "MatchMaker"
+class DuelHost : public Extension {
+public:
+    static constexpr const char* kLobbyModule = "DozuzeZOLobby";
+    static constexpr const char* kPveModule = "GameLogicPve";
+    static constexpr const char* kMatchMaker = "MatchMaker";
+
+    struct Options {
+        std::shared_ptr<const standin::GameContent> content;
+        std::chrono::milliseconds computerDelay{1500}; // the computer's pause before each move
+        std::chrono::milliseconds fightPause = DuelRules::kFightTime;
+        std::uint64_t seed = 1; // of the first duel's dice; each later duel takes the next
+    };
+
+    DuelHost(asio::io_context& io, Options options);
+    ~DuelHost() override;
+
+    static void install(Server& server, const std::shared_ptr<DuelHost>& host);
+
+    bool handle(Server& server, const Call& call) override;
+    void sessionClosed(Server& server, Session& session) override;
+
+    std::size_t duelCount() const { return tables_.size(); }
+
+private:
+    struct Table {
+        Table(asio::io_context& io, std::uint64_t seed) : dice(seed), timer(io), computerTimer(io) {}
+        SeededDice dice;
+        std::unique_ptr<Duel> duel;
+        std::array<std::int32_t, 2> sessions{-1, -1}; // -1: the computer plays the seat
+        std::int32_t room = -1;
+        asio::steady_timer timer;
+        asio::steady_timer computerTimer;
+    };
+
+    void lobby(Server& server, const Call& call);
+    void move(Server& server, const Call& call);
+    void startPve(Server& server, Session& player, std::int32_t room);
+    // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
+    void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);
+    void arm(Server& server, std::int64_t tableId);
+    void remove(std::int64_t tableId);
+
+    asio::io_context& io_;
+    Options options_;
+    std::uint64_t nextSeed_;
+    std::int64_t nextTable_ = 1;
+    std::map<std::int64_t, std::unique_ptr<Table>> tables_;
+    std::map<std::int32_t, std::pair<std::int64_t, int>> seats_; // session -> table, seat
+};
+
+} // namespace realtime

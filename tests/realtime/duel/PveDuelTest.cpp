@@ -1,0 +1,206 @@
+#include "realtime/protocol/PlayerToken.h"
+#include "realtime/protocol/Wire.h"
+#include "support/RealtimeProcess.h"
+
+#include <asio.hpp>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <array>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+// Undoes the server's packing of long answers (Base64 of one gzip member).
+std::string unpack(const std::string& base64) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : base64) {
+        const auto at = alphabet.find(c);
+        if (at == std::string::npos) {
+            continue;
+        }
+        bits = (bits << 6) | static_cast<unsigned>(at);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xff));
+        }
+    }
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, 16 + MAX_WBITS), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    std::array<char, 16384> buffer{};
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = buffer.size();
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer.data(), buffer.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    EXPECT_EQ(rc, Z_STREAM_END);
+    return out;
+}
+
+// A headless player on loopback: blocking reads of whole envelopes, extension answers decoded.
+class Player {
+public:
+    explicit Player(int port) {
+        socket_.connect(
+            asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+        EXPECT_EQ(next()["k"], "welcome");
+        send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
+        EXPECT_EQ(next()["d"]["_cmd"], "logOK");
+        EXPECT_EQ(next()["k"], "roomList");
+    }
+    void send(const std::string& payload) { asio::write(socket_, asio::buffer(realtime::wire::frame(payload))); }
+    void call(const std::string& module, const std::string& command, const nlohmann::json& params) {
+        send(nlohmann::json{{"v", 1},
+                            {"k", "xt"},
+                            {"module", module},
+                            {"cmd", command},
+                            {"room", -1},
+                            {"format", "str"},
+                            {"params", params}}
+                 .dump());
+    }
+    nlohmann::json next() {
+        for (;;) {
+            if (auto payload = reader_.next()) {
+                return nlohmann::json::parse(*payload);
+            }
+            std::array<char, 16384> buffer{};
+            asio::error_code ec;
+            const std::size_t n = socket_.read_some(asio::buffer(buffer), ec);
+            if (ec) {
+                return nullptr;
+            }
+            reader_.feed(buffer.data(), n);
+        }
+    }
+    // The next extension answer as {command, data} (data: the record, or the list after the room), or an
+    // error record as {"error", record}.
+    std::pair<std::string, nlohmann::json> command() {
+        for (;;) {
+            auto message = next();
+            if (message.is_null()) {
+                return {"closed", nullptr};
+            }
+            if (message["k"] == "error") {
+                return {"error", message};
+            }
+            if (message["k"] != "xt") {
+                continue;
+            }
+            auto d = message["d"];
+            if (d.is_array()) {
+                const std::string cmd = d[0];
+                d.erase(d.begin(), d.begin() + 2);
+                return {cmd, d};
+            }
+            if (d.value("deflated", false)) {
+                d = nlohmann::json::parse(unpack(d["compressed_data"]));
+            }
+            return {d["_cmd"], d};
+        }
+    }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_{io_};
+    realtime::wire::FrameReader reader_;
+};
+
+class PveDuel : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<testsupport::RealtimeProcess>();
+        server_->start(
+            {"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0", "--fight-pause-ms", "0"});
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+protected:
+    static std::string token(std::int64_t player) {
+        return realtime::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
+    }
+    static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
+};
+
+TEST_F(PveDuel, AHeadlessPlayerPlaysAWholeDuelAgainstTheComputerFromLobbyToResult) {
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(7), "pve", "0"});
+    std::map<std::string, int> seen;
+    nlohmann::json leave;
+    bool refusedOnce = false;
+    for (int step = 0; step < 2000 && leave.is_null(); ++step) {
+        auto [command, data] = player.command();
+        ASSERT_NE(command, "closed");
+        ++seen[command];
+        if (command == "error") {
+            // The one move sent out of turn, below.
+            EXPECT_EQ(data["code"], "wrongPhase");
+            continue;
+        }
+        if (command == "mactchLaunch") {
+            ASSERT_TRUE(data.contains("user_bench"));
+            EXPECT_EQ(data["user_bench"].size(), data["opp_bench"].size());
+            EXPECT_TRUE(data.contains("pve"));
+            if (!refusedOnce) {
+                refusedOnce = true;
+                player.call("GameLogicPve", "validDice", {1, 1, 1, 1, 1});
+            }
+            if (data["user_mode_fight"] == 0) {
+                player.call("GameLogicPve", "playCard", {"0"});
+            }
+        } else if (command == "choiceCardDef") {
+            EXPECT_TRUE(data.contains("opp_card_active"));
+            player.call("GameLogicPve", "playCard", {"0"});
+        } else if (command == "choiceCard" && data.contains("dice_result")) {
+            EXPECT_EQ(data["dice_result"].size(), data["user_nb_dice"]);
+            player.call("GameLogicPve", "validDice", {1, 1, 1, 1, 1});
+        } else if (command == "startRound") {
+            EXPECT_EQ(data["anim_list"].back()[0]["id"], 0);
+        } else if (command == "leave") {
+            leave = data;
+        }
+    }
+    ASSERT_FALSE(leave.is_null());
+    EXPECT_GE(leave["leave_result"].get<int>(), 0);
+    EXPECT_LE(leave["leave_result"].get<int>(), 2);
+    EXPECT_EQ(leave["anim_list"][0][0]["id"], 1);
+    const int user = leave["user_score"];
+    const int opp = leave["opp_score"];
+    EXPECT_EQ(leave["leave_result"], user == opp ? 2 : (user > opp ? 0 : 1));
+    EXPECT_GE(seen["mactchLaunch"], 3);
+    EXPECT_EQ(seen["mactchLaunch"], seen["startRound"]);
+    EXPECT_GE(seen["startTimer"], 3 * seen["startRound"]);
+    EXPECT_EQ(seen["error"], 1);
+
+    // The duel is over: a further move is refused and a new duel can be asked for.
+    player.call("GameLogicPve", "playCard", {"0"});
+    EXPECT_EQ(player.command().second["code"], "notInDuel");
+}
+
+TEST_F(PveDuel, TheLobbyRefusesABadTokenAndAnswersModesNotServed) {
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {"7.99.forged", "pve", "0"});
+    EXPECT_EQ(player.command().second["code"], "badToken");
+    player.call("DozuzeZOLobby", "lobby", {token(7), "nonsense", "0"});
+    EXPECT_EQ(player.command().second["code"], "badArguments");
+    player.call("DozuzeZOLobby", "lobby", {token(7), "defi", "0", "12"});
+    auto [command, data] = player.command();
+    EXPECT_EQ(command, "annulationOK");
+    EXPECT_EQ(data, nlohmann::json::array({"noDefy"}));
+    player.call("MatchMaker", "annulerPartie", nlohmann::json::array());
+    EXPECT_EQ(player.command().first, "annulationOK");
+}
+
+} // namespace
