@@ -368,3 +368,42 @@ TEST(Duel, TimersPlayForTheAbsentAndTheMatchEndsAtThreeWins) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Duel, TheRoundResultNamesTheScorerToEverySideAndTheScoresFollow) {
+    Fixture f;
+    f.duel.start(f.now);
+    // Seat 0 throws five attacks, seat 1 nothing: seat 0 wins the round.
+    f.dice.push({3, 3, 3, 3, 3, 0, 0, 0, 0, 0});
+    f.bothCards();
+    ASSERT_TRUE(f.play(0, "validDice", kAllKept).accepted());
+    const auto out = f.play(1, "validDice", kAllKept).events;
+    for (int to : {0, 1, DuelEvent::kSpectators}) {
+        SCOPED_TRACE(to);
+        const auto& list = find(out, to, "startRound")->data["anim_list"];
+        int scoreAnims = 0;
+        for (const auto& sequence : list) {
+            for (const auto& a : sequence) {
+                if (a["id"] == 2) {
+                    ++scoreAnims;
+                    EXPECT_EQ(a["user_id"], 10); // the scorer, whoever looks
+                    EXPECT_EQ(a["value"], 1);
+                }
+            }
+        }
+        EXPECT_EQ(scoreAnims, 1);
+        const auto& result = list.back()[0];
+        const bool seat1 = to == 1;
+        EXPECT_EQ(result["value"], seat1 ? 1 : 0);
+        EXPECT_EQ(result["scoreUser"], seat1 ? 0 : 1);
+        EXPECT_EQ(result["scoreOpp"], seat1 ? 1 : 0);
+    }
+    f.now += DuelRules::kFightTime;
+    const auto next = f.duel.advance(f.now);
+    EXPECT_EQ(find(next, 1, "mactchLaunch")->data["opp_score"], 1);
+    EXPECT_EQ(find(next, 1, "mactchLaunch")->data["user_score"], 0);
+    EXPECT_EQ(find(next, 1, "mactchLaunch")->data["user_mode_fight"], 0); // the attack changes sides
+}
+
+} // namespace
