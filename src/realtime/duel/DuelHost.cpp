@@ -45,6 +45,7 @@ DuelHost::~DuelHost() = default;
 void DuelHost::install(Server& server, const std::shared_ptr<DuelHost>& host) {
     server.addExtension(kLobbyModule, host);
     server.addExtension(kPveModule, host);
+    server.addExtension(kPvpModule, host);
     server.addExtension(kMatchMaker, host);
 }
 
@@ -63,6 +64,9 @@ bool DuelHost::handle(Server& server, const Call& call) {
         if (seats_.count(call.session.id()) != 0) {
             server.refuse(call.session, "inDuel", "a duel that has begun is left, not cancelled", wire::kExtension);
         } else {
+            if (waiting_ && waiting_->first == call.session.id()) {
+                waiting_.reset();
+            }
             server.sendExtension(call.session, "annulationOK", nlohmann::json::array(), false, call.room);
         }
         return true;
@@ -92,19 +96,30 @@ void DuelHost::lobby(Server& server, const Call& call) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
     }
-    if (seats_.count(s.id()) != 0) {
-        server.refuse(s, "inDuel", "lobby: already in a duel", wire::kExtension);
+    if (seats_.count(s.id()) != 0 || (waiting_ && waiting_->first == s.id())) {
+        server.refuse(s, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
         return;
     }
     switch (request.mode) {
     case LobbyRequest::Mode::Pve:
-        startPve(server, s, call.room);
+        startDuel(server, s, call.room, nullptr, -1);
         break;
+    case LobbyRequest::Mode::Pvp: {
+        // The first player waits; the next one meets it.
+        Session* other = waiting_ ? server.session(waiting_->first) : nullptr;
+        if (other == nullptr || other->closed()) {
+            waiting_ = {s.id(), call.room};
+        } else {
+            const std::int32_t otherRoom = waiting_->second;
+            waiting_.reset();
+            startDuel(server, *other, otherRoom, &s, call.room);
+        }
+        break;
+    }
     case LobbyRequest::Mode::Defi:
         // FIXME: challenges between friends come with the next work; the challenger hears it is off.
         server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, call.room);
         break;
-    case LobbyRequest::Mode::Pvp:
     case LobbyRequest::Mode::PvePve:
     case LobbyRequest::Mode::Spectate:
         // FIXME: not served yet; the client goes home.
@@ -113,25 +128,31 @@ void DuelHost::lobby(Server& server, const Call& call) {
     }
 }
 
-void DuelHost::startPve(Server& server, Session& player, std::int32_t room) {
+void DuelHost::startDuel(Server& server, Session& player, std::int32_t room, Session* opponent,
+                         std::int32_t opponentRoom) {
     const std::uint64_t seed = nextSeed_++;
     const auto [playerDeck, computerDeck] = pveDecks(*options_.content, seed);
     std::array<Duel::Seat, 2> seats;
     seats[0].userId = player.id();
     seats[0].pseudo = player.name;
     seats[0].bench = DuelDeck::cards(*options_.content, playerDeck);
-    seats[1].userId = 0;
-    seats[1].pseudo = "IA";
-    seats[1].bench = DuelDeck::cards(*options_.content, computerDeck);
+    seats[1].userId = opponent != nullptr ? opponent->id() : 0;
+    seats[1].pseudo = opponent != nullptr ? opponent->name : "IA";
+    seats[1].bench = DuelDeck::cards(*options_.content, opponent != nullptr ? playerDeck : computerDeck);
 
     const std::int64_t id = nextTable_++;
     auto table = std::make_unique<Table>(io_, seed);
-    table->duel = std::make_unique<Duel>(std::move(seats), table->dice, true, options_.fightPause);
-    table->sessions = {player.id(), -1};
-    table->room = room;
+    const bool pve = opponent == nullptr;
+    table->duel = std::make_unique<Duel>(std::move(seats), table->dice, pve, options_.fightPause);
+    table->sessions = {player.id(), pve ? -1 : opponent->id()};
+    table->rooms = {room, opponentRoom};
+    table->module = pve ? kPveModule : kPvpModule;
     Duel& duel = *table->duel;
     tables_.emplace(id, std::move(table));
     seats_[player.id()] = {id, 0};
+    if (!pve) {
+        seats_[opponent->id()] = {id, 1};
+    }
     dispatch(server, id, duel.start(Duel::Clock::now()));
 }
 
@@ -144,6 +165,10 @@ void DuelHost::move(Server& server, const Call& call) {
     }
     const auto [tableId, seatIndex] = seat->second;
     Table& table = *tables_.at(tableId);
+    if (call.module != table.module) {
+        server.refuse(s, "wrongModule", call.command + ": this duel is played with " + table.module, wire::kExtension);
+        return;
+    }
     const auto out = table.duel->apply(call.command, call.params, seatIndex, Duel::Clock::now());
     if (!out.accepted()) {
         server.refuse(s, out.refusal, call.command + ": refused by the referee", wire::kExtension);
@@ -173,7 +198,7 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
         }
         const std::int32_t to = table.sessions[e.to];
         if (Session* session = to < 0 ? nullptr : server.session(to); session != nullptr && !session->closed()) {
-            server.sendExtension(*session, e.command, e.data, e.json, table.room);
+            server.sendExtension(*session, e.command, e.data, e.json, table.rooms[e.to]);
         }
     }
     if (table.duel->phase() == Duel::Phase::Over) {

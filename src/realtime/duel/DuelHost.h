@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace standin {
@@ -24,11 +26,12 @@ namespace realtime {
 // computer opponent plays its seat after a pause, and the duel's timers run on the server's io_context.
 //
 //     auto host = std::make_shared<DuelHost>(io, options);
-//     DuelHost::install(server, host);   // the modules "DozuzeZOLobby", "GameLogicPve" and "MatchMaker"
+//     DuelHost::install(server, host);   // "DozuzeZOLobby", "GameLogicPve", "GameLogic", "MatchMaker"
 class DuelHost : public Extension {
 public:
     static constexpr const char* kLobbyModule = "DozuzeZOLobby";
     static constexpr const char* kPveModule = "GameLogicPve";
+    static constexpr const char* kPvpModule = "GameLogic";
     static constexpr const char* kMatchMaker = "MatchMaker";
 
     struct Options {
@@ -54,14 +57,16 @@ private:
         SeededDice dice;
         std::unique_ptr<Duel> duel;
         std::array<std::int32_t, 2> sessions{-1, -1}; // -1: the computer plays the seat
-        std::int32_t room = -1;
+        std::array<std::int32_t, 2> rooms{-1, -1};    // where each player's lobby request came from
+        std::string module;
         asio::steady_timer timer;
         asio::steady_timer computerTimer;
     };
 
     void lobby(Server& server, const Call& call);
     void move(Server& server, const Call& call);
-    void startPve(Server& server, Session& player, std::int32_t room);
+    // Seat 1 is the computer when `opponent` is null.
+    void startDuel(Server& server, Session& player, std::int32_t room, Session* opponent, std::int32_t opponentRoom);
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
     void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);
     void arm(Server& server, std::int64_t tableId);
@@ -73,6 +78,8 @@ private:
     std::int64_t nextTable_ = 1;
     std::map<std::int64_t, std::unique_ptr<Table>> tables_;
     std::map<std::int32_t, std::pair<std::int64_t, int>> seats_; // session -> table, seat
+    // The player waiting for an opponent in "pvp": session and room.
+    std::optional<std::pair<std::int32_t, std::int32_t>> waiting_;
 };
 
 } // namespace realtime

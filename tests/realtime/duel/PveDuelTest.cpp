@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -134,59 +135,117 @@ protected:
     static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
 };
 
-TEST_F(PveDuel, AHeadlessPlayerPlaysAWholeDuelAgainstTheComputerFromLobbyToResult) {
-    Player player(server_->port());
-    player.call("DozuzeZOLobby", "lobby", {token(7), "pve", "0"});
-    std::map<std::string, int> seen;
+struct Played {
     nlohmann::json leave;
+    std::map<std::string, int> seen;
+};
+
+// Plays as the client's screens do (the first card offered, every die kept) until "leave"; sends one move out
+// of turn at the start, which the referee must refuse.
+Played playToTheEnd(Player& player, const std::string& module) {
+    Played played;
     bool refusedOnce = false;
-    for (int step = 0; step < 2000 && leave.is_null(); ++step) {
+    for (int step = 0; step < 2000 && played.leave.is_null(); ++step) {
         auto [command, data] = player.command();
-        ASSERT_NE(command, "closed");
-        ++seen[command];
+        if (command == "closed") {
+            ADD_FAILURE() << "the server closed the connection";
+            break;
+        }
+        ++played.seen[command];
         if (command == "error") {
-            // The one move sent out of turn, below.
             EXPECT_EQ(data["code"], "wrongPhase");
             continue;
         }
         if (command == "mactchLaunch") {
-            ASSERT_TRUE(data.contains("user_bench"));
+            EXPECT_TRUE(data.contains("user_bench"));
             EXPECT_EQ(data["user_bench"].size(), data["opp_bench"].size());
-            EXPECT_TRUE(data.contains("pve"));
+            EXPECT_EQ(data.contains("pve"), module == "GameLogicPve");
             if (!refusedOnce) {
                 refusedOnce = true;
-                player.call("GameLogicPve", "validDice", {1, 1, 1, 1, 1});
+                player.call(module, "validDice", {1, 1, 1, 1, 1});
             }
             if (data["user_mode_fight"] == 0) {
-                player.call("GameLogicPve", "playCard", {"0"});
+                player.call(module, "playCard", {"0"});
             }
         } else if (command == "choiceCardDef") {
             EXPECT_TRUE(data.contains("opp_card_active"));
-            player.call("GameLogicPve", "playCard", {"0"});
+            player.call(module, "playCard", {"0"});
         } else if (command == "choiceCard" && data.contains("dice_result")) {
             EXPECT_EQ(data["dice_result"].size(), data["user_nb_dice"]);
-            player.call("GameLogicPve", "validDice", {1, 1, 1, 1, 1});
+            player.call(module, "validDice", {1, 1, 1, 1, 1});
         } else if (command == "startRound") {
             EXPECT_EQ(data["anim_list"].back()[0]["id"], 0);
         } else if (command == "leave") {
-            leave = data;
+            played.leave = data;
         }
     }
+    return played;
+}
+
+void expectAFinishedDuel(const Played& played) {
+    const auto& leave = played.leave;
     ASSERT_FALSE(leave.is_null());
-    EXPECT_GE(leave["leave_result"].get<int>(), 0);
-    EXPECT_LE(leave["leave_result"].get<int>(), 2);
     EXPECT_EQ(leave["anim_list"][0][0]["id"], 1);
     const int user = leave["user_score"];
     const int opp = leave["opp_score"];
     EXPECT_EQ(leave["leave_result"], user == opp ? 2 : (user > opp ? 0 : 1));
+    auto seen = played.seen;
     EXPECT_GE(seen["mactchLaunch"], 3);
     EXPECT_EQ(seen["mactchLaunch"], seen["startRound"]);
     EXPECT_GE(seen["startTimer"], 3 * seen["startRound"]);
     EXPECT_EQ(seen["error"], 1);
+}
 
-    // The duel is over: a further move is refused and a new duel can be asked for.
+TEST_F(PveDuel, AHeadlessPlayerPlaysAWholeDuelAgainstTheComputerFromLobbyToResult) {
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(7), "pve", "0"});
+    expectAFinishedDuel(playToTheEnd(player, "GameLogicPve"));
+
+    // The duel is over: a further move is refused.
     player.call("GameLogicPve", "playCard", {"0"});
     EXPECT_EQ(player.command().second["code"], "notInDuel");
+}
+
+TEST_F(PveDuel, TwoPlayersAreMatchedAndPlayEachOtherWithOppositeResults) {
+    Player first(server_->port());
+    Player second(server_->port());
+    first.call("DozuzeZOLobby", "lobby", {token(21), "pvp", "0"});
+    // Waiting is no duel: a move is refused, and the module of the computer's duels is not this one.
+    first.call("GameLogic", "playCard", {"0"});
+    EXPECT_EQ(first.command().second["code"], "notInDuel");
+    second.call("DozuzeZOLobby", "lobby", {token(22), "pvp", "0"});
+    Played a;
+    Played b;
+    std::thread other([&] { b = playToTheEnd(second, "GameLogic"); });
+    a = playToTheEnd(first, "GameLogic");
+    other.join();
+    expectAFinishedDuel(a);
+    expectAFinishedDuel(b);
+    EXPECT_EQ(a.leave["user_score"], b.leave["opp_score"]);
+    EXPECT_EQ(a.leave["opp_score"], b.leave["user_score"]);
+    const int ra = a.leave["leave_result"];
+    const int rb = b.leave["leave_result"];
+    EXPECT_EQ(ra == 2, rb == 2);
+    if (ra != 2) {
+        EXPECT_EQ(ra, 1 - rb);
+    }
+}
+
+TEST_F(PveDuel, APlayerWhoLeavesLosesAndTheOtherWins) {
+    auto first = std::make_unique<Player>(server_->port());
+    Player second(server_->port());
+    first->call("DozuzeZOLobby", "lobby", {token(31), "pvp", "0"});
+    second.call("DozuzeZOLobby", "lobby", {token(32), "pvp", "0"});
+    EXPECT_EQ(second.command().first, "mactchLaunch");
+    first.reset();
+    for (;;) {
+        auto [command, data] = second.command();
+        ASSERT_NE(command, "closed");
+        if (command == "leave") {
+            EXPECT_EQ(data["leave_result"], 0);
+            break;
+        }
+    }
 }
 
 TEST_F(PveDuel, TheLobbyRefusesABadTokenAndAnswersModesNotServed) {
