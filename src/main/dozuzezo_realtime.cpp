@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     realtime::DuelHost::Options duels;
     int computerDelayMs = static_cast<int>(duels.computerDelay.count());
     int fightPauseMs = static_cast<int>(duels.fightPause.count());
+    int reconnectMs = static_cast<int>(duels.reconnectWindow.count());
     cli.add_option("--port", options.port, "TCP port, 0 for any free one");
     cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
     cli.add_option("--token-key-file", keyFile,
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--fight-pause-ms", fightPauseMs, "time the clients get for a round's animations")
         ->capture_default_str();
+    cli.add_option("--reconnect-ms", reconnectMs, "time a player who lost its connection has to come back")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+    duels.reconnectWindow = std::chrono::milliseconds(std::max(0, reconnectMs));
     duels.computerDelay = std::chrono::milliseconds(std::max(0, computerDelayMs));
     duels.fightPause = std::chrono::milliseconds(std::max(0, fightPauseMs));
 

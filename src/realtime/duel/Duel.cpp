@@ -569,6 +569,38 @@ std::vector<DuelEvent> Duel::advance(TimePoint now) {
     return out;
 }
 
+std::vector<DuelEvent> Duel::rejoin(int seat, TimePoint now) const {
+    std::vector<DuelEvent> out;
+    if (phase_ == Phase::NotStarted || phase_ == Phase::Over || (seat != 0 && seat != 1)) {
+        return out;
+    }
+    out.push_back({seat, "mactchLaunch", gameParams(seat)});
+    const auto& own = players_[seat];
+    const auto& other = players_[1 - seat];
+    if (phase_ == Phase::DefenderChoice) {
+        if (seat == attacker_) {
+            out.push_back({seat, "choiceCard", {{"user_card_active", benchPosition(seat, own.chosen)}}});
+        } else {
+            out.push_back({seat, "choiceCardDef", {{"opp_card_active", benchPosition(1 - seat, other.chosen)}}});
+        }
+    } else if (phase_ == Phase::Dice) {
+        nlohmann::json choice{{"user_card_active", benchPosition(seat, own.chosen)},
+                              {"opp_card_active", benchPosition(1 - seat, other.chosen)}};
+        if (!own.diceDone) {
+            choice["dice_result"] = own.faces;
+            choice["user_nb_dice"] = own.faces.size();
+        }
+        out.push_back({seat, "choiceCard", choice});
+    }
+    if (deadline_ && phase_ != Phase::Fight) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - now).count();
+        const int acting = phase_ == Phase::Dice ? seat : (phase_ == Phase::AttackerChoice ? attacker_ : 1 - attacker_);
+        out.push_back({seat, "startTimer",
+                       nlohmann::json::array({std::max<std::int64_t>(0, left), acting == seat ? 0 : 1}), false});
+    }
+    return out;
+}
+
 std::vector<DuelEvent> Duel::forfeit(int seat, TimePoint) {
     std::vector<DuelEvent> out;
     if (phase_ == Phase::Over || (seat != 0 && seat != 1)) {

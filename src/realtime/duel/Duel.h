@@ -58,6 +58,9 @@ public:
     Outcome apply(std::string_view command, const nlohmann::json& params, int seat, TimePoint now);
     // Runs out the timer when `now` has reached the deadline; nothing otherwise.
     std::vector<DuelEvent> advance(TimePoint now);
+    // What a seat's player needs to take the duel up again on a new connection: the round's parameters, the
+    // cards on the table, its dice when it still throws, and the running timer.
+    std::vector<DuelEvent> rejoin(int seat, TimePoint now) const;
     // The seat loses at once (it left, or did not come back in time).
     std::vector<DuelEvent> forfeit(int seat, TimePoint now);
 

@@ -64,7 +64,7 @@ bool DuelHost::handle(Server& server, const Call& call) {
         if (seats_.count(call.session.id()) != 0) {
             server.refuse(call.session, "inDuel", "a duel that has begun is left, not cancelled", wire::kExtension);
         } else {
-            if (waiting_ && waiting_->first == call.session.id()) {
+            if (waiting_ && waiting_->session == call.session.id()) {
                 waiting_.reset();
             }
             server.sendExtension(call.session, "annulationOK", nlohmann::json::array(), false, call.room);
@@ -96,23 +96,26 @@ void DuelHost::lobby(Server& server, const Call& call) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
     }
-    if (seats_.count(s.id()) != 0 || (waiting_ && waiting_->first == s.id())) {
+    if (seats_.count(s.id()) == 0 && rejoin(server, s, *player, call.room)) {
+        return;
+    }
+    if (seats_.count(s.id()) != 0 || (waiting_ && waiting_->session == s.id())) {
         server.refuse(s, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
         return;
     }
     switch (request.mode) {
     case LobbyRequest::Mode::Pve:
-        startDuel(server, s, call.room, nullptr, -1);
+        startDuel(server, s, *player, call.room, nullptr, 0, -1);
         break;
     case LobbyRequest::Mode::Pvp: {
         // The first player waits; the next one meets it.
-        Session* other = waiting_ ? server.session(waiting_->first) : nullptr;
+        Session* other = waiting_ ? server.session(waiting_->session) : nullptr;
         if (other == nullptr || other->closed()) {
-            waiting_ = {s.id(), call.room};
+            waiting_ = Waiting{s.id(), call.room, *player};
         } else {
-            const std::int32_t otherRoom = waiting_->second;
+            const Waiting first = *waiting_;
             waiting_.reset();
-            startDuel(server, *other, otherRoom, &s, call.room);
+            startDuel(server, *other, first.player, first.room, &s, *player, call.room);
         }
         break;
     }
@@ -128,8 +131,8 @@ void DuelHost::lobby(Server& server, const Call& call) {
     }
 }
 
-void DuelHost::startDuel(Server& server, Session& player, std::int32_t room, Session* opponent,
-                         std::int32_t opponentRoom) {
+void DuelHost::startDuel(Server& server, Session& player, std::int64_t playerId, std::int32_t room, Session* opponent,
+                         std::int64_t opponentId, std::int32_t opponentRoom) {
     const std::uint64_t seed = nextSeed_++;
     const auto [playerDeck, computerDeck] = pveDecks(*options_.content, seed);
     std::array<Duel::Seat, 2> seats;
@@ -146,6 +149,10 @@ void DuelHost::startDuel(Server& server, Session& player, std::int32_t room, Ses
     table->duel = std::make_unique<Duel>(std::move(seats), table->dice, pve, options_.fightPause);
     table->sessions = {player.id(), pve ? -1 : opponent->id()};
     table->rooms = {room, opponentRoom};
+    table->players[0] = playerId;
+    if (!pve) {
+        table->players[1] = opponentId;
+    }
     table->module = pve ? kPveModule : kPvpModule;
     Duel& duel = *table->duel;
     tables_.emplace(id, std::move(table));
@@ -186,8 +193,36 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     seats_.erase(seat);
     Table& table = *tables_.at(tableId);
     table.sessions[seatIndex] = -1;
-    // FIXME: the reconnection window; a player that goes loses at once.
-    dispatch(server, tableId, table.duel->forfeit(seatIndex, Duel::Clock::now()));
+    if (options_.reconnectWindow.count() <= 0) {
+        dispatch(server, tableId, table.duel->forfeit(seatIndex, Duel::Clock::now()));
+        return;
+    }
+    table.absence[seatIndex] = std::make_unique<asio::steady_timer>(io_, options_.reconnectWindow);
+    table.absence[seatIndex]->async_wait([this, &server, tableId, seat = seatIndex](std::error_code ec) {
+        const auto it = tables_.find(tableId);
+        if (ec || it == tables_.end() || it->second->sessions[seat] != -1) {
+            return;
+        }
+        dispatch(server, tableId, it->second->duel->forfeit(seat, Duel::Clock::now()));
+    });
+}
+
+bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId, std::int32_t room) {
+    for (auto& [tableId, table] : tables_) {
+        for (int seat : {0, 1}) {
+            if (table->sessions[seat] != -1 || table->players[seat] != playerId) {
+                continue;
+            }
+            table->sessions[seat] = session.id();
+            table->rooms[seat] = room;
+            table->absence[seat].reset(); // its wait ends as aborted
+            seats_[session.id()] = {tableId, seat};
+            const auto events = table->duel->rejoin(seat, Duel::Clock::now());
+            dispatch(server, tableId, events);
+            return true;
+        }
+    }
+    return false;
 }
 
 void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events) {

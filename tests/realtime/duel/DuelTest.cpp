@@ -407,3 +407,36 @@ TEST(Duel, TheRoundResultNamesTheScorerToEverySideAndTheScoresFollow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Duel, ARejoiningPlayerGetsItsRoundItsCardsItsDiceAndTheTimeLeft) {
+    Fixture f;
+    f.duel.start(f.now);
+    auto out = f.duel.rejoin(1, f.now);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].command, "mactchLaunch");
+    EXPECT_EQ(out[0].data["user_mode_fight"], 1);
+    EXPECT_EQ(out[1].data, json::array({20, 1}));
+
+    ASSERT_TRUE(f.play(0, "playCard", {"3"}).accepted());
+    f.now += 5s;
+    out = f.duel.rejoin(1, f.now);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].command, "choiceCardDef");
+    EXPECT_EQ(out[1].data["opp_card_active"], 3);
+    EXPECT_EQ(out[2].data, json::array({15, 0}));
+
+    f.dice.push({1, 2, 3, 4, 0});
+    ASSERT_TRUE(f.play(1, "playCard", {"0"}).accepted());
+    out = f.duel.rejoin(0, f.now);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].data["dice_result"], json::array({1, 2, 3, 4, 0}));
+    EXPECT_EQ(out[1].data["user_card_active"], 3);
+    ASSERT_TRUE(f.play(0, "validDice", kAllKept).accepted());
+    EXPECT_FALSE(f.duel.rejoin(0, f.now)[1].data.contains("dice_result"));
+    f.duel.forfeit(0, f.now);
+    EXPECT_TRUE(f.duel.rejoin(0, f.now).empty());
+}
+
+} // namespace

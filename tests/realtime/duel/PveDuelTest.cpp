@@ -119,12 +119,13 @@ private:
     realtime::wire::FrameReader reader_;
 };
 
-class PveDuel : public ::testing::Test {
+// A server with the content, no computer delay and no fight pause; `reconnectMs` is its reconnection window.
+template <int reconnectMs> class DuelServer : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         server_ = std::make_unique<testsupport::RealtimeProcess>();
-        server_->start(
-            {"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0", "--fight-pause-ms", "0"});
+        server_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
+                        "--fight-pause-ms", "0", "--reconnect-ms", std::to_string(reconnectMs)});
     }
     static void TearDownTestSuite() { server_.reset(); }
 
@@ -134,6 +135,10 @@ protected:
     }
     static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
 };
+
+using PveDuel = DuelServer<0>;
+// NOTE: the window is far longer than the test: a player that is not back in it would make the test hang.
+using DuelReconnection = DuelServer<300000>;
 
 struct Played {
     nlohmann::json leave;
@@ -260,6 +265,26 @@ TEST_F(PveDuel, TheLobbyRefusesABadTokenAndAnswersModesNotServed) {
     EXPECT_EQ(data, nlohmann::json::array({"noDefy"}));
     player.call("MatchMaker", "annulerPartie", nlohmann::json::array());
     EXPECT_EQ(player.command().first, "annulationOK");
+}
+
+TEST_F(DuelReconnection, APlayerWhoComesBackWithItsTokenTakesItsSeatAgainAndPlaysOn) {
+    auto gone = std::make_unique<Player>(server_->port());
+    gone->call("DozuzeZOLobby", "lobby", {token(41), "pve", "0"});
+    auto [command, first] = gone->command();
+    ASSERT_EQ(command, "mactchLaunch");
+    gone.reset();
+
+    Player back(server_->port());
+    // Another player's token does not take the seat.
+    Player stranger(server_->port());
+    stranger.call("GameLogicPve", "playCard", {"0"});
+    EXPECT_EQ(stranger.command().second["code"], "notInDuel");
+
+    back.call("DozuzeZOLobby", "lobby", {token(41), "pve", "0"});
+    auto played = playToTheEnd(back, "GameLogicPve");
+    ASSERT_FALSE(played.leave.is_null());
+    EXPECT_EQ(played.leave["anim_list"][0][0]["id"], 1);
+    EXPECT_GE(played.seen["mactchLaunch"], 3);
 }
 
 } // namespace
