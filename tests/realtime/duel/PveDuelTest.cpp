@@ -1,8 +1,8 @@
 #include "realtime/protocol/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
+#include "support/RawRealtimeClient.h"
 #include "support/RealtimeProcess.h"
 
-#include <asio.hpp>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -50,47 +50,30 @@ std::string unpack(const std::string& base64) {
     return out;
 }
 
-// A headless player on loopback: blocking reads of whole envelopes, extension answers decoded.
+// A headless player on loopback, logged in as a guest; extension answers decoded.
 class Player {
 public:
-    explicit Player(int port) {
-        socket_.connect(
-            asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-        EXPECT_EQ(next()["k"], "welcome");
-        send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
-        EXPECT_EQ(next()["d"]["_cmd"], "logOK");
-        EXPECT_EQ(next()["k"], "roomList");
+    explicit Player(int port) : client_(port) {
+        client_.send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
+        EXPECT_EQ(client_.next()["d"]["_cmd"], "logOK");
+        EXPECT_EQ(client_.next()["k"], "roomList");
     }
-    void send(const std::string& payload) { asio::write(socket_, asio::buffer(realtime::wire::frame(payload))); }
     void call(const std::string& module, const std::string& command, const nlohmann::json& params) {
-        send(nlohmann::json{{"v", 1},
-                            {"k", "xt"},
-                            {"module", module},
-                            {"cmd", command},
-                            {"room", -1},
-                            {"format", "str"},
-                            {"params", params}}
-                 .dump());
-    }
-    nlohmann::json next() {
-        for (;;) {
-            if (auto payload = reader_.next()) {
-                return nlohmann::json::parse(*payload);
-            }
-            std::array<char, 16384> buffer{};
-            asio::error_code ec;
-            const std::size_t n = socket_.read_some(asio::buffer(buffer), ec);
-            if (ec) {
-                return nullptr;
-            }
-            reader_.feed(buffer.data(), n);
-        }
+        client_.send(nlohmann::json{
+            {"v", 1},
+            {"k", "xt"},
+            {"module", module},
+            {"cmd", command},
+            {"room", -1},
+            {"format", "str"},
+            {"params",
+             params}}.dump());
     }
     // The next extension answer as {command, data} (data: the record, or the list after the room), or an
     // error record as {"error", record}.
     std::pair<std::string, nlohmann::json> command() {
         for (;;) {
-            auto message = next();
+            auto message = client_.next();
             if (message.is_null()) {
                 return {"closed", nullptr};
             }
@@ -114,9 +97,7 @@ public:
     }
 
 private:
-    asio::io_context io_;
-    asio::ip::tcp::socket socket_{io_};
-    realtime::wire::FrameReader reader_;
+    testsupport::RawRealtimeClient client_;
 };
 
 // A server with the content, no computer delay and no fight pause; `reconnectMs` is its reconnection window.
