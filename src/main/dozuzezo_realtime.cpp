@@ -1,10 +1,14 @@
 #include "realtime/ProbeExtension.h"
 #include "realtime/Server.h"
+#include "realtime/duel/DuelHost.h"
 #include "realtime/protocol/PlayerToken.h"
+#include "standin/GameContent.h"
 
 #include <CLI/CLI.hpp>
 #include <asio.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -16,6 +20,11 @@ int main(int argc, char** argv) {
     realtime::Server::Options options;
     std::string keyFile;
     bool probe = false;
+    std::string contentDir;
+    realtime::DuelHost::Options duels;
+    int computerDelayMs = static_cast<int>(duels.computerDelay.count());
+    int fightPauseMs = static_cast<int>(duels.fightPause.count());
+    int reconnectMs = static_cast<int>(duels.reconnectWindow.count());
     cli.add_option("--port", options.port, "TCP port, 0 for any free one");
     cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
     cli.add_option("--token-key-file", keyFile,
@@ -24,7 +33,17 @@ int main(int argc, char** argv) {
     cli.add_option("--login-timeout-ms", options.loginTimeoutMs, "time a connection has to log in")
         ->capture_default_str();
     cli.add_flag("--probe-module", probe, "serve the test module \"Probe\" (tests and load driver only)");
+    cli.add_option("--content", contentDir, "folder of the game's content; without it no duel is served");
+    cli.add_option("--computer-delay-ms", computerDelayMs, "the computer opponent's pause before each move")
+        ->capture_default_str();
+    cli.add_option("--fight-pause-ms", fightPauseMs, "time the clients get for a round's animations")
+        ->capture_default_str();
+    cli.add_option("--reconnect-ms", reconnectMs, "time a player who lost its connection has to come back")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+    duels.reconnectWindow = std::chrono::milliseconds(std::max(0, reconnectMs));
+    duels.computerDelay = std::chrono::milliseconds(std::max(0, computerDelayMs));
+    duels.fightPause = std::chrono::milliseconds(std::max(0, fightPauseMs));
 
     std::signal(SIGPIPE, SIG_IGN);
     if (keyFile.empty()) {
@@ -42,6 +61,12 @@ int main(int argc, char** argv) {
         realtime::Server server(io, options);
         if (probe) {
             server.addExtension(realtime::ProbeExtension::kModule, std::make_shared<realtime::ProbeExtension>());
+        }
+        if (!contentDir.empty()) {
+            duels.content = std::make_shared<const standin::GameContent>(standin::GameContent::read(contentDir));
+            realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(io, duels));
+        } else {
+            std::fprintf(stderr, "dozuzezo-realtime: no --content; no duel is served\n");
         }
         const unsigned short port = server.listen();
         asio::signal_set signals(io, SIGTERM, SIGINT);

@@ -16,6 +16,7 @@ class Extension {
 public:
     struct Call {
         Session& session;
+        const std::string& module;
         const std::string& command;
         bool json;         // "json" format (params an object), else "str" (params a list)
         std::int32_t room; // a room the caller joined, or -1
@@ -24,6 +25,8 @@ public:
 
     virtual ~Extension() = default;
     virtual bool handle(Server& server, const Call& call) = 0;
+    // The connection is gone (its rooms already left); once for each module the extension serves.
+    virtual void sessionClosed(Server&, Session&) {}
 };
 
 } // namespace realtime

@@ -209,6 +209,9 @@ void Server::onClosed(Session& s, const std::string&) {
         }
         s.zone = nullptr;
     }
+    for (auto& [module, extension] : extensions_) {
+        extension->sessionClosed(*this, s);
+    }
     sessions_.erase(id);
 }
 
@@ -646,7 +649,7 @@ void Server::extension(Session& s, const nlohmann::json& message) {
         refuse(s, "unknownModule", "no such module", wire::kExtension);
         return;
     }
-    if (!it->second->handle(*this, Extension::Call{s, *command, json, *room, *params})) {
+    if (!it->second->handle(*this, Extension::Call{s, *module, *command, json, *room, *params})) {
         refuse(s, "unknownCommand", "the module has no such command", wire::kExtension);
     }
 }

@@ -1,4 +1,5 @@
 #include "realtime/protocol/Wire.h"
+#include "support/RawRealtimeClient.h"
 #include "support/RealtimeSuite.h"
 
 #include <asio.hpp>
@@ -13,37 +14,7 @@
 
 namespace {
 
-// A plain blocking client of the wire format, for input no real client would send.
-class RawClient {
-public:
-    explicit RawClient(int port) {
-        socket_.connect(
-            asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-        EXPECT_EQ(next()["k"], "welcome");
-    }
-    void sendBytes(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
-    void send(const std::string& payload) { sendBytes(realtime::wire::frame(payload)); }
-    // The next envelope; null when the server closed the connection.
-    nlohmann::json next() {
-        for (;;) {
-            if (auto payload = reader_.next()) {
-                return nlohmann::json::parse(*payload);
-            }
-            std::array<char, 4096> buffer{};
-            asio::error_code ec;
-            const std::size_t n = socket_.read_some(asio::buffer(buffer), ec);
-            if (ec) {
-                return nullptr;
-            }
-            reader_.feed(buffer.data(), n);
-        }
-    }
-
-private:
-    asio::io_context io_;
-    asio::ip::tcp::socket socket_{io_};
-    realtime::wire::FrameReader reader_;
-};
+using RawClient = testsupport::RawRealtimeClient;
 
 class ServerBadInput : public testsupport::RealtimeSuite {};
 

@@ -1,0 +1,613 @@
+#include "realtime/duel/Duel.h"
+
+#include "realtime/duel/DuelRules.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace realtime {
+
+namespace {
+
+// A small non-negative integer given as a number or as its decimal text (the "str" format sends texts).
+std::optional<int> smallInt(const nlohmann::json& value) {
+    if (value.is_number_integer()) {
+        const auto n = value.get<std::int64_t>();
+        if (n >= 0 && n <= 1000) {
+            return static_cast<int>(n);
+        }
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        int n = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty() && n >= 0 && n <= 1000) {
+            return n;
+        }
+    }
+    return std::nullopt;
+}
+
+int countFace(const std::vector<int>& faces, int face) {
+    return static_cast<int>(std::count(faces.begin(), faces.end(), face));
+}
+
+bool fires(const DuelCard::Ability& ability, const std::vector<int>& faces) {
+    if (ability.activation.empty()) {
+        return false;
+    }
+    for (int face : ability.activation) {
+        if (countFace(faces, face) < countFace(ability.activation, face)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct SideEffect {
+    int damage = 0;
+    int shield = 0;
+    int heal = 0;
+    int alteration = 0; // taken from the other side's damage
+    int malus = 0;      // taken from the other side's shield
+    std::vector<int> fired;
+};
+
+SideEffect effectOf(const DuelCard& card, const std::vector<int>& faces) {
+    SideEffect e;
+    e.damage = countFace(faces, DuelRules::kFaceAttack);
+    e.shield = countFace(faces, DuelRules::kFaceShield);
+    for (std::size_t i = 0; i < card.abilities.size(); ++i) {
+        const auto& a = card.abilities[i];
+        if (!fires(a, faces)) {
+            continue;
+        }
+        e.fired.push_back(static_cast<int>(i));
+        if (a.type == "degat" || a.type == "bonus") {
+            e.damage += a.valeur;
+        } else if (a.type == "bouclier") {
+            e.shield += a.valeur;
+        } else if (a.type == "soin") {
+            e.heal += a.valeur;
+        } else if (a.type == "alteration") {
+            e.alteration += a.valeur;
+        } else if (a.type == "malus") {
+            e.malus += a.valeur;
+        }
+    }
+    return e;
+}
+
+nlohmann::json anim(int id, int time) {
+    return nlohmann::json{{"id", id}, {"time", time}};
+}
+
+} // namespace
+
+Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve, std::chrono::milliseconds fightPause)
+    : dice_(dice), pve_(pve), fightPause_(fightPause) {
+    for (int s = 0; s < 2; ++s) {
+        players_[s].seat = std::move(seats[s]);
+        players_[s].played.assign(players_[s].seat.bench.size(), false);
+        players_[s].stock = DuelRules::kStartStock;
+    }
+    rounds_ = static_cast<int>(std::min(players_[0].seat.bench.size(), players_[1].seat.bench.size()));
+}
+
+std::vector<DuelEvent> Duel::start(TimePoint now) {
+    std::vector<DuelEvent> out;
+    if (phase_ != Phase::NotStarted) {
+        return out;
+    }
+    if (rounds_ == 0) {
+        finish(2, out);
+        return out;
+    }
+    beginRound(now, out);
+    return out;
+}
+
+int Duel::throwsLeft(int seat) const {
+    const auto& p = players_[seat];
+    if (phase_ != Phase::Dice || p.diceDone) {
+        return 0;
+    }
+    return DuelRules::kThrowsPerRound - p.throwsUsed + p.stock;
+}
+
+int Duel::roundThrowsLeft(int seat) const {
+    return std::min(throwsLeft(seat), DuelRules::kThrowsPerRound - players_[seat].throwsUsed);
+}
+
+std::vector<int> Duel::benchOf(int seat) const {
+    std::vector<int> cards;
+    for (std::size_t i = 0; i < players_[seat].played.size(); ++i) {
+        if (!players_[seat].played[i]) {
+            cards.push_back(static_cast<int>(i));
+        }
+    }
+    return cards;
+}
+
+int Duel::benchPosition(int seat, int cardIndex) const {
+    const auto bench = benchOf(seat);
+    const auto it = std::find(bench.begin(), bench.end(), cardIndex);
+    return it == bench.end() ? -1 : static_cast<int>(it - bench.begin());
+}
+
+int Duel::cardId(int seat, int cardIndex) const {
+    return seat * 100 + cardIndex + 1;
+}
+
+std::optional<Duel::TimePoint> Duel::deadline() const {
+    return deadline_;
+}
+
+nlohmann::json Duel::state() const {
+    nlohmann::json s{{"phase", static_cast<int>(phase_)},
+                     {"round", round_},
+                     {"attacker", attacker_},
+                     {"winner", winner_},
+                     {"players", nlohmann::json::array()}};
+    for (const auto& p : players_) {
+        s["players"].push_back({{"played", p.played},
+                                {"chosen", p.chosen},
+                                {"faces", p.faces},
+                                {"throwsUsed", p.throwsUsed},
+                                {"stock", p.stock},
+                                {"diceDone", p.diceDone},
+                                {"score", p.score},
+                                {"lastEmote", p.lastEmote ? p.lastEmote->time_since_epoch().count() : -1}});
+    }
+    s["deadline"] = deadline_ ? deadline_->time_since_epoch().count() : -1;
+    return s;
+}
+
+Duel::Outcome Duel::apply(std::string_view command, const nlohmann::json& params, int seat, TimePoint now) {
+    if (seat == kSpectator) {
+        return {"spectator", {}};
+    }
+    if (seat != 0 && seat != 1) {
+        return {"notInDuel", {}};
+    }
+    if (phase_ == Phase::Over) {
+        return {"duelOver", {}};
+    }
+    if (!params.is_array()) {
+        return {"badParams", {}};
+    }
+    if (command == "playCard") {
+        return playCard(params, seat, now);
+    }
+    if (command == "playDice") {
+        return playDice(params, seat, false, now);
+    }
+    if (command == "validDice") {
+        return playDice(params, seat, true, now);
+    }
+    if (command == "sendEmote") {
+        return sendEmote(params, seat, now);
+    }
+    return {"unknownCommand", {}};
+}
+
+Duel::Outcome Duel::playCard(const nlohmann::json& params, int seat, TimePoint now) {
+    int chooser = -1;
+    if (phase_ == Phase::AttackerChoice) {
+        chooser = attacker_;
+    } else if (phase_ == Phase::DefenderChoice) {
+        chooser = 1 - attacker_;
+    } else {
+        return {"wrongPhase", {}};
+    }
+    if (seat != chooser) {
+        return {"notYourTurn", {}};
+    }
+    if (params.size() != 1) {
+        return {"badParams", {}};
+    }
+    const auto position = smallInt(params[0]);
+    const auto bench = benchOf(seat);
+    if (!position || *position >= static_cast<int>(bench.size())) {
+        return {"noSuchCard", {}};
+    }
+    Outcome out;
+    chooseCard(seat, bench[*position], now, out.events);
+    return out;
+}
+
+Duel::Outcome Duel::playDice(const nlohmann::json& params, int seat, bool valid, TimePoint now) {
+    if (phase_ != Phase::Dice) {
+        return {"wrongPhase", {}};
+    }
+    auto& p = players_[seat];
+    if (p.diceDone) {
+        return {"diceFinal", {}};
+    }
+    if (params.size() != p.faces.size()) {
+        return {"badDice", {}};
+    }
+    std::vector<int> keep;
+    for (const auto& flag : params) {
+        const auto f = smallInt(flag);
+        if (!f || *f > 1) {
+            return {"badDice", {}};
+        }
+        keep.push_back(*f);
+    }
+    const bool allKept = std::all_of(keep.begin(), keep.end(), [](int f) { return f == 1; });
+    if (valid != allKept) {
+        return {"badDice", {}};
+    }
+    Outcome out;
+    if (valid) {
+        p.diceDone = true;
+        out.events.push_back(
+            {seat,
+             "diceResult",
+             {{"nb_retry", 0}, {"stack_try", p.stock}, {"dice_result", std::vector<int>(p.faces.size(), -1)}}});
+    } else {
+        rethrow(seat, keep, out.events);
+    }
+    if (players_[0].diceDone && players_[1].diceDone) {
+        fight(now, out.events);
+    }
+    return out;
+}
+
+Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint now) {
+    if (params.size() != 1) {
+        return {"badParams", {}};
+    }
+    auto& p = players_[seat];
+    const auto id = smallInt(params[0]);
+    if (!id || !p.seat.emotes.contains(*id)) {
+        return {"emoteNotOwned", {}};
+    }
+    if (p.lastEmote && now - *p.lastEmote < DuelRules::kEmoteCooldown) {
+        return {"emoteCooldown", {}};
+    }
+    p.lastEmote = now;
+    Outcome out;
+    toAll("receiveEmote", {{"id_emote", *id}, {"id_sender", p.seat.userId}, {"delay", 0}}, out.events);
+    return out;
+}
+
+void Duel::rethrow(int seat, const std::vector<int>& keep, std::vector<DuelEvent>& out) {
+    auto& p = players_[seat];
+    if (p.throwsUsed < DuelRules::kThrowsPerRound) {
+        ++p.throwsUsed;
+    } else {
+        --p.stock; // throwsLeft() > 0 holds here, so the stock is not empty
+    }
+    std::vector<int> shown(p.faces.size(), -1);
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        if (keep[i] == 0) {
+            p.faces[i] = dice_.face();
+            shown[i] = p.faces[i];
+        }
+    }
+    const int left = throwsLeft(seat);
+    if (left == 0) {
+        p.diceDone = true;
+    }
+    out.push_back({seat, "diceResult", {{"nb_retry", left}, {"stack_try", p.stock}, {"dice_result", shown}}});
+}
+
+void Duel::toAll(const std::string& command, const nlohmann::json& data, std::vector<DuelEvent>& out) const {
+    for (int to : {0, 1, DuelEvent::kSpectators}) {
+        out.push_back({to, command, data});
+    }
+}
+
+void Duel::timer(std::chrono::milliseconds length, int actingSeat, std::vector<DuelEvent>& out) const {
+    const auto seconds = static_cast<int>(length.count() / 1000);
+    for (int to : {0, 1, DuelEvent::kSpectators}) {
+        const int side = (actingSeat == 2 || to == actingSeat) && to != DuelEvent::kSpectators ? 0 : 1;
+        out.push_back({to, "startTimer", nlohmann::json::array({seconds, side}), false});
+    }
+}
+
+nlohmann::json Duel::benchRecords(int seat) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i : benchOf(seat)) {
+        const auto& card = players_[seat].seat.bench[i];
+        nlohmann::json record = card.record.is_object() ? card.record : nlohmann::json::object();
+        record["id"] = cardId(seat, i);
+        record["id_collection"] = card.idCollection;
+        record["user_id"] = players_[seat].seat.userId;
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+nlohmann::json Duel::gameParams(int view) const {
+    const int user = view == kSpectator ? 0 : view;
+    const int opp = 1 - user;
+    const auto& u = players_[user];
+    const auto& o = players_[opp];
+    nlohmann::json params{{"userID_1", u.seat.userId},    {"userID_2", o.seat.userId},
+                          {"user_pseudo", u.seat.pseudo}, {"opp_pseudo", o.seat.pseudo},
+                          {"user_ligue", u.seat.ligue},   {"user_ligue_position", u.seat.liguePosition},
+                          {"opp_ligue", o.seat.ligue},    {"opp_ligue_position", o.seat.liguePosition},
+                          {"user_score", u.score},        {"opp_score", o.score}};
+    if (pve_) {
+        params["pve"] = 1;
+    }
+    if (phase_ != Phase::Over) {
+        params["timer"] = static_cast<int>(DuelRules::kChoiceTime.count() / 1000);
+        params["user_bench"] = benchRecords(user);
+        params["opp_bench"] = benchRecords(opp);
+        // NOTE: a spectator gets no mode: the mode switches the card buttons on, and it has no moves.
+        if (view != kSpectator) {
+            params["stack_try"] = u.stock;
+            params["user_mode_fight"] = user == attacker_ ? 0 : 1;
+        }
+    }
+    return params;
+}
+
+void Duel::beginRound(TimePoint now, std::vector<DuelEvent>& out) {
+    ++round_;
+    attacker_ = (round_ - 1) % 2;
+    for (auto& p : players_) {
+        p.chosen = -1;
+        p.faces.clear();
+        p.throwsUsed = 0;
+        p.diceDone = false;
+    }
+    phase_ = Phase::AttackerChoice;
+    deadline_ = now + DuelRules::kChoiceTime;
+    for (int to : {0, 1, DuelEvent::kSpectators}) {
+        out.push_back({to, "mactchLaunch", gameParams(to)});
+    }
+    timer(DuelRules::kChoiceTime, attacker_, out);
+}
+
+void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEvent>& out) {
+    auto& p = players_[seat];
+    const int position = benchPosition(seat, cardIndex);
+    p.chosen = cardIndex;
+    if (phase_ == Phase::AttackerChoice) {
+        const int defender = 1 - seat;
+        out.push_back({seat, "choiceCard", {{"user_card_active", position}}});
+        out.push_back({defender, "choiceCardDef", {{"opp_card_active", position}}});
+        out.push_back(
+            {DuelEvent::kSpectators, "choiceCard", {{seat == 0 ? "user_card_active" : "opp_card_active", position}}});
+        phase_ = Phase::DefenderChoice;
+        deadline_ = now + DuelRules::kChoiceTime;
+        toAll("endTimer", nlohmann::json::object(), out);
+        timer(DuelRules::kChoiceTime, defender, out);
+        return;
+    }
+    beginDice(now, out);
+}
+
+void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out) {
+    phase_ = Phase::Dice;
+    deadline_ = now + DuelRules::kDiceTime;
+    for (auto& p : players_) {
+        p.faces.resize(DuelRules::kDice);
+        for (auto& face : p.faces) {
+            face = dice_.face();
+        }
+        p.throwsUsed = 1;
+    }
+    toAll("endTimer", nlohmann::json::object(), out);
+    for (int s = 0; s < 2; ++s) {
+        out.push_back({s,
+                       "choiceCard",
+                       {{"user_card_active", benchPosition(s, players_[s].chosen)},
+                        {"opp_card_active", benchPosition(1 - s, players_[1 - s].chosen)},
+                        {"dice_result", players_[s].faces},
+                        {"user_nb_dice", DuelRules::kDice}}});
+    }
+    // The spectator sees both cards but gets no dice of its own to throw.
+    out.push_back({DuelEvent::kSpectators,
+                   "choiceCard",
+                   {{"user_card_active", benchPosition(0, players_[0].chosen)},
+                    {"opp_card_active", benchPosition(1, players_[1].chosen)}}});
+    timer(DuelRules::kDiceTime, 2, out);
+}
+
+void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
+    std::array<SideEffect, 2> effect;
+    for (int s = 0; s < 2; ++s) {
+        effect[s] = effectOf(players_[s].seat.bench[players_[s].chosen], players_[s].faces);
+    }
+    std::array<int, 2> received{};
+    std::array<int, 2> shield{};
+    std::array<bool, 2> dodged{};
+    std::array<bool, 2> beaten{};
+    for (int s = 0; s < 2; ++s) {
+        const int o = 1 - s;
+        const int damage = std::max(0, effect[o].damage - effect[s].alteration);
+        shield[s] = std::max(0, effect[s].shield - effect[o].malus);
+        dodged[s] = countFace(players_[s].faces, DuelRules::kFaceShield) >= DuelRules::kDodgeShields;
+        received[s] = dodged[s] ? 0 : std::max(0, damage - shield[s]);
+    }
+    for (int s = 0; s < 2; ++s) {
+        auto& card = players_[s].seat.bench[players_[s].chosen];
+        int force = std::max(0, card.force - received[s]);
+        if (force > 0) {
+            force = std::min(std::max(card.forceInit, card.force), force + effect[s].heal);
+        }
+        beaten[s] = force == 0;
+        card.force = force;
+        players_[s].played[players_[s].chosen] = true;
+    }
+    int roundWinner = 2;
+    if (beaten[0] != beaten[1]) {
+        roundWinner = beaten[0] ? 1 : 0;
+    } else if (!beaten[0] && received[1] != received[0]) {
+        roundWinner = received[1] > received[0] ? 0 : 1;
+    }
+    if (roundWinner != 2) {
+        ++players_[roundWinner].score;
+    }
+
+    for (int to : {0, 1, DuelEvent::kSpectators}) {
+        const int user = to == DuelEvent::kSpectators ? 0 : to;
+        nlohmann::json list = nlohmann::json::array();
+        auto begin = anim(16, 1500);
+        begin["args"] = {{"user_dice_res", players_[user].faces}, {"opp_dice_res", players_[1 - user].faces}};
+        list.push_back(nlohmann::json::array({begin}));
+        for (int s : {attacker_, 1 - attacker_}) {
+            const int own = cardId(s, players_[s].chosen);
+            const int other = cardId(1 - s, players_[1 - s].chosen);
+            for (int index : effect[s].fired) {
+                auto a = anim(4, 800);
+                a["card_id"] = own;
+                a["value"] = index;
+                a["user_id"] = players_[s].seat.userId;
+                list.push_back(nlohmann::json::array({a}));
+            }
+            nlohmann::json hit;
+            if (dodged[1 - s]) {
+                hit = anim(19, 600);
+                hit["value"] = 0;
+            } else if (received[1 - s] == 0 && shield[1 - s] > 0) {
+                hit = anim(10, 600);
+                hit["value"] = shield[1 - s];
+            } else {
+                hit = anim(3, 600);
+                hit["value"] = received[1 - s];
+            }
+            hit["card_id"] = other;
+            list.push_back(nlohmann::json::array({hit}));
+            if (effect[s].heal > 0 && !beaten[s]) {
+                auto heal = anim(7, 600);
+                heal["card_id"] = own;
+                heal["value"] = effect[s].heal;
+                list.push_back(nlohmann::json::array({heal}));
+            }
+        }
+        nlohmann::json ending = nlohmann::json::array();
+        for (int s = 0; s < 2; ++s) {
+            if (beaten[s]) {
+                auto remove = anim(9, 500);
+                remove["card_id"] = cardId(s, players_[s].chosen);
+                ending.push_back(remove);
+            }
+        }
+        if (roundWinner != 2) {
+            auto score = anim(2, 500);
+            score["user_id"] = players_[roundWinner].seat.userId;
+            score["value"] = players_[roundWinner].score;
+            ending.push_back(score);
+        }
+        if (!ending.empty()) {
+            list.push_back(ending);
+        }
+        auto result = anim(0, 2000);
+        result["value"] = roundWinner == 2 ? 2 : (roundWinner == user ? 0 : 1);
+        result["user_id"] = players_[user].seat.userId;
+        result["scoreUser"] = players_[user].score;
+        result["scoreOpp"] = players_[1 - user].score;
+        list.push_back(nlohmann::json::array({result}));
+        out.push_back({to, "startRound", {{"anim_list", list}}});
+    }
+    toAll("endTimer", nlohmann::json::object(), out);
+    phase_ = Phase::Fight;
+    deadline_ = now + fightPause_;
+}
+
+void Duel::finish(int winner, std::vector<DuelEvent>& out) {
+    phase_ = Phase::Over;
+    winner_ = winner;
+    deadline_.reset();
+    for (int to : {0, 1, DuelEvent::kSpectators}) {
+        const int user = to == DuelEvent::kSpectators ? 0 : to;
+        const int result = winner == 2 ? 2 : (winner == user ? 0 : 1);
+        auto params = gameParams(to);
+        auto match = anim(1, 0);
+        match["value"] = result;
+        match["user_id"] = players_[user].seat.userId;
+        match["scoreUser"] = players_[user].score;
+        match["scoreOpp"] = players_[1 - user].score;
+        params["anim_list"] = nlohmann::json::array({nlohmann::json::array({match})});
+        params["leave_result"] = result;
+        out.push_back({to, "leave", params});
+    }
+}
+
+std::vector<DuelEvent> Duel::advance(TimePoint now) {
+    std::vector<DuelEvent> out;
+    if (!deadline_ || now < *deadline_) {
+        return out;
+    }
+    switch (phase_) {
+    case Phase::AttackerChoice:
+    case Phase::DefenderChoice: {
+        const int seat = phase_ == Phase::AttackerChoice ? attacker_ : 1 - attacker_;
+        chooseCard(seat, benchOf(seat).front(), now, out);
+        break;
+    }
+    case Phase::Dice:
+        for (auto& p : players_) {
+            p.diceDone = true;
+        }
+        fight(now, out);
+        break;
+    case Phase::Fight: {
+        const int needed = rounds_ / 2 + 1;
+        const bool decided = players_[0].score >= needed || players_[1].score >= needed;
+        if (decided || round_ >= rounds_) {
+            const int s0 = players_[0].score;
+            const int s1 = players_[1].score;
+            finish(s0 == s1 ? 2 : (s0 > s1 ? 0 : 1), out);
+        } else {
+            beginRound(now, out);
+        }
+        break;
+    }
+    case Phase::NotStarted:
+    case Phase::Over:
+        break;
+    }
+    return out;
+}
+
+std::vector<DuelEvent> Duel::rejoin(int seat, TimePoint now) const {
+    std::vector<DuelEvent> out;
+    if (phase_ == Phase::NotStarted || phase_ == Phase::Over || (seat != 0 && seat != 1)) {
+        return out;
+    }
+    out.push_back({seat, "mactchLaunch", gameParams(seat)});
+    const auto& own = players_[seat];
+    const auto& other = players_[1 - seat];
+    if (phase_ == Phase::DefenderChoice) {
+        if (seat == attacker_) {
+            out.push_back({seat, "choiceCard", {{"user_card_active", benchPosition(seat, own.chosen)}}});
+        } else {
+            out.push_back({seat, "choiceCardDef", {{"opp_card_active", benchPosition(1 - seat, other.chosen)}}});
+        }
+    } else if (phase_ == Phase::Dice) {
+        nlohmann::json choice{{"user_card_active", benchPosition(seat, own.chosen)},
+                              {"opp_card_active", benchPosition(1 - seat, other.chosen)}};
+        if (!own.diceDone) {
+            choice["dice_result"] = own.faces;
+            choice["user_nb_dice"] = own.faces.size();
+        }
+        out.push_back({seat, "choiceCard", choice});
+    }
+    if (deadline_ && phase_ != Phase::Fight) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - now).count();
+        const int acting = phase_ == Phase::Dice ? seat : (phase_ == Phase::AttackerChoice ? attacker_ : 1 - attacker_);
+        out.push_back({seat, "startTimer",
+                       nlohmann::json::array({std::max<std::int64_t>(0, left), acting == seat ? 0 : 1}), false});
+    }
+    return out;
+}
+
+std::vector<DuelEvent> Duel::forfeit(int seat, TimePoint) {
+    std::vector<DuelEvent> out;
+    if (phase_ == Phase::Over || (seat != 0 && seat != 1)) {
+        return out;
+    }
+    finish(1 - seat, out);
+    return out;
+}
+
+} // namespace realtime

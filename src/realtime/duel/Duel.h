@@ -1,0 +1,133 @@
+#pragma once
+
+#include "realtime/duel/DiceSource.h"
+#include "realtime/duel/DuelCard.h"
+#include "realtime/duel/DuelEvent.h"
+#include "realtime/duel/DuelRules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace realtime {
+
+// The referee of one duel (docs/duel-rules.md), without sockets or a clock: every call takes `now`, and the
+// result lists the commands to send, each built for its recipient's view. A refused command changes nothing.
+//
+//     Duel duel(seats, dice, false);
+//     send(duel.start(now));
+//     Duel::Outcome out = duel.apply("playCard", {"0"}, seat, now);   // out.refusal says why when refused
+//     send(duel.advance(now));                                         // when now reaches duel.deadline()
+class Duel {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    static constexpr int kSpectator = -1;
+
+    enum class Phase { NotStarted, AttackerChoice, DefenderChoice, Dice, Fight, Over };
+
+    struct Seat {
+        int userId = 0;
+        std::string pseudo;
+        std::vector<DuelCard> bench;
+        std::set<int> emotes;
+        int ligue = 0;
+        int liguePosition = 0;
+    };
+
+    struct Outcome {
+        std::string refusal; // empty when accepted
+        std::vector<DuelEvent> events;
+        bool accepted() const { return refusal.empty(); }
+    };
+
+    // `pve`: the game parameters carry the key "pve" (the client then talks to "GameLogicPve").
+    // `fightPause`: the time the clients get to play a round's animations before the next round.
+    Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve,
+         std::chrono::milliseconds fightPause = DuelRules::kFightTime);
+
+    std::vector<DuelEvent> start(TimePoint now);
+    // A player's command; `seat` is 0, 1 or kSpectator.
+    Outcome apply(std::string_view command, const nlohmann::json& params, int seat, TimePoint now);
+    // Runs out the timer when `now` has reached the deadline; nothing otherwise.
+    std::vector<DuelEvent> advance(TimePoint now);
+    // What a seat's player needs to take the duel up again on a new connection: the round's parameters, the
+    // cards on the table, its dice when it still throws, and the running timer.
+    std::vector<DuelEvent> rejoin(int seat, TimePoint now) const;
+    // The seat loses at once (it left, or did not come back in time).
+    std::vector<DuelEvent> forfeit(int seat, TimePoint now);
+
+    std::optional<TimePoint> deadline() const;
+    Phase phase() const { return phase_; }
+    int round() const { return round_; }
+    int attacker() const { return attacker_; }
+    int score(int seat) const { return players_[seat].score; }
+    bool diceDone(int seat) const { return players_[seat].diceDone; }
+    const std::vector<int>& faces(int seat) const { return players_[seat].faces; }
+    int throwsLeft(int seat) const;
+    // The strength left to a card of a seat's bench (by its place in the whole bench).
+    int force(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex].force; }
+    const DuelCard& card(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex]; }
+    // The card a seat plays this round (its place in the whole bench), or -1.
+    int chosen(int seat) const { return players_[seat].chosen; }
+    // Throws left of the round itself, the reroll stock not counted.
+    int roundThrowsLeft(int seat) const;
+    // The unplayed cards of a seat, in the order of its bench in the round's parameters.
+    std::vector<int> benchOf(int seat) const;
+    // 0 or 1 the winner, 2 a draw; only when over.
+    int winner() const { return winner_; }
+    // Everything that decides what happens next, for tests and the room variables.
+    nlohmann::json state() const;
+
+private:
+    struct Player {
+        Seat seat;
+        std::vector<bool> played;
+        int chosen = -1; // index into seat.bench
+        std::vector<int> faces;
+        int throwsUsed = 0;
+        int stock = 0;
+        bool diceDone = false;
+        int score = 0;
+        std::optional<TimePoint> lastEmote;
+    };
+
+    Outcome playCard(const nlohmann::json& params, int seat, TimePoint now);
+    Outcome playDice(const nlohmann::json& params, int seat, bool valid, TimePoint now);
+    Outcome sendEmote(const nlohmann::json& params, int seat, TimePoint now);
+
+    void beginRound(TimePoint now, std::vector<DuelEvent>& out);
+    void chooseCard(int seat, int benchIndex, TimePoint now, std::vector<DuelEvent>& out);
+    void beginDice(TimePoint now, std::vector<DuelEvent>& out);
+    void rethrow(int seat, const std::vector<int>& keep, std::vector<DuelEvent>& out);
+    void fight(TimePoint now, std::vector<DuelEvent>& out);
+    void finish(int winner, std::vector<DuelEvent>& out);
+    void timer(std::chrono::milliseconds length, int actingSeat, std::vector<DuelEvent>& out) const;
+    void toAll(const std::string& command, const nlohmann::json& data, std::vector<DuelEvent>& out) const;
+
+    // The recipient's view: `view` is 0 or 1, or kSpectator (seat 0's side without its moves).
+    nlohmann::json gameParams(int view) const;
+    nlohmann::json benchRecords(int seat) const;
+    int benchPosition(int seat, int cardIndex) const;
+    int cardId(int seat, int cardIndex) const;
+
+    std::array<Player, 2> players_;
+    DiceSource& dice_;
+    bool pve_;
+    std::chrono::milliseconds fightPause_;
+    Phase phase_ = Phase::NotStarted;
+    int round_ = 0;
+    int rounds_ = 0;
+    int attacker_ = 0;
+    int winner_ = -1;
+    std::optional<TimePoint> deadline_;
+};
+
+} // namespace realtime

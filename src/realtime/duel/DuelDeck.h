@@ -1,0 +1,25 @@
+#pragma once
+
+#include "realtime/duel/DuelCard.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace standin {
+class GameContent;
+}
+
+namespace realtime {
+
+// The benches of duels from the game content's decks ("decks", "cartes", "capas"), read by the same reader as
+// the stand-in's, so the server plays exactly the cards the players are shown.
+class DuelDeck {
+public:
+    // The deck ids of the content, ascending.
+    static std::vector<std::int64_t> ids(const standin::GameContent& content);
+    // The cards of one deck in its order; throws std::out_of_range for a deck the content lacks (the
+    // content's reader has checked that its cards and abilities exist).
+    static std::vector<DuelCard> cards(const standin::GameContent& content, std::int64_t deckId);
+};
+
+} // namespace realtime
