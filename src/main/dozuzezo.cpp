@@ -1,3 +1,4 @@
+#include "app/DozuzeZOMobile.h"
 #include "app/assets/ArtSheet.h"
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
@@ -8,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Event.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "platform/window/Runtime.h"
@@ -19,7 +21,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    CLI::App cli{"dozuzezo: the game app (today: the platform's demo scene)"};
+    CLI::App cli{"dozuzezo: the game app"};
     bool headless = false;
     int frames = 0;
     std::string screenshot;
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
     double scale = 0;
     std::vector<std::string> settingsFiles;
     std::vector<std::string> overrides;
-    std::string demoName = "platform";
+    std::string demoName;
     cli.add_flag("--headless", headless, "draw off screen, with no window; time runs as fast as it can");
     cli.add_option("--frames", frames, "quit after this many frames (0: run until the window closes)")
         ->check(CLI::NonNegativeNumber);
@@ -38,10 +40,11 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
         ->check(CLI::ExistingFile);
     cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
-    cli.add_option("--demo", demoName,
-                   "the demo to show: platform, toolkit, form, or sound (the platform scene with the menu music)")
-        ->check(CLI::IsMember({"platform", "toolkit", "form", "sound"}))
-        ->capture_default_str();
+    cli.add_option(
+           "--demo", demoName,
+           "show a demo instead of the game: platform, toolkit, form, or sound (the platform scene with the menu "
+           "music)")
+        ->check(CLI::IsMember({"platform", "toolkit", "form", "sound"}));
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
                    "draw every symbol and picture of the art catalogue into this PNG file, then quit");
@@ -81,7 +84,14 @@ int main(int argc, char** argv) {
         platform::Runtime runtime(options);
         runtime.stage().setColor(0x1B2A49);
         std::shared_ptr<app::SoundMgrGetTimer> sounds;
-        if (demoName == "toolkit") {
+        std::shared_ptr<app::DozuzeZOMobile> game;
+        if (demoName.empty()) {
+            game = std::make_shared<app::DozuzeZOMobile>();
+            runtime.stage().addChild(game);
+            // The app starts once the stage reports its real size, as a device's does after the launch.
+            platform::Event resize(platform::Event::RESIZE);
+            runtime.stage().dispatchEvent(resize);
+        } else if (demoName == "toolkit") {
             runtime.stage().addChild(demo::ToolkitDemo::create());
         } else if (demoName == "form") {
             runtime.stage().addChild(demo::FormDemo::create());
