@@ -4,6 +4,7 @@
 #include "app/assets/Assets.h"
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "app/core/GameSymbols.h"
+#include "app/core/ScreenMgr.h"
 
 namespace app {
 
@@ -23,5 +24,13 @@ std::shared_ptr<ondrel::UIAbstractSkin> DozuzeZOAir::beforeBase(std::shared_ptr<
 DozuzeZOAir::DozuzeZOAir(unsigned /*baseScreenDPI*/, unsigned /*assetsDPI*/,
                          std::shared_ptr<ondrel::UIAbstractSkin> skin)
     : VandroMobile(beforeBase(std::move(skin)), &GameSymbols::registerDozuzeZOAirSymbols) {}
+
+std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createWelcome() {
+    return ScreenMgr::standInScreen("WelcomeQV");
+}
+
+std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createGameInterface(const nlohmann::json& /*params*/) {
+    return ScreenMgr::standInScreen("GameInterfaceDozuzeZO");
+}
 
 } // namespace app

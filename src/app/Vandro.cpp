@@ -8,16 +8,21 @@
 #include "app/core/VandroGateway.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/common/BtnAction.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/tools/Maintenance.h"
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
+#include "framework/events/ListenerMgr.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tween.h"
+
+#include <functional>
 
 namespace app {
 
@@ -35,7 +40,7 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondrel::UIAbstractSkin> skin,
                SymbolRegistration symbols)
     : ondrel::Application(beforeBase(this), baseScreenDPI, assetsDPI, 768, 1024, std::move(skin)), symbols_(symbols),
-      screenMgr_(std::make_shared<ScreenMgr>()) {
+      screenMgr_(std::make_shared<ScreenMgr>(this)) {
     registerUISymbolicTextSymbols();
 }
 
@@ -145,6 +150,159 @@ void Vandro::uncaughtErrorHandler(const std::string& message, int errorId, const
     }
     Globals::gateway->executeWithCallback(ACTION_LOG_ERRORS, {},
                                           {message, errorId, stackTrace, targetDescription, std::string()});
+}
+
+bool Vandro::hasAccess(const std::string& key) const {
+    if (!access_.is_object()) {
+        return true;
+    }
+    auto it = access_.find(key);
+    if (it == access_.end() || it->is_null()) {
+        return true;
+    }
+    if (it->is_boolean()) {
+        return it->get<bool>();
+    }
+    if (it->is_number()) {
+        return it->get<double>() != 0;
+    }
+    if (it->is_string()) {
+        return !it->get<std::string>().empty();
+    }
+    return true;
+}
+
+void Vandro::launchGame(const nlohmann::json& params) {
+    isInGame_ = true;
+    screenMgr_->chargerGameInterface(params);
+    // FIXME: the panel's energy check follows once the player panel exists.
+}
+
+namespace {
+
+// Ends the tweens and delayed calls bound to the object and to everything below it.
+void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object) {
+    if (!object) {
+        return;
+    }
+    platform::Tween::killTweensOf(object);
+    platform::Tween::killDelayedCallsTo(object);
+    if (auto* container = object->asContainer()) {
+        for (int i = 0; i < container->numChildren(); ++i) {
+            killAnimationsBelow(container->getChildAt(i));
+        }
+    }
+}
+
+} // namespace
+
+void Vandro::closeGame() {
+    // FIXME: the real-time client is disconnected and the challenge notices removed once they exist.
+    // Only the duel's own animations end: a global stop would also cut the menus' and popups' tweens short.
+    const std::string key = screenMgr_->currentKey();
+    if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
+        killAnimationsBelow(screenMgr_->getCurrentScreenInstance());
+    }
+    isInGame_ = false;
+    screenMgr_->chargerWelcome();
+}
+
+void Vandro::changeFond(int index) {
+    if (!bg_ || index < 0 || static_cast<std::size_t>(index) >= GuiDef::UI_FOND_LABEL_LIST.size()) {
+        return;
+    }
+    bg_->gotoAndStop(GuiDef::UI_FOND_LABEL_LIST[static_cast<std::size_t>(index)]);
+}
+
+void Vandro::setBtnAction(std::shared_ptr<BtnAction> button) {
+    btnAction_ = std::move(button);
+}
+
+std::shared_ptr<BtnAction> Vandro::activeBtnAction(const std::string& txt, bool megaText) {
+    if (!btnAction_) {
+        return nullptr;
+    }
+    framework::ListenerMgr::removeAllOnTarget(btnAction_);
+    btnAction_->setTxt(txt, megaText);
+    btnAction_->setVisible(true);
+    return btnAction_;
+}
+
+void Vandro::showBtnAction() {
+    if (btnAction_) {
+        btnAction_->setVisible(true);
+        btnAction_->registerClickSound();
+    }
+}
+
+void Vandro::hideBtnAction(bool removeListeners) {
+    if (!btnAction_) {
+        return;
+    }
+    if (removeListeners) {
+        framework::ListenerMgr::removeAllOnTarget(btnAction_);
+    }
+    btnAction_->setVisible(false);
+}
+
+void Vandro::setPlayerPanel(std::shared_ptr<platform::DisplayObject> panel) {
+    playerPanel_ = std::move(panel);
+}
+
+void Vandro::hidePlayerInfo() {
+    // FIXME: the panel's detail menu closes here once the panel exists.
+    if (playerPanel_ && playerPanel_->parent()) {
+        ondrel::LayerManager::removeFromLayer(playerPanel_.get(), LayerDef::LAYER_FOREGROUND);
+    }
+}
+
+void Vandro::showPlayerInfo() {
+    if (playerPanel_ && !playerPanel_->parent()) {
+        ondrel::LayerManager::addToLayer(playerPanel_, LayerDef::LAYER_FOREGROUND);
+    }
+}
+
+bool Vandro::hasBannieres() const {
+    return bannieres_.is_array() && !bannieres_.empty();
+}
+
+void Vandro::publishFB(const std::string& /*sujet*/, const std::string& /*message*/, const std::string& /*url*/,
+                       const std::string& /*urlImg*/) {
+    if (!canPublishFB()) {
+        return;
+    }
+}
+
+void Vandro::adminMessageReceived(const std::string& message) {
+    PopMessageMgr::gI()->showAlertMessage(message);
+}
+
+std::shared_ptr<platform::DisplayObject> Vandro::createWelcome() {
+    return ScreenMgr::standInScreen("Welcome");
+}
+
+std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::json& /*pBoosterEnCours*/,
+                                                                std::shared_ptr<platform::DisplayObject> /*coffre*/) {
+    return ScreenMgr::standInScreen("Boutique");
+}
+
+std::shared_ptr<platform::DisplayObject> Vandro::createPlayerInfos(const nlohmann::json& /*data*/) {
+    return ScreenMgr::standInScreen("PlayerInfos");
+}
+
+std::shared_ptr<platform::DisplayObject> Vandro::createMatchMaking(const std::string& /*pPlayMode*/,
+                                                                   std::int32_t /*pServerTime*/,
+                                                                   const nlohmann::json& /*params*/) {
+    return ScreenMgr::standInScreen("MatchMaking");
+}
+
+std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWidth*/, int /*pHeight*/,
+                                                                       const nlohmann::json& /*pResult*/) {
+    return ScreenMgr::standInScreen("GameMatchResult");
+}
+
+std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& /*params*/) {
+    return ScreenMgr::standInScreen("GameInterface");
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ class UIAbstractSkin;
 
 namespace app {
 
+class BtnAction;
 class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
@@ -56,6 +58,56 @@ public:
     void uncaughtErrorHandler(const std::string& message, int errorId, const std::string& stackTrace,
                               const std::string& targetDescription);
 
+    // Access rights of the reference data: a key with no value, or null, is allowed; otherwise its truth value.
+    bool hasAccess(const std::string& key) const;
+    void setAccess(nlohmann::json access) { access_ = std::move(access); }
+
+    // The duel: from the matchmaking's start to its end (or abandon). closeGame ends only what the duel screen
+    // animated or delayed, then shows the home screen.
+    void launchGame(const nlohmann::json& params);
+    void closeGame();
+    bool isInGame() const { return isInGame_; }
+
+    // Shows the background's frame of the index (menus, duel, login page, dice); nothing before the first initNext.
+    void changeFond(int index);
+
+    // The bottom action button (made hidden by the reference data with a nickname).
+    void setBtnAction(std::shared_ptr<BtnAction> button);
+    // Removes every listener of the button (its click sound too), sets its label, shows it and returns it.
+    std::shared_ptr<BtnAction> activeBtnAction(const std::string& txt, bool megaText = false);
+    void showBtnAction();
+    void hideBtnAction(bool removeListeners = true);
+    const std::shared_ptr<BtnAction>& getBtnAction() const { return btnAction_; }
+
+    // The player panel in the layer "foreground" (made by the reference data).
+    void setPlayerPanel(std::shared_ptr<platform::DisplayObject> panel);
+    const std::shared_ptr<platform::DisplayObject>& playerPanel() const { return playerPanel_; }
+    void hidePlayerInfo();
+    void showPlayerInfo();
+
+    void setBannieres(nlohmann::json bannieres) { bannieres_ = std::move(bannieres); }
+    bool hasBannieres() const;
+
+    // FIXME: the device's sharing service is not built; without it nothing is published and no overlay shows.
+    bool canPublishFB() const { return false; }
+    void publishFB(const std::string& sujet, const std::string& message, const std::string& url,
+                   const std::string& urlImg);
+
+    // The one real-time notice the application object itself acts on: an alert with the message.
+    void adminMessageReceived(const std::string& message);
+
+    // Screen factories; the product variant overrides some. Screens not built yet stand in under their name.
+    virtual std::shared_ptr<platform::DisplayObject> createWelcome();
+    virtual std::shared_ptr<platform::DisplayObject>
+    createBoutique(const nlohmann::json& pBoosterEnCours = nullptr,
+                   std::shared_ptr<platform::DisplayObject> coffreModule = nullptr);
+    virtual std::shared_ptr<platform::DisplayObject> createPlayerInfos(const nlohmann::json& data);
+    virtual std::shared_ptr<platform::DisplayObject>
+    createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
+    virtual std::shared_ptr<platform::DisplayObject> createGameMatchResult(int pWidth, int pHeight,
+                                                                           const nlohmann::json& pResult);
+    virtual std::shared_ptr<platform::DisplayObject> createGameInterface(const nlohmann::json& params);
+
     const std::shared_ptr<ScreenMgr>& screenMgr() const { return screenMgr_; }
     // The answer of "Load_getAnalytics", kept until the analytics facade exists; null before it came.
     const nlohmann::json& analyticsSettings() const { return analyticsSettings_; }
@@ -86,6 +138,11 @@ private:
     nlohmann::json analyticsSettings_;
     std::shared_ptr<platform::MovieClip> bg_;
     std::shared_ptr<platform::DisplayObject> bgHolder_;
+    nlohmann::json access_ = nlohmann::json::object();
+    nlohmann::json bannieres_;
+    bool isInGame_ = false;
+    std::shared_ptr<BtnAction> btnAction_;
+    std::shared_ptr<platform::DisplayObject> playerPanel_;
 };
 
 } // namespace app

@@ -160,6 +160,8 @@ void ControlApi::registerRoutes(BoundedServer& server) {
 
     registerRecord(server, "defines");
     registerRecord(server, "analytics");
+    registerRecord(server, "pageLog");
+    registerRecord(server, "storesUrl");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

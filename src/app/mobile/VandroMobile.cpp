@@ -142,8 +142,7 @@ void VandroMobile::callbackNoMaintenance(const nlohmann::json& /*answer*/) {
     if (blockShown_) {
         auto popups = PopMessageMgr::gI();
         const auto& shown = popups->currentDescriptor();
-        if (shown && shown->type() == "block" &&
-            (shown->message() == NO_ANSWER || shown->message() == NO_ANSWER_FR)) {
+        if (shown && shown->type() == "block" && (shown->message() == NO_ANSWER || shown->message() == NO_ANSWER_FR)) {
             popups->closeCurrentPopup();
         }
         blockShown_ = false;
@@ -167,8 +166,8 @@ void VandroMobile::onDefines(const nlohmann::json& answer) {
 
 std::string VandroMobile::chosenLanguage() const {
     if (framework::DB::isConnected()) {
-        nlohmann::json stored = framework::DB::getVar("SELECT value FROM options WHERE key = ?", "value",
-                                                      std::string("langue"));
+        nlohmann::json stored =
+            framework::DB::getVar("SELECT value FROM options WHERE key = ?", "value", std::string("langue"));
         if (stored.is_string() && !stored.get<std::string>().empty()) {
             return stored.get<std::string>();
         }

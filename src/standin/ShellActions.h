@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+namespace standin {
+
+class DataStore;
+class Gateway;
+
+// The actions of the app's shell around its screens: "Load_log_page" (each screen shown, kept with its time in the
+// record "pageLog") and "Load_getStoresUrl" (the store addresses of the record "storesUrl").
+class ShellActions {
+public:
+    // The page log keeps the latest entries only.
+    static constexpr std::size_t kMaxPageLog = 500;
+
+    static void install(Gateway& gateway, DataStore& data);
+};
+
+} // namespace standin
