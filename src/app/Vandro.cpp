@@ -196,7 +196,7 @@ void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object)
 
 } // namespace
 
-void Vandro::closeGame() {
+void Vandro::endGameForMaintenance() {
     // FIXME: the real-time client is disconnected and the challenge notices removed once they exist.
     // Only the duel's own animations end: a global stop would also cut the menus' and popups' tweens short.
     const std::string key = screenMgr_->currentKey();
@@ -204,6 +204,10 @@ void Vandro::closeGame() {
         killAnimationsBelow(screenMgr_->getCurrentScreenInstance());
     }
     isInGame_ = false;
+}
+
+void Vandro::closeGame() {
+    endGameForMaintenance();
     screenMgr_->chargerWelcome();
 }
 

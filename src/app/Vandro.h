@@ -67,6 +67,8 @@ public:
     void launchGame(const nlohmann::json& params);
     void closeGame();
     bool isInGame() const { return isInGame_; }
+    // A maintenance that starts during a duel ends it as closeGame does, without going home (the overlay shows).
+    void endGameForMaintenance();
 
     // Shows the background's frame of the index (menus, duel, login page, dice); nothing before the first initNext.
     void changeFond(int index);

@@ -20,9 +20,9 @@ void ShellActions::install(Gateway& gateway, DataStore& data) {
         if (!log.is_array()) {
             log = nlohmann::json::array();
         }
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+        const auto now =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         log.push_back({{"page", call.params[0]}, {"time", now}});
         if (log.size() > kMaxPageLog) {
             log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - kMaxPageLog));

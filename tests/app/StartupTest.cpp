@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ TEST_F(Startup, AsksForAnalyticsMaintenanceAndDefinesInTurnThenShowsTheLoginPage
     ASSERT_TRUE(app::Globals::gateway);
     EXPECT_EQ(app::Globals::urlrootI18n, standin().baseUrl() + "i18n/");
     settle();
-    // The login page is the first screen shown, and reported.
-    EXPECT_EQ(actions(), (std::vector<std::string>{"Load_getAnalytics", "Game_checkMaintenance", "Load_get_defines",
-                                                   "Load_log_page"}));
+    // The first two go out together and may arrive in either order; the defines wait for the maintenance check,
+    // and the login page is the first screen shown, and reported.
+    std::vector<std::string> got = actions();
+    ASSERT_EQ(got.size(), 4u);
+    std::sort(got.begin(), got.begin() + 2);
+    EXPECT_EQ(got, (std::vector<std::string>{"Game_checkMaintenance", "Load_getAnalytics", "Load_get_defines",
+                                             "Load_log_page"}));
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     EXPECT_FALSE(app->launchTimer());
     EXPECT_TRUE(app->analyticsSettings().is_object());

@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
+#include "platform/time/RealClock.h"
 #include "platform/time/Timer.h"
 #include "platform/tween/Tween.h"
 #include "platform/window/Runtime.h"
@@ -97,10 +98,18 @@ protected:
     }
     // Lets every request in flight be answered, and what the answers send in turn.
     void settle() {
-        ASSERT_TRUE(runtime->loop().runUntil([] { return platform::HttpClient::instance().activeTransfers() == 0; },
-                                             20000));
+        ASSERT_TRUE(
+            runtime->loop().runUntil([] { return platform::HttpClient::instance().activeTransfers() == 0; }, 20000));
     }
     void advance(double ms) { runtime->loop().advance(ms); }
+    // A tap on the middle of an object on the stage.
+    void tapOn(const platform::DisplayObject& object) {
+        auto& stage = runtime->stage();
+        platform::Rectangle r = object.getBounds(&stage);
+        stage.pointerMove(r.x + r.width / 2, r.y + r.height / 2);
+        stage.pointerDown(r.x + r.width / 2, r.y + r.height / 2);
+        stage.pointerUp(r.x + r.width / 2, r.y + r.height / 2);
+    }
 
     // The gateway actions the stand-in received, oldest first.
     std::vector<std::string> actions() const {
@@ -120,7 +129,9 @@ protected:
     }
     std::string screenKey() const { return app->screenMgr()->currentKey(); }
 
-    std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
+    // The clock starts at the wall clock's time: the stand-in decides with its own whether a maintenance is on.
+    std::shared_ptr<platform::FakeClock> clock =
+        std::make_shared<platform::FakeClock>(platform::RealClock().unixMillis());
     std::unique_ptr<platform::Runtime> runtime;
     std::shared_ptr<app::DozuzeZOMobile> app;
     std::filesystem::path storage;

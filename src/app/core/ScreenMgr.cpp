@@ -5,11 +5,17 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/LayerDef.h"
+#include "app/tools/Maintenance.h"
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/Translator.h"
+#include "framework/mobile/ConfigXMLManager.h"
+#include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/core/Application.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
+#include "platform/services/Opener.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
 
@@ -366,18 +372,151 @@ std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::str
     return screen;
 }
 
-void ScreenMgr::displayGatewayLoadingScreen(const nlohmann::json& /*arg*/) {
-    // FIXME: the waiting overlays are not built yet.
+namespace {
+
+platform::Rectangle screenBounds() {
+    auto* root = ondrel::Application::instance();
+    auto bounds = root ? root->boundsScaled() : std::nullopt;
+    return bounds.value_or(platform::Rectangle{0, 0, 768, 1024});
+}
+
+std::shared_ptr<platform::TextField> waitingText(const std::string& text, double width) {
+    auto field = std::make_shared<platform::TextField>();
+    field->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 24, 0xFFFFFF, true));
+    field->setWordWrap(true);
+    field->setWidth(width);
+    field->setHeight(200);
+    field->setSelectable(false);
+    field->setText(text);
+    return field;
+}
+
+} // namespace
+
+void ScreenMgr::displayGatewayLoadingScreen(const nlohmann::json& arg) {
+    // The maintenance overlay stays whatever the gateway asks.
+    if (currentKey_ == KEY_MAINTENANCE) {
+        return;
+    }
+    framework::LogMgr::log("ScreenMgr :: displayGatewayLoadingScreen", arg);
+    if (arg.is_string()) {
+        const platform::Rectangle bounds = screenBounds();
+        if (!gatewayLoadingScreen_) {
+            gatewayLoadingScreen_ = std::make_shared<ondrel::UIGroup>();
+            gatewayLoadingScreen_->setName("gatewayLoadingScreen");
+            gatewayLoadingScreen_->setCleanOnRemove(false);
+        }
+        gatewayLoadingScreen_->setWidth(bounds.width);
+        gatewayLoadingScreen_->setHeight(bounds.height);
+        gatewayLoadingScreen_->setBackgroundColor(0.0);
+        gatewayLoadingScreen_->setBackgroundAlpha(0.5);
+        gatewayLoadingScreen_->removeChildren();
+        auto text = waitingText(arg.get<std::string>(), 290);
+        text->setX((bounds.width - 290) / 2);
+        text->setY((bounds.height - 200) / 2);
+        gatewayLoadingScreen_->addChild(text);
+        ondrel::LayerManager::addToLayer(gatewayLoadingScreen_, LayerDef::LAYER_POPUP);
+    } else if (arg.is_boolean() && !arg.get<bool>() && gatewayLoadingScreen_ && gatewayLoadingScreen_->parent()) {
+        ondrel::LayerManager::removeFromLayer(gatewayLoadingScreen_.get(), LayerDef::LAYER_POPUP);
+    }
+}
+
+void ScreenMgr::displayLoadingScreen(const nlohmann::json& arg) {
+    framework::LogMgr::log("ScreenMgr - displayLoadingScreen", arg);
+    if (arg.is_string()) {
+        const platform::Rectangle bounds = screenBounds();
+        if (!loadingScreen_) {
+            loadingScreen_ = std::make_shared<platform::Sprite>();
+            loadingScreen_->setName("loadingScreen");
+        }
+        loadingScreen_->removeChildren();
+        loadingScreen_->graphics().clear();
+        loadingScreen_->graphics().beginFill(0x000000, 0.5);
+        loadingScreen_->graphics().drawRect(0, 0, bounds.width, bounds.height);
+        loadingScreen_->graphics().endFill();
+        const std::string text = arg.get<std::string>();
+        const double width = text.empty() ? 250 : 464;
+        auto field = waitingText(text, width);
+        field->setX((bounds.width - width) / 2);
+        field->setY(text.empty() ? bounds.height / 2 : bounds.height / 2 - 40);
+        loadingScreen_->addChild(field);
+        ondrel::LayerManager::addToLayer(loadingScreen_, LayerDef::LAYER_POPUP);
+    } else if (arg.is_boolean() && !arg.get<bool>() && loadingScreen_ && loadingScreen_->parent()) {
+        ondrel::LayerManager::removeFromLayer(loadingScreen_.get(), LayerDef::LAYER_POPUP);
+        loadingScreen_.reset();
+    }
 }
 
 void ScreenMgr::chargerVersion(const std::string& minVersion) {
-    // FIXME: the update alert with the store link is not built yet; a block popup says what is required.
     versionRequired_ = true;
-    PopMessageMgr::gI()->showBlockMessage("Version " + minVersion + " required");
+    ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
+    // FIXME: the splash image fades out here (0.2 s) once the life cycle brings it.
+    const std::string current = framework::ConfigXMLManager::getOption(framework::ConfigXMLManager::VERSION_NUMBER);
+    const std::string message = framework::Translator::tr(
+        "_MOBILE_UPDATE_REQUIRED",
+        "Tolmire Derav version {0} ou ultérieure est nécessaire.\n(Version actuelle : {1})\nMerci de mettre à jour le "
+        "jeu pour pouvoir continuer à jouer.",
+        minVersion, current);
+    std::vector<IPopMessageMgr::Button> buttons{
+        {framework::Translator::tr("_MOBILE_UPDATE_GET", "Obtenir la nouvelle version"), {}}};
+    PopMessageMgr::gI()->showAlertMessage(
+        message, [](const nlohmann::json&) { openStore(); }, std::move(buttons));
+}
+
+void ScreenMgr::openStore() {
+    if (!Globals::gateway) {
+        return;
+    }
+    Globals::gateway->executeWithCallback(ACTION_STORES_URL, [](const nlohmann::json& answer) {
+        std::string url;
+        auto field = [&answer](const char* name) {
+            return answer.contains(name) && answer[name].is_string() ? answer[name].get<std::string>() : std::string();
+        };
+        if (framework::DeviceInfo::device() == framework::DeviceInfo::IOS_DEVICE) {
+            url = field("ios");
+        } else if (!framework::DeviceInfo::isAmazon()) {
+            url = field("android");
+        }
+        // The opener sends only http(s) addresses out, never through a shell.
+        if (!url.empty()) {
+            platform::Opener::current()->open(url);
+        }
+    });
 }
 
 void ScreenMgr::afficherMaintenance() {
-    // FIXME: the maintenance overlay is not built yet.
+    auto maintenance = Maintenance::gI();
+    const bool active = maintenance->isActiveGame();
+    if (active && currentKey_ != KEY_MAINTENANCE) {
+        if (app_) {
+            app_->hideBtnAction(true);
+            app_->hidePlayerInfo();
+            // A duel under way ends the way every duel ends, so that its client and animations stop.
+            if (app_->isInGame()) {
+                app_->endGameForMaintenance();
+            }
+        }
+        ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
+        displayGatewayLoadingScreen(framework::Translator::getForceTranslation("_MAINTENANCE", "MAINTENANCE*"));
+        if (auto badge = maintenance->clipMaintenance(); badge && gatewayLoadingScreen_) {
+            const platform::Rectangle bounds = screenBounds();
+            badge->setX((bounds.width - badge->width()) / 2);
+            badge->setY(bounds.height / 2 + 50);
+            gatewayLoadingScreen_->addChild(badge);
+        }
+        reset();
+        // FIXME: the splash image fades out here once the life cycle brings it.
+        currentKey_ = KEY_MAINTENANCE;
+    } else if (!active && currentKey_ == KEY_MAINTENANCE) {
+        currentKey_.clear();
+        displayGatewayLoadingScreen(false);
+        if (app_ && app_->playerPanel()) {
+            app_->playerPanel()->setVisible(true);
+            chargerWelcome();
+        } else {
+            chargerLoginPage();
+        }
+    }
 }
 
 } // namespace app

@@ -12,6 +12,11 @@
 
 namespace platform {
 class DisplayObject;
+class Sprite;
+} // namespace platform
+
+namespace ondrel {
+class UIGroup;
 }
 
 namespace app {
@@ -26,6 +31,7 @@ class Vandro;
 class ScreenMgr final : public IScreenMgr {
 public:
     static constexpr const char* ACTION_LOG_PAGE = "Load_log_page";
+    static constexpr const char* ACTION_STORES_URL = "Load_getStoresUrl";
 
     static constexpr const char* KEY_WELCOME = "welcome";
     static constexpr const char* KEY_BOUTIQUE = "boutique";
@@ -107,6 +113,10 @@ public:
     void displayGatewayLoadingScreen(const nlohmann::json& arg) override;
     void chargerVersion(const std::string& minVersion) override;
     void afficherMaintenance() override;
+    // A text: the general waiting overlay with it; false: takes it away (the next one is made anew).
+    void displayLoadingScreen(const nlohmann::json& arg);
+    const std::shared_ptr<ondrel::UIGroup>& gatewayLoadingScreen() const { return gatewayLoadingScreen_; }
+    const std::shared_ptr<platform::Sprite>& loadingScreen() const { return loadingScreen_; }
 
     // A plain screen that says which screen it stands for, until that screen is built.
     static std::shared_ptr<platform::DisplayObject> standInScreen(const std::string& title);
@@ -129,11 +139,15 @@ private:
     // The chrome, then the screen is built (it may read the panel and the button), placed and shown.
     void load(const char* key, const Chrome& chrome, const Builder& build, bool keyed = true);
     bool allowedFriends() const;
+    // Asks the server for the store addresses and opens the device's store page.
+    static void openStore();
 
     Vandro* app_;
     std::string currentKey_;
     std::shared_ptr<platform::DisplayObject> tmp_;
     bool versionRequired_ = false;
+    std::shared_ptr<ondrel::UIGroup> gatewayLoadingScreen_;
+    std::shared_ptr<platform::Sprite> loadingScreen_;
 };
 
 } // namespace app

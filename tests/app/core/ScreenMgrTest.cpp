@@ -4,9 +4,9 @@
 #include "app/gui/common/BtnAction.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/core/managers/LayerManager.h"
-#include "platform/tween/Tween.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
+#include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +152,9 @@ TEST_F(Screens, AShowingScreenIsNotReloadedExceptTheFiveThatAreRebuiltEachTime) 
 TEST_F(Screens, FriendScreensNeedTheFriendsAccessAndTheRankingFollowsTheLeagues) {
     app->setAccess({{"amis", false}, {"ligues", 0}});
     screens().chargerHistory();
-    for (auto open : std::vector<std::function<void()>>{[this] { screens().chargerAmis(); },
-                                                         [this] { screens().chargerDefis(); },
-                                                         [this] { screens().chargerInvitations(); }}) {
+    for (auto open :
+         std::vector<std::function<void()>>{[this] { screens().chargerAmis(); }, [this] { screens().chargerDefis(); },
+                                            [this] { screens().chargerInvitations(); }}) {
         open();
         EXPECT_EQ(screenKey(), "history");
     }
