@@ -5,6 +5,8 @@
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
+#include "app/core/ServerDefMgr.h"
+#include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
@@ -17,9 +19,20 @@
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
+#include "platform/events/IOErrorEvent.h"
+#include "platform/events/SecurityErrorEvent.h"
+#include "platform/events/TimerEvent.h"
+#include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLRequestMethod.h"
+#include "platform/net/URLVariables.h"
+#include "platform/time/Loop.h"
+#include "platform/time/Timer.h"
 #include "platform/tween/Tween.h"
 
 #include <functional>
@@ -45,6 +58,7 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 }
 
 Vandro::~Vandro() {
+    stopPolls();
     if (Globals::app == this) {
         Globals::app = nullptr;
     }
@@ -101,8 +115,125 @@ void Vandro::setLang(const std::string& code) {
 }
 
 void Vandro::logout() {
+    stopPolls();
+    if (Globals::gateway) {
+        Globals::gateway->dropPendingRelogs();
+    }
+    try {
+        TolmireVandroCache cache;
+        cache.removeAutoLog();
+        cache.removeToken();
+    } catch (const platform::Error& e) {
+        framework::LogMgr::logAlert(framework::LogMgr::ERROR,
+                                    "Vandro :: the key-value store cannot be written:", e.what());
+    }
+    playerInfo_.reset();
+    screenMgr_->reset();
     loadLoginScreen();
 }
+
+void Vandro::startPolls() {
+    if (!tickTimer_) {
+        tickTimer_ = std::make_shared<platform::Timer>(kTickMs, 0);
+        framework::ListenerMgr::addListener(
+            tickTimer_, platform::TimerEvent::TIMER,
+            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) { tick(); }));
+        tickTimer_->start();
+    }
+    if (!tickAmisTimer_ && hasAccess("amis")) {
+        const nlohmann::json period = ServerDefMgr::getDefine("TICK_AMIS_PERIODE");
+        const double ms = period.is_number() && period.get<double>() > 0 ? period.get<double>() : kDefaultTickAmisMs;
+        tickAmisTimer_ = std::make_shared<platform::Timer>(ms, 0);
+        framework::ListenerMgr::addListener(
+            tickAmisTimer_, platform::TimerEvent::TIMER,
+            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) { tick_amis(); }));
+        tickAmisTimer_->start();
+    }
+    tick();
+}
+
+void Vandro::stopPolls() {
+    for (auto* timer : {&tickTimer_, &tickAmisTimer_}) {
+        if (*timer) {
+            (*timer)->reset();
+            framework::ListenerMgr::removeAllOnTarget(*timer);
+            timer->reset();
+        }
+    }
+    if (loaderAmis_) {
+        loaderAmis_->close();
+    }
+}
+
+bool Vandro::pollsRunning() const {
+    return (tickTimer_ && tickTimer_->running()) || (tickAmisTimer_ && tickAmisTimer_->running());
+}
+
+void Vandro::tick() {
+    if (!Globals::gateway) {
+        return;
+    }
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    Globals::gateway->executeWithCallback(ACTION_TICK, [weak](const nlohmann::json& answer) {
+        if (auto self = weak.lock()) {
+            self->onResultTick(answer);
+        }
+    });
+}
+
+void Vandro::onResultTick(const nlohmann::json& answer) {
+    auto display = answer.find("display");
+    if (display != answer.end() && display->is_array()) {
+        for (const auto& entry : *display) {
+            const auto data = entry.is_object() ? entry.find("data") : entry.end();
+            if (!entry.is_object() || data == entry.end() || !data->is_string()) {
+                continue;
+            }
+            if (auto panel = platform::JsonText::tryDecode(data->get<std::string>())) {
+                PopMessageMgr::gI()->constructDisplay(*panel);
+            }
+        }
+    }
+    // FIXME: the administrator monitor's count of connected players comes with the monitor.
+}
+
+void Vandro::tick_amis() {
+    if (!playerInfo_ || !Globals::urlroot) {
+        return;
+    }
+    // Built anew each time: after a relog the gateway carries another session, and the poll must carry it too.
+    platform::URLRequest request(*Globals::urlroot + "tick_amis.php", platform::URLRequestMethod::POST);
+    platform::URLVariables form;
+    form.set("PHPSESSID",
+             Globals::gateway && Globals::gateway->phpSessionId() ? *Globals::gateway->phpSessionId() : std::string());
+    request.data = form;
+    if (!loaderAmis_) {
+        loaderAmis_ = std::make_shared<platform::URLLoader>();
+        loaderAmis_->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) { onRequestResponseAmis(); });
+        // A failed poll is ignored: the next one comes with the timer.
+        loaderAmis_->addEventListener(platform::IOErrorEvent::IO_ERROR, [](platform::Event&) {});
+        loaderAmis_->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR, [](platform::Event&) {});
+    }
+    if (auto* loop = platform::Loop::currentOrNull()) {
+        ping_ = loop->now();
+    }
+    loaderAmis_->close();
+    loaderAmis_->load(request);
+}
+
+void Vandro::onRequestResponseAmis() {
+    auto answer = platform::JsonText::tryDecode(loaderAmis_->data());
+    if (!answer || !answer->is_object()) {
+        return;
+    }
+    if (auto amis = amis_.lock()) {
+        amis->updateAmis(*answer);
+    } else {
+        updateAmis(*answer);
+    }
+}
+
+void Vandro::updateAmis(const nlohmann::json& /*answer*/) {}
 
 void Vandro::loadLoginScreen() {
     screenMgr_->chargerLoginPage();

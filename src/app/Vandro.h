@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/IGatewayApplication.h"
+#include "app/gui/amis/IAmisDelegate.h"
 #include "ondrel/core/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@
 namespace platform {
 class DisplayObject;
 class MovieClip;
+class Timer;
+class URLLoader;
 } // namespace platform
 
 namespace ondrel {
@@ -27,7 +30,7 @@ class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
 // asks for the analytics settings at start-up and takes over from the login page (initNext).
-class Vandro : public ondrel::Application, public IGatewayApplication {
+class Vandro : public ondrel::Application, public IGatewayApplication, public IAmisDelegate {
 public:
     // The product's registration of the rich-text symbols (a constructor cannot reach a subclass's override).
     using SymbolRegistration = void (*)();
@@ -42,10 +45,10 @@ public:
     // Stores the code; "ru" swaps the two display fonts for one that has Cyrillic letters.
     void setLang(const std::string& code);
 
-    // FIXME: logging out (stopping the polls, the stored token) comes with the life cycle; today it shows the login
-    // page again.
+    // Ends the session: the polls stop, the stored token and the relogs waiting for it go, the screen manager forgets
+    // its screen, and the login page shows.
     void logout() override;
-    std::shared_ptr<IPlayerInfos> playerInfos() const override { return nullptr; }
+    std::shared_ptr<IPlayerInfos> playerInfos() const override { return playerInfo_; }
     std::shared_ptr<IHolderCards> holderCards() const override { return nullptr; }
 
     // Called by the login page once a player is in: a new background, then the reference data.
@@ -95,6 +98,25 @@ public:
     void publishFB(const std::string& sujet, const std::string& message, const std::string& url,
                    const std::string& urlImg);
 
+    // The periodic polls of a logged-in player: the server tick every 20 s (one at once), and the friends poll at the
+    // server's period when the player has the friends access. Started by the reference data; again only sends a tick.
+    void startPolls();
+    void stopPolls();
+    bool pollsRunning() const;
+    // One friends poll now (screens ask for one too); a poll in flight is abandoned.
+    void tick_amis();
+    void onResultTick(const nlohmann::json& answer);
+    // The friends service hands each decoded poll answer on; without one the answer comes straight here.
+    void setFriendsService(std::weak_ptr<IAmisDelegate> amis) { amis_ = std::move(amis); }
+    // FIXME: the challenge notices are slid in once the friend rows exist.
+    void updateAmis(const nlohmann::json& answer) override;
+    // The player's record once logged in (the reference data sets it).
+    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player) { playerInfo_ = std::move(player); }
+
+    static constexpr const char* ACTION_TICK = "Game_tick";
+    static constexpr double kTickMs = 20000;
+    static constexpr double kDefaultTickAmisMs = 3000;
+
     // The one real-time notice the application object itself acts on: an alert with the message.
     void adminMessageReceived(const std::string& message);
 
@@ -129,6 +151,8 @@ protected:
     virtual void onLoadInfos(const nlohmann::json& answer);
 
 private:
+    void tick();
+    void onRequestResponseAmis();
     // Hands the gateway and the maintenance state the services they call.
     void connectServices();
     // What runs before the toolkit root is built; gives the layer names for it.
@@ -145,6 +169,12 @@ private:
     bool isInGame_ = false;
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
+    std::shared_ptr<IPlayerInfos> playerInfo_;
+    std::shared_ptr<platform::Timer> tickTimer_;
+    std::shared_ptr<platform::Timer> tickAmisTimer_;
+    std::shared_ptr<platform::URLLoader> loaderAmis_;
+    std::weak_ptr<IAmisDelegate> amis_;
+    double ping_ = 0;
 };
 
 } // namespace app

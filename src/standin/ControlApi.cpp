@@ -162,6 +162,7 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "analytics");
     registerRecord(server, "pageLog");
     registerRecord(server, "storesUrl");
+    registerRecord(server, "tickPanels");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

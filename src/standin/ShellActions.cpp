@@ -31,6 +31,13 @@ void ShellActions::install(Gateway& gateway, DataStore& data) {
         return nlohmann::json{{"success", true}};
     });
 
+    // The server's panels and the number of connected players, as the record "tickPanels" holds them.
+    data.setDefault("tickPanels", {{"display", nlohmann::json::array()}});
+    gateway.registerAction("Game_tick", [&data](const Gateway::Call&) {
+        nlohmann::json tick = data.get("tickPanels");
+        return tick.is_object() ? tick : nlohmann::json::object();
+    });
+
     gateway.registerAction("Load_getStoresUrl", [&data](const Gateway::Call&) {
         nlohmann::json stores = data.get("storesUrl");
         return stores.is_object() ? stores : nlohmann::json::object();

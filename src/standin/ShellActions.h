@@ -8,7 +8,8 @@ class DataStore;
 class Gateway;
 
 // The actions of the app's shell around its screens: "Load_log_page" (each screen shown, kept with its time in the
-// record "pageLog") and "Load_getStoresUrl" (the store addresses of the record "storesUrl").
+// record "pageLog"), "Load_getStoresUrl" (the store addresses of the record "storesUrl") and "Game_tick" (the
+// record "tickPanels").
 class ShellActions {
 public:
     // The page log keeps the latest entries only.
