@@ -1,6 +1,7 @@
 #include "app/DozuzeZOMobile.h"
 #include "app/assets/ArtSheet.h"
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
+#include "app/mobile/LaunchChannel.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "main/demo/DemoScene.h"
 #include "main/demo/FormDemo.h"
@@ -38,13 +39,18 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "stage height")->check(CLI::Range(64, 8192))->capture_default_str();
     cli.add_option("--scale", scale, "window scale (0 fits the desktop)")->check(CLI::Range(0.0, 8.0));
     cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
-        ->check(CLI::ExistingFile);
-    cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
+        ->check(CLI::ExistingFile)
+        ->allow_extra_args(false);
+    cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)")->allow_extra_args(false);
     cli.add_option(
            "--demo", demoName,
            "show a demo instead of the game: platform, toolkit, form, or sound (the platform scene with the menu "
            "music)")
         ->check(CLI::IsMember({"platform", "toolkit", "form", "sound"}));
+    std::vector<std::string> links;
+    cli.add_option("links", links,
+                   "launch links of the app's schemes (dozuzezo:key=value&...); with the game already "
+                   "running they go to that instance");
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
                    "draw every symbol and picture of the art catalogue into this PNG file, then quit");
@@ -71,6 +77,10 @@ int main(int argc, char** argv) {
             app::ArtSheet::write(app::AssetsInterfaceDozuzeZO(), artSheet);
             return 0;
         }
+        // A second launch hands its links to the running game and ends.
+        if (demoName.empty() && !headless && app::LaunchChannel::handOver(app::LaunchChannel::defaultPath(), links)) {
+            return 0;
+        }
         platform::RuntimeOptions options;
         options.headless = headless;
         options.width = width;
@@ -85,12 +95,23 @@ int main(int argc, char** argv) {
         runtime.stage().setColor(0x1B2A49);
         std::shared_ptr<app::SoundMgrGetTimer> sounds;
         std::shared_ptr<app::DozuzeZOMobile> game;
+        std::unique_ptr<app::LaunchChannel> launches;
         if (demoName.empty()) {
             game = std::make_shared<app::DozuzeZOMobile>();
             runtime.stage().addChild(game);
             // The app starts once the stage reports its real size, as a device's does after the launch.
             platform::Event resize(platform::Event::RESIZE);
             runtime.stage().dispatchEvent(resize);
+            game->invokeHandler(std::vector<nlohmann::json>(links.begin(), links.end()));
+            if (!headless) {
+                std::weak_ptr<app::DozuzeZOMobile> weak = game;
+                launches = std::make_unique<app::LaunchChannel>(runtime.loop(), app::LaunchChannel::defaultPath(),
+                                                                [weak](const std::vector<nlohmann::json>& arguments) {
+                                                                    if (auto running = weak.lock()) {
+                                                                        running->invokeHandler(arguments);
+                                                                    }
+                                                                });
+            }
         } else if (demoName == "toolkit") {
             runtime.stage().addChild(demo::ToolkitDemo::create());
         } else if (demoName == "form") {

@@ -38,6 +38,23 @@ void ShellActions::install(Gateway& gateway, DataStore& data) {
         return tick.is_object() ? tick : nlohmann::json::object();
     });
 
+    // The pairs of launch links, kept in the record "openParams" as they came (the latest value of each key).
+    data.setDefault("openParams", nlohmann::json::object());
+    gateway.registerAction("Load_open_params", [&data](const Gateway::Call& call) {
+        if (call.params.empty() || !call.params[0].is_object()) {
+            throw Gateway::Error("bad_params", "Load_open_params needs the record of pairs");
+        }
+        nlohmann::json kept = data.get("openParams");
+        if (!kept.is_object()) {
+            kept = nlohmann::json::object();
+        }
+        for (auto it = call.params[0].begin(); it != call.params[0].end(); ++it) {
+            kept[it.key()] = it.value();
+        }
+        data.set("openParams", kept);
+        return nlohmann::json{{"success", true}, {"internalCalls", nlohmann::json::array()}};
+    });
+
     gateway.registerAction("Load_getStoresUrl", [&data](const Gateway::Call&) {
         nlohmann::json stores = data.get("storesUrl");
         return stores.is_object() ? stores : nlohmann::json::object();

@@ -9,7 +9,7 @@ class Gateway;
 
 // The actions of the app's shell around its screens: "Load_log_page" (each screen shown, kept with its time in the
 // record "pageLog"), "Load_getStoresUrl" (the store addresses of the record "storesUrl") and "Game_tick" (the
-// record "tickPanels").
+// record "tickPanels") and "Load_open_params" (the pairs of launch links, kept in the record "openParams").
 class ShellActions {
 public:
     // The page log keeps the latest entries only.

@@ -4,8 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -40,6 +44,30 @@ public:
 
     void init(platform::Event* event = nullptr) override;
 
+    static constexpr const char* ACTION_OPEN_PARAMS = "Load_open_params";
+    // The back key of Android devices.
+    static constexpr unsigned kBackKeyCode = 16777238;
+
+    // The launch's arguments (at start, and for each later launch with a link): links of the app's schemes give
+    // key=value pairs, sent to the server once the player is in.
+    void invokeHandler(const std::vector<nlohmann::json>& arguments);
+    // The pairs of one link ("dozuzezo:a=1&b" gives a = "1" and b with no value); nothing for another scheme.
+    static std::vector<std::pair<std::string, std::optional<std::string>>> parseLaunchLink(std::string_view link);
+    // Sends the pairs not sent yet ("Load_open_params"); the reference data calls it once the player is in.
+    void handleOpenParams();
+    const nlohmann::json& openParams() const { return openParams_; }
+
+    // The app goes to the background and comes back: a duel or matchmaking under way is abandoned.
+    void onSuspend();
+    void onSuspendEnd();
+    bool isSuspended() const { return isSuspended_; }
+
+    // The back key: a screen's one-shot hook when one is set, else the quit prompt (not during a duel).
+    void onKeyUp(unsigned keyCode);
+    static std::function<void()> backFunction;
+
+    void logout() override;
+
     // The timer of the maintenance check in flight; null once the check passed.
     const std::shared_ptr<platform::Timer>& launchTimer() const { return launchTimer_; }
 
@@ -57,6 +85,9 @@ private:
     static unsigned beforeBase();
     void afterBase();
     void onLaunchTimer(platform::Event& event);
+    void registerOpenParams(const std::string& key, const std::optional<std::string>& value);
+    void openParamsActions(const nlohmann::json& answer);
+    void defaultBackFunction();
     void stopLaunchTimer();
     void onDefines(const nlohmann::json& answer);
     std::string chosenLanguage() const;
@@ -66,6 +97,10 @@ private:
     std::unique_ptr<framework::DB> db_;
     // Whether the no-answer timer showed its block popup, so that the check's answer closes only that one.
     bool blockShown_ = false;
+    nlohmann::json openParams_;
+    // The pairs as last sent, so that each is sent once.
+    nlohmann::json sentOpenParams_ = nlohmann::json::object();
+    bool isSuspended_ = false;
 };
 
 } // namespace app
