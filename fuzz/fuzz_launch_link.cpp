@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const auto& [key, value] : app::VandroMobile::parseLaunchLink(text)) {
         // A pair never holds the separators it was cut at.
-        if (key.find('&') != std::string::npos || (value && (value->find('&') != std::string::npos ||
-                                                             value->find('=') != std::string::npos))) {
+        if (key.find('&') != std::string::npos ||
+            (value && (value->find('&') != std::string::npos || value->find('=') != std::string::npos))) {
             std::abort();
         }
     }

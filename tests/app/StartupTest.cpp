@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,19 @@ TEST_F(Startup, TheNoAnswerTextFollowsTheDeviceLanguage) {
         app::Assets::resetForTesting();
         app::Globals::resetForTesting();
     }
+}
+
+// build/test-output/first-screen.png (the picture of docs/screens): the first screen the app shows.
+TEST_F(Startup, DrawsItsFirstScreen) {
+    launch();
+    settle();
+    runtime->loop().advanceFrames(3);
+    ASSERT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
+    ASSERT_TRUE(app->screenMgr()->getCurrentScreenInstance()->visible());
+    const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(out);
+    runtime->renderNow();
+    EXPECT_TRUE(runtime->writeScreenshot(out / "first-screen.png"));
 }
 
 } // namespace

@@ -55,6 +55,8 @@ protected:
         options.frameRate = 10;
         options.clock = clock;
         runtime = std::make_unique<platform::Runtime>(options);
+        // As the program's stage.
+        runtime->stage().setColor(0x1B2A49);
     }
 
     void TearDown() override {

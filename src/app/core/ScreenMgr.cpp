@@ -353,6 +353,9 @@ std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::str
     screen->setName(title);
     screen->setWidth(576);
     screen->setHeight(200);
+    screen->setBackgroundColor(0x24365E);
+    screen->setBackgroundAlpha(0.95);
+    screen->setCornerRadius(16);
     auto text = std::make_shared<platform::TextField>();
     text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 26, 0xFFFFFF, true));
     text->setAutoSize(platform::TextFieldAutoSize::Left);

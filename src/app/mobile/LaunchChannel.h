@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <optional>
-#include <string_view>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
