@@ -2,8 +2,10 @@
 
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
+#include "app/bank/APurchaseMgr.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
+#include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
@@ -16,6 +18,8 @@
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
 #include "framework/events/ListenerMgr.h"
+#include "framework/i18n/Translator.h"
+#include "framework/mobile/ConfigXMLManager.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -59,6 +63,14 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 
 Vandro::~Vandro() {
     stopPolls();
+    if (auto purchases = listenedPurchases_.lock()) {
+        framework::ListenerMgr::removeListener(purchases, APurchaseMgr::ACTION_ENDED,
+                                               platform::ListenerKey::of(this, 1));
+    }
+    if (timerDirectAchat_) {
+        timerDirectAchat_->reset();
+        framework::ListenerMgr::removeAllOnTarget(timerDirectAchat_);
+    }
     if (Globals::app == this) {
         Globals::app = nullptr;
     }
@@ -233,6 +245,122 @@ void Vandro::onRequestResponseAmis() {
     }
 }
 
+namespace {
+
+bool truthy(const nlohmann::json& value) {
+    return RecordKey::truthy(value);
+}
+
+nlohmann::json memberOf(const nlohmann::json& record, const char* name) {
+    return record.is_object() && record.contains(name) ? record[name] : nlohmann::json();
+}
+
+} // namespace
+
+bool Vandro::handleGatewayCommonErrors(const nlohmann::json& answer,
+                                       std::function<void(const nlohmann::json&)> callback) {
+    const nlohmann::json error = memberOf(answer, "error");
+    const nlohmann::json type = memberOf(error, "type");
+    if (!truthy(error) || !truthy(type)) {
+        return false;
+    }
+    if (type == "currency") {
+        const nlohmann::json currency = memberOf(error, "currency");
+        if (currency == "coins" && truthy(memberOf(error, "forceInApp"))) {
+            directPurchase(error);
+        } else if (currency == "coins") {
+            askForBank();
+        } else if (currency == "cash") {
+            askForCash();
+        }
+    } else if (type == "message") {
+        const nlohmann::json text = memberOf(error, "text");
+        const nlohmann::json key = memberOf(error, "key");
+        if (truthy(text) && text.is_string()) {
+            PopMessageMgr::gI()->showAlertMessage(text.get<std::string>(), std::move(callback));
+        } else if (truthy(key) && key.is_string()) {
+            PopMessageMgr::gI()->showAlertMessage(framework::Translator::tr(key.get<std::string>()),
+                                                  std::move(callback));
+        }
+    }
+    return true;
+}
+
+void Vandro::directPurchase(const nlohmann::json& error) {
+    screenMgr_->displayLoadingScreen(
+        framework::Translator::tr("_LOADING_BANQUE", "En attente du prestaire de paiement...*"));
+    auto manager = APurchaseMgr::gI();
+    if (!manager) {
+        // No bank was set up (the reference data had no price tiers): nothing would ever end the wait.
+        screenMgr_->displayLoadingScreen(false);
+        PopMessageMgr::gI()->showAlertMessage(
+            framework::Translator::tr("_ACHAT_IMPOSSIBLE", "Achat impossible pour le moment."));
+        return;
+    }
+    if (listenedPurchases_.lock() != manager) {
+        if (auto old = listenedPurchases_.lock()) {
+            framework::ListenerMgr::removeListener(old, APurchaseMgr::ACTION_ENDED, platform::ListenerKey::of(this, 1));
+        }
+        framework::ListenerMgr::addListener(
+            manager, APurchaseMgr::ACTION_ENDED,
+            platform::Listener(platform::ListenerKey::of(this, 1), [this](platform::Event&) { onDirectAchat(); }));
+        listenedPurchases_ = manager;
+    }
+    const nlohmann::json inAppId = memberOf(error, "inAppId");
+    const std::string product = truthy(inAppId) && inAppId.is_string()
+                                    ? inAppId.get<std::string>()
+                                    : framework::ConfigXMLManager::getOption("defaultSKU");
+    manager->buyProduct(product);
+}
+
+void Vandro::onDirectAchat() {
+    // One reload at most: a further end while the delay runs starts it again.
+    if (!timerDirectAchat_) {
+        timerDirectAchat_ = std::make_shared<platform::Timer>(kReloadPlixMs, 1);
+        framework::ListenerMgr::addListener(
+            timerDirectAchat_, platform::TimerEvent::TIMER,
+            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) { reloadPlix(); }));
+    }
+    timerDirectAchat_->reset();
+    timerDirectAchat_->start();
+}
+
+void Vandro::reloadPlix() {
+    screenMgr_->displayLoadingScreen(false);
+    if (timerDirectAchat_) {
+        timerDirectAchat_->reset();
+    }
+    if (!Globals::gateway || !playerInfo_) {
+        return;
+    }
+    std::weak_ptr<IPlayerInfos> player = playerInfo_;
+    Globals::gateway->executeWithCallback(ACTION_CASH_CHECK, [player](const nlohmann::json& answer) {
+        if (auto shown = player.lock()) {
+            shown->onCashCheck(answer);
+        }
+    });
+}
+
+void Vandro::askForBank() {
+    screenMgr_->chargerBanque(framework::Translator::tr("_PAS_ASSEZ_PLIX") + "\n" +
+                              framework::Translator::tr("_CONFIRM_ACCES_BANQUE"));
+}
+
+void Vandro::askForCash() {
+    std::weak_ptr<ScreenMgr> screens = screenMgr_;
+    PopMessageMgr::gI()->showConfirmMessage(framework::Translator::tr("_PAS_ASSEZ_MONNAIE") + "\n" +
+                                                framework::Translator::tr("_CONFIRM_ACCES_BANQUE_CRISTAUX"),
+                                            [screens](const nlohmann::json& answer) {
+                                                auto shown = screens.lock();
+                                                if (shown && answer.is_number() &&
+                                                    answer.get<int>() == PopMessageMgr::CONFIRM_YES) {
+                                                    shown->chargerBoutiqueCristaux();
+                                                }
+                                            });
+}
+
+void Vandro::showBanque(const std::string& /*message*/) {}
+
 void Vandro::updateAmis(const nlohmann::json& /*answer*/) {}
 
 void Vandro::loadLoginScreen() {
@@ -288,19 +416,7 @@ bool Vandro::hasAccess(const std::string& key) const {
         return true;
     }
     auto it = access_.find(key);
-    if (it == access_.end() || it->is_null()) {
-        return true;
-    }
-    if (it->is_boolean()) {
-        return it->get<bool>();
-    }
-    if (it->is_number()) {
-        return it->get<double>() != 0;
-    }
-    if (it->is_string()) {
-        return !it->get<std::string>().empty();
-    }
-    return true;
+    return it == access_.end() || it->is_null() || RecordKey::truthy(*it);
 }
 
 void Vandro::launchGame(const nlohmann::json& params) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ class UIAbstractSkin;
 
 namespace app {
 
+class APurchaseMgr;
 class BtnAction;
 class ScreenMgr;
 
@@ -117,6 +119,18 @@ public:
     static constexpr double kTickMs = 20000;
     static constexpr double kDefaultTickAmisMs = 3000;
 
+    // A server's common error record (member "error"): its message, or the way to the money the player lacks.
+    // False when the answer holds no error with a type.
+    bool handleGatewayCommonErrors(const nlohmann::json& answer,
+                                   std::function<void(const nlohmann::json&)> callback = {});
+    void askForBank();
+    void askForCash();
+    // Opens the plix bank with the message; the mobile shell's does.
+    virtual void showBanque(const std::string& message);
+
+    static constexpr double kReloadPlixMs = 2000;
+    static constexpr const char* ACTION_CASH_CHECK = "Player_cashCheck";
+
     // The one real-time notice the application object itself acts on: an alert with the message.
     void adminMessageReceived(const std::string& message);
 
@@ -153,6 +167,9 @@ protected:
 private:
     void tick();
     void onRequestResponseAmis();
+    void directPurchase(const nlohmann::json& error);
+    void onDirectAchat();
+    void reloadPlix();
     // Hands the gateway and the maintenance state the services they call.
     void connectServices();
     // What runs before the toolkit root is built; gives the layer names for it.
@@ -175,6 +192,8 @@ private:
     std::shared_ptr<platform::URLLoader> loaderAmis_;
     std::weak_ptr<IAmisDelegate> amis_;
     double ping_ = 0;
+    std::shared_ptr<platform::Timer> timerDirectAchat_;
+    std::weak_ptr<APurchaseMgr> listenedPurchases_;
 };
 
 } // namespace app

@@ -3,7 +3,6 @@
 #include "app/WholeAppFixture.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/TolmireVandroCache.h"
-#include "app/gui/player/IPlayerInfos.h"
 #include "platform/time/Timer.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-class Player final : public app::IPlayerInfos {
-public:
-    bool isAdmin() const override { return false; }
-    void onCashCheck(const json&) override {}
-    void setCash(const json&) override {}
-    void setCoins(const json&) override {}
-    void setEnergyValues(const json&) override {}
-    void setXpValues(const json&) override {}
-};
-
 // The app past its start-up with a player logged in (as the reference data leaves it) and the polls started.
 class Polls : public apptest::WholeApp {
 protected:
     void SetUp() override {
         WholeApp::SetUp();
-        launch();
-        settle();
-        app->setPlayerInfos(std::make_shared<Player>());
+        launchLoggedIn();
         app->startPolls();
         settle();
     }

@@ -10,6 +10,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/player/IPlayerInfos.h"
 #include "app/tools/Maintenance.h"
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/i18n/Translator.h"
@@ -38,6 +39,17 @@
 #include <vector>
 
 namespace apptest {
+
+// A player record as the reference data leaves it: logged in, not an administrator.
+class LoggedInPlayer final : public app::IPlayerInfos {
+public:
+    bool isAdmin() const override { return false; }
+    void onCashCheck(const nlohmann::json&) override {}
+    void setCash(const nlohmann::json&) override {}
+    void setCoins(const nlohmann::json&) override {}
+    void setEnergyValues(const nlohmann::json&) override {}
+    void setXpValues(const nlohmann::json&) override {}
+};
 
 class WholeApp : public testsupport::StandinSuite {
 protected:
@@ -97,6 +109,12 @@ protected:
         platform::Event resize(platform::Event::RESIZE);
         runtime->stage().dispatchEvent(resize);
         runtime->loop().advanceFrames(1);
+    }
+    // The app past its start-up with a player logged in, as the reference data leaves it.
+    void launchLoggedIn() {
+        launch();
+        settle();
+        app->setPlayerInfos(std::make_shared<LoggedInPlayer>());
     }
     // Lets every request in flight be answered, and what the answers send in turn.
     void settle() {

@@ -340,6 +340,16 @@ void ScreenMgr::chargerCommunaute() {
     load(KEY_COMMUNITY, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Community"); });
 }
 
+void ScreenMgr::chargerBanque(const std::string& message) {
+    if (app_) {
+        app_->showBanque(message);
+    }
+}
+
+void ScreenMgr::chargerBoutiquePlix(const std::string& message) {
+    PopMessageMgr::gI()->showCustomMessage("banque", message, {}, {}, {{"no_bg", true}, {"alpha", 1}});
+}
+
 std::shared_ptr<platform::DisplayObject> ScreenMgr::chargerSpectateInterface(const nlohmann::json& params) {
     if (app_) {
         app_->hidePlayerInfo();

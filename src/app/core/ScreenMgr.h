@@ -101,6 +101,10 @@ public:
     void chargerBoutiqueCristaux();
     void chargerBoutiqueSocial(bool popup = false);
     void chargerCommunaute();
+    // The plix bank: through the application object (the mobile shell opens the popup).
+    void chargerBanque(const std::string& message = "");
+    // The popup of type "banque" with the message.
+    void chargerBoutiquePlix(const std::string& message);
     // The duel view for the spectating screen, not shown by the manager.
     std::shared_ptr<platform::DisplayObject> chargerSpectateInterface(const nlohmann::json& params);
 

@@ -348,6 +348,10 @@ void VandroMobile::defaultBackFunction() {
         });
 }
 
+void VandroMobile::showBanque(const std::string& message) {
+    screenMgr()->chargerBoutiquePlix(message);
+}
+
 void VandroMobile::logout() {
     hideBtnAction(true);
     Vandro::logout();

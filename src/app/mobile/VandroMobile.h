@@ -67,6 +67,7 @@ public:
     static std::function<void()> backFunction;
 
     void logout() override;
+    void showBanque(const std::string& message) override;
 
     // The timer of the maintenance check in flight; null once the check passed.
     const std::shared_ptr<platform::Timer>& launchTimer() const { return launchTimer_; }

@@ -1,7 +1,6 @@
 #include "app/mobile/LaunchChannel.h"
 
 #include "app/WholeAppFixture.h"
-#include "app/gui/player/IPlayerInfos.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +18,6 @@ namespace {
 
 using app::VandroMobile;
 using nlohmann::json;
-
-class Player final : public app::IPlayerInfos {
-public:
-    bool isAdmin() const override { return false; }
-    void onCashCheck(const json&) override {}
-    void setCash(const json&) override {}
-    void setCoins(const json&) override {}
-    void setEnergyValues(const json&) override {}
-    void setXpValues(const json&) override {}
-};
 
 TEST(LaunchLink, PairsOfTheAppsSchemesOnly) {
     using Pairs = std::vector<std::pair<std::string, std::optional<std::string>>>;
@@ -63,7 +52,7 @@ using LaunchLinks = apptest::WholeApp;
 TEST_F(LaunchLinks, ASecondLaunchWithALinkReachesTheRunningInstanceAndEachPairIsSentOnce) {
     launch();
     settle();
-    app->setPlayerInfos(std::make_shared<Player>());
+    app->setPlayerInfos(std::make_shared<apptest::LoggedInPlayer>());
     const auto path = storage / app::LaunchChannel::kSocketName;
     std::vector<std::vector<json>> received;
     app::LaunchChannel channel(runtime->loop(), path, [this, &received](const std::vector<json>& arguments) {
