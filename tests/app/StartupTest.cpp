@@ -7,6 +7,8 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "platform/core/Settings.h"
+#include "platform/net/URLRequestDefaults.h"
 #include "platform/time/Timer.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,33 @@ TEST_F(Startup, TheNoAnswerTextFollowsTheDeviceLanguage) {
         app::Assets::resetForTesting();
         app::Globals::resetForTesting();
     }
+}
+
+// The game host's HTTP login goes only to the configured host, and only when the game is reached over https.
+TEST_F(Startup, TheHostsLoginIsUsedOnlyOverHttpsToItsHost) {
+    auto& settings = platform::Settings::instance();
+    settings.set("http.auth.host", "127.0.0.1");
+    settings.set("http.auth.user", "player");
+    settings.set("http.auth.password", "pw-7");
+    launch();
+    EXPECT_FALSE(platform::URLRequestDefaults::authenticate()) << "a plain http game root sends no password";
+    runtime->stage().removeChild(app.get());
+    app.reset();
+    app::Globals::resetForTesting();
+    app::Assets::resetForTesting();
+
+    settings.set("config.gatewayURLRoot", "https://127.0.0.1:1/");
+    launch();
+    EXPECT_TRUE(platform::URLRequestDefaults::authenticate());
+    auto login = platform::URLRequestDefaults::loginFor("127.0.0.1");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->user, "player");
+    EXPECT_FALSE(platform::URLRequestDefaults::loginFor("example.org"));
+    for (const char* key : {"http.auth.host", "http.auth.user", "http.auth.password"}) {
+        settings.erase(key);
+    }
+    platform::URLRequestDefaults::clearLoginCredentials();
+    platform::URLRequestDefaults::setAuthenticate(true);
 }
 
 // build/test-output/first-screen.png (the picture of docs/screens): the first screen the app shows.

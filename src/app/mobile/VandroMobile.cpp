@@ -104,6 +104,8 @@ void VandroMobile::init(platform::Event* event) {
     Vandro::init(event);
     // FIXME: ambient audio mode is the platform's audio set-up to come.
     if (platform::Stage* stage = this->stage()) {
+        // The launch class asks for low rendering quality; the stage exists only now.
+        stage->setQuality("low");
         auto weak = weakSelf();
         auto onKey = [weak](platform::Event& e) {
             auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);

@@ -7,6 +7,7 @@
 #include "ondrel/containers/UIGroup.h"
 #include "platform/services/RecordingOpener.h"
 #include "platform/time/RealClock.h"
+#include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,23 @@ TEST_F(Overlays, AnActiveGameMaintenanceShowsItsOverlayUntilItEndsThenTheLoginPa
     settle();
     EXPECT_FALSE(overlay->parent());
     EXPECT_EQ(screenKey(), ScreenMgr::KEY_LOGIN) << "no player yet: back to the login page";
+}
+
+TEST_F(Overlays, AMaintenanceDuringADuelEndsTheDuelAsClosingItDoes) {
+    launch();
+    settle();
+    app->launchGame(json::object());
+    auto duel = app->screenMgr()->getCurrentScreenInstance();
+    int duelCalls = 0;
+    platform::Tween::delayedCall(duel, 1, [&duelCalls] { ++duelCalls; });
+    const double now = platform::RealClock().unixMillis() / 1000.0;
+    standin().setMaintenance({{"type", "game"}, {"debut", now - 10}});
+    app::Globals::gateway->executeWithCallback("Load_get_defines", {});
+    settle();
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_MAINTENANCE);
+    EXPECT_FALSE(app->isInGame());
+    advance(2000);
+    EXPECT_EQ(duelCalls, 0) << "the duel's own delayed calls end with it";
 }
 
 TEST_F(Overlays, AMinimumVersionBringsItsPopupWhichTheNoAnswerTimerLeavesAloneAndWhoseButtonOpensTheStore) {
