@@ -35,11 +35,13 @@
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLRequestMethod.h"
 #include "platform/net/URLVariables.h"
+#include "platform/reflect/Reflection.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
 #include "platform/tween/Tween.h"
 
 #include <functional>
+#include <typeinfo>
 
 namespace app {
 
@@ -83,8 +85,18 @@ void Vandro::registerUISymbolicTextSymbols() {
 }
 
 void Vandro::init(platform::Event* event) {
-    // NOTE: errors that escape a handler are caught by the loop, which logs them; uncaughtErrorHandler is its report
-    // to the server.
+    // Errors that escape a handler are caught and logged by the loop; the report to the server is this object's.
+    if (auto* loop = platform::Loop::currentOrNull()) {
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        loop->setUncaughtErrorHandler([weak](const std::exception* error, const char* what) {
+            if (auto self = weak.lock()) {
+                // The class of the error and what the loop ran: names only, nothing of the objects' contents.
+                const std::string type =
+                    error ? platform::demangledTypeName(typeid(*error).name()) : std::string("unknown");
+                self->uncaughtErrorHandler(error ? error->what() : std::string(), 0, std::string(), type + ":" + what);
+            }
+        });
+    }
     const std::string root = Globals::urlroot.value_or("");
     Globals::urlrootI18n = root + "i18n/";
     Globals::urlrootStatic = root + "images/" + (framework::DeviceInfo::isHDScreen() ? "HD/" : "LD/");

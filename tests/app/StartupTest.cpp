@@ -7,6 +7,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "platform/core/Error.h"
 #include "platform/core/Settings.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/time/Timer.h"
@@ -29,13 +30,14 @@ TEST_F(Startup, AsksForAnalyticsMaintenanceAndDefinesInTurnThenShowsTheLoginPage
     ASSERT_TRUE(app::Globals::gateway);
     EXPECT_EQ(app::Globals::urlrootI18n, standin().baseUrl() + "i18n/");
     settle();
-    // The first two go out together and may arrive in either order; the defines wait for the maintenance check,
-    // and the login page is the first screen shown, and reported.
+    // The analytics and the maintenance check go out together and may arrive in any order (the analytics even after
+    // the defines); the defines wait for the maintenance check, and the login page is the first screen, reported.
     std::vector<std::string> got = actions();
     ASSERT_EQ(got.size(), 4u);
-    std::sort(got.begin(), got.begin() + 2);
-    EXPECT_EQ(got, (std::vector<std::string>{"Game_checkMaintenance", "Load_getAnalytics", "Load_get_defines",
-                                             "Load_log_page"}));
+    auto at = [&got](const char* action) { return std::find(got.begin(), got.end(), action) - got.begin(); };
+    EXPECT_LT(at("Load_getAnalytics"), 4);
+    EXPECT_LT(at("Game_checkMaintenance"), at("Load_get_defines"));
+    EXPECT_LT(at("Load_get_defines"), at("Load_log_page"));
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     EXPECT_FALSE(app->launchTimer());
     EXPECT_TRUE(app->analyticsSettings().is_object());
@@ -124,6 +126,34 @@ TEST_F(Startup, TheHostsLoginIsUsedOnlyOverHttpsToItsHost) {
     }
     platform::URLRequestDefaults::clearLoginCredentials();
     platform::URLRequestDefaults::setAuthenticate(true);
+}
+
+TEST_F(Startup, AnErrorThatEscapesAHandlerIsReportedForAdministratorsOnly) {
+    launchLoggedIn();
+    auto failing = [this] {
+        runtime->loop().callLater(10, [] { throw platform::Error("the rules refused it"); });
+        advance(20);
+        settle();
+    };
+    failing();
+    auto sent = actions();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Logs_logFlashErrors"), 0);
+    app->setPlayerInfos(std::make_shared<apptest::LoggedInPlayer>(true));
+    standin().clearLog();
+    failing();
+    const auto log = standin().log("/gateway.php");
+    ASSERT_EQ(log.size(), 1u);
+    std::string params;
+    for (const auto& pair : log[0]["form"]) {
+        if (pair[0] == "params") {
+            params = pair[1].get<std::string>();
+        }
+    }
+    const auto args = nlohmann::json::parse(params);
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[0], "the rules refused it");
+    EXPECT_EQ(args[1], 0);
+    EXPECT_NE(args[3].get<std::string>().find("platform::Error"), std::string::npos);
 }
 
 // build/test-output/first-screen.png (the picture of docs/screens): the first screen the app shows.

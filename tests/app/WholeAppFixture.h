@@ -40,15 +40,19 @@
 
 namespace apptest {
 
-// A player record as the reference data leaves it: logged in, not an administrator.
+// A player record as the reference data leaves it: logged in, an administrator or not.
 class LoggedInPlayer final : public app::IPlayerInfos {
 public:
-    bool isAdmin() const override { return false; }
+    explicit LoggedInPlayer(bool admin = false) : admin_(admin) {}
+    bool isAdmin() const override { return admin_; }
     void onCashCheck(const nlohmann::json&) override {}
     void setCash(const nlohmann::json&) override {}
     void setCoins(const nlohmann::json&) override {}
     void setEnergyValues(const nlohmann::json&) override {}
     void setXpValues(const nlohmann::json&) override {}
+
+private:
+    bool admin_;
 };
 
 class WholeApp : public testsupport::StandinSuite {
