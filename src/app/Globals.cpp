@@ -1,7 +1,35 @@
 #include "app/Globals.h"
 
+#include "app/core/VandroGateway.h"
+#include "platform/core/Error.h"
+
 namespace app {
 
+double Globals::HEIGHT = 750;
+double Globals::WIDTH = 900;
+double Globals::gameScale = 1;
+std::optional<std::string> Globals::urlroot;
+std::string Globals::urlrootI18n;
 std::string Globals::urlrootStatic;
+nlohmann::json Globals::urls;
+Vandro* Globals::app = nullptr;
+std::shared_ptr<VandroGateway> Globals::gateway;
+std::optional<std::string> Globals::playerToken;
+std::int32_t Globals::timeStampPhp = 0;
+
+Globals::Globals() {
+    throw platform::Error("Don't instanciate");
+}
+
+void Globals::resetForTesting() {
+    urlroot.reset();
+    urlrootI18n.clear();
+    urlrootStatic.clear();
+    urls = nullptr;
+    app = nullptr;
+    gateway.reset();
+    playerToken.reset();
+    timeStampPhp = 0;
+}
 
 } // namespace app

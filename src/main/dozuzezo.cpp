@@ -1,5 +1,7 @@
+#include "app/DozuzeZOMobile.h"
 #include "app/assets/ArtSheet.h"
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
+#include "app/mobile/LaunchChannel.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "main/demo/DemoScene.h"
 #include "main/demo/FormDemo.h"
@@ -8,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Event.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "platform/window/Runtime.h"
@@ -19,7 +22,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    CLI::App cli{"dozuzezo: the game app (today: the platform's demo scene)"};
+    CLI::App cli{"dozuzezo: the game app"};
     bool headless = false;
     int frames = 0;
     std::string screenshot;
@@ -27,7 +30,7 @@ int main(int argc, char** argv) {
     double scale = 0;
     std::vector<std::string> settingsFiles;
     std::vector<std::string> overrides;
-    std::string demoName = "platform";
+    std::string demoName;
     cli.add_flag("--headless", headless, "draw off screen, with no window; time runs as fast as it can");
     cli.add_option("--frames", frames, "quit after this many frames (0: run until the window closes)")
         ->check(CLI::NonNegativeNumber);
@@ -36,12 +39,18 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "stage height")->check(CLI::Range(64, 8192))->capture_default_str();
     cli.add_option("--scale", scale, "window scale (0 fits the desktop)")->check(CLI::Range(0.0, 8.0));
     cli.add_option("--settings", settingsFiles, "JSON settings file (repeatable; later ones win)")
-        ->check(CLI::ExistingFile);
-    cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)");
-    cli.add_option("--demo", demoName,
-                   "the demo to show: platform, toolkit, form, or sound (the platform scene with the menu music)")
-        ->check(CLI::IsMember({"platform", "toolkit", "form", "sound"}))
-        ->capture_default_str();
+        ->check(CLI::ExistingFile)
+        ->allow_extra_args(false);
+    cli.add_option("--set", overrides, "a setting, key=value (repeatable; wins over files)")->allow_extra_args(false);
+    cli.add_option(
+           "--demo", demoName,
+           "show a demo instead of the game: platform, toolkit, form, or sound (the platform scene with the menu "
+           "music)")
+        ->check(CLI::IsMember({"platform", "toolkit", "form", "sound"}));
+    std::vector<std::string> links;
+    cli.add_option("links", links,
+                   "launch links of the app's schemes (dozuzezo:key=value&...); with the game already "
+                   "running they go to that instance");
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
                    "draw every symbol and picture of the art catalogue into this PNG file, then quit");
@@ -68,6 +77,10 @@ int main(int argc, char** argv) {
             app::ArtSheet::write(app::AssetsInterfaceDozuzeZO(), artSheet);
             return 0;
         }
+        // A second launch hands its links to the running game and ends.
+        if (demoName.empty() && !headless && app::LaunchChannel::handOver(app::LaunchChannel::defaultPath(), links)) {
+            return 0;
+        }
         platform::RuntimeOptions options;
         options.headless = headless;
         options.width = width;
@@ -81,7 +94,25 @@ int main(int argc, char** argv) {
         platform::Runtime runtime(options);
         runtime.stage().setColor(0x1B2A49);
         std::shared_ptr<app::SoundMgrGetTimer> sounds;
-        if (demoName == "toolkit") {
+        std::shared_ptr<app::DozuzeZOMobile> game;
+        std::unique_ptr<app::LaunchChannel> launches;
+        if (demoName.empty()) {
+            game = std::make_shared<app::DozuzeZOMobile>();
+            runtime.stage().addChild(game);
+            // The app starts once the stage reports its real size, as a device's does after the launch.
+            platform::Event resize(platform::Event::RESIZE);
+            runtime.stage().dispatchEvent(resize);
+            game->invokeHandler(std::vector<nlohmann::json>(links.begin(), links.end()));
+            if (!headless) {
+                std::weak_ptr<app::DozuzeZOMobile> weak = game;
+                launches = std::make_unique<app::LaunchChannel>(runtime.loop(), app::LaunchChannel::defaultPath(),
+                                                                [weak](const std::vector<nlohmann::json>& arguments) {
+                                                                    if (auto running = weak.lock()) {
+                                                                        running->invokeHandler(arguments);
+                                                                    }
+                                                                });
+            }
+        } else if (demoName == "toolkit") {
             runtime.stage().addChild(demo::ToolkitDemo::create());
         } else if (demoName == "form") {
             runtime.stage().addChild(demo::FormDemo::create());

@@ -160,6 +160,10 @@ void ControlApi::registerRoutes(BoundedServer& server) {
 
     registerRecord(server, "defines");
     registerRecord(server, "analytics");
+    registerRecord(server, "pageLog");
+    registerRecord(server, "storesUrl");
+    registerRecord(server, "tickPanels");
+    registerRecord(server, "openParams");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

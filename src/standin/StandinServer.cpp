@@ -6,6 +6,7 @@
 #include "standin/JsonReply.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
+#include "standin/ShellActions.h"
 #include "standin/StartupActions.h"
 
 #include "platform/core/JsonText.h"
@@ -158,6 +159,7 @@ StandinServer::StandinServer(Options options)
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
+    ShellActions::install(gateway_, data_);
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);

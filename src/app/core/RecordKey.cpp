@@ -75,4 +75,25 @@ std::vector<RecordKey::Entry> RecordKey::entries(const nlohmann::json& source) {
     return out;
 }
 
+bool RecordKey::truthy(const nlohmann::json& value) {
+    using json = nlohmann::json;
+    switch (value.type()) {
+    case json::value_t::null:
+    case json::value_t::discarded:
+        return false;
+    case json::value_t::boolean:
+        return value.get<bool>();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: {
+        double number = value.get<double>();
+        return number != 0 && !std::isnan(number);
+    }
+    case json::value_t::string:
+        return !value.get_ref<const std::string&>().empty();
+    default:
+        return true;
+    }
+}
+
 } // namespace app

@@ -20,6 +20,8 @@ public:
     static std::optional<long long> integerOf(const nlohmann::json& id);
     // The server's "set" flags: true, a number other than 0, or a text holding one.
     static bool isSet(const nlohmann::json& value);
+    // Truth of a decoded value as the server's answers mean it: null, false, 0, NaN and the empty text are false.
+    static bool truthy(const nlohmann::json& value);
 
     struct Entry {
         nlohmann::json id;

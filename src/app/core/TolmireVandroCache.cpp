@@ -123,6 +123,13 @@ void TolmireVandroCache::removeAutoLog() {
     }
 }
 
+void TolmireVandroCache::removeToken() {
+    nlohmann::json& data = store_->data();
+    if (data.is_object() && data.erase(TOKEN) > 0) {
+        save();
+    }
+}
+
 TolmireVandroCache::AutoLogin TolmireVandroCache::autoLogin() const {
     AutoLogin plan;
     std::optional<std::string> network = autoLog();

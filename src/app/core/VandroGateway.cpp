@@ -1,5 +1,7 @@
 #include "app/core/VandroGateway.h"
 
+#include "app/core/RecordKey.h"
+
 #include "app/controls/IHolderCards.h"
 #include "app/controls/IHolderTrophees.h"
 #include "app/core/IGatewayApplication.h"
@@ -36,25 +38,8 @@ using nlohmann::json;
 
 constexpr const char* kRelogAction = "LoginGateway_relogFromToken";
 
-// Truth of a decoded value as the server's answers mean it: null, false, 0, NaN and the empty text are false.
 bool truthy(const json& value) {
-    switch (value.type()) {
-    case json::value_t::null:
-    case json::value_t::discarded:
-        return false;
-    case json::value_t::boolean:
-        return value.get<bool>();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: {
-        double number = value.get<double>();
-        return number != 0 && !std::isnan(number);
-    }
-    case json::value_t::string:
-        return !value.get_ref<const std::string&>().empty();
-    default:
-        return true;
-    }
+    return RecordKey::truthy(value);
 }
 
 // The member's value when the record has it and it is not null; a missing field counts as absent.

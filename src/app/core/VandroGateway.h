@@ -59,6 +59,8 @@ public:
     ~VandroGateway() override;
 
     void setServices(Services services) { _services = std::move(services); }
+    // The logout: requests that wait for a relog are dropped (their callbacks never run).
+    void dropPendingRelogs() { _urStored.clear(); }
 
     // Refused: raises "Fonction dépréciée - Utilisez executeWithCallback à la place".
     void execute(const std::string& action, Args args = {}) override;

@@ -149,8 +149,23 @@ void Loop::runGuarded(const Task& task, const char* what) {
         task();
     } catch (const std::exception& e) {
         Log::error("uncaught error in {}: {}", what, e.what());
+        reportUncaught(&e, what);
     } catch (...) {
         Log::error("uncaught error in {}", what);
+        reportUncaught(nullptr, what);
+    }
+}
+
+void Loop::reportUncaught(const std::exception* error, const char* what) {
+    if (!uncaughtErrorHandler_) {
+        return;
+    }
+    try {
+        uncaughtErrorHandler_(error, what);
+    } catch (const std::exception& e) {
+        Log::error("the uncaught-error handler failed: {}", e.what());
+    } catch (...) {
+        Log::error("the uncaught-error handler failed");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/time/LoopSource.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +90,10 @@ public:
     // Called first in every turn (the window back end reads input there). `maxWaitMs` caps each
     // sleep so that input which cannot wake the loop is still read promptly.
     void setInputPump(Task pump, double maxWaitMs);
+    // Told what escaped a task or handler (after the loop logged it): the error (null when it was no std::exception)
+    // and what the loop was running. One handler; an empty one removes it. What the handler throws is logged.
+    using UncaughtErrorHandler = std::function<void(const std::exception* error, const char* what)>;
+    void setUncaughtErrorHandler(UncaughtErrorHandler handler) { uncaughtErrorHandler_ = std::move(handler); }
 
     // One turn at the current time; never blocks.
     void turn();
@@ -124,6 +129,8 @@ private:
     void runPosted();
     void runFrame();
     void runGuarded(const Task& task, const char* what);
+    void reportUncaught(const std::exception* error, const char* what);
+    UncaughtErrorHandler uncaughtErrorHandler_;
 
     std::shared_ptr<Clock> clock_;
     FakeClock* fake_ = nullptr;

@@ -1,0 +1,535 @@
+#include "app/core/ScreenMgr.h"
+
+#include "app/Globals.h"
+#include "app/Vandro.h"
+#include "app/core/PopMessageMgr.h"
+#include "app/core/VandroGateway.h"
+#include "app/defines/LayerDef.h"
+#include "app/tools/Maintenance.h"
+#include "framework/core/LogMgr.h"
+#include "framework/i18n/Translator.h"
+#include "framework/mobile/ConfigXMLManager.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "ondrel/containers/UIGroup.h"
+#include "ondrel/core/Application.h"
+#include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
+#include "platform/services/Opener.h"
+#include "platform/text/TextField.h"
+#include "platform/tween/Tween.h"
+
+#include <typeinfo>
+
+namespace app {
+
+namespace {
+
+constexpr int kFondMenu = 0;
+constexpr int kFondCombat = 1;
+
+} // namespace
+
+std::optional<std::string> ScreenMgr::getCurrentScreen() const {
+    if (currentKey_.empty()) {
+        return std::nullopt;
+    }
+    return currentKey_;
+}
+
+bool ScreenMgr::isDisplayed(const std::string& className) const {
+    if (!tmp_) {
+        return false;
+    }
+    const auto& shown = *tmp_;
+    return std::string(typeid(shown).name()).find(className) != std::string::npos ||
+           tmp_->name().find(className) != std::string::npos;
+}
+
+void ScreenMgr::reset() {
+    currentKey_.clear();
+    tmp_.reset();
+}
+
+bool ScreenMgr::checkLoadModule(const std::string& key) {
+    if (key == currentKey_) {
+        return false;
+    }
+    currentKey_ = key;
+    return true;
+}
+
+bool ScreenMgr::allowedFriends() const {
+    return !app_ || app_->hasAccess("amis");
+}
+
+void ScreenMgr::applyChrome(const Chrome& chrome) {
+    if (!app_) {
+        return;
+    }
+    if (chrome.panel == Panel::Show) {
+        app_->showPlayerInfo();
+    } else if (chrome.panel == Panel::Hide) {
+        app_->hidePlayerInfo();
+    }
+    if (chrome.hideButton) {
+        app_->hideBtnAction(true);
+    }
+    if (chrome.fond >= 0) {
+        app_->changeFond(chrome.fond);
+    }
+}
+
+void ScreenMgr::place(platform::DisplayObject& module, Placement placement) const {
+    auto* element = dynamic_cast<ondrel::UIElement*>(&module);
+    if (!element) {
+        return;
+    }
+    switch (placement) {
+    case Placement::AsBuilt:
+        break;
+    case Placement::Centred:
+        element->setHorizontalCenter(0);
+        element->setVerticalCenter(0);
+        break;
+    case Placement::BelowPanel:
+        element->setHorizontalCenter(0);
+        element->setY(app_ && app_->playerPanel() ? app_->playerPanel()->height() : 0);
+        break;
+    case Placement::HorizontalCentre:
+        element->setHorizontalCenter(0);
+        break;
+    }
+}
+
+void ScreenMgr::load(const char* key, const Chrome& chrome, const Builder& build, bool keyed) {
+    applyChrome(chrome);
+    auto module = build();
+    if (module) {
+        place(*module, chrome.placement);
+    }
+    showModule(std::move(module), keyed ? std::optional<std::string>(key) : std::nullopt);
+}
+
+void ScreenMgr::showModule(std::shared_ptr<platform::DisplayObject> module, const std::optional<std::string>& key) {
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(tmp_.get())) {
+        element->enableCleanOnRemove();
+    }
+    if (key) {
+        currentKey_ = *key;
+    }
+    // The shop returns to its chest under this key; the chest never shows the panel.
+    if (key && *key == KEY_COFFRE && app_) {
+        app_->hidePlayerInfo();
+    }
+    if (!module) {
+        return;
+    }
+    module->setVisible(false);
+    ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
+    ondrel::LayerManager::addToLayer(module, LayerDef::LAYER_CONTENT);
+    tmp_ = module;
+    // Whatever screen is current two frames on is the one made visible (a newer one has its own call).
+    std::weak_ptr<platform::DisplayObject> weak = module;
+    platform::Tween::delayedCall(
+        module, 2,
+        [this, weak] {
+            auto shown = weak.lock();
+            if (shown && shown == tmp_) {
+                shown->setVisible(true);
+            }
+        },
+        true);
+    // FIXME: the page view goes to the analytics facade once it exists.
+    if (Globals::gateway) {
+        Globals::gateway->executeWithCallback(ACTION_LOG_PAGE, {}, {currentKey_});
+    }
+}
+
+void ScreenMgr::chargerWelcome() {
+    if (!checkLoadModule(KEY_WELCOME)) {
+        return;
+    }
+    // FIXME: the daily bonus check before the home screen comes with the reference data.
+    load(KEY_WELCOME, {Panel::Show, false, kFondMenu, Placement::AsBuilt},
+         [this] { return app_ ? app_->createWelcome() : standInScreen("Welcome"); });
+}
+
+void ScreenMgr::chargerBoutique(const nlohmann::json& pBoosterEnCours,
+                                std::shared_ptr<platform::DisplayObject> coffreModule) {
+    if (!checkLoadModule(KEY_BOUTIQUE)) {
+        return;
+    }
+    load(KEY_BOUTIQUE, {Panel::Show, true, -1, Placement::Centred}, [this, pBoosterEnCours, coffreModule] {
+        return app_ ? app_->createBoutique(pBoosterEnCours, coffreModule) : standInScreen("Boutique");
+    });
+}
+
+void ScreenMgr::chargerHistory() {
+    if (checkLoadModule(KEY_HISTORY)) {
+        load(KEY_HISTORY, {Panel::Show, true, kFondMenu, Placement::AsBuilt}, [] { return standInScreen("History"); });
+    }
+}
+
+void ScreenMgr::chargerClassement() {
+    if (checkLoadModule(KEY_CLASSEMENT)) {
+        const bool ligues = !app_ || app_->hasAccess("ligues");
+        load(KEY_CLASSEMENT, {Panel::Show, true, kFondMenu, Placement::AsBuilt},
+             [ligues] { return standInScreen(ligues ? "ClassementLigue" : "Classement"); });
+    }
+}
+
+void ScreenMgr::chargerScreenWebView(const std::string& url, const std::optional<std::string>& titre) {
+    if (checkLoadModule(KEY_WEBVIEW)) {
+        // NOTE: the web view opens its address itself; the stand-in screen names only its title, never the address.
+        (void)url;
+        load(KEY_WEBVIEW, {Panel::Hide, true, kFondMenu, Placement::AsBuilt},
+             [titre] { return standInScreen("WebView" + (titre ? " " + *titre : std::string())); });
+    }
+}
+
+void ScreenMgr::chargerAide() {
+    std::string url;
+    if (Globals::urls.is_object() && Globals::urls.contains("aide") && Globals::urls["aide"].is_string()) {
+        url = Globals::urls["aide"].get<std::string>();
+    }
+    chargerScreenWebView(url, framework::Translator::tr("_AIDE", "AIDE"));
+}
+
+void ScreenMgr::chargerCoffre() {
+    if (checkLoadModule(KEY_COFFRE)) {
+        load(
+            KEY_COFFRE, {Panel::Keep, false, -1, Placement::HorizontalCentre}, [] { return standInScreen("Coffre"); },
+            false);
+    }
+}
+
+void ScreenMgr::chargerSponsorList() {
+    if (checkLoadModule(KEY_SPONSORLIST)) {
+        load(
+            KEY_SPONSORLIST, {Panel::Keep, false, -1, Placement::Centred}, [] { return standInScreen("SponsorList"); },
+            false);
+    }
+}
+
+void ScreenMgr::chargerSponsorSelect() {
+    if (checkLoadModule(KEY_SPONSORSELECT)) {
+        load(
+            KEY_SPONSORSELECT, {Panel::Keep, false, -1, Placement::Centred},
+            [] { return standInScreen("SponsorSelect"); }, false);
+    }
+}
+
+void ScreenMgr::chargerSponsorInfos(const nlohmann::json& /*data*/) {
+    if (checkLoadModule(KEY_SPONSORINFOS)) {
+        load(KEY_SPONSORINFOS, {Panel::Keep, false, -1, Placement::Centred},
+             [] { return standInScreen("SponsorInfos"); });
+    }
+}
+
+void ScreenMgr::chargerGameSelect() {
+    if (checkLoadModule(KEY_GAMESELECT)) {
+        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("GameSelect"); });
+    }
+}
+
+void ScreenMgr::chargerMatchMaking(const std::string& playMode, std::int32_t serverTime, const nlohmann::json& params) {
+    if (checkLoadModule(KEY_MATCHMAKING)) {
+        load(KEY_MATCHMAKING, {Panel::Hide, true, -1, Placement::AsBuilt}, [this, playMode, serverTime, params] {
+            return app_ ? app_->createMatchMaking(playMode, serverTime, params) : standInScreen("MatchMaking");
+        });
+    }
+}
+
+void ScreenMgr::chargerSpectate() {
+    if (checkLoadModule(KEY_SPECTATE)) {
+        load(KEY_SPECTATE, {Panel::Hide, true, kFondCombat, Placement::Centred},
+             [] { return standInScreen("Spectate"); });
+    }
+}
+
+void ScreenMgr::chargerTrophees() {
+    if (checkLoadModule(KEY_TROPHEES)) {
+        load(KEY_TROPHEES, {Panel::Show, true, -1, Placement::BelowPanel}, [] { return standInScreen("Trophees"); });
+    }
+}
+
+void ScreenMgr::chargerAmis() {
+    if (allowedFriends() && checkLoadModule(KEY_AMIS)) {
+        load(KEY_AMIS, {Panel::Show, true, -1, Placement::BelowPanel}, [] { return standInScreen("Amis"); });
+    }
+}
+
+void ScreenMgr::chargerDefis() {
+    if (allowedFriends() && checkLoadModule(KEY_DEFIS)) {
+        load(KEY_DEFIS, {Panel::Show, true, -1, Placement::BelowPanel}, [] { return standInScreen("Defis"); });
+    }
+}
+
+void ScreenMgr::chargerInvitations() {
+    if (allowedFriends() && checkLoadModule(KEY_INVITATIONS)) {
+        load(KEY_INVITATIONS, {Panel::Show, true, -1, Placement::BelowPanel},
+             [] { return standInScreen("Invitations"); });
+    }
+}
+
+void ScreenMgr::chargerGameInterface(const nlohmann::json& params) {
+    if (checkLoadModule(KEY_GAMEINTERFACE)) {
+        load(KEY_GAMEINTERFACE, {Panel::Hide, false, kFondCombat, Placement::Centred},
+             [this, params] { return app_ ? app_->createGameInterface(params) : standInScreen("GameInterface"); });
+    }
+}
+
+void ScreenMgr::chargerSocial() {
+    if (checkLoadModule(KEY_SOCIAL)) {
+        load(
+            KEY_SOCIAL, {Panel::Show, false, kFondMenu, Placement::Centred}, [] { return standInScreen("Social"); },
+            false);
+    }
+}
+
+void ScreenMgr::chargerOptions() {
+    currentKey_ = KEY_OPTIONS;
+    load(KEY_OPTIONS, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Options"); });
+}
+
+void ScreenMgr::chargerLiaisons() {
+    currentKey_ = KEY_LIAISONS;
+    load(KEY_LIAISONS, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Liaisons"); });
+}
+
+void ScreenMgr::chargerChoixPseudo(const nlohmann::json& /*tmpPseudo*/, const nlohmann::json& /*tmpparrain*/) {
+    if (checkLoadModule(KEY_CHOIXPSEUDO)) {
+        load(KEY_CHOIXPSEUDO, {Panel::Keep, false, -1, Placement::Centred},
+             [] { return standInScreen("ChoixPseudo"); });
+    }
+}
+
+void ScreenMgr::chargerTutoriel(std::int32_t etape, bool /*preload*/) {
+    if (checkLoadModule(KEY_TUTORIEL)) {
+        load(KEY_TUTORIEL, {Panel::Hide, true, -1, Placement::AsBuilt},
+             [etape] { return standInScreen("Tutoriel " + std::to_string(etape)); });
+    }
+}
+
+void ScreenMgr::chargerLoginPage() {
+    if (checkLoadModule(KEY_LOGIN)) {
+        // FIXME: the login page itself comes with the reference-data intake.
+        load(KEY_LOGIN, {Panel::Keep, false, -1, Placement::Centred}, [] { return standInScreen("LoginPage"); });
+    }
+}
+
+void ScreenMgr::chargerBoutiqueCristaux() {
+    currentKey_ = KEY_BOUTIQUE_CRISTAUX;
+    load(KEY_BOUTIQUE_CRISTAUX, {Panel::Keep, true, -1, Placement::Centred},
+         [] { return standInScreen("BoutiqueCristaux"); });
+}
+
+void ScreenMgr::chargerBoutiqueSocial(bool popup) {
+    if (popup) {
+        PopMessageMgr::gI()->showCustomMessage("social", "", {}, {}, {{"no_bg", true}, {"alpha", 1}});
+        return;
+    }
+    currentKey_ = KEY_BOUTIQUE_SOCIAL;
+    load(KEY_BOUTIQUE_SOCIAL, {Panel::Keep, true, -1, Placement::Centred},
+         [] { return standInScreen("BoutiqueSocial"); });
+}
+
+void ScreenMgr::chargerCommunaute() {
+    currentKey_ = KEY_COMMUNITY;
+    load(KEY_COMMUNITY, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Community"); });
+}
+
+void ScreenMgr::chargerBanque(const std::string& message) {
+    if (app_) {
+        app_->showBanque(message);
+    }
+}
+
+void ScreenMgr::chargerBoutiquePlix(const std::string& message) {
+    PopMessageMgr::gI()->showCustomMessage("banque", message, {}, {}, {{"no_bg", true}, {"alpha", 1}});
+}
+
+std::shared_ptr<platform::DisplayObject> ScreenMgr::chargerSpectateInterface(const nlohmann::json& params) {
+    if (app_) {
+        app_->hidePlayerInfo();
+        return app_->createGameInterface(params);
+    }
+    return standInScreen("GameInterface");
+}
+
+std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::string& title) {
+    auto screen = std::make_shared<ondrel::UIGroup>();
+    screen->setName(title);
+    screen->setWidth(576);
+    screen->setHeight(200);
+    screen->setBackgroundColor(0x24365E);
+    screen->setBackgroundAlpha(0.95);
+    screen->setCornerRadius(16);
+    auto text = std::make_shared<platform::TextField>();
+    text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 26, 0xFFFFFF, true));
+    text->setAutoSize(platform::TextFieldAutoSize::Left);
+    text->setSelectable(false);
+    text->setText(title);
+    text->setX(20);
+    text->setY(40);
+    auto note = std::make_shared<platform::TextField>();
+    note->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 18, 0xC9D6F0));
+    note->setAutoSize(platform::TextFieldAutoSize::Left);
+    note->setSelectable(false);
+    note->setText("This screen is not built yet.");
+    note->setX(20);
+    note->setY(90);
+    screen->addChild(text);
+    screen->addChild(note);
+    return screen;
+}
+
+namespace {
+
+platform::Rectangle screenBounds() {
+    auto* root = ondrel::Application::instance();
+    auto bounds = root ? root->boundsScaled() : std::nullopt;
+    return bounds.value_or(platform::Rectangle{0, 0, 768, 1024});
+}
+
+std::shared_ptr<platform::TextField> waitingText(const std::string& text, double width) {
+    auto field = std::make_shared<platform::TextField>();
+    field->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 24, 0xFFFFFF, true));
+    field->setWordWrap(true);
+    field->setWidth(width);
+    field->setHeight(200);
+    field->setSelectable(false);
+    field->setText(text);
+    return field;
+}
+
+} // namespace
+
+void ScreenMgr::displayGatewayLoadingScreen(const nlohmann::json& arg) {
+    // The maintenance overlay stays whatever the gateway asks.
+    if (currentKey_ == KEY_MAINTENANCE) {
+        return;
+    }
+    framework::LogMgr::log("ScreenMgr :: displayGatewayLoadingScreen", arg);
+    if (arg.is_string()) {
+        const platform::Rectangle bounds = screenBounds();
+        if (!gatewayLoadingScreen_) {
+            gatewayLoadingScreen_ = std::make_shared<ondrel::UIGroup>();
+            gatewayLoadingScreen_->setName("gatewayLoadingScreen");
+            gatewayLoadingScreen_->setCleanOnRemove(false);
+        }
+        gatewayLoadingScreen_->setWidth(bounds.width);
+        gatewayLoadingScreen_->setHeight(bounds.height);
+        gatewayLoadingScreen_->setBackgroundColor(0.0);
+        gatewayLoadingScreen_->setBackgroundAlpha(0.5);
+        gatewayLoadingScreen_->removeChildren();
+        auto text = waitingText(arg.get<std::string>(), 290);
+        text->setX((bounds.width - 290) / 2);
+        text->setY((bounds.height - 200) / 2);
+        gatewayLoadingScreen_->addChild(text);
+        ondrel::LayerManager::addToLayer(gatewayLoadingScreen_, LayerDef::LAYER_POPUP);
+    } else if (arg.is_boolean() && !arg.get<bool>() && gatewayLoadingScreen_ && gatewayLoadingScreen_->parent()) {
+        ondrel::LayerManager::removeFromLayer(gatewayLoadingScreen_.get(), LayerDef::LAYER_POPUP);
+    }
+}
+
+void ScreenMgr::displayLoadingScreen(const nlohmann::json& arg) {
+    framework::LogMgr::log("ScreenMgr - displayLoadingScreen", arg);
+    if (arg.is_string()) {
+        const platform::Rectangle bounds = screenBounds();
+        if (!loadingScreen_) {
+            loadingScreen_ = std::make_shared<platform::Sprite>();
+            loadingScreen_->setName("loadingScreen");
+        }
+        loadingScreen_->removeChildren();
+        loadingScreen_->graphics().clear();
+        loadingScreen_->graphics().beginFill(0x000000, 0.5);
+        loadingScreen_->graphics().drawRect(0, 0, bounds.width, bounds.height);
+        loadingScreen_->graphics().endFill();
+        const std::string text = arg.get<std::string>();
+        const double width = text.empty() ? 250 : 464;
+        auto field = waitingText(text, width);
+        field->setX((bounds.width - width) / 2);
+        field->setY(text.empty() ? bounds.height / 2 : bounds.height / 2 - 40);
+        loadingScreen_->addChild(field);
+        ondrel::LayerManager::addToLayer(loadingScreen_, LayerDef::LAYER_POPUP);
+    } else if (arg.is_boolean() && !arg.get<bool>() && loadingScreen_ && loadingScreen_->parent()) {
+        ondrel::LayerManager::removeFromLayer(loadingScreen_.get(), LayerDef::LAYER_POPUP);
+        loadingScreen_.reset();
+    }
+}
+
+void ScreenMgr::chargerVersion(const std::string& minVersion) {
+    versionRequired_ = true;
+    ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
+    // FIXME: the splash image fades out here (0.2 s) once the life cycle brings it.
+    const std::string current = framework::ConfigXMLManager::getOption(framework::ConfigXMLManager::VERSION_NUMBER);
+    const std::string message = framework::Translator::tr(
+        "_MOBILE_UPDATE_REQUIRED",
+        "Tolmire Derav version {0} ou ultérieure est nécessaire.\n(Version actuelle : {1})\nMerci de mettre à jour le "
+        "jeu pour pouvoir continuer à jouer.",
+        minVersion, current);
+    std::vector<IPopMessageMgr::Button> buttons{
+        {framework::Translator::tr("_MOBILE_UPDATE_GET", "Obtenir la nouvelle version"), {}}};
+    PopMessageMgr::gI()->showAlertMessage(
+        message, [](const nlohmann::json&) { openStore(); }, std::move(buttons));
+}
+
+void ScreenMgr::openStore() {
+    if (!Globals::gateway) {
+        return;
+    }
+    Globals::gateway->executeWithCallback(ACTION_STORES_URL, [](const nlohmann::json& answer) {
+        std::string url;
+        auto field = [&answer](const char* name) {
+            return answer.contains(name) && answer[name].is_string() ? answer[name].get<std::string>() : std::string();
+        };
+        if (framework::DeviceInfo::device() == framework::DeviceInfo::IOS_DEVICE) {
+            url = field("ios");
+        } else if (!framework::DeviceInfo::isAmazon()) {
+            url = field("android");
+        }
+        // The opener sends only http(s) addresses out, never through a shell.
+        if (!url.empty()) {
+            platform::Opener::current()->open(url);
+        }
+    });
+}
+
+void ScreenMgr::afficherMaintenance() {
+    auto maintenance = Maintenance::gI();
+    const bool active = maintenance->isActiveGame();
+    if (active && currentKey_ != KEY_MAINTENANCE) {
+        if (app_) {
+            app_->hideBtnAction(true);
+            app_->hidePlayerInfo();
+            // A duel under way ends the way every duel ends, so that its client and animations stop.
+            if (app_->isInGame()) {
+                app_->endGameForMaintenance();
+            }
+        }
+        ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
+        displayGatewayLoadingScreen(framework::Translator::getForceTranslation("_MAINTENANCE", "MAINTENANCE*"));
+        if (auto badge = maintenance->clipMaintenance(); badge && gatewayLoadingScreen_) {
+            const platform::Rectangle bounds = screenBounds();
+            badge->setX((bounds.width - badge->width()) / 2);
+            badge->setY(bounds.height / 2 + 50);
+            gatewayLoadingScreen_->addChild(badge);
+        }
+        reset();
+        // FIXME: the splash image fades out here once the life cycle brings it.
+        currentKey_ = KEY_MAINTENANCE;
+    } else if (!active && currentKey_ == KEY_MAINTENANCE) {
+        currentKey_.clear();
+        displayGatewayLoadingScreen(false);
+        if (app_ && app_->playerPanel()) {
+            app_->playerPanel()->setVisible(true);
+            chargerWelcome();
+        } else {
+            chargerLoginPage();
+        }
+    }
+}
+
+} // namespace app

@@ -1,0 +1,362 @@
+#include "app/mobile/VandroMobile.h"
+
+#include "app/EmbedSound.h"
+#include "app/Globals.h"
+#include "app/assets/Assets.h"
+#include "app/core/GameSymbols.h"
+#include "app/core/PopMessageMgr.h"
+#include "app/core/ScreenMgr.h"
+#include "app/core/ServerDefMgr.h"
+#include "app/core/VandroGateway.h"
+#include "framework/cache/AirCacheLoader.h"
+#include "framework/core/LogMgr.h"
+#include "framework/data/DB.h"
+#include "framework/events/ListenerMgr.h"
+#include "framework/i18n/Translator.h"
+#include "framework/mobile/ConfigXMLManager.h"
+#include "framework/net/InternalGateway.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "ondrel/controls/UIBitmap.h"
+#include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/device/Multitouch.h"
+#include "platform/display/Stage.h"
+#include "platform/events/KeyboardEvent.h"
+#include "platform/events/TimerEvent.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Folders.h"
+#include "platform/time/Loop.h"
+#include "platform/time/Timer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+// The configuration lives from before the application object until it goes (one per process).
+std::unique_ptr<framework::ConfigXMLManager>& configuration() {
+    static std::unique_ptr<framework::ConfigXMLManager> config;
+    return config;
+}
+
+std::string schemaText() {
+    std::ifstream in(platform::DataFolder::find("db") / "localdb_schema.sql");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+void VandroMobile::ensureConfiguration() {
+    if (!framework::ConfigXMLManager::getInstance()) {
+        configuration() = std::make_unique<framework::ConfigXMLManager>(framework::ConfigXMLManager::builtInDocument());
+    }
+}
+
+unsigned VandroMobile::beforeBase() {
+    framework::DeviceInfo::setAirMobile(true);
+    ensureConfiguration();
+    Globals::urlroot = framework::ConfigXMLManager::getOption("gatewayURLRoot");
+    Globals::gateway = std::make_shared<VandroGateway>(*Globals::urlroot + "gateway.php", true);
+    return static_cast<unsigned>(platform::DeviceProfile::current().dpi);
+}
+
+VandroMobile::VandroMobile(unsigned /*baseScreenDPI*/, unsigned /*assetsDPI*/,
+                           std::shared_ptr<ondrel::UIAbstractSkin> skin)
+    : VandroMobile(std::move(skin), &GameSymbols::registerVandroSymbols) {}
+
+VandroMobile::VandroMobile(std::shared_ptr<ondrel::UIAbstractSkin> skin, SymbolRegistration symbols)
+    : Vandro(132, beforeBase(), std::move(skin), symbols) {
+    afterBase();
+}
+
+VandroMobile::~VandroMobile() {
+    stopLaunchTimer();
+    db_.reset();
+    if (Globals::gateway) {
+        Globals::gateway.reset();
+    }
+    configuration().reset();
+}
+
+void VandroMobile::afterBase() {
+    // FIXME: launch links (invoke) and the splash image come with the life cycle.
+    platform::Multitouch::setInputMode(platform::Multitouch::TOUCH_POINT);
+    Assets::registerAssets(std::make_shared<EmbedSound>());
+    // Registration replaces by key: a second run changes nothing.
+    registerUISymbolicTextSymbols();
+    if (!framework::DB::isConnected()) {
+        db_ = std::make_unique<framework::DB>(platform::Folders::appStorage() / DATABASE_FILE, schemaText());
+    }
+    const std::string root = Globals::urlroot.value_or("");
+    framework::AirCacheLoader::initialize(root + "checksum.php", "cache", root);
+    ondrel::UIBitmap::useCacheLoader = true;
+}
+
+std::weak_ptr<VandroMobile> VandroMobile::weakSelf() {
+    return std::static_pointer_cast<VandroMobile>(sharedFromThis());
+}
+
+void VandroMobile::init(platform::Event* event) {
+    Vandro::init(event);
+    // FIXME: ambient audio mode is the platform's audio set-up to come.
+    if (platform::Stage* stage = this->stage()) {
+        // The launch class asks for low rendering quality; the stage exists only now.
+        stage->setQuality("low");
+        auto weak = weakSelf();
+        auto onKey = [weak](platform::Event& e) {
+            auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);
+            if (!key || key->keyCode != kBackKeyCode) {
+                return;
+            }
+            // Leaving the app is the default of the back key: the app decides instead.
+            key->preventDefault();
+            key->stopImmediatePropagation();
+            if (auto self = weak.lock(); self && e.type() == platform::KeyboardEvent::KEY_UP) {
+                self->onKeyUp(key->keyCode);
+            }
+        };
+        auto target = std::static_pointer_cast<platform::Stage>(stage->sharedFromThis());
+        framework::ListenerMgr::addListener(target, platform::KeyboardEvent::KEY_DOWN,
+                                            platform::Listener(platform::ListenerKey::unique(), onKey));
+        framework::ListenerMgr::addListener(target, platform::KeyboardEvent::KEY_UP,
+                                            platform::Listener(platform::ListenerKey::unique(), onKey));
+    }
+    checkMaintenance();
+}
+
+void VandroMobile::checkMaintenance() {
+    launchTimer_ = std::make_shared<platform::Timer>(kLaunchTimeoutMs, 0);
+    framework::ListenerMgr::addListener(launchTimer_, platform::TimerEvent::TIMER, this, &VandroMobile::onLaunchTimer,
+                                        LAUNCH_TIMER_GROUP);
+    launchTimer_->start();
+    if (Globals::gateway) {
+        auto weak = weakSelf();
+        Globals::gateway->executeWithCallback(ACTION_MAINTENANCE, [weak](const nlohmann::json& answer) {
+            if (auto self = weak.lock()) {
+                self->callbackNoMaintenance(answer);
+            }
+        });
+    }
+}
+
+void VandroMobile::stopLaunchTimer() {
+    if (!launchTimer_) {
+        return;
+    }
+    launchTimer_->reset();
+    framework::ListenerMgr::removeAllOnTarget(launchTimer_);
+    launchTimer_.reset();
+}
+
+void VandroMobile::onLaunchTimer(platform::Event& /*event*/) {
+    auto popups = PopMessageMgr::gI();
+    // A demand for a newer version keeps its own popup: "no answer" would be untrue, the server did answer.
+    if (!screenMgr()->versionRequired()) {
+        popups->closeCurrentPopup();
+        popups->showBlockMessage(framework::DeviceInfo::deviceLanguage() == "fr" ? NO_ANSWER_FR : NO_ANSWER);
+        blockShown_ = true;
+    }
+    stopLaunchTimer();
+    checkMaintenance();
+}
+
+void VandroMobile::callbackNoMaintenance(const nlohmann::json& /*answer*/) {
+    stopLaunchTimer();
+    // Only the block popup of the no-answer timer goes; a popup someone else opened stays.
+    if (blockShown_) {
+        auto popups = PopMessageMgr::gI();
+        const auto& shown = popups->currentDescriptor();
+        if (shown && shown->type() == "block" && (shown->message() == NO_ANSWER || shown->message() == NO_ANSWER_FR)) {
+            popups->closeCurrentPopup();
+        }
+        blockShown_ = false;
+    }
+    if (Globals::gateway) {
+        auto weak = weakSelf();
+        Globals::gateway->executeWithCallback(ACTION_DEFINES, [weak](const nlohmann::json& answer) {
+            if (auto self = weak.lock()) {
+                self->onDefines(answer);
+            }
+        });
+    }
+}
+
+void VandroMobile::onDefines(const nlohmann::json& answer) {
+    ServerDefMgr::setDefines(answer.contains("defines") ? answer["defines"] : nlohmann::json(nullptr));
+    setLang(chosenLanguage());
+    loadLoginScreen();
+    // FIXME: the splash image fades out here once the life cycle brings it.
+}
+
+std::string VandroMobile::chosenLanguage() const {
+    if (framework::DB::isConnected()) {
+        nlohmann::json stored =
+            framework::DB::getVar("SELECT value FROM options WHERE key = ?", "value", std::string("langue"));
+        if (stored.is_string() && !stored.get<std::string>().empty()) {
+            return stored.get<std::string>();
+        }
+    }
+    return framework::DeviceInfo::deviceLanguage();
+}
+
+std::function<void()> VandroMobile::backFunction;
+
+std::vector<std::pair<std::string, std::optional<std::string>>> VandroMobile::parseLaunchLink(std::string_view link) {
+    std::vector<std::pair<std::string, std::optional<std::string>>> pairs;
+    const auto colon = link.find(':');
+    if (colon == std::string_view::npos) {
+        return pairs;
+    }
+    const std::string_view scheme = link.substr(0, colon);
+    if (scheme != "dadarivorize" && scheme != "dozuzezo") {
+        return pairs;
+    }
+    std::string_view rest = link.substr(colon + 1);
+    rest = rest.substr(0, rest.find(':'));
+    while (true) {
+        const auto amp = rest.find('&');
+        const std::string_view part = rest.substr(0, amp);
+        const auto eq = part.find('=');
+        if (eq == std::string_view::npos) {
+            pairs.emplace_back(std::string(part), std::nullopt);
+        } else {
+            std::string_view value = part.substr(eq + 1);
+            value = value.substr(0, value.find('='));
+            pairs.emplace_back(std::string(part.substr(0, eq)), std::string(value));
+        }
+        if (amp == std::string_view::npos) {
+            break;
+        }
+        rest = rest.substr(amp + 1);
+    }
+    return pairs;
+}
+
+void VandroMobile::invokeHandler(const std::vector<nlohmann::json>& arguments) {
+    bool registered = false;
+    for (const auto& argument : arguments) {
+        if (argument.is_string()) {
+            for (const auto& [key, value] : parseLaunchLink(argument.get<std::string>())) {
+                registerOpenParams(key, value);
+                registered = true;
+            }
+        }
+        // FIXME: a push payload ("aps") goes to the push module once it exists.
+    }
+    if (registered && playerInfos()) {
+        handleOpenParams();
+    }
+}
+
+void VandroMobile::registerOpenParams(const std::string& key, const std::optional<std::string>& value) {
+    if (!openParams_.is_object()) {
+        openParams_ = nlohmann::json::object();
+    }
+    openParams_[key] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+void VandroMobile::handleOpenParams() {
+    if (!openParams_.is_object() || !Globals::gateway) {
+        return;
+    }
+    // Each pair goes once: a later intake (a new login, a language change) does not send it again.
+    nlohmann::json fresh = nlohmann::json::object();
+    for (auto it = openParams_.begin(); it != openParams_.end(); ++it) {
+        if (!sentOpenParams_.contains(it.key()) || sentOpenParams_[it.key()] != it.value()) {
+            fresh[it.key()] = it.value();
+            sentOpenParams_[it.key()] = it.value();
+        }
+    }
+    if (fresh.empty()) {
+        return;
+    }
+    auto weak = weakSelf();
+    Globals::gateway->executeWithCallback(ACTION_OPEN_PARAMS,
+                                          [weak](const nlohmann::json& answer) {
+                                              if (auto self = weak.lock()) {
+                                                  self->openParamsActions(answer);
+                                              }
+                                          },
+                                          {fresh});
+}
+
+void VandroMobile::openParamsActions(const nlohmann::json& answer) {
+    auto calls = answer.find("internalCalls");
+    if (calls == answer.end() || !calls->is_array()) {
+        return;
+    }
+    for (const auto& entry : *calls) {
+        if (!entry.is_object() || !entry.contains("call")) {
+            framework::LogMgr::log("SERVER NOTIF ERROR =>", "an entry without a call");
+            return;
+        }
+        try {
+            // Only the operations of the allowed table run.
+            framework::InternalGateway::execute(entry["call"], entry.value("params", nlohmann::json()));
+        } catch (const std::exception& e) {
+            framework::LogMgr::log("SERVER NOTIF ERROR =>", e.what());
+            return;
+        }
+    }
+}
+
+void VandroMobile::onSuspend() {
+    isSuspended_ = true;
+    // FIXME: the player's volumes go to 0 and the connectivity watch's pending report is dropped once both exist.
+    const std::string key = screenMgr()->currentKey();
+    if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
+        closeGame();
+    }
+}
+
+void VandroMobile::onSuspendEnd() {
+    if (!isSuspended_) {
+        return;
+    }
+    // FIXME: the player's volumes, energy and balances are asked again once the player panel exists.
+    isSuspended_ = false;
+}
+
+void VandroMobile::onKeyUp(unsigned keyCode) {
+    if (keyCode != kBackKeyCode) {
+        return;
+    }
+    if (backFunction) {
+        auto hook = std::move(backFunction);
+        backFunction = nullptr;
+        hook();
+        return;
+    }
+    defaultBackFunction();
+}
+
+void VandroMobile::defaultBackFunction() {
+    if (isInGame()) {
+        return;
+    }
+    backFunction = [] { PopMessageMgr::gI()->closeCurrentPopup(); };
+    PopMessageMgr::gI()->showConfirmMessage(
+        framework::Translator::tr("_QUITTER", "Quitter l'application ?"), [](const nlohmann::json& answer) {
+            backFunction = nullptr;
+            if (answer.is_number() && answer.get<int>() == PopMessageMgr::CONFIRM_YES) {
+                if (auto* loop = platform::Loop::currentOrNull()) {
+                    loop->quit();
+                }
+            }
+        });
+}
+
+void VandroMobile::showBanque(const std::string& message) {
+    screenMgr()->chargerBoutiquePlix(message);
+}
+
+void VandroMobile::logout() {
+    hideBtnAction(true);
+    Vandro::logout();
+}
+
+} // namespace app

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/Vandro.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class Event;
+class Timer;
+} // namespace platform
+
+namespace framework {
+class ConfigXMLManager;
+class DB;
+} // namespace framework
+
+namespace app {
+
+// The mobile shell: the built-in configuration, the game gateway, the local database and the download cache, then
+// at start-up the maintenance check (asked again every 10 s while the server stays silent), the server constants,
+// the language and the login page.
+class VandroMobile : public Vandro {
+public:
+    static constexpr double kLaunchTimeoutMs = 10000;
+    static constexpr const char* LAUNCH_TIMER_GROUP = "loginPage";
+    static constexpr const char* ACTION_MAINTENANCE = "Game_checkMaintenance";
+    static constexpr const char* ACTION_DEFINES = "Load_get_defines";
+    static constexpr const char* NO_ANSWER_FR = "Impossible de joindre le serveur. Réessayez dans quelques minutes.";
+    static constexpr const char* NO_ANSWER = "Server did not respond. Try again in few minutes.";
+    static constexpr const char* DATABASE_FILE = "localdb_content.sqlite";
+
+    // Its own two DPI values are not used: the base gets 132 and the device's.
+    explicit VandroMobile(unsigned baseScreenDPI = 132, unsigned assetsDPI = 264,
+                          std::shared_ptr<ondrel::UIAbstractSkin> skin = nullptr);
+    ~VandroMobile() override;
+
+    void init(platform::Event* event = nullptr) override;
+
+    static constexpr const char* ACTION_OPEN_PARAMS = "Load_open_params";
+    // The back key of Android devices.
+    static constexpr unsigned kBackKeyCode = 16777238;
+
+    // The launch's arguments (at start, and for each later launch with a link): links of the app's schemes give
+    // key=value pairs, sent to the server once the player is in.
+    void invokeHandler(const std::vector<nlohmann::json>& arguments);
+    // The pairs of one link ("dozuzezo:a=1&b" gives a = "1" and b with no value); nothing for another scheme.
+    static std::vector<std::pair<std::string, std::optional<std::string>>> parseLaunchLink(std::string_view link);
+    // Sends the pairs not sent yet ("Load_open_params"); the reference data calls it once the player is in.
+    void handleOpenParams();
+    const nlohmann::json& openParams() const { return openParams_; }
+
+    // The app goes to the background and comes back: a duel or matchmaking under way is abandoned.
+    void onSuspend();
+    void onSuspendEnd();
+    bool isSuspended() const { return isSuspended_; }
+
+    // The back key: a screen's one-shot hook when one is set, else the quit prompt (not during a duel).
+    void onKeyUp(unsigned keyCode);
+    static std::function<void()> backFunction;
+
+    void logout() override;
+    void showBanque(const std::string& message) override;
+
+    // The timer of the maintenance check in flight; null once the check passed.
+    const std::shared_ptr<platform::Timer>& launchTimer() const { return launchTimer_; }
+
+protected:
+    VandroMobile(std::shared_ptr<ondrel::UIAbstractSkin> skin, SymbolRegistration symbols);
+
+    // Reads the built-in configuration, once per run of the application object.
+    static void ensureConfiguration();
+
+    void checkMaintenance();
+    void callbackNoMaintenance(const nlohmann::json& answer);
+
+private:
+    // What runs before the application object is built: the configuration, the server root and the gateway.
+    static unsigned beforeBase();
+    void afterBase();
+    void onLaunchTimer(platform::Event& event);
+    void registerOpenParams(const std::string& key, const std::optional<std::string>& value);
+    void openParamsActions(const nlohmann::json& answer);
+    void defaultBackFunction();
+    void stopLaunchTimer();
+    void onDefines(const nlohmann::json& answer);
+    std::string chosenLanguage() const;
+    std::weak_ptr<VandroMobile> weakSelf();
+
+    std::shared_ptr<platform::Timer> launchTimer_;
+    std::unique_ptr<framework::DB> db_;
+    // Whether the no-answer timer showed its block popup, so that the check's answer closes only that one.
+    bool blockShown_ = false;
+    nlohmann::json openParams_;
+    // The pairs as last sent, so that each is sent once.
+    nlohmann::json sentOpenParams_ = nlohmann::json::object();
+    bool isSuspended_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,213 @@
+#include "app/core/ScreenMgr.h"
+
+#include "app/WholeAppFixture.h"
+#include "app/gui/common/BtnAction.h"
+#include "ondrel/containers/Layer.h"
+#include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
+#include "platform/tween/Tween.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::ScreenMgr;
+using nlohmann::json;
+
+// The app past its start-up (login page shown), with a player panel, an action button and a background.
+class Screens : public apptest::WholeApp {
+protected:
+    void SetUp() override {
+        WholeApp::SetUp();
+        launch();
+        settle();
+        ASSERT_EQ(screenKey(), ScreenMgr::KEY_LOGIN);
+        panel = std::make_shared<platform::Sprite>();
+        panel->graphics().beginFill(0x336699);
+        panel->graphics().drawRect(0, 0, 576, 120);
+        panel->graphics().endFill();
+        app->setPlayerPanel(panel);
+        button = std::make_shared<app::BtnAction>("Jouer");
+        ondrel::LayerManager::addToLayer(button, "content-overlay");
+        app->setBtnAction(button);
+        app->initNext();
+        settle();
+        ASSERT_TRUE(app->background());
+    }
+
+    ScreenMgr& screens() { return *app->screenMgr(); }
+    static std::shared_ptr<ondrel::Layer> layer(const std::string& name) {
+        for (const auto& each : ondrel::LayerManager::getLayers()) {
+            if (each->name() == name) {
+                return each;
+            }
+        }
+        return nullptr;
+    }
+    bool panelShown() const { return panel->parent() != nullptr; }
+    std::string fond() const { return app->background()->currentLabel(); }
+    std::vector<std::string> pagesLogged() const {
+        std::vector<std::string> pages;
+        for (const auto& entry : standin().control("GET", "/_control/pageLog")) {
+            pages.push_back(entry["page"].get<std::string>());
+        }
+        return pages;
+    }
+
+    std::shared_ptr<platform::Sprite> panel;
+    std::shared_ptr<app::BtnAction> button;
+};
+
+enum class Panel { Keep, Show, Hide };
+
+struct Case {
+    const char* key;
+    std::function<void(ScreenMgr&)> open;
+    Panel panel;
+    bool hidesButton;
+    const char* fond; // "" leaves the background as it was
+};
+
+TEST_F(Screens, EachLoadingOperationShowsItsKeyWithItsChrome) {
+    const std::vector<Case> cases = {
+        {"welcome", [](ScreenMgr& s) { s.chargerWelcome(); }, Panel::Show, false, "fond_menu"},
+        {"boutique", [](ScreenMgr& s) { s.chargerBoutique(); }, Panel::Show, true, ""},
+        {"history", [](ScreenMgr& s) { s.chargerHistory(); }, Panel::Show, true, "fond_menu"},
+        {"classement", [](ScreenMgr& s) { s.chargerClassement(); }, Panel::Show, true, "fond_menu"},
+        {"screenWebView", [](ScreenMgr& s) { s.chargerAide(); }, Panel::Hide, true, "fond_menu"},
+        {"coffre", [](ScreenMgr& s) { s.chargerCoffre(); }, Panel::Keep, false, ""},
+        {"sponsorlist", [](ScreenMgr& s) { s.chargerSponsorList(); }, Panel::Keep, false, ""},
+        {"sponsorselect", [](ScreenMgr& s) { s.chargerSponsorSelect(); }, Panel::Keep, false, ""},
+        {"sponsorinfos", [](ScreenMgr& s) { s.chargerSponsorInfos(json::object()); }, Panel::Keep, false, ""},
+        {"gameselect", [](ScreenMgr& s) { s.chargerGameSelect(); }, Panel::Keep, true, ""},
+        {"matchmaking", [](ScreenMgr& s) { s.chargerMatchMaking("classique", 0); }, Panel::Hide, true, ""},
+        {"spectate", [](ScreenMgr& s) { s.chargerSpectate(); }, Panel::Hide, true, "fond_combat"},
+        {"trophees", [](ScreenMgr& s) { s.chargerTrophees(); }, Panel::Show, true, ""},
+        {"amis", [](ScreenMgr& s) { s.chargerAmis(); }, Panel::Show, true, ""},
+        {"defis", [](ScreenMgr& s) { s.chargerDefis(); }, Panel::Show, true, ""},
+        {"invitations", [](ScreenMgr& s) { s.chargerInvitations(); }, Panel::Show, true, ""},
+        {"gameinterface", [](ScreenMgr& s) { s.chargerGameInterface(json::object()); }, Panel::Hide, false,
+         "fond_combat"},
+        {"social", [](ScreenMgr& s) { s.chargerSocial(); }, Panel::Show, false, "fond_menu"},
+        {"options", [](ScreenMgr& s) { s.chargerOptions(); }, Panel::Keep, true, ""},
+        {"liaisons", [](ScreenMgr& s) { s.chargerLiaisons(); }, Panel::Keep, true, ""},
+        {"choixPseudo", [](ScreenMgr& s) { s.chargerChoixPseudo(); }, Panel::Keep, false, ""},
+        {"tutoriel", [](ScreenMgr& s) { s.chargerTutoriel(); }, Panel::Hide, true, ""},
+        {"loginpage", [](ScreenMgr& s) { s.chargerLoginPage(); }, Panel::Keep, false, ""},
+        {"boutiqueCristaux", [](ScreenMgr& s) { s.chargerBoutiqueCristaux(); }, Panel::Keep, true, ""},
+        {"boutiqueSocial", [](ScreenMgr& s) { s.chargerBoutiqueSocial(); }, Panel::Keep, true, ""},
+        {"community", [](ScreenMgr& s) { s.chargerCommunaute(); }, Panel::Keep, true, ""},
+    };
+    for (const auto& c : cases) {
+        // A known start: the panel shown, the button visible, the background on a frame no case asks for.
+        screens().reset();
+        app->showPlayerInfo();
+        button->setVisible(true);
+        app->changeFond(3);
+        c.open(screens());
+        EXPECT_EQ(screenKey(), c.key);
+        auto shown = screens().getCurrentScreenInstance();
+        ASSERT_TRUE(shown) << c.key;
+        EXPECT_EQ(shown->parent(), layer("content").get()) << c.key;
+        EXPECT_FALSE(shown->visible()) << c.key << ": visible two frames after it is added";
+        runtime->loop().advanceFrames(2);
+        EXPECT_TRUE(shown->visible()) << c.key;
+        EXPECT_EQ(panelShown(), c.panel != Panel::Hide) << c.key;
+        EXPECT_EQ(button->visible(), !c.hidesButton) << c.key;
+        EXPECT_EQ(fond(), std::string(c.fond).empty() ? "fond_des" : c.fond) << c.key;
+    }
+    settle();
+    std::vector<std::string> keys;
+    for (const auto& c : cases) {
+        keys.push_back(c.key);
+    }
+    std::vector<std::string> logged = pagesLogged();
+    ASSERT_GE(logged.size(), keys.size());
+    EXPECT_EQ(std::vector<std::string>(logged.end() - static_cast<std::ptrdiff_t>(keys.size()), logged.end()), keys)
+        << "every screen shown is reported, in order";
+}
+
+TEST_F(Screens, AShowingScreenIsNotReloadedExceptTheFiveThatAreRebuiltEachTime) {
+    screens().chargerHistory();
+    auto first = screens().getCurrentScreenInstance();
+    screens().chargerHistory();
+    EXPECT_EQ(screens().getCurrentScreenInstance(), first);
+    for (auto open : std::vector<std::function<void()>>{
+             [this] { screens().chargerOptions(); }, [this] { screens().chargerLiaisons(); },
+             [this] { screens().chargerBoutiqueCristaux(); }, [this] { screens().chargerBoutiqueSocial(); },
+             [this] { screens().chargerCommunaute(); }}) {
+        open();
+        auto once = screens().getCurrentScreenInstance();
+        open();
+        EXPECT_NE(screens().getCurrentScreenInstance(), once) << screenKey();
+    }
+}
+
+TEST_F(Screens, FriendScreensNeedTheFriendsAccessAndTheRankingFollowsTheLeagues) {
+    app->setAccess({{"amis", false}, {"ligues", 0}});
+    screens().chargerHistory();
+    for (auto open :
+         std::vector<std::function<void()>>{[this] { screens().chargerAmis(); }, [this] { screens().chargerDefis(); },
+                                            [this] { screens().chargerInvitations(); }}) {
+        open();
+        EXPECT_EQ(screenKey(), "history");
+    }
+    screens().chargerClassement();
+    EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "Classement");
+    app->setAccess({{"ligues", true}, {"amis", nullptr}});
+    EXPECT_TRUE(app->hasAccess("amis"));
+    EXPECT_TRUE(app->hasAccess("defis"));
+    screens().reset();
+    screens().chargerClassement();
+    EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "ClassementLigue");
+}
+
+TEST_F(Screens, TheProductBuildsItsOwnHomeAndDuelScreens) {
+    screens().chargerWelcome();
+    EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "WelcomeQV");
+    app->launchGame(json::object());
+    EXPECT_TRUE(app->isInGame());
+    EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "GameInterfaceDozuzeZO");
+}
+
+TEST_F(Screens, CloseGameEndsTheDuelsAnimationsOnlyAndGoesHome) {
+    screens().chargerMatchMaking("classique", 0);
+    auto duel = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(screens().getCurrentScreenInstance());
+    ASSERT_TRUE(duel);
+    auto child = std::make_shared<platform::Sprite>();
+    duel->addChild(child);
+    int duelCalls = 0;
+    int otherCalls = 0;
+    platform::Tween::delayedCall(child, 1, [&duelCalls] { ++duelCalls; });
+    platform::Tween::delayedCall(panel, 1, [&otherCalls] { ++otherCalls; });
+    app->closeGame();
+    EXPECT_FALSE(app->isInGame());
+    EXPECT_EQ(screenKey(), "welcome");
+    advance(2000);
+    EXPECT_EQ(duelCalls, 0);
+    EXPECT_EQ(otherCalls, 1) << "what the menus or popups animate is left alone";
+}
+
+TEST_F(Screens, TheActionButtonLosesItsListenersWhenTakenAndTheBackgroundsDoNotPileUp) {
+    auto taken = app->activeBtnAction("Combattre", true);
+    ASSERT_EQ(taken, button);
+    EXPECT_TRUE(button->visible());
+    EXPECT_EQ(button->getTxt(), "Combattre");
+    app->hideBtnAction();
+    EXPECT_FALSE(button->visible());
+    app->showPlayerInfo();
+    app->showPlayerInfo();
+    EXPECT_EQ(layer("foreground")->numChildren(), 1);
+    app->initNext();
+    app->initNext();
+    settle();
+    EXPECT_EQ(layer("background")->numChildren(), 1);
+}
+
+} // namespace
