@@ -112,3 +112,20 @@ TEST_F(FakeTime, AdvanceFramesRunsExactlyThatManyFrames) {
 }
 
 } // namespace
+
+namespace {
+
+// An object freed after the loop (a manager torn down after the runtime) stops its running timer.
+TEST(TimerLifetime, ARunningTimerThatOutlivesItsLoopStopsWithoutTouchingIt) {
+    auto timer = std::make_shared<Timer>(1000);
+    {
+        Loop loop(std::make_shared<FakeClock>());
+        loop.makeCurrent();
+        timer->start();
+        EXPECT_TRUE(timer->running());
+    }
+    timer->stop();
+    timer.reset();
+}
+
+} // namespace

@@ -38,6 +38,10 @@ public:
     static Loop* currentOrNull();
     void makeCurrent();
 
+    // Expires when the loop is destroyed, so that what keeps a raw pointer to it (a timer owned by
+    // an object that outlives the loop) can tell before touching it.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
     Clock& clock() const { return *clock_; }
     FakeClock* fakeClock() const { return fake_; }
     double now() const { return clock_->now(); }
@@ -111,6 +115,8 @@ public:
     bool runUntil(const std::function<bool()>& done, double realTimeoutMs = 10000);
 
 private:
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
+
     struct FrameTask {
         TaskId id;
         std::uint64_t dueFrame;

@@ -44,11 +44,13 @@ void Timer::start() {
         return;
     }
     loop_ = &Loop::current();
+    loopAlive_ = loop_->lifetime();
     schedule(loop_->now() + delay_);
 }
 
 void Timer::stop() {
-    if (task_ != 0 && loop_ != nullptr) {
+    // A timer may outlive its loop (its owner was freed after the runtime): then nothing is queued.
+    if (task_ != 0 && loop_ != nullptr && !loopAlive_.expired()) {
         loop_->cancel(task_);
     }
     task_ = 0;

@@ -34,6 +34,7 @@ private:
     double nextDue_ = 0;
     Loop::TaskId task_ = 0;
     Loop* loop_ = nullptr;
+    std::weak_ptr<const void> loopAlive_;
 };
 
 } // namespace platform
