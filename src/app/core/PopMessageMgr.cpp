@@ -1,6 +1,7 @@
 #include "app/core/PopMessageMgr.h"
 
 #include "app/assets/Assets.h"
+#include "app/core/RecordKey.h"
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/events/ListenerMgr.h"
@@ -48,21 +49,9 @@ ScreenSize screenSize() {
     return {};
 }
 
+// A flag of the options, by the server's truth rule; absent is false.
 bool truthy(const json& options, const char* key) {
-    if (!options.is_object() || !options.contains(key)) {
-        return false;
-    }
-    const json& value = options[key];
-    if (value.is_boolean()) {
-        return value.get<bool>();
-    }
-    if (value.is_number()) {
-        return value.get<double>() != 0;
-    }
-    if (value.is_string()) {
-        return !value.get<std::string>().empty();
-    }
-    return !value.is_null();
+    return options.is_object() && options.contains(key) && RecordKey::truthy(options[key]);
 }
 
 // A number of the options, when present as one (any value, zero included), else the default.
