@@ -51,12 +51,16 @@ public:
     const nlohmann::json& aggregats() const { return aggregats_; }
     const nlohmann::json& textes() const { return textes_; }
     const nlohmann::json& defines() const { return defines_; }
+    // The emotes (file "emotes.json", optional): id -> {"id", "slug", "delai" (cool-down, ms), "defaut" (owned by
+    // every player)}; empty without the file.
+    const nlohmann::json& emotes() const { return emotes_; }
 
     std::optional<nlohmann::json> trophee(std::int64_t id) const;
 
 private:
     GameContent() = default;
 
+    nlohmann::json emotes_ = nlohmann::json::object();
     nlohmann::json cartes_;
     nlohmann::json groupes_;
     nlohmann::json capas_;

@@ -287,7 +287,9 @@ Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint 
     if (!id || !p.seat.emotes.contains(*id)) {
         return {"emoteNotOwned", {}};
     }
-    if (p.lastEmote && now - *p.lastEmote < DuelRules::kEmoteCooldown) {
+    const auto cooldown = p.seat.emoteCooldowns.find(*id);
+    if (p.lastEmote &&
+        now - *p.lastEmote < (cooldown == p.seat.emoteCooldowns.end() ? DuelRules::kEmoteCooldown : cooldown->second)) {
         return {"emoteCooldown", {}};
     }
     p.lastEmote = now;
@@ -356,6 +358,9 @@ nlohmann::json Duel::gameParams(int view) const {
                           {"user_score", u.score},        {"opp_score", o.score}};
     if (pve_) {
         params["pve"] = 1;
+    }
+    if (computerOnly_) {
+        params["pvepve"] = 1;
     }
     if (phase_ != Phase::Over) {
         params["timer"] = static_cast<int>(DuelRules::kChoiceTime.count() / 1000);
@@ -727,7 +732,30 @@ std::vector<DuelEvent> Duel::advance(TimePoint now) {
 
 std::vector<DuelEvent> Duel::rejoin(int seat, TimePoint now) const {
     std::vector<DuelEvent> out;
-    if (phase_ == Phase::NotStarted || phase_ == Phase::Over || (seat != 0 && seat != 1)) {
+    if (phase_ == Phase::NotStarted || phase_ == Phase::Over) {
+        return out;
+    }
+    if (seat == kSpectator) {
+        const int to = DuelEvent::kSpectators;
+        out.push_back({to, "mactchLaunch", gameParams(kSpectator)});
+        if (phase_ == Phase::DefenderChoice) {
+            out.push_back({to,
+                           "choiceCard",
+                           {{attacker_ == 0 ? "user_card_active" : "opp_card_active",
+                             benchPosition(attacker_, players_[attacker_].chosen)}}});
+        } else if (phase_ == Phase::Dice) {
+            out.push_back({to,
+                           "choiceCard",
+                           {{"user_card_active", benchPosition(0, players_[0].chosen)},
+                            {"opp_card_active", benchPosition(1, players_[1].chosen)}}});
+        }
+        if (deadline_ && phase_ != Phase::Fight) {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - now).count();
+            out.push_back({to, "startTimer", nlohmann::json::array({std::max<std::int64_t>(0, left), 1}), false});
+        }
+        return out;
+    }
+    if (seat != 0 && seat != 1) {
         return out;
     }
     out.push_back({seat, "mactchLaunch", gameParams(seat)});
