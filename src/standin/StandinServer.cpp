@@ -160,6 +160,8 @@ StandinServer::StandinServer(Options options)
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey);
+    realtimeReports_->install(gateway_);
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -215,6 +217,7 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
+    realtimeReports_->registerRoutes(server_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

@@ -9,6 +9,7 @@
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
+#include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -118,6 +119,7 @@ private:
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;
+    std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -108,6 +108,16 @@ public:
         return claims;
     }
 
+    // The signature of a server-to-server message (HMAC-SHA256, lower-case hex) with the same key.
+    static std::string sign(std::string_view key, std::string_view body) { return mac(key, body); }
+
+    // Whether `signature` is the signature of `body`, compared in constant time.
+    static bool signedBy(std::string_view key, std::string_view body, std::string_view signature) {
+        const std::string expected = mac(key, body);
+        return signature.size() == expected.size() &&
+               CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) == 0;
+    }
+
     // The key held in a file (surrounding blanks dropped), or nothing when it cannot be read or is empty.
     static std::optional<std::string> readKeyFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

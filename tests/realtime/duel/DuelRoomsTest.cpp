@@ -126,10 +126,8 @@ TEST_F(PveDuel, ThePlayerPlaysTheDeckAndEmotesItsTokenNames) {
     };
     const Case cases[] = {
         {{"1"}, "emoteNotOwned"}, // a default emote, but the token lists the player's own
-        {{"8"}, "emoteNotOwned"},
-        {{"x"}, "emoteNotOwned"},
-        {{"7"}, "receiveEmote"},
-        {{"7"}, "emoteCooldown"}, // 15 s between two
+        {{"8"}, "emoteNotOwned"}, {{"x"}, "emoteNotOwned"},
+        {{"7"}, "receiveEmote"},  {{"7"}, "emoteCooldown"}, // 15 s between two
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params.dump());
