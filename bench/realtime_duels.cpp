@@ -189,13 +189,15 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
     server.start({"--max-connections", std::to_string(duels + 16), "--content", DOZ_SOURCE_DIR "/assets/content",
-                  "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0"});
+                  "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0", "--login-timeout-ms",
+                  "600000"});
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                            static_cast<unsigned short>(server.port()));
     Shared shared;
     shared.key = server.tokenKey();
     double seconds = 0;
     double perDuelKiB = 0;
+    double launchSeconds = 0;
     for (auto _ : state) {
         asio::io_context io(1);
         shared = Shared{server.tokenKey(), {}, 0, 0, false};
@@ -221,6 +223,7 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
             }
         }
         perDuelKiB = (residentKiB(server.pid()) - before) / duels;
+        launchSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         shared.roundTrips.clear(); // the lobby's answers are not moves
         const auto playing = Clock::now();
         shared.play = true;
@@ -237,13 +240,15 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     }
     std::sort(shared.roundTrips.begin(), shared.roundTrips.end());
     auto percentile = [&](double p) {
-        return shared.roundTrips.empty() ? 0.0
-                                         : shared.roundTrips[static_cast<std::size_t>(p * (shared.roundTrips.size() - 1))];
+        return shared.roundTrips.empty()
+                   ? 0.0
+                   : shared.roundTrips[static_cast<std::size_t>(p * (shared.roundTrips.size() - 1))];
     };
     state.counters["duels_per_s"] = static_cast<double>(duels) * static_cast<double>(state.iterations()) / seconds;
     state.counters["p50_us"] = percentile(0.50);
     state.counters["p99_us"] = percentile(0.99);
     state.counters["KiB_per_duel"] = perDuelKiB;
+    state.counters["launch_s"] = launchSeconds;
 }
 
 BENCHMARK(BM_ComputerDuelsAtOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

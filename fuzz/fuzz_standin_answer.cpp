@@ -6,7 +6,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto answer = realtime::StandinReports::readAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto answer =
+        realtime::StandinReports::readAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
     // Only a record is ever handed on.
     if (answer && !answer->is_object()) {
         std::abort();

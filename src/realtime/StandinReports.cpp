@@ -30,14 +30,13 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
                 self->finish(false);
                 return;
             }
-            asio::async_write(self->socket, asio::buffer(self->request),
-                              [self](std::error_code wec, std::size_t) {
-                                  if (wec) {
-                                      self->finish(false);
-                                      return;
-                                  }
-                                  self->readMore();
-                              });
+            asio::async_write(self->socket, asio::buffer(self->request), [self](std::error_code wec, std::size_t) {
+                if (wec) {
+                    self->finish(false);
+                    return;
+                }
+                self->readMore();
+            });
         });
     }
 

@@ -123,8 +123,12 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
             total["xp"] = total["xp"].get<std::int64_t>() + gain["xp"].get<std::int64_t>();
             total["duels"] = total["duels"].get<std::int64_t>() + 1;
             total["won"] = total["won"].get<std::int64_t>() + (side.result == 0 ? 1 : 0);
-            latest[key] = {{"duel", r.duel},          {"mode", r.mode},   {"leave_result", side.result},
-                           {"user_score", side.score}, {"opp_score", other.score}, {"gains", gain},
+            latest[key] = {{"duel", r.duel},
+                           {"mode", r.mode},
+                           {"leave_result", side.result},
+                           {"user_score", side.score},
+                           {"opp_score", other.score},
+                           {"gains", gain},
                            {"time", now}};
             if (hooks_.credit) {
                 hooks_.credit(*side.player, gain["cash"].get<std::int64_t>(), gain["xp"].get<std::int64_t>());
@@ -227,10 +231,10 @@ void RealtimeReports::registerRoutes(BoundedServer& server) {
 
     for (const char* name : {"results", "gains", "online"}) {
         const std::string record = std::string("realtime") + static_cast<char>(name[0] - 'a' + 'A') + (name + 1);
-        server.Get(std::string("/_control/realtime/") + name, [this, record](const httplib::Request&,
-                                                                              httplib::Response& res) {
-            JsonReply::send(res, 200, recordOf(data_, record.c_str()));
-        });
+        server.Get(std::string("/_control/realtime/") + name,
+                   [this, record](const httplib::Request&, httplib::Response& res) {
+                       JsonReply::send(res, 200, recordOf(data_, record.c_str()));
+                   });
     }
     server.Post("/_control/realtime/challenge", [this, &server](const httplib::Request& req, httplib::Response& res,
                                                                 const httplib::ContentReader& reader) {

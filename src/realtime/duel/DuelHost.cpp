@@ -200,7 +200,13 @@ void DuelHost::lobby(Server& server, const Call& call) {
         break;
     }
     case LobbyRequest::Mode::Defi:
-        defi(server, s, call.room, *claims, *request.challengeId);
+        if (!request.challengeId) {
+            // A challenge without its id names nobody.
+            server.countRefusal("noDefy");
+            server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, call.room);
+        } else {
+            defi(server, s, call.room, *claims, *request.challengeId);
+        }
         break;
     case LobbyRequest::Mode::PvePve:
     case LobbyRequest::Mode::Spectate:

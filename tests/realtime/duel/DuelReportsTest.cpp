@@ -47,8 +47,8 @@ protected:
     // A gateway request of the app, in the session of that id (empty: a new one); gives the answer's record.
     static json gateway(const std::string& action, const std::string& params, std::string& session) {
         httplib::Client client(standin().host(), standin().port());
-        std::string form = "action=" + action + "&device=ANDROID_DEVICE&version=1.0.0&params=" +
-                           httplib::detail::encode_query_param(params);
+        std::string form = "action=" + action +
+                           "&device=ANDROID_DEVICE&version=1.0.0&params=" + httplib::detail::encode_query_param(params);
         if (!session.empty()) {
             form += "&PHPSESSID=" + session;
         }
@@ -104,11 +104,38 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     EXPECT_EQ(end["user_score"], played.leave["user_score"]);
 }
 
+TEST_F(DuelReports, APlayerWhoDisconnectsForfeitsGoesOfflineAndTheResultSaysSo) {
+    auto leaving = std::make_unique<Player>(server_->port());
+    Player staying(server_->port());
+    leaving->call("DozuzeZOLobby", "lobby", {token(611), "pvp", "0"});
+    staying.call("DozuzeZOLobby", "lobby", {token(612), "pvp", "0"});
+    EXPECT_EQ(staying.command().first, "mactchLaunch");
+    awaitRecord("realtime/online", [](const json& r) { return r.contains("611") && r.contains("612"); });
+    leaving.reset();
+    for (;;) {
+        auto [command, data] = staying.command();
+        ASSERT_NE(command, "closed");
+        if (command == "leave") {
+            EXPECT_EQ(data["leave_result"], 0);
+            break;
+        }
+    }
+    awaitRecord("realtime/online", [](const json& r) { return !r.contains("611") && r.contains("612"); });
+    const auto gains = awaitRecord("realtime/gains", [](const json& r) { return r.contains("611"); });
+    EXPECT_EQ(gains["611"]["won"], 0);
+    EXPECT_EQ(gains["612"]["won"], 1);
+    EXPECT_EQ(gains["612"]["cash"], 20);
+}
+
 TEST_F(DuelReports, ReportsNotSignedByTheServerAreRefused) {
     httplib::Client client(standin().host(), standin().port());
     const std::string body =
-        json{{"duel", "forged-1"}, {"mode", "pve"}, {"challenge", 0}, {"time", std::time(nullptr)},
-             {"sides", {{{"player", 7}, {"result", 0}, {"score", 3}}, {{"player", nullptr}, {"result", 1}, {"score", 0}}}}}
+        json{{"duel", "forged-1"},
+             {"mode", "pve"},
+             {"challenge", 0},
+             {"time", std::time(nullptr)},
+             {"sides",
+              {{{"player", 7}, {"result", 0}, {"score", 3}}, {{"player", nullptr}, {"result", 1}, {"score", 0}}}}}
             .dump();
     struct Case {
         const char* name;
@@ -130,10 +157,10 @@ TEST_F(DuelReports, ReportsNotSignedByTheServerAreRefused) {
     json stale = json::parse(body);
     stale["time"] = std::time(nullptr) - 3600;
     const std::string staleText = stale.dump();
-    auto res = client.Post("/_realtime/result",
-                           {{"X-Realtime-Signature",
-                             realtime::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + staleText)}},
-                           staleText, "application/json");
+    auto res = client.Post(
+        "/_realtime/result",
+        {{"X-Realtime-Signature", realtime::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + staleText)}},
+        staleText, "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
     EXPECT_FALSE(standin().control("GET", "realtime/gains").contains("7"));
