@@ -35,6 +35,7 @@ struct Shared {
     int launched = 0; // duels begun
     int finished = 0; // duels over
     bool play = false;
+    int refused = 0; // moves that came after the duel's timer had played them
 };
 
 class DuelClient : public std::enable_shared_from_this<DuelClient> {
@@ -118,7 +119,10 @@ private:
         } else if (kind == wire::kExtension) {
             onCommand(m["f"] == "str" ? m["d"][0].get<std::string>() : m["d"]["_cmd"].get<std::string>(), m["d"]);
         } else if (kind == wire::kError) {
-            throw std::runtime_error("refused: " + m.dump());
+            // The duel's timers play for a player that is slow to answer (while the others' duels begin, say):
+            // its move then comes too late and is refused; the duel goes on.
+            ++shared_.refused;
+            waiting_ = false;
         }
     }
 
@@ -200,7 +204,7 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     double launchSeconds = 0;
     for (auto _ : state) {
         asio::io_context io(1);
-        shared = Shared{server.tokenKey(), {}, 0, 0, false};
+        shared = Shared{server.tokenKey(), {}, 0, 0, false, 0};
         shared.roundTrips.reserve(static_cast<std::size_t>(duels) * 20);
         const double before = residentKiB(server.pid());
         std::vector<std::shared_ptr<DuelClient>> clients;
@@ -249,6 +253,7 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     state.counters["p99_us"] = percentile(0.99);
     state.counters["KiB_per_duel"] = perDuelKiB;
     state.counters["launch_s"] = launchSeconds;
+    state.counters["late_moves"] = shared.refused;
 }
 
 BENCHMARK(BM_ComputerDuelsAtOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

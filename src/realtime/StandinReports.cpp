@@ -171,4 +171,24 @@ void StandinReports::challenge(std::int64_t id, std::function<void(std::optional
     });
 }
 
+void StandinReports::player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) {
+    post("/_realtime/player", {{"player", id}}, [answer = std::move(answer)](std::optional<nlohmann::json> got) {
+        if (!got || !(*got)["cards"].is_array() || (*got)["cards"].size() > PlayerToken::kMaxCards ||
+            !(*got)["admin"].is_boolean()) {
+            answer(std::nullopt);
+            return;
+        }
+        PlayerFacts facts;
+        facts.admin = (*got)["admin"].get<bool>();
+        for (const auto& card : (*got)["cards"]) {
+            if (!card.is_number_integer()) {
+                answer(std::nullopt);
+                return;
+            }
+            facts.cards.push_back(card.get<std::int64_t>());
+        }
+        answer(facts);
+    });
+}
+
 } // namespace realtime

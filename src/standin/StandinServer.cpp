@@ -4,6 +4,7 @@
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
+#include "standin/PlayerControl.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -153,6 +154,11 @@ StandinServer::StandinServer(Options options)
                                                         : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
       translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
+      players_(database_, content_),
+      login_(players_, sessions_, data_,
+             LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
+                                                                    : options_.loginKeyFile),
+             {options_.passwordIterations, options_.realtimeTokenKey}),
       server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
@@ -160,7 +166,29 @@ StandinServer::StandinServer(Options options)
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
-    realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey);
+    login_.install(gateway_);
+    control_.onReset([this] { players_.removeAll(); });
+    RealtimeReports::Hooks realtimeHooks;
+    realtimeHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
+        if (auto p = players_.find(player)) {
+            p->cash += cash;
+            p->xp += xp;
+            players_.save(*p);
+        }
+    };
+    realtimeHooks.player = [this](std::int64_t player) -> std::optional<nlohmann::json> {
+        const auto p = players_.find(player);
+        if (!p) {
+            return std::nullopt;
+        }
+        nlohmann::json cards = nlohmann::json::array();
+        for (const auto& card : players_.chosenCards(player)) {
+            cards.push_back(card.cardId);
+        }
+        return nlohmann::json{{"cards", cards}, {"admin", p->admin}};
+    };
+    realtimeReports_ =
+        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(realtimeHooks));
     realtimeReports_->install(gateway_);
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
@@ -215,6 +243,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
     realtimeReports_->registerRoutes(server_);

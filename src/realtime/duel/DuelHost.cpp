@@ -133,9 +133,6 @@ void DuelHost::lobby(Server& server, const Call& call) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
     }
-    if (claims->admin) {
-        admins_.insert(s.id());
-    }
     if (options_.reports && online_.count(s.id()) == 0) {
         online_[s.id()] = claims->player;
         options_.reports->presence(claims->player, true, s.id());
@@ -143,18 +140,53 @@ void DuelHost::lobby(Server& server, const Call& call) {
     if (seats_.count(s.id()) == 0 && rejoin(server, s, claims->player)) {
         return;
     }
-    const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
-                                         [&](const auto& c) { return c.second.entrant.session == s.id(); });
-    if (seats_.count(s.id()) != 0 || watching_.count(s.id()) != 0 || (waiting_ && waiting_->session == s.id()) ||
-        challenging) {
+    if (busy(s.id())) {
         server.refuse(s, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
         return;
     }
-    const bool admin = claims->admin;
+    if (!options_.reports) {
+        admit(server, s.id(), call.room, request, *claims);
+        return;
+    }
+    // The services' word on the player's deck and rights goes beyond the token's (issued at login).
+    options_.reports->player(claims->player, [this, &server, sessionId = s.id(), room = call.room, request,
+                                              claims = *claims](std::optional<Reports::PlayerFacts> facts) mutable {
+        Session* session = server.session(sessionId);
+        if (session == nullptr || session->closed()) {
+            return;
+        }
+        if (facts) {
+            claims.admin = claims.admin || facts->admin;
+            if (facts->cards.size() == DuelRules::kDice) { // a full choice of five cards
+                claims.cards = facts->cards;
+            }
+        }
+        if (busy(sessionId)) {
+            server.refuse(*session, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
+            return;
+        }
+        admit(server, sessionId, room, request, claims);
+    });
+}
+
+bool DuelHost::busy(std::int32_t session) const {
+    const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
+                                         [&](const auto& c) { return c.second.entrant.session == session; });
+    return seats_.count(session) != 0 || watching_.count(session) != 0 || (waiting_ && waiting_->session == session) ||
+           challenging;
+}
+
+void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
+                     const PlayerToken::Claims& claims) {
+    Session& s = *server.session(sessionId);
+    if (claims.admin) {
+        admins_.insert(s.id());
+    }
+    const bool admin = claims.admin;
     if ((request.mode == LobbyRequest::Mode::PvePve || request.mode == LobbyRequest::Mode::Spectate) && !admin) {
         // Administrators only: the client goes home.
         server.countRefusal("notAdmin");
-        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, call.room);
+        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, room);
         return;
     }
     if (request.mode == LobbyRequest::Mode::Spectate) {
@@ -174,12 +206,12 @@ void DuelHost::lobby(Server& server, const Call& call) {
         watch(server, s, id);
         return;
     }
-    auto seat = seatOf(s, *claims);
+    auto seat = seatOf(s, claims);
     if (!seat) {
         server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
         return;
     }
-    Entrant me{s.id(), call.room, claims->player, std::move(*seat)};
+    Entrant me{s.id(), room, claims.player, std::move(*seat)};
     switch (request.mode) {
     case LobbyRequest::Mode::Pve: {
         Entrant computer;
@@ -190,7 +222,7 @@ void DuelHost::lobby(Server& server, const Call& call) {
     case LobbyRequest::Mode::Pvp: {
         // The first player waits; the next one meets it. A second connection of the waiting player replaces it.
         Session* other = waiting_ ? server.session(waiting_->session) : nullptr;
-        if (other == nullptr || other->closed() || waiting_->player == claims->player) {
+        if (other == nullptr || other->closed() || waiting_->player == claims.player) {
             waiting_ = std::move(me);
         } else {
             Entrant first = std::move(*waiting_);
@@ -203,9 +235,9 @@ void DuelHost::lobby(Server& server, const Call& call) {
         if (!request.challengeId) {
             // A challenge without its id names nobody.
             server.countRefusal("noDefy");
-            server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, call.room);
+            server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, room);
         } else {
-            defi(server, s, call.room, *claims, *request.challengeId);
+            defi(server, s, room, claims, *request.challengeId);
         }
         break;
     case LobbyRequest::Mode::PvePve:

@@ -2,6 +2,7 @@
 
 #include "realtime/Extension.h"
 #include "realtime/duel/Duel.h"
+#include "realtime/duel/LobbyRequest.h"
 #include "realtime/duel/SeededDice.h"
 #include "realtime/protocol/PlayerToken.h"
 
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace standin {
 class GameContent;
@@ -69,6 +71,13 @@ public:
         };
         // `answer` gets the challenge, or nothing when it is unknown or the services did not answer.
         virtual void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) = 0;
+        // What the services hold of a player: its chosen cards and whether it is an administrator.
+        struct PlayerFacts {
+            std::vector<std::int64_t> cards;
+            bool admin = false;
+        };
+        // `answer` gets them, or nothing for a player they do not know (or when they did not answer).
+        virtual void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) = 0;
     };
 
     struct Options {
@@ -121,6 +130,10 @@ private:
     };
 
     void lobby(Server& server, const Call& call);
+    // The rest of "lobby" once the player's facts are known (the token's claims, with what the services hold).
+    void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
+               const PlayerToken::Claims& claims);
+    bool busy(std::int32_t session) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
     // The seat of a proven player: its deck and emotes from its token's claims, else the content's.
