@@ -3,14 +3,13 @@
 // that N duels run at once and the server's memory per duel is read (resident size from /proc, before and with
 // the N duels); then they all play to the end. Reports duels per second, the round trip of a move (sent to its
 // first answer) at the median and 99th percentile, and the memory per duel.
+#include "RealtimeBench.h"
 #include "realtime/protocol/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 #include "support/RealtimeProcess.h"
 
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -62,14 +61,7 @@ public:
     }
 
 private:
-    void send(const nlohmann::json& message) {
-        auto frame = std::make_shared<std::string>(wire::encode(message));
-        asio::async_write(socket_, asio::buffer(*frame), [frame](std::error_code ec, std::size_t) {
-            if (ec) {
-                throw std::runtime_error("write: " + ec.message());
-            }
-        });
-    }
+    void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
 
     void xt(const std::string& module, const std::string& command, nlohmann::json params) {
         nlohmann::json m = wire::envelope(wire::kExtension);
@@ -108,11 +100,7 @@ private:
     void onMessage(const nlohmann::json& m) {
         const std::string& kind = m["k"].get_ref<const std::string&>();
         if (kind == wire::kWelcome) {
-            nlohmann::json login = wire::envelope(wire::kLogin);
-            login["zone"] = "DozuzeZOLobby";
-            login["name"] = "";
-            login["password"] = "";
-            send(login);
+            send(realtimebench::guestLogin());
         } else if (kind == wire::kRoomList) {
             xt("DozuzeZOLobby", "lobby",
                {realtime::PlayerToken::issue(shared_.key, player_, std::time(nullptr) + 3600), "pve", "0"});
@@ -169,13 +157,6 @@ private:
     Clock::time_point sentAt_;
 };
 
-void raiseOpenFileLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 // The resident memory of a process, in KiB.
 double residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -190,7 +171,7 @@ double residentKiB(pid_t pid) {
 
 void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     const auto duels = static_cast<int>(state.range(0));
-    raiseOpenFileLimit();
+    realtimebench::raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
     server.start({"--max-connections", std::to_string(duels + 16), "--content", DOZ_SOURCE_DIR "/assets/content",
                   "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0", "--login-timeout-ms",
