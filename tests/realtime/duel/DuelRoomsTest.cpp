@@ -96,13 +96,15 @@ TEST_F(PveDuel, AnAdministratorWatchesTheComputerPlayItselfAndOthersCannotStartI
     ASSERT_EQ(launch, "mactchLaunch");
     EXPECT_EQ(params["pvepve"], 1);
     EXPECT_FALSE(params.contains("pve"));
-    watcher.call("GameLogicPvePve", "validDice", {1, 1, 1, 1, 1});
-    EXPECT_EQ(until(watcher, "error").second["code"], "spectator");
+    // The computer plays without pause, so the duel may be over before any move of the watcher's arrives;
+    // the watcher's refused moves are shown with a duel that waits for its player (above).
     const auto [command, leave] = until(watcher, "leave");
     ASSERT_EQ(command, "leave");
     const int s1 = leave["user_score"];
     const int s2 = leave["opp_score"];
     EXPECT_TRUE(s1 >= 3 || s2 >= 3 || s1 + s2 <= 5);
+    watcher.call("GameLogicPvePve", "validDice", {1, 1, 1, 1, 1});
+    EXPECT_EQ(until(watcher, "error").second["code"], "notInDuel");
 }
 
 TEST_F(PveDuel, ThePlayerPlaysTheDeckAndEmotesItsTokenNames) {
