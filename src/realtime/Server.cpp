@@ -375,7 +375,7 @@ void Server::logout(Session& s) {
 
 void Server::sendRoomList(Session& s) {
     nlohmann::json list = wire::envelope(wire::kRoomList);
-    list["rooms"] = s.zone->roomList();
+    list["rooms"] = s.zone->roomList(s.seesAllRooms);
     s.send(list);
 }
 
@@ -494,8 +494,12 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
 }
 
 Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
-                         std::size_t maxSpectators) {
+                         std::size_t maxSpectators, bool announce) {
     Room& room = z.addRoom(nextRoomId_++, name, maxUsers, isGame, removeWhenEmpty, maxSpectators);
+    room.setAnnounced(announce);
+    if (!announce) {
+        return room;
+    }
     nlohmann::json added = wire::envelope(wire::kRoomAdded);
     added["room"] = room.record();
     const std::string frame = wire::encode(added);
@@ -513,6 +517,7 @@ void Server::destroyRoom(std::int32_t id) {
         return;
     }
     Room* room = z->room(id);
+    const bool announced = room->announced();
     auto members = room->members();
     for (std::int32_t member : members) {
         if (Session* m = session(member)) {
@@ -527,6 +532,14 @@ void Server::destroyRoom(std::int32_t id) {
     control_.forget(id);
     z->removeRoom(id);
     const std::string frame = extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1);
+    if (!announced) {
+        for (std::int32_t member : members) {
+            if (Session* m = session(member)) {
+                m->send(frame);
+            }
+        }
+        return;
+    }
     for (auto& [sid, s] : sessions_) {
         if (s->zone == z) {
             s->send(frame);

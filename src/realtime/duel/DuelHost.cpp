@@ -181,6 +181,7 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
     Session& s = *server.session(sessionId);
     if (claims.admin) {
         admins_.insert(s.id());
+        s.seesAllRooms = true; // the spectator screen lists the duels' rooms
     }
     const bool admin = claims.admin;
     if ((request.mode == LobbyRequest::Mode::PvePve || request.mode == LobbyRequest::Mode::Spectate) && !admin) {
@@ -426,12 +427,15 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
     if (lobby == nullptr) {
         throw platform::Error("the duel host needs the lobby zone");
     }
-    Room& room =
-        server.createRoom(*lobby, "duel-" + std::to_string(id), 2 + kSpectatorPlaces, true, false, kSpectatorPlaces);
+    Room& room = server.createRoom(*lobby, "duel-" + std::to_string(id), 2 + kSpectatorPlaces, true, false,
+                                   kSpectatorPlaces, false);
     table->room = room.id();
     server.control().start(room.id(), table->module);
     for (int seat : {0, 1}) {
         table->players[seat] = entrants[seat].player;
+        if (entrants[seat].player) {
+            tableOfPlayer_[*entrants[seat].player] = id;
+        }
         Session* session = entrants[seat].session < 0 ? nullptr : server.session(entrants[seat].session);
         if (session == nullptr) {
             continue;
@@ -537,25 +541,29 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
 }
 
 bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId) {
-    for (auto& [tableId, table] : tables_) {
-        for (int seat : {0, 1}) {
-            if (table->players[seat] != playerId || table->sessions[seat] == session.id()) {
-                continue;
-            }
-            // A second connection of the same player takes the seat over; the first one plays no more.
-            if (table->sessions[seat] != -1) {
-                seats_.erase(table->sessions[seat]);
-            }
-            table->sessions[seat] = session.id();
-            table->absence[seat].reset(); // its wait ends as aborted
-            seats_[session.id()] = {tableId, seat};
-            if (Room* room = server.findRoom(table->room)) {
-                server.enter(session, *room);
-            }
-            const auto events = table->duel->rejoin(seat, Duel::Clock::now());
-            dispatch(server, tableId, events);
-            return true;
+    const auto found = tableOfPlayer_.find(playerId);
+    if (found == tableOfPlayer_.end()) {
+        return false;
+    }
+    const std::int64_t tableId = found->second;
+    auto& table = tables_.at(tableId);
+    for (int seat : {0, 1}) {
+        if (table->players[seat] != playerId || table->sessions[seat] == session.id()) {
+            continue;
         }
+        // A second connection of the same player takes the seat over; the first one plays no more.
+        if (table->sessions[seat] != -1) {
+            seats_.erase(table->sessions[seat]);
+        }
+        table->sessions[seat] = session.id();
+        table->absence[seat].reset(); // its wait ends as aborted
+        seats_[session.id()] = {tableId, seat};
+        if (Room* room = server.findRoom(table->room)) {
+            server.enter(session, *room);
+        }
+        const auto events = table->duel->rejoin(seat, Duel::Clock::now());
+        dispatch(server, tableId, events);
+        return true;
     }
     return false;
 }
@@ -649,6 +657,11 @@ void DuelHost::remove(Server& server, std::int64_t tableId) {
     }
     for (std::int32_t watcher : it->second->watchers) {
         watching_.erase(watcher);
+    }
+    for (const auto& player : it->second->players) {
+        if (player) {
+            tableOfPlayer_.erase(*player);
+        }
     }
     const std::int32_t room = it->second->room;
     // NOTE: the table may be in the middle of its own timer's handler; the pending waits end as aborted.

@@ -160,6 +160,7 @@ private:
     std::int64_t nextTable_ = 1;
     std::map<std::int64_t, std::unique_ptr<Table>> tables_;
     std::map<std::int32_t, std::pair<std::int64_t, int>> seats_; // session -> table, seat
+    std::map<std::int64_t, std::int64_t> tableOfPlayer_;         // proven player -> its duel
     std::map<std::int32_t, std::int64_t> watching_;              // session -> table
     std::set<std::int32_t> admins_;                              // sessions whose token says administrator
     std::map<std::int32_t, std::int64_t> online_;                // sessions reported online -> player

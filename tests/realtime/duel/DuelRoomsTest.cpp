@@ -45,6 +45,8 @@ TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefus
     ASSERT_TRUE(room.is_object());
     EXPECT_EQ(room["maxSpectators"], 8);
     const std::string name = room["name"];
+    // Only administrators have the duels' rooms in their room list.
+    EXPECT_TRUE(stranger.awaitRoom(1).is_null());
 
     for (const char* command : {"getRoomVars", "spectatePartie"}) {
         stranger.call("MatchMaker", command, {name});
