@@ -2,7 +2,7 @@
 // real dozuzezo-realtime process (no computer pause, no fight pause). First every player starts its duel, so
 // that N duels run at once and the server's memory per duel is read (resident size from /proc, before and with
 // the N duels); then they all play to the end. Reports duels per second, the round trip of a move (sent to its
-// first answer) at the median and 99th percentile, and the memory per duel.
+// answer: "validDice" to its "diceResult") at the median and 99th percentile, and the memory per duel.
 #include "RealtimeBench.h"
 #include "realtime/protocol/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
@@ -73,9 +73,12 @@ private:
         send(m);
     }
 
+    // The round trip is timed on "validDice", whose answer ("diceResult") only this move brings.
     void move(const std::string& command, nlohmann::json params) {
-        sentAt_ = Clock::now();
-        waiting_ = true;
+        if (command == "validDice") {
+            sentAt_ = Clock::now();
+            waiting_ = true;
+        }
         xt("GameLogicPve", command, std::move(params));
     }
 
@@ -118,7 +121,7 @@ private:
         if (command == "zmInitAdvancedExtension" || command == "userCount") {
             return;
         }
-        if (waiting_) {
+        if (waiting_ && command == "diceResult") {
             waiting_ = false;
             shared_.roundTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sentAt_).count());
         }
