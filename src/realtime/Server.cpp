@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 namespace realtime {
 namespace {
@@ -361,6 +362,16 @@ void Server::login(Session& s, const nlohmann::json& message) {
     loginTimers_.erase(s.id());
     answer(true, "");
     sendRoomList(s);
+    eachExtension([&](Extension& e) { e.sessionLoggedIn(*this, s); });
+}
+
+void Server::eachExtension(const std::function<void(Extension&)>& f) {
+    std::set<Extension*> called;
+    for (auto& [module, extension] : extensions_) {
+        if (called.insert(extension.get()).second) {
+            f(*extension);
+        }
+    }
 }
 
 void Server::logout(Session& s) {
@@ -368,6 +379,7 @@ void Server::logout(Session& s) {
     for (std::int32_t room : rooms) {
         leave(s, room, true);
     }
+    eachExtension([&](Extension& e) { e.sessionLoggedOut(*this, s); });
     s.zone = nullptr;
     s.playerId.reset();
     s.send(wire::envelope(wire::kLogoutResult));

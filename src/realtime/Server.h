@@ -100,6 +100,8 @@ private:
     void handle(Session& s, const std::string& kind, const nlohmann::json& message);
 
     void login(Session& s, const nlohmann::json& message);
+    // Calls `f` once for each extension (one may serve several modules).
+    void eachExtension(const std::function<void(Extension&)>& f);
     void logout(Session& s);
     void join(Session& s, const nlohmann::json& message, bool defaultRoom);
     void leave(Session& s, std::int32_t room, bool tell);

@@ -492,12 +492,23 @@ void DuelHost::move(Server& server, const Call& call) {
     dispatch(server, tableId, out.events);
 }
 
-void DuelHost::sessionClosed(Server& server, Session& session) {
-    admins_.erase(session.id());
+void DuelHost::sessionLoggedIn(Server&, Session& session) {
+    if (options_.reports && session.playerId && online_.count(session.id()) == 0) {
+        online_[session.id()] = *session.playerId;
+        options_.reports->presence(*session.playerId, true, session.id());
+    }
+}
+
+void DuelHost::sessionLoggedOut(Server&, Session& session) {
     if (const auto online = online_.find(session.id()); online != online_.end()) {
         options_.reports->presence(online->second, false, session.id());
         online_.erase(online);
     }
+}
+
+void DuelHost::sessionClosed(Server& server, Session& session) {
+    admins_.erase(session.id());
+    sessionLoggedOut(server, session);
     if (waiting_ && waiting_->session == session.id()) {
         waiting_.reset();
     }

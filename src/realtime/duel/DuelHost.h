@@ -101,6 +101,9 @@ public:
 
     bool handle(Server& server, const Call& call) override;
     void sessionClosed(Server& server, Session& session) override;
+    // Presence: a player proved at the login is online from then on; a logout or the connection's end ends it.
+    void sessionLoggedIn(Server& server, Session& session) override;
+    void sessionLoggedOut(Server& server, Session& session) override;
 
     std::size_t duelCount() const { return tables_.size(); }
 

@@ -190,6 +190,16 @@ TEST_F(DuelReports, AnAdministratorOfTheStandinMayWatch) {
     EXPECT_EQ(answer.first, "roomVars");
 }
 
+TEST_F(DuelReports, ALoginWithATokenPutsThePlayerOnlineAndTheLogoutOffline) {
+    testsupport::RawRealtimeClient client(server_->port());
+    client.send(
+        json{{"v", 1}, {"k", "login"}, {"zone", "DozuzeZOLobby"}, {"name", "x"}, {"password", token(641)}}.dump());
+    EXPECT_EQ(client.next()["d"]["_cmd"], "logOK");
+    awaitRecord("realtime/online", [](const json& r) { return r.contains("641"); });
+    client.send(R"({"v":1,"k":"logout"})");
+    awaitRecord("realtime/online", [](const json& r) { return !r.contains("641"); });
+}
+
 TEST_F(DuelReports, ReportsNotSignedByTheServerAreRefused) {
     httplib::Client client(standin().host(), standin().port());
     const std::string body =
