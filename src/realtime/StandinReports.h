@@ -38,7 +38,7 @@ public:
 
     StandinReports(asio::io_context& io, Options options);
 
-    void duelEnded(const Result& result) override;
+    void duelEnded(const Result& result, std::function<void()> done) override;
     void presence(std::int64_t player, bool online, std::int32_t session) override;
     void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) override;
     void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) override;
@@ -51,7 +51,7 @@ public:
     static std::optional<nlohmann::json> readAnswer(std::string_view text);
 
 private:
-    void sendResult(nlohmann::json body, int attemptsLeft);
+    void sendResult(nlohmann::json body, int attemptsLeft, std::function<void()> done);
 
     asio::io_context& io_;
     Options options_;

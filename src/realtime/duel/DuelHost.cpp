@@ -591,8 +591,7 @@ void DuelHost::send(Server& server, Table& table, std::int32_t to, const DuelEve
     }
 }
 
-void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events) {
-    Table& table = *tables_.at(tableId);
+void DuelHost::deliver(Server& server, Table& table, const std::vector<DuelEvent>& events) {
     for (const auto& e : events) {
         if (e.to == DuelEvent::kSpectators) {
             for (std::int32_t watcher : table.watchers) {
@@ -602,24 +601,43 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
         }
         send(server, table, table.sessions[e.to], e);
     }
-    if (table.duel->phase() == Duel::Phase::Over) {
-        if (options_.reports && table.mode != "pvepve") {
-            Reports::Result result;
-            result.duel = tableId;
-            result.mode = table.mode;
-            result.challenge = table.challenge;
-            const int winner = table.duel->winner();
-            for (int seat : {0, 1}) {
-                result.sides[seat].player = table.players[seat];
-                result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
-                result.sides[seat].score = table.duel->score(seat);
-            }
-            options_.reports->duelEnded(result);
-        }
+}
+
+void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events) {
+    Table& table = *tables_.at(tableId);
+    if (table.duel->phase() != Duel::Phase::Over) {
+        deliver(server, table, events);
+        arm(server, tableId);
+        return;
+    }
+    if (table.reporting) {
+        return; // the table goes once its report is taken
+    }
+    if (!options_.reports || table.mode == "pvepve") {
+        deliver(server, table, events);
         remove(server, tableId);
         return;
     }
-    arm(server, tableId);
+    Reports::Result result;
+    result.duel = tableId;
+    result.mode = table.mode;
+    result.challenge = table.challenge;
+    const int winner = table.duel->winner();
+    for (int seat : {0, 1}) {
+        result.sides[seat].player = table.players[seat];
+        result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
+        result.sides[seat].score = table.duel->score(seat);
+    }
+    // "leave" waits for the services to take the result, so the app's "Game_endGame" that follows it finds it.
+    table.reporting = true;
+    options_.reports->duelEnded(result, [this, &server, tableId, events] {
+        const auto it = tables_.find(tableId);
+        if (it == tables_.end()) {
+            return;
+        }
+        deliver(server, *it->second, events);
+        remove(server, tableId);
+    });
 }
 
 void DuelHost::arm(Server& server, std::int64_t tableId) {

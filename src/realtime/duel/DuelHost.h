@@ -60,7 +60,8 @@ public:
             std::array<Side, 2> sides;
         };
         virtual ~Reports() = default;
-        virtual void duelEnded(const Result& result) = 0;
+        // `done` runs once the services answered the first sending, or it failed.
+        virtual void duelEnded(const Result& result, std::function<void()> done) = 0;
         // A player's session came (logged in with a proven player) or went.
         virtual void presence(std::int64_t player, bool online, std::int32_t session) = 0;
         // Who is in a challenge and where it stands, as the web services recorded it.
@@ -128,6 +129,7 @@ private:
         std::string module;
         std::string mode;
         std::int64_t challenge = 0;
+        bool reporting = false; // the result is on its way to the services; "leave" waits for it
         asio::steady_timer timer;
         asio::steady_timer computerTimer;
     };
@@ -152,6 +154,7 @@ private:
               std::int64_t challenge);
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
     void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);
+    void deliver(Server& server, Table& table, const std::vector<DuelEvent>& events);
     void send(Server& server, Table& table, std::int32_t session, const DuelEvent& event);
     void arm(Server& server, std::int64_t tableId);
     void remove(Server& server, std::int64_t tableId);

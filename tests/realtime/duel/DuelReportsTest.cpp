@@ -91,10 +91,15 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     const auto played = playToTheEnd(player, "GameLogicPve");
     ASSERT_FALSE(played.leave.is_null());
     const int result = played.leave["leave_result"];
+    // "leave" came after the services took the result: "Game_endGame" says what the server reported, at
+    // once and whatever the app claims.
+    const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
+    EXPECT_EQ(end["leave_result"], result);
+    EXPECT_EQ(end["gains"]["cash"], RealtimeGains::cash(result));
+    EXPECT_EQ(end["user_score"], played.leave["user_score"]);
 
     const auto gains = awaitRecord("realtime/gains", [](const json& r) { return r.contains("601"); });
-    const int expectedCash = result == 0 ? 20 : (result == 1 ? 5 : 10);
-    EXPECT_EQ(gains["601"]["cash"], expectedCash);
+    EXPECT_EQ(gains["601"]["cash"], RealtimeGains::cash(result));
     EXPECT_EQ(gains["601"]["duels"], 1);
     EXPECT_EQ(gains["601"]["won"], result == 0 ? 1 : 0);
     const auto results = standin().control("GET", "realtime/results");
@@ -103,12 +108,6 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     EXPECT_EQ(sides[0]["player"], 601);
     EXPECT_TRUE(sides[1]["player"].is_null()); // the computer gains nothing
     EXPECT_FALSE(sides[1].contains("gains"));
-
-    // "Game_endGame" says what the server reported, whatever the app claims.
-    const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
-    EXPECT_EQ(end["leave_result"], result);
-    EXPECT_EQ(end["gains"]["cash"], expectedCash);
-    EXPECT_EQ(end["user_score"], played.leave["user_score"]);
 }
 
 TEST_F(DuelReports, APlayerWhoDisconnectsForfeitsGoesOfflineAndTheResultSaysSo) {
