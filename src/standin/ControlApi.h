@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -32,6 +33,8 @@ public:
     ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
 
     void registerRoutes(BoundedServer& server);
+    // Runs on every reset too (state kept outside the data store).
+    void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
 
 private:
     // A route gets the request and its body (empty for GET).
@@ -52,6 +55,7 @@ private:
     ScriptTable& scripts_;
     DataStore& data_;
     SessionStore& sessions_;
+    std::vector<std::function<void()>> resetHooks_;
 };
 
 } // namespace standin

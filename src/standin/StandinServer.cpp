@@ -153,13 +153,15 @@ StandinServer::StandinServer(Options options)
                                                         : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
       translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
-      server_(serverLimits(options_)) {
+      cardStats_(database_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    cardStats_.install(gateway_, data_, sessions_);
+    control_.addResetHook([this] { cardStats_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -213,6 +215,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    cardStats_.registerControl(server_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
     control_.registerRoutes(server_);

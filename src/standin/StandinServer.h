@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/BoundedServer.h"
+#include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
 #include "standin/DataStore.h"
 #include "standin/Database.h"
@@ -84,6 +85,8 @@ public:
     Database& database() { return database_; }
     SessionStore& sessions() { return sessions_; }
     DataStore& data() { return data_; }
+    // The real-time server's duel report lands here (recordDuel).
+    CardStatsActions& cardStats() { return cardStats_; }
 
 private:
     using Endpoint = std::function<void(const Incoming&, httplib::Response&)>;
@@ -118,6 +121,7 @@ private:
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;
+    CardStatsActions cardStats_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
