@@ -240,8 +240,7 @@ void CardStatsActions::install(Gateway& gateway, DataStore& data, SessionStore& 
         if (!card) {
             return json{{"success", false}};
         }
-        return json{{"success", true},
-                    {"stats", toJson(figuresOf(*player, *ContentActions::idOf((*card)["id"])))}};
+        return json{{"success", true}, {"stats", toJson(figuresOf(*player, *ContentActions::idOf((*card)["id"])))}};
     });
     // params: [idCollection].
     gateway.registerAction("Collection_unlockMythique", [this, &data, &sessions](const Gateway::Call& call) {

@@ -66,7 +66,8 @@ public:
     // Replaces the card's figures; the lists are taken most first.
     void seed(std::int64_t player, std::int64_t card, const Figures& figures);
     // The seed route's body; nothing when it is not of that shape.
-    static std::optional<std::pair<std::pair<std::int64_t, std::int64_t>, Figures>> parseSeed(const nlohmann::json& body);
+    static std::optional<std::pair<std::pair<std::int64_t, std::int64_t>, Figures>>
+    parseSeed(const nlohmann::json& body);
     void clear();
 
     static nlohmann::json toJson(const Figures& figures);

@@ -54,12 +54,11 @@ TEST_F(CardStatsTables, DuelsAddUpKillsAndDamageAndRankTheFoes) {
     EXPECT_TRUE(four.idsMaxWin.empty());
     // Another player's copy of the card keeps its own figures; a card with no duel has none.
     EXPECT_EQ(stats->figuresOf(8, 3).maxDegats, 99);
-    EXPECT_EQ(CardStatsActions::toJson(stats->figuresOf(7, 5)),
-              (Json{{"nb_kills", 0},
-                    {"max_degats", 0},
-                    {"cumul_degats", 0},
-                    {"ids_max_win", Json::array()},
-                    {"ids_max_loose", Json::array()}}));
+    EXPECT_EQ(CardStatsActions::toJson(stats->figuresOf(7, 5)), (Json{{"nb_kills", 0},
+                                                                      {"max_degats", 0},
+                                                                      {"cumul_degats", 0},
+                                                                      {"ids_max_win", Json::array()},
+                                                                      {"ids_max_loose", Json::array()}}));
 }
 
 TEST_F(CardStatsTables, ABadDuelReportRecordsNothingOfIt) {
@@ -119,14 +118,13 @@ TEST_F(CardStatsActionsTest, StatisticsAreThoseOfTheSessionsPlayersCard) {
                       {"ids_max_win", {14, 9}},
                       {"ids_max_loose", {5}}});
     const std::string session = loginAs(7);
-    EXPECT_EQ(call("Collection_getStatistique", {70}, session),
-              (Json{{"success", true},
-                    {"stats",
-                     {{"nb_kills", 12},
-                      {"max_degats", 30},
-                      {"cumul_degats", 210},
-                      {"ids_max_win", {14, 9}},
-                      {"ids_max_loose", {5}}}}}));
+    EXPECT_EQ(call("Collection_getStatistique", {70}, session), (Json{{"success", true},
+                                                                      {"stats",
+                                                                       {{"nb_kills", 12},
+                                                                        {"max_degats", 30},
+                                                                        {"cumul_degats", 210},
+                                                                        {"ids_max_win", {14, 9}},
+                                                                        {"ids_max_loose", {5}}}}}));
     EXPECT_EQ(call("Collection_getStatistique", {"71"}, session)["stats"]["nb_kills"], 0);
 
     // Someone else's copy, a copy nobody has, no argument, no player: no figures.
@@ -191,7 +189,8 @@ TEST_F(CardStatsActionsTest, AMythicCardOrNoPlayerIsRefusedWithoutPaying) {
     seedKills(7, 3, 50);
     const std::string session = loginAs(7);
     EXPECT_EQ(call("Collection_unlockMythique", {70}, session)["success"], true);
-    EXPECT_EQ(call("Collection_unlockMythique", {70}, session), (Json{{"success", false}, {"reason", "already_mythic"}}));
+    EXPECT_EQ(call("Collection_unlockMythique", {70}, session),
+              (Json{{"success", false}, {"reason", "already_mythic"}}));
     EXPECT_EQ(call("Collection_unlockMythique", {70}, ""), (Json{{"success", false}, {"reason", "no_player"}}));
     EXPECT_EQ(standin_.control("GET", "cardCollections")["7"]["cash"], 900);
 }
