@@ -164,14 +164,13 @@ void CardCarousel::createCarousel(bool animate) {
                 addChild(page);
             }
             card->hideDetail();
-            framework::ListenerMgr::addListener(
-                card->clipClick(), platform::MouseEvent::CLICK,
-                platform::Listener::function([life, i](platform::Event&) {
-                    if (auto self = life.lock()) {
-                        (*self)->onPageTap(i);
-                    }
-                }),
-                group_);
+            framework::ListenerMgr::addListener(card->clipClick(), platform::MouseEvent::CLICK,
+                                                platform::Listener::function([life, i](platform::Event&) {
+                                                    if (auto self = life.lock()) {
+                                                        (*self)->onPageTap(i);
+                                                    }
+                                                }),
+                                                group_);
             if (!animate) {
                 page->setX(slotX);
                 page->setY(y);
@@ -182,8 +181,7 @@ void CardCarousel::createCarousel(bool animate) {
                 }
                 tweening = true;
                 platform::Tween::to(page, kSlideSeconds,
-                                    {.properties = {{"x", slotX}, {"y", y}, {"alpha", alpha}},
-                                     .onComplete = [life] {
+                                    {.properties = {{"x", slotX}, {"y", y}, {"alpha", alpha}}, .onComplete = [life] {
                                          if (auto self = life.lock()) {
                                              (*self)->layoutEnded();
                                          }
@@ -300,8 +298,7 @@ void CardCarousel::onRelease(platform::Event& /*event*/) {
 
 void CardCarousel::finishDrag() {
     dragging_ = false;
-    framework::ListenerMgr::removeListener(this, platform::MouseEvent::MOUSE_MOVE, this, &CardCarousel::onMove,
-                                           group_);
+    framework::ListenerMgr::removeListener(this, platform::MouseEvent::MOUSE_MOVE, this, &CardCarousel::onMove, group_);
     framework::ListenerMgr::removeListener(this, platform::MouseEvent::MOUSE_UP, this, &CardCarousel::onRelease,
                                            group_);
 }

@@ -231,14 +231,13 @@ void CardStats::load() {
     }
     const int idCollection = CardBaseMc::readInt(*card_, "idCollection", 0);
     std::weak_ptr<CardStats*> life = life_;
-    Globals::gateway->executeWithCallback(
-        ACTION,
-        [life](const json& answer) {
-            if (auto self = life.lock()) {
-                (*self)->onFigures(answer);
-            }
-        },
-        {idCollection});
+    Globals::gateway->executeWithCallback(ACTION,
+                                          [life](const json& answer) {
+                                              if (auto self = life.lock()) {
+                                                  (*self)->onFigures(answer);
+                                              }
+                                          },
+                                          {idCollection});
 }
 
 void CardStats::onFigures(const json& answer) {

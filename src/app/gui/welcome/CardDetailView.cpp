@@ -292,19 +292,18 @@ void CardDetailView::askMythique(const Record& levelThree) {
             const int idCollection = intOf(*levelThree, "idCollection");
             // The answer belongs to the view that asked: reopened or closed since, it changes nothing here.
             std::weak_ptr<ondrel::UIGroup> asked = view.view_;
-            Globals::gateway->executeWithCallback(
-                ACTION_UNLOCK,
-                [life, asked](const json& answer) {
-                    auto current = life.lock();
-                    if (!current) {
-                        return;
-                    }
-                    (*current)->unlockPending_ = false;
-                    if (asked.lock() == (*current)->view_) {
-                        (*current)->onUnlockAnswer(answer);
-                    }
-                },
-                {idCollection});
+            Globals::gateway->executeWithCallback(ACTION_UNLOCK,
+                                                  [life, asked](const json& answer) {
+                                                      auto current = life.lock();
+                                                      if (!current) {
+                                                          return;
+                                                      }
+                                                      (*current)->unlockPending_ = false;
+                                                      if (asked.lock() == (*current)->view_) {
+                                                          (*current)->onUnlockAnswer(answer);
+                                                      }
+                                                  },
+                                                  {idCollection});
         });
 }
 
@@ -418,7 +417,8 @@ void CardDetailView::showUnlockBox(const std::string& caption, const json& ids) 
     std::weak_ptr<CardDetailView*> life = life_;
     for (const json& id : shown) {
         Record record = holder_ ? holder_->getCardInfos(id) : nullptr;
-        auto portrait = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_SHIBI, static_cast<std::int32_t>(RecordKey::integerOf(id).value_or(0)),
+        auto portrait = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_SHIBI,
+                                                        static_cast<std::int32_t>(RecordKey::integerOf(id).value_or(0)),
                                                         record ? intOf(*record, "version") : 0, nullptr, side, side);
         portrait->setX(x);
         portrait->setButtonMode(true);

@@ -74,9 +74,7 @@ protected:
         }
         return n;
     }
-    static app::CardBaseMc& card(const CardCarousel& c, int i) {
-        return dynamic_cast<app::CardBaseMc&>(*c.pageAt(i));
-    }
+    static app::CardBaseMc& card(const CardCarousel& c, int i) { return dynamic_cast<app::CardBaseMc&>(*c.pageAt(i)); }
     // A press at the middle of the page, moves by the given offsets from there, and a release.
     void drag(const CardCarousel& c, int page, const std::vector<double>& offsets) {
         auto& stage = runtime->stage();

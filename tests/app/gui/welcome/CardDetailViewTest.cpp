@@ -1,3 +1,4 @@
+#include "app/gui/welcome/CardDetailView.h"
 #include "app/WholeAppFixture.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/AggregatsMgr.h"
@@ -9,13 +10,12 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/cards/CardStats.h"
 #include "app/gui/common/BtnAction.h"
-#include "app/gui/welcome/CardDetailView.h"
 #include "app/gui/welcome/ICardDetailHost.h"
+#include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/BitmapData.h"
-#include "framework/events/ListenerMgr.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/events/TouchEvent.h"
 #include "platform/text/TextField.h"
@@ -252,7 +252,7 @@ TEST_F(CardDetailViewTest, TheActionButtonFollowsTheLevelShownAndTheDeck) {
         home->calls.clear();
         views->setPreviewCard(record);
         ASSERT_TRUE(views->isOpen());
-        EXPECT_EQ(views->carousel()->index(), 1); // its own level
+        EXPECT_EQ(views->carousel()->index(), 1);     // its own level
         EXPECT_EQ(views->carousel()->pageCount(), 4); // the player owns the third level
         for (const Position& p : c.positions) {
             SCOPED_TRACE(p.index);
@@ -268,7 +268,8 @@ TEST_F(CardDetailViewTest, TheActionButtonFollowsTheLevelShownAndTheDeck) {
         if (c.action) {
             moveTo(1);
             clickButton();
-            EXPECT_EQ(home->calls, (std::vector<std::string>{"content hidden", c.action, "content shown", "deck button"}));
+            EXPECT_EQ(home->calls,
+                      (std::vector<std::string>{"content hidden", c.action, "content shown", "deck button"}));
             EXPECT_FALSE(views->isOpen());
         } else {
             views->onFondClick();
@@ -392,8 +393,8 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerRefusesLeavesTheCardAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        json defines = standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content")
-                           .defines();
+        json defines =
+            standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content").defines();
         defines.update(c.clientDefines);
         app::ServerDefMgr::setDefines(defines);
         seedKills(3, c.serverKills);
