@@ -275,7 +275,6 @@ void CardStats::fillRow(const std::shared_ptr<platform::Sprite>& row, const json
     }
     row->removeChildren();
     double x = 0;
-    std::weak_ptr<CardStats*> life = life_;
     for (const json& id : ids) {
         const int cardId = id.is_number_integer() ? id.get<int>() : 0;
         Record record = holder_ ? holder_->getCardInfos(id) : nullptr;
@@ -287,13 +286,7 @@ void CardStats::fillRow(const std::shared_ptr<platform::Sprite>& row, const json
         portrait->setUseHandCursor(true);
         x += kPortraitSize + 10;
         row->addChild(portrait);
-        framework::ListenerMgr::addListener(portrait, platform::MouseEvent::CLICK,
-                                            platform::Listener::function([life, record](platform::Event&) {
-                                                if (life.lock() && record) {
-                                                    CardPreview::open(record);
-                                                }
-                                            }),
-                                            LISTENER_GROUP);
+        CardPreview::openOnTap(portrait, record, LISTENER_GROUP);
     }
 }
 

@@ -129,22 +129,28 @@ void CardDetailView::setPreviewCard(const Record& record) {
         }
     }
     const bool withStats = levels.size() == 3 && holder_ && holder_->playerHasCard(levels[2]);
-    carousel_ = std::make_shared<CardCarouselList>(holder_, &CardCarouselList::cardOwned, levels, withStats);
+    auto carousel = std::make_shared<CardCarouselList>(holder_, &CardCarouselList::cardOwned, levels, withStats);
+    showCarousel(carousel, intOf(*record, "niveau") - 1, &CardDetailView::onChangeEvolution);
+}
+
+void CardDetailView::showCarousel(std::shared_ptr<CardCarouselList> carousel, int index,
+                                  void (CardDetailView::*onChange)()) {
+    carousel_ = std::move(carousel);
     carousel_->setX((host_.viewWidth() - carousel_->width()) / 2);
     carousel_->setY(kCarouselTop);
     view_->addChild(carousel_);
-    carousel_->setIndex(std::clamp(intOf(*record, "niveau") - 1, 0, std::max(0, carousel_->pageCount() - 1)), false);
+    carousel_->setIndex(std::clamp(index, 0, std::max(0, carousel_->pageCount() - 1)), false);
     std::weak_ptr<CardDetailView*> life = life_;
     framework::ListenerMgr::addListener(carousel_, platform::Event::CHANGE,
-                                        platform::Listener::function([life](platform::Event&) {
+                                        platform::Listener::function([life, onChange](platform::Event&) {
                                             if (auto self = life.lock()) {
-                                                (*self)->onChangeEvolution();
+                                                ((*self)->*onChange)();
                                             }
                                         }),
                                         LISTENER_GROUP);
     addCloseButton();
     host_.viewParent()->addChild(view_);
-    onChangeEvolution();
+    ((*this).*onChange)();
 }
 
 CardDetailView::Record CardDetailView::shownRecord() const {
@@ -343,22 +349,8 @@ void CardDetailView::afficheCartesBloquees() {
             ids.push_back(key.first != 0 ? json(key.first) : json(key.second));
         }
     }
-    carousel_ = std::make_shared<CardCarouselList>(holder_, &CardCarouselList::cardBase, ids, false);
-    carousel_->setX((host_.viewWidth() - carousel_->width()) / 2);
-    carousel_->setY(kCarouselTop);
-    view_->addChild(carousel_);
-    carousel_->setIndex(0, false);
-    std::weak_ptr<CardDetailView*> life = life_;
-    framework::ListenerMgr::addListener(carousel_, platform::Event::CHANGE,
-                                        platform::Listener::function([life](platform::Event&) {
-                                            if (auto self = life.lock()) {
-                                                (*self)->onChangeCardDebloque();
-                                            }
-                                        }),
-                                        LISTENER_GROUP);
-    addCloseButton();
-    host_.viewParent()->addChild(view_);
-    onChangeCardDebloque();
+    showCarousel(std::make_shared<CardCarouselList>(holder_, &CardCarouselList::cardBase, ids, false), 0,
+                 &CardDetailView::onChangeCardDebloque);
 }
 
 void CardDetailView::onChangeCardDebloque() {
@@ -414,7 +406,6 @@ void CardDetailView::showUnlockBox(const std::string& caption, const json& ids) 
     unlockCaption_->setY((side - unlockCaption_->height()) / 2);
     unlockBox_->addChild(unlockCaption_);
     double x = unlockCaption_->x() + unlockCaption_->width() + 10;
-    std::weak_ptr<CardDetailView*> life = life_;
     for (const json& id : shown) {
         Record record = holder_ ? holder_->getCardInfos(id) : nullptr;
         auto portrait = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_SHIBI,
@@ -424,13 +415,7 @@ void CardDetailView::showUnlockBox(const std::string& caption, const json& ids) 
         portrait->setButtonMode(true);
         x += side + 10;
         unlockBox_->addChild(portrait);
-        framework::ListenerMgr::addListener(portrait, platform::MouseEvent::CLICK,
-                                            platform::Listener::function([life, record](platform::Event&) {
-                                                if (life.lock() && record) {
-                                                    CardPreview::open(record);
-                                                }
-                                            }),
-                                            LISTENER_GROUP);
+        CardPreview::openOnTap(portrait, record, LISTENER_GROUP);
     }
     view_->addChild(unlockBox_);
 }

@@ -65,6 +65,8 @@ public:
 
 private:
     void openView();
+    // Shows the carousel at the index (kept within its pages) and evaluates the view on each of its changes.
+    void showCarousel(std::shared_ptr<CardCarouselList> carousel, int index, void (CardDetailView::*onChange)());
     void addCloseButton();
     void onChangeCardDebloque();
     // Rebuilds the box's portraits for those ids (kept in order); no portrait removes the box.

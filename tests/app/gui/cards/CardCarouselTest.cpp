@@ -27,9 +27,7 @@ class CardCarouselTest : public apptest::CardFixture {
 protected:
     void SetUp() override {
         CardFixture::SetUp();
-        renderer.reset(); // the toolkit root makes its own
-        root = std::make_shared<ondrel::Application>(std::vector<std::string>{"content", "popup"}, 132, 264, 768, 1024);
-        runtime->stage().addChild(root);
+        useToolkitRoot();
         holder = std::make_shared<app::HolderCards>();
         json cartes = json::object();
         for (int id = 1; id <= 5; ++id) {
@@ -39,8 +37,6 @@ protected:
     }
     void TearDown() override {
         dropCarousel();
-        runtime->stage().removeChildren();
-        root.reset();
         CardFixture::TearDown();
     }
     // Off the stage, which destroys it.
@@ -114,7 +110,6 @@ protected:
         EXPECT_EQ(page.detailActive(), size == 3);
     }
 
-    std::shared_ptr<ondrel::Application> root;
     std::shared_ptr<app::HolderCards> holder;
     std::shared_ptr<CardCarousel> carousel;
     int changes = 0;
