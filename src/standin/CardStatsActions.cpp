@@ -6,6 +6,7 @@
 #include "standin/Database.h"
 #include "standin/Gateway.h"
 #include "standin/JsonReply.h"
+#include "standin/Players.h"
 #include "standin/SessionStore.h"
 
 #include "platform/core/JsonText.h"
@@ -18,8 +19,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kCollections = "cardCollections";
-
 std::optional<std::int64_t> sessionPlayer(SessionStore& sessions, const std::string& sessionId) {
     if (std::optional<json> bound = sessions.value(sessionId, "player"); bound && bound->is_number_integer()) {
         return bound->get<std::int64_t>();
@@ -27,23 +26,14 @@ std::optional<std::int64_t> sessionPlayer(SessionStore& sessions, const std::str
     return std::nullopt;
 }
 
-// The player's card of that collection id within the collections record, or null.
-json* ownedCard(json& collections, std::int64_t player, std::int64_t idCollection) {
-    const std::string key = std::to_string(player);
-    if (!collections.is_object() || !collections.contains(key) || !collections[key].is_object()) {
-        return nullptr;
-    }
-    json& cards = collections[key]["cards"];
-    if (!cards.is_array()) {
-        return nullptr;
-    }
-    for (json& card : cards) {
-        if (card.is_object() && ContentActions::idOf(card.value("idCollection", json())) == idCollection &&
-            ContentActions::idOf(card.value("id", json()))) {
-            return &card;
+// The player's copy of that collection id.
+std::optional<Players::OwnedCard> ownedCard(Players& players, std::int64_t player, std::int64_t idCollection) {
+    for (const Players::OwnedCard& card : players.cards(player)) {
+        if (card.id == idCollection) {
+            return card;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // A define that is a whole number of 0 or more; nothing when it is missing or of another kind.
@@ -89,10 +79,10 @@ json refusal(const char* reason) {
 
 } // namespace
 
-CardStatsActions::CardStatsActions(Database& db) : db_(db) {
+CardStatsActions::CardStatsActions(Database& db, Players& players) : db_(db), players_(players) {
     db_.execScript(R"(
         CREATE TABLE IF NOT EXISTS card_stats (
-            player INTEGER NOT NULL,
+            player INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
             card INTEGER NOT NULL,
             nb_kills INTEGER NOT NULL DEFAULT 0,
             max_degats INTEGER NOT NULL DEFAULT 0,
@@ -100,7 +90,7 @@ CardStatsActions::CardStatsActions(Database& db) : db_(db) {
             PRIMARY KEY (player, card)
         );
         CREATE TABLE IF NOT EXISTS card_stats_foes (
-            player INTEGER NOT NULL,
+            player INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
             card INTEGER NOT NULL,
             foe INTEGER NOT NULL,
             kills INTEGER NOT NULL DEFAULT 0,
@@ -117,6 +107,9 @@ void CardStatsActions::recordDuel(std::int64_t player, const std::vector<DuelCar
         }
     };
     checkId(player);
+    if (!players_.exists(player)) {
+        throw std::invalid_argument("no such player");
+    }
     for (const DuelCard& card : cards) {
         checkId(card.card);
         if (card.damage < 0) {
@@ -231,16 +224,16 @@ json CardStatsActions::toJson(const Figures& figures) {
 
 void CardStatsActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions) {
     // params: [idCollection].
-    gateway.registerAction("Collection_getStatistique", [this, &data, &sessions](const Gateway::Call& call) {
+    gateway.registerAction("Collection_getStatistique", [this, &sessions](const Gateway::Call& call) {
         std::optional<std::int64_t> player = sessionPlayer(sessions, call.sessionId);
         std::optional<std::int64_t> idCollection =
             call.params.empty() ? std::nullopt : ContentActions::idOf(call.params[0]);
-        json collections = data.get(kCollections);
-        json* card = player && idCollection ? ownedCard(collections, *player, *idCollection) : nullptr;
+        std::optional<Players::OwnedCard> card =
+            player && idCollection ? ownedCard(players_, *player, *idCollection) : std::nullopt;
         if (!card) {
             return json{{"success", false}};
         }
-        return json{{"success", true}, {"stats", toJson(figuresOf(*player, *ContentActions::idOf((*card)["id"])))}};
+        return json{{"success", true}, {"stats", toJson(figuresOf(*player, card->cardId))}};
     });
     // params: [idCollection].
     gateway.registerAction("Collection_unlockMythique", [this, &data, &sessions](const Gateway::Call& call) {
@@ -255,12 +248,12 @@ void CardStatsActions::install(Gateway& gateway, DataStore& data, SessionStore& 
 json CardStatsActions::unlockMythique(DataStore& data, std::int64_t player, const json& param) {
     std::lock_guard lock(unlockMutex_);
     std::optional<std::int64_t> idCollection = ContentActions::idOf(param);
-    json collections = data.get(kCollections);
-    json* card = idCollection ? ownedCard(collections, player, *idCollection) : nullptr;
-    if (!card) {
+    std::optional<Players::OwnedCard> card = idCollection ? ownedCard(players_, player, *idCollection) : std::nullopt;
+    std::optional<Players::Player> owner = card ? players_.find(player) : std::nullopt;
+    if (!card || !owner) {
         return refusal("unknown_card");
     }
-    if (card->value("type_cadre", json()) == 1) {
+    if (card->typeCadre == 1) {
         return refusal("already_mythic");
     }
     const json defines = data.get("defines");
@@ -269,20 +262,19 @@ json CardStatsActions::unlockMythique(DataStore& data, std::int64_t player, cons
     if (!kills || !price) {
         return refusal("not_offered");
     }
-    const std::int64_t cardId = *ContentActions::idOf((*card)["id"]);
-    if (figuresOf(player, cardId).nbKills < *kills) {
+    if (figuresOf(player, card->cardId).nbKills < *kills) {
         return refusal("kills_short");
     }
-    json& owner = collections[std::to_string(player)];
-    const json cash = owner.value("cash", json());
-    if (!cash.is_number_integer() || cash.get<std::int64_t>() < *price) {
+    if (owner->cash < *price) {
         return refusal("cash_short");
     }
-    const std::int64_t balance = cash.get<std::int64_t>() - *price;
-    (*card)["type_cadre"] = 1;
-    owner["cash"] = balance;
-    data.set(kCollections, collections);
-    return json{{"success", true}, {"idCarte", cardId}, {"cash", balance}};
+    owner->cash -= *price;
+    card->typeCadre = 1;
+    db_.transaction([&] {
+        players_.save(*owner);
+        players_.saveCard(player, *card);
+    });
+    return json{{"success", true}, {"idCarte", card->cardId}, {"cash", owner->cash}};
 }
 
 void CardStatsActions::registerControl(BoundedServer& server) {
@@ -298,6 +290,10 @@ void CardStatsActions::registerControl(BoundedServer& server) {
             JsonReply::sendError(res, 400, "bad_card_stats",
                                  "The body must be {\"player\": id, \"card\": id, \"nb_kills\", \"max_degats\", "
                                  "\"cumul_degats\": n, \"ids_max_win\", \"ids_max_loose\": up to 3 ids}");
+            return;
+        }
+        if (!players_.exists(seedOf->first.first)) {
+            JsonReply::sendError(res, 404, "unknown_player", "No such player");
             return;
         }
         seed(seedOf->first.first, seedOf->first.second, seedOf->second);

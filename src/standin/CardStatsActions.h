@@ -13,6 +13,7 @@ class BoundedServer;
 class DataStore;
 class Database;
 class Gateway;
+class Players;
 class SessionStore;
 
 // The duel figures of each player's cards, in tables of their own keyed by player id and card id, and the mythic
@@ -24,10 +25,8 @@ class SessionStore;
 // "Collection_unlockMythique" [idCollection]: grants the mythic frame only when the card's kills reach the define
 // "NB_KILLS_MYTHIQUE" and the player's crystals cover "PRIX_CASH_MYTHIQUE" (a missing or unusable define refuses);
 // the price is taken and the frame set together: {"success": true, "idCarte": card id, "cash": new balance}.
-// Any refusal changes nothing: {"success": false, "reason": ...}.
-//
-// FIXME: the player's cards and crystals are read from the record "cardCollections" (player id to {"cash": n,
-// "cards": [{"idCollection", "id", "type_cadre"}]}) until the stand-in's player model holds them.
+// Any refusal changes nothing: {"success": false, "reason": ...}. The cards and crystals are the player model's; the
+// rows go with their player.
 //
 // Control route for tests: POST /_control/cards/stats {"player", "card", "nb_kills", "max_degats", "cumul_degats",
 // "ids_max_win": [...], "ids_max_loose": [...]} replaces that card's figures (lists most first).
@@ -53,13 +52,14 @@ public:
 
     static constexpr std::size_t kListLength = 3;
 
-    explicit CardStatsActions(Database& db);
+    CardStatsActions(Database& db, Players& players);
 
     void install(Gateway& gateway, DataStore& data, SessionStore& sessions);
     void registerControl(BoundedServer& server);
 
     // Adds one finished duel of the player: kills and the total add up, the best score is the highest duel damage.
-    // Raises std::invalid_argument for ids below 1 or negative damage, recording nothing of that duel.
+    // Raises std::invalid_argument for ids below 1, negative damage or a player that does not exist, recording
+    // nothing of that duel.
     void recordDuel(std::int64_t player, const std::vector<DuelCard>& cards);
     // All zero, lists empty, for a card with no duel.
     Figures figuresOf(std::int64_t player, std::int64_t card);
@@ -76,6 +76,7 @@ private:
     nlohmann::json unlockMythique(DataStore& data, std::int64_t player, const nlohmann::json& param);
 
     Database& db_;
+    Players& players_;
     // One unlock at a time, so a balance is never spent twice.
     std::mutex unlockMutex_;
 };

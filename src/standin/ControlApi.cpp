@@ -164,7 +164,6 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "storesUrl");
     registerRecord(server, "tickPanels");
     registerRecord(server, "openParams");
-    registerRecord(server, "cardCollections");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};
@@ -221,8 +220,8 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     faults_.clear();
                     scripts_.clear();
                     data_.resetAll();
-                    for (const auto& hook : resetHooks_) {
-                        hook();
+                    for (const auto& work : resetWork_) {
+                        work();
                     }
                     return nlohmann::json{{"ok", true}};
                 }));

@@ -33,8 +33,8 @@ public:
     ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
 
     void registerRoutes(BoundedServer& server);
-    // Runs on every reset too (state kept outside the data store).
-    void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
+    // Work that "reset" does besides its own: the state other parts keep outside the data store.
+    void onReset(std::function<void()> work) { resetWork_.push_back(std::move(work)); }
 
 private:
     // A route gets the request and its body (empty for GET).
@@ -55,7 +55,7 @@ private:
     ScriptTable& scripts_;
     DataStore& data_;
     SessionStore& sessions_;
-    std::vector<std::function<void()>> resetHooks_;
+    std::vector<std::function<void()>> resetWork_;
 };
 
 } // namespace standin

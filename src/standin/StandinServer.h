@@ -10,6 +10,8 @@
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
+#include "standin/LoginActions.h"
+#include "standin/Players.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -57,6 +59,9 @@ public:
         std::string realtimeHost = "127.0.0.1";
         int realtimePort = 9339;
         std::string realtimeTokenKey;
+        // The key file of the automatic-login pairs; empty: "login.key" in the data folder, made on first use.
+        std::filesystem::path loginKeyFile;
+        std::uint32_t passwordIterations = PasswordHash::kDefaultIterations;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -87,6 +92,7 @@ public:
     DataStore& data() { return data_; }
     // The real-time server's duel report lands here (recordDuel).
     CardStatsActions& cardStats() { return cardStats_; }
+    Players& players() { return players_; }
 
 private:
     using Endpoint = std::function<void(const Incoming&, httplib::Response&)>;
@@ -121,6 +127,8 @@ private:
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;
+    Players players_;
+    LoginActions login_;
     CardStatsActions cardStats_;
 
     std::mutex stopMutex_;

@@ -56,7 +56,9 @@ public:
     int getRangDispo(const std::string& slug) const override { return takenRanks.count(slug) ? -1 : 0; }
     bool tileInDeck(const Tile&) const override { return false; }
     void addToDeck(const Tile&) override { calls.push_back("add"); }
-    void removeFromDeck(const json& idCollection) override { calls.push_back("remove " + idCollection.dump()); }
+    void removeFromDeck(const json& idCollection) override {
+        calls.push_back(idCollection == removable ? "remove copy" : "remove " + idCollection.dump());
+    }
     void chargerBoutique() override { calls.push_back("shop"); }
     bool checkCurrency(const std::string& currency, double amount) override {
         calls.push_back("check " + currency + " " + std::to_string(static_cast<int>(amount)));
@@ -70,17 +72,25 @@ public:
     std::set<std::string> takenRanks;
     json locked = json::object();
     double cash = 1000;
+    // The collection id that a removal should name.
+    json removable;
     std::vector<std::string> calls;
 };
 
-// The real app logged in as player 7 against the stand-in, with the game's content in the holders. Player 7 owns
-// the three levels of group 1 (cards 1, 2, 3 as copies 301, 302, 303) and card 4 (304); card 7 is a display card.
+// The real app logged in as a player of the stand-in's model against the stand-in, with the game's content in the
+// holders. The player owns the three levels of group 1 (cards 1, 2, 3) and card 4; card 7 is a display card.
 class CardDetailViewTest : public apptest::WholeApp {
 protected:
     void SetUp() override {
         WholeApp::SetUp();
         launchLoggedIn();
-        std::string token = standin().control("POST", "tokens", {{"player", 7}})["token"].get<std::string>();
+        const json cards = {{{"card", 1}}, {{"card", 2}}, {{"card", 3}}, {{"card", 4}}};
+        player = standin().control("POST", "players", {{"starter", false}, {"cash", 150}, {"cards", cards}})["id"];
+        const json made = state();
+        for (const json& owned : made["cards"]) {
+            copies[owned["card"].get<int>()] = owned["id"].get<int>();
+        }
+        std::string token = standin().control("POST", "tokens", {{"player", player}})["token"].get<std::string>();
         app::Globals::gateway->executeWithCallback("LoginGateway_relogFromToken", [](const json&) {}, {token});
         settle();
 
@@ -101,24 +111,20 @@ protected:
         holder->setGroups(content.groupes());
         holder->setDisplayCards(json{7});
         json players = json::object();
-        json collections = json::array();
         for (int id : {1, 2, 3, 4}) {
             players[std::to_string(id)] = {{"id_carte", id}, {"xp", 1}, {"type_cadre", 0}};
             auto record = holder->getCardInfos(id);
             (*record)["possede"] = true;
             (*record)["active"] = 0;
-            (*record)["idCollection"] = 300 + id;
-            collections.push_back({{"idCollection", 300 + id}, {"id", id}, {"type_cadre", 0}});
+            (*record)["idCollection"] = copies[id];
         }
         holder->setPlayerCards(players);
         app::CardOwned::setHolderCards(holder);
-        setServerCash(150);
-        serverCollection = collections;
-        putCollection();
 
         home = std::make_unique<FakeHome>();
         ondrel::LayerManager::addToLayer(home->parent, "content");
         ondrel::LayerManager::addToLayer(home->button, "foreground");
+        home->removable = copies[2];
         views = std::make_unique<app::CardDetailView>(*home, holder);
     }
     void TearDown() override {
@@ -128,12 +134,12 @@ protected:
         apptest::clearReferenceManagers();
         WholeApp::TearDown();
     }
-    void setServerCash(int cash) { serverCash = cash; }
-    void putCollection() {
-        standin().control("PUT", "cardCollections", {{"7", {{"cash", serverCash}, {"cards", serverCollection}}}});
+    json state() const { return standin().control("GET", "players/" + std::to_string(player)); }
+    void setServerCash(int cash) const {
+        standin().control("POST", "players/" + std::to_string(player), {{"cash", cash}});
     }
     void seedKills(int card, int kills, json extra = json::object()) {
-        json body = {{"player", 7}, {"card", card}, {"nb_kills", kills}};
+        json body = {{"player", player}, {"card", card}, {"nb_kills", kills}};
         body.update(extra);
         standin().control("POST", "cards/stats", body);
     }
@@ -189,8 +195,9 @@ protected:
     std::shared_ptr<app::HolderCards> holder = std::make_shared<app::HolderCards>();
     std::unique_ptr<FakeHome> home;
     std::unique_ptr<app::CardDetailView> views;
-    int serverCash = 0;
-    json serverCollection;
+    std::int64_t player = 0;
+    // Catalogue id to the player's collection id.
+    std::map<int, int> copies;
 };
 
 TEST_F(CardDetailViewTest, TheActionButtonFollowsTheLevelShownAndTheDeck) {
@@ -229,7 +236,7 @@ TEST_F(CardDetailViewTest, TheActionButtonFollowsTheLevelShownAndTheDeck) {
          {{"active", 1}},
          false,
          {{1, "_RETIRER_DECK", "Retirer de mon équipe*", true, true}},
-         "remove 302"},
+         "remove copy"},
         {"a full deck",
          2,
          json::object(),
@@ -300,21 +307,21 @@ TEST_F(CardDetailViewTest, TheStatisticsPageShowsTheCardsFiguresOnceWithOrWithou
     seedKills(2, 3);
     struct Case {
         const char* name;
-        int idCollection;
+        int idCollection; // 0: the player's copy
         bool figures;
         int kills;
     };
     const Case cases[] = {
-        {"with records", 303, true, 12},
-        {"a card with no duel yet", 303, true, 0},
+        {"with records", 0, true, 12},
+        {"a card with no duel yet", 0, true, 0},
         {"a copy the server does not know", 999, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.kills == 0 && c.figures) {
-            standin().control("POST", "cards/stats", {{"player", 7}, {"card", 3}});
+            standin().control("POST", "cards/stats", {{"player", player}, {"card", 3}});
         }
-        (*card(3))["idCollection"] = c.idCollection;
+        (*card(3))["idCollection"] = c.idCollection ? c.idCollection : copies[3];
         standin().clearLog();
         views->setPreviewCard(card(3));
         EXPECT_EQ(views->carousel()->pageCount(), 4);
@@ -347,7 +354,7 @@ TEST_F(CardDetailViewTest, TheStatisticsPageShowsTheCardsFiguresOnceWithOrWithou
         }
         views->onFondClick();
     }
-    (*card(3))["idCollection"] = 303;
+    (*card(3))["idCollection"] = copies[3];
 }
 
 TEST_F(CardDetailViewTest, AMythicUnlockTheServerGrantsReopensTheDetailInTheMythicFrame) {
@@ -371,7 +378,7 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerGrantsReopensTheDetailInTheMyth
     ASSERT_TRUE(views->isOpen());
     EXPECT_EQ(views->carousel()->index(), 2); // reopened at the card's level
     EXPECT_EQ(dynamic_cast<app::CardBaseMc*>(views->carousel()->getCurrentCard())->cadreType(), 1);
-    EXPECT_EQ(standin().control("GET", "cardCollections")["7"]["cash"], 50);
+    EXPECT_EQ(state()["cash"], 50);
     moveTo(3);
     EXPECT_FALSE(buttonShown()); // mythic already
     moveTo(2);
@@ -399,7 +406,6 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerRefusesLeavesTheCardAsItWas) {
         app::ServerDefMgr::setDefines(defines);
         seedKills(3, c.serverKills);
         setServerCash(c.serverCash);
-        putCollection();
         views->setPreviewCard(card(3));
         moveTo(3);
         settle();
@@ -414,7 +420,7 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerRefusesLeavesTheCardAsItWas) {
             moveTo(2);
             EXPECT_TRUE(buttonShown());
         }
-        EXPECT_EQ(standin().control("GET", "cardCollections")["7"]["cards"][2]["type_cadre"], 0);
+        EXPECT_EQ(state()["cards"][2]["type_cadre"], 0);
         views->onFondClick();
     }
 }
@@ -494,6 +500,21 @@ TEST_F(CardDetailViewTest, LockedCardsTellHowToObtainThem) {
     EXPECT_FALSE(buttonShown());
     views->onFondClick();
     EXPECT_EQ(home->calls.back(), "deck button");
+}
+
+TEST_F(CardDetailViewTest, TheStatisticsPageNeedsTheAccessRight) {
+    for (const auto& [access, pages] : std::vector<std::pair<json, int>>{
+             {{{"card_stats", false}}, 3}, {{{"card_stats", true}}, 4}, {json::object(), 4}}) {
+        SCOPED_TRACE(access.dump());
+        app->setAccess(access);
+        views->setPreviewCard(card(3));
+        EXPECT_EQ(views->carousel()->pageCount(), pages);
+        EXPECT_EQ(views->carousel()->index(), 2);
+        views->onFondClick();
+    }
+    // Without the third level there is no statistics page to ask for.
+    views->setPreviewCard(card(7));
+    EXPECT_EQ(views->carousel()->pageCount(), 3);
 }
 
 TEST_F(CardDetailViewTest, TheDetailScreenshot) {
