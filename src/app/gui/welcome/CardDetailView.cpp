@@ -305,15 +305,15 @@ void CardDetailView::askMythique(const Record& levelThree) {
                                                           return;
                                                       }
                                                       (*current)->unlockPending_ = false;
-                                                      if (asked.lock() == (*current)->view_) {
-                                                          (*current)->onUnlockAnswer(answer);
-                                                      }
+                                                      auto shown = asked.lock();
+                                                      (*current)->onUnlockAnswer(answer,
+                                                                                 shown && shown == (*current)->view_);
                                                   },
                                                   {idCollection});
         });
 }
 
-void CardDetailView::onUnlockAnswer(const json& answer) {
+void CardDetailView::onUnlockAnswer(const json& answer, bool sameView) {
     // A refusal, or no answer: the card stays as it was; the button comes back when the carousel moves.
     if (!answer.is_object() || answer.value("success", json()) != true || !holder_) {
         return;
@@ -322,7 +322,11 @@ void CardDetailView::onUnlockAnswer(const json& answer) {
     if (!owned) {
         return;
     }
+    // Granted: the card is mythic whatever the screen shows now; only the view that asked reopens.
     (*owned)["type_cadre"] = 1;
+    if (!sameView) {
+        return;
+    }
     Record record = previewCardData_;
     Tile tile = previewTile_;
     onFondClick();

@@ -73,7 +73,7 @@ private:
     void showUnlockBox(const std::string& caption, const nlohmann::json& ids);
     void setButton(const std::string& label, bool enabled, std::function<void()> action);
     void askMythique(const Record& levelThree);
-    void onUnlockAnswer(const nlohmann::json& answer);
+    void onUnlockAnswer(const nlohmann::json& answer, bool sameView);
     Record shownRecord() const;
 
     ICardDetailHost& host_;

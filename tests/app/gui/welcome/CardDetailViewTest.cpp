@@ -446,6 +446,23 @@ TEST_F(CardDetailViewTest, AnUnlockWithNoAnswerLeavesTheViewUsable) {
     EXPECT_EQ(home->calls.back(), "deck button");
 }
 
+TEST_F(CardDetailViewTest, AGrantThatComesAfterTheViewChangedMarksTheCardWithoutReopening) {
+    seedKills(3, 50);
+    standin().setFault({{"kind", "delay"}, {"delayMs", 300}, {"action", "Collection_unlockMythique"}});
+    views->setPreviewCard(card(3));
+    moveTo(3);
+    settle();
+    clickButton();
+    answerConfirm(1);
+    views->onFondClick();
+    views->setPreviewCard(card(2));
+    settle();
+    EXPECT_EQ((*holder->getPlayerCardById(3))["type_cadre"], 1);
+    EXPECT_EQ(views->previewCardData(), card(2)); // the other card's detail stays
+    EXPECT_EQ(views->carousel()->index(), 1);
+    EXPECT_FALSE(views->unlockPending());
+}
+
 TEST_F(CardDetailViewTest, LockedCardsTellHowToObtainThem) {
     // In the shop: a display card the player does not own.
     home->calls.clear();
