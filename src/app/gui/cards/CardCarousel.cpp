@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/events/TouchEvent.h"
 #include "platform/tween/Tween.h"
 
 #include <cmath>
@@ -232,28 +233,36 @@ void CardCarousel::onPageTap(int i) {
     }
 }
 
-double CardCarousel::localX(platform::Event& event) const {
-    auto* mouse = dynamic_cast<platform::MouseEvent*>(&event);
-    if (!mouse) {
-        return 0;
+// Where a pointer event happened on the stage: a mouse event, or a touch event where touch input is on.
+std::optional<platform::Point> CardCarousel::stagePoint(platform::Event& event) {
+    if (auto* mouse = dynamic_cast<platform::MouseEvent*>(&event)) {
+        return platform::Point{mouse->stageX, mouse->stageY};
     }
-    return globalToLocal({mouse->stageX, mouse->stageY}).x;
+    if (auto* touch = dynamic_cast<platform::TouchEvent*>(&event)) {
+        return platform::Point{touch->stageX, touch->stageY};
+    }
+    return std::nullopt;
+}
+
+double CardCarousel::localX(platform::Event& event) const {
+    std::optional<platform::Point> point = stagePoint(event);
+    return point ? globalToLocal(*point).x : 0;
 }
 
 void CardCarousel::onPress(platform::Event& event) {
     if (moving_ || dragging_) {
         return;
     }
-    auto* mouse = dynamic_cast<platform::MouseEvent*>(&event);
-    if (!mouse) {
+    std::optional<platform::Point> point = stagePoint(event);
+    if (!point) {
         return;
     }
     // The strip of the action button at the bottom of the screen belongs to the button.
     double screenHeight = stage() ? stage()->stageHeight() : 1024;
-    double pressY = mouse->stageY;
+    double pressY = point->y;
     if (Globals::app && Globals::app->boundsScaled()) {
         screenHeight = Globals::app->boundsScaled()->height;
-        pressY = Globals::app->globalToLocal({mouse->stageX, mouse->stageY}).y;
+        pressY = Globals::app->globalToLocal(*point).y;
     }
     if (pressY >= screenHeight - actionButtonHeight()) {
         return;

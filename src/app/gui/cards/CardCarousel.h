@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/geom/Point.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,7 @@ private:
     void onMove(platform::Event& event);
     void onRelease(platform::Event& event);
     void onPageTap(int i);
+    static std::optional<platform::Point> stagePoint(platform::Event& event);
     double localX(platform::Event& event) const;
 
     std::string group_;

@@ -534,6 +534,34 @@ TEST_F(CardDetailViewTest, TheStatisticsPageNeedsTheAccessRight) {
     EXPECT_EQ(views->carousel()->pageCount(), 3);
 }
 
+TEST_F(CardDetailViewTest, OnATouchScreenASwipeMovesButNotFromTheActionButtonsStrip) {
+    ASSERT_TRUE(framework::ListenerMgr::touchInputOn()); // the phone profile's input
+    app->setBtnAction(home->button);
+    auto carousel = std::make_shared<app::CardCarouselList>(holder, &app::CardCarouselList::cardBase, json{1, 2, 3});
+    home->parent->addChild(carousel);
+    const double bottom = app->boundsScaled()->height;
+    const double strip = bottom - home->button->btnHeight();
+    // The current page reaches down into the strip.
+    carousel->setY(strip - 300);
+    carousel->setIndex(0, false);
+    runtime->loop().advanceFrames(1);
+    auto& stage = runtime->stage();
+    const double x = carousel->localToGlobal({carousel->kCurrentX + 150, 0}).x;
+    for (const auto& [designY, drags] : std::vector<std::pair<double, bool>>{{strip + 5, false}, {strip - 20, true}}) {
+        SCOPED_TRACE(designY);
+        const double y = app->localToGlobal({0, designY}).y;
+        stage.pointerMove(x, y);
+        stage.pointerDown(x, y);
+        EXPECT_EQ(carousel->dragging(), drags);
+        stage.pointerMove(x - 60, y);
+        EXPECT_EQ(carousel->index(), drags ? 1 : 0);
+        stage.pointerUp(x - 60, y);
+        advance(600);
+        carousel->setIndex(0, false);
+    }
+    home->parent->removeChild(carousel.get());
+}
+
 TEST_F(CardDetailViewTest, TheDetailScreenshot) {
     views->setPreviewCard(card(2));
     screenshot("card-detail.png");
