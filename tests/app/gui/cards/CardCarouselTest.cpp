@@ -264,6 +264,12 @@ TEST_F(CardCarouselTest, TheListAppendsTheStatisticsPageToItsOwnCopyOfTheIds) {
     EXPECT_TRUE(stats->detailActive());
     EXPECT_TRUE(stats->loaded());
     EXPECT_FALSE(stats->canUnlockMythique());
+    advance(600);
+    tapOn(*stats->clipClick()); // the page's background: the preview of the level-3 card
+    auto preview = openPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->data, holder->getCardInfos(3));
+    preview->removePreview();
 
     auto plain = std::make_shared<CardCarouselList>(holder, &CardCarouselList::cardBase, groupIds, false);
     EXPECT_EQ(plain->ids(), groupIds);
