@@ -177,6 +177,17 @@ protected:
         app::PopMessageMgr::gI()->closeCurrentPopup();
         callback(choice);
     }
+    // The mythic unlock of card 3 (kills enough) asked and confirmed, its answer spoilt by the fault.
+    void askUnlockThroughFault(json fault) {
+        seedKills(3, 50);
+        fault["action"] = "Collection_unlockMythique";
+        standin().setFault(fault);
+        views->setPreviewCard(card(3));
+        moveTo(3);
+        settle();
+        clickButton();
+        answerConfirm(1);
+    }
     // The whole screen as the player sees it, written to build/test-output.
     void screenshot(const std::string& name) {
         settle();
@@ -426,13 +437,7 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerRefusesLeavesTheCardAsItWas) {
 }
 
 TEST_F(CardDetailViewTest, AnUnlockWithNoAnswerLeavesTheViewUsable) {
-    seedKills(3, 50);
-    standin().setFault({{"kind", "status"}, {"status", 500}, {"action", "Collection_unlockMythique"}});
-    views->setPreviewCard(card(3));
-    moveTo(3);
-    settle();
-    clickButton();
-    answerConfirm(1);
+    askUnlockThroughFault({{"kind", "status"}, {"status", 500}});
     settle();
     advance(20000);
     settle();
@@ -447,13 +452,7 @@ TEST_F(CardDetailViewTest, AnUnlockWithNoAnswerLeavesTheViewUsable) {
 }
 
 TEST_F(CardDetailViewTest, AGrantThatComesAfterTheViewChangedMarksTheCardWithoutReopening) {
-    seedKills(3, 50);
-    standin().setFault({{"kind", "delay"}, {"delayMs", 300}, {"action", "Collection_unlockMythique"}});
-    views->setPreviewCard(card(3));
-    moveTo(3);
-    settle();
-    clickButton();
-    answerConfirm(1);
+    askUnlockThroughFault({{"kind", "delay"}, {"delayMs", 300}});
     views->onFondClick();
     views->setPreviewCard(card(2));
     settle();
