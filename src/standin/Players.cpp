@@ -281,33 +281,12 @@ std::int64_t Players::create(Player facts, bool starter, std::string_view passwo
             facts.coins = define("JOUEUR_DEPART_COINS", 0);
             facts.cash = define("JOUEUR_DEPART_CASH", 0);
         }
-        db_.run("INSERT INTO players (email, pseudo, password_hash, device_id, coins, cash, xp, energy, energy_max, "
-                "energy_regen, admin, lang, sound_mute, volume_fx, volume_music, avatar, sponsor_code, sponsor_id, "
-                "platform, tutoriel, opt_in, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?)",
-                {textOrNull(facts.email),
-                 textOrNull(facts.pseudo),
-                 textOrNull(hash),
-                 textOrNull(facts.deviceId),
-                 facts.coins,
-                 facts.cash,
-                 facts.xp,
-                 facts.energy,
-                 facts.energyMax,
-                 facts.energyRegen,
-                 std::int64_t{facts.admin},
-                 facts.lang,
-                 std::int64_t{facts.soundMute},
-                 facts.volumeFx,
-                 facts.volumeMusic,
-                 facts.avatar,
-                 code,
-                 optionalValue(facts.sponsor),
-                 facts.platform,
-                 optionalValue(facts.tutoriel),
-                 std::int64_t{facts.optIn},
-                 now()});
-        id = Database::integer(db_.query("SELECT last_insert_rowid()")[0][0]);
+        db_.run("INSERT INTO players (password_hash, created_at) VALUES (?, ?)", {textOrNull(hash), now()});
+        facts.id = Database::integer(db_.query("SELECT last_insert_rowid()")[0][0]);
+        facts.sponsorCode = code;
+        facts.credentialVersion = 1;
+        save(facts);
+        id = facts.id;
         if (starter) {
             giveStarter(id);
         }
