@@ -134,6 +134,22 @@ GameContent GameContent::read(const std::filesystem::path& folder) {
         }
         files[name] = std::move(*value);
     }
+    // The emote table is optional: a content folder without it has no emotes.
+    const std::filesystem::path emotes = folder / "emotes.json";
+    std::error_code missing;
+    if (std::filesystem::exists(emotes, missing)) {
+        if (std::filesystem::file_size(emotes, missing) > kMaxFileBytes || missing) {
+            fail(emotes.string(), "top", "is larger than a content file may be");
+        }
+        std::ifstream in(emotes, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string reason;
+        std::optional<json> value = platform::JsonText::tryDecode(text, &reason);
+        if (!value) {
+            fail(emotes.string(), "top", fmt::format("is not JSON: {}", reason));
+        }
+        files["emotes.json"] = std::move(*value);
+    }
     return fromJson(files);
 }
 
@@ -171,6 +187,31 @@ GameContent GameContent::fromJson(const json& files) {
         if (!it->is_string()) {
             fail("textes.json", where, "must be a text");
         }
+    }
+
+    if (const auto emotes = files.find("emotes.json"); emotes != files.end()) {
+        if (!emotes->is_object()) {
+            fail("emotes.json", "top", "must be a record of emote id to emote");
+        }
+        for (auto it = emotes->begin(); it != emotes->end(); ++it) {
+            const std::string where = fmt::format("entry \"{}\"", it.key());
+            if (!it->is_object() || !it->contains("id") || !(*it)["id"].is_number_integer() ||
+                std::to_string((*it)["id"].get<long long>()) != it.key() || (*it)["id"].get<long long>() < 0 ||
+                (*it)["id"].get<long long>() > 1000) {
+                fail("emotes.json", where, "must be a record whose \"id\" (0 to 1000) is its key");
+            }
+            if (!it->contains("delai") || !(*it)["delai"].is_number_integer() || (*it)["delai"].get<long long>() < 0 ||
+                (*it)["delai"].get<long long>() > 3600000) {
+                fail("emotes.json", where, "\"delai\" must be a cool-down of 0 to 3600000 ms");
+            }
+            if (!it->contains("defaut") || !(*it)["defaut"].is_boolean()) {
+                fail("emotes.json", where, "\"defaut\" must be true or false");
+            }
+            // What the app shows: the picture, its version and the sound played with the bubble.
+            textFields(*it, {"url", "sound"}, "emotes.json", where);
+            wholeField(*it, "version", "emotes.json", where);
+        }
+        content.emotes_ = *emotes;
     }
 
     content.defines_ = fileValue(files, "defines.json");
@@ -350,14 +391,6 @@ GameContent GameContent::fromJson(const json& files) {
     content.ligues_ = fileValue(files, "ligues.json");
     checkNamedList(content.ligues_, content.textes_, "ligues.json", "league");
 
-    content.emotes_ = fileValue(files, "emotes.json");
-    checkListed(content.emotes_, "emotes.json");
-    for (std::size_t i = 0; i < content.emotes_.size(); ++i) {
-        const json& emote = content.emotes_[i];
-        std::string where = fmt::format("emote {}", i);
-        textFields(emote, {"url", "sound"}, "emotes.json", where);
-        wholeField(emote, "version", "emotes.json", where);
-    }
     return content;
 }
 

@@ -314,8 +314,8 @@ void Players::giveStarter(std::int64_t player) {
     if (chosen.size() == 5) {
         selectCards(player, chosen);
     }
-    for (const json& emote : content_->emotes()) {
-        if (emote.value("depart", false)) {
+    for (const auto& [key, emote] : content_->emotes().items()) {
+        if (emote.value("defaut", false)) {
             addItem(player, "emote", emote["id"].get<std::int64_t>());
         }
     }
@@ -369,6 +369,10 @@ void Players::save(const Player& p) {
 void Players::setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher) {
     db_.run("UPDATE players SET password_hash = ?, credential_version = credential_version + 1 WHERE id = ?",
             {hasher.make(password), id});
+}
+
+void Players::credit(std::int64_t id, std::int64_t cash, std::int64_t xp) {
+    db_.run("UPDATE players SET cash = MAX(0, cash + ?), xp = MAX(0, xp + ?) WHERE id = ?", {cash, xp, id});
 }
 
 Players::Player Players::settled(Player p) {

@@ -132,7 +132,7 @@ public:
 
     // A player made with the given facts (id and created time are chosen here), with the starting collection when
     // `starter` is set: the content's decks marked "possede" and their cards, the active one's cards chosen, and the
-    // emotes marked "depart". A non-empty `password` is hashed.
+    // emotes marked "defaut". A non-empty `password` is hashed.
     std::int64_t create(Player facts, bool starter, std::string_view password, const PasswordHash& hasher);
 
     std::optional<Player> find(std::int64_t id);
@@ -141,6 +141,8 @@ public:
     // Writes every fact of the record but its id, password and created time.
     void save(const Player& player);
     void setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
+    // Adds crystals and experience (a duel's gains); nothing for a player that does not exist.
+    void credit(std::int64_t id, std::int64_t cash, std::int64_t xp);
 
     // Energy brought up to date: one point back per "JOUEUR_ENERGIE_REFILL_TIME" minutes since the refill moment,
     // up to the maximum; the stored record moves with it.

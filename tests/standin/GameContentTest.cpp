@@ -23,6 +23,8 @@ json contentFiles() {
         std::ifstream in(contentFolder() / name);
         files[name] = json::parse(in);
     }
+    std::ifstream emotes(contentFolder() / "emotes.json");
+    files["emotes.json"] = json::parse(emotes);
     return files;
 }
 
@@ -89,8 +91,9 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
          [](json& f) {
              f["defines.json"]["JOUEUR_XP_NIVEAUX"] = {10, 100};
          }},
-        {"emotes.json: element 1: repeats an id", [](json& f) { f["emotes.json"][1]["id"] = 1; }},
-        {"emotes.json: emote 0: \"sound\" must be a text", [](json& f) { f["emotes.json"][0]["sound"] = 3; }},
+        {"emotes.json: entry \"2\": must be a record whose \"id\"", [](json& f) { f["emotes.json"]["2"]["id"] = 1; }},
+        {"emotes.json: entry \"1\": \"sound\" must be a text", [](json& f) { f["emotes.json"]["1"]["sound"] = 3; }},
+        {"emotes.json: entry \"1\": \"version\" is missing", [](json& f) { f["emotes.json"]["1"].erase("version"); }},
     };
     for (const Case& c : cases) {
         json files = contentFiles();

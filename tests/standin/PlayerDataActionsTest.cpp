@@ -1,9 +1,11 @@
 #include "AppSession.h"
 
+#include "realtime/protocol/PlayerToken.h"
 #include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -61,7 +63,9 @@ TEST_F(PlayerDataActionsTest, TheAnswerCarriesEveryMemberTheAppReadsFromTheRealS
     const json& player = datas["player"];
     EXPECT_EQ(player["id"], ana.id);
     EXPECT_EQ(player["pseudo"], "Ana");
-    EXPECT_EQ(player["token"], ana.token) << "the token the real-time lobby gets";
+    EXPECT_TRUE(realtime::PlayerToken::verify(realtime::PlayerToken::kLocalKey, player["token"].get<std::string>(),
+                                              std::time(nullptr)))
+        << "the token the real-time lobby gets";
     EXPECT_EQ(player["admin"], 0);
     EXPECT_TRUE(player["tutoriel"].is_null());
     EXPECT_EQ(player["networks"], (json{"zumrak"}));
@@ -161,7 +165,45 @@ TEST_F(PlayerDataActionsTest, AGuestWithoutANicknameGetsASuggestion) {
     EXPECT_TRUE(player.contains("tmpparrain"));
     EXPECT_EQ(player["networks"], (json{"mobile"}));
     EXPECT_EQ(player["platform"], "mobile");
-    EXPECT_EQ(player["token"], login["token"]);
+    EXPECT_TRUE(player["token"].is_string());
+}
+
+TEST_F(PlayerDataActionsTest, TheTokenClaimsTheRightsDeckAndEmotesThePlayerHasAtEachIntake) {
+    AppSession app(standin());
+    LoggedIn ana = logIn(app);
+    auto claimsOf = [](const json& token) {
+        auto claims = realtime::PlayerToken::verifyClaims(realtime::PlayerToken::kLocalKey, token.get<std::string>(),
+                                                          std::time(nullptr));
+        EXPECT_TRUE(claims);
+        return claims.value_or(realtime::PlayerToken::Claims{});
+    };
+    const json datas = app.call("Load_get_datas");
+    realtime::PlayerToken::Claims claims = claimsOf(datas["player"]["token"]);
+    EXPECT_EQ(claims.player, ana.id);
+    EXPECT_FALSE(claims.admin);
+    ASSERT_EQ(claims.cards.size(), 5u);
+    EXPECT_EQ(datas["cartes"][std::to_string(claims.cards[0])]["rang"]["slug"], "rang3") << "slot order";
+    for (std::int64_t card : claims.cards) {
+        EXPECT_EQ(datas["cartes_player"][std::to_string(card)]["active"], 1);
+    }
+    std::vector<int> owned;
+    for (const json& emote : datas["emotes"]) {
+        if (emote["owned"] == 1) {
+            owned.push_back(emote["id"].get<int>());
+        }
+    }
+    EXPECT_EQ(claims.emotes, owned);
+    EXPECT_EQ(claimsOf(json(ana.token)).cards, claims.cards) << "the login's token says the same";
+
+    change(ana.id, {{"admin", true}, {"items", {{"emote", {7}}}}});
+    const json again = app.call("Load_get_datas");
+    claims = claimsOf(again["player"]["token"]);
+    EXPECT_TRUE(claims.admin);
+    ASSERT_TRUE(claims.emotes);
+    EXPECT_NE(std::find(claims.emotes->begin(), claims.emotes->end(), 7), claims.emotes->end());
+    // The intake's token relogs a lost session as the login's does.
+    AppSession lost(standin());
+    EXPECT_EQ(lost.call("LoginGateway_relogFromToken", json::array({again["player"]["token"]}))["success"], true);
 }
 
 TEST_F(PlayerDataActionsTest, AfterLogoutTheSessionNoLongerLoadsThePlayer) {
