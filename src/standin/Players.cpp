@@ -159,8 +159,18 @@ std::int64_t Players::now() const {
         .count();
 }
 
+json Players::defines() const {
+    if (defines_) {
+        json defines = defines_();
+        if (defines.is_object()) {
+            return defines;
+        }
+    }
+    return content_->defines();
+}
+
 std::int64_t Players::define(const char* name, std::int64_t fallback) const {
-    const json& defines = content_->defines();
+    const json defines = this->defines();
     auto it = defines.find(name);
     return it != defines.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
 }
@@ -396,9 +406,31 @@ Players::Player Players::settled(Player p) {
     return p;
 }
 
+Players::Refill Players::refillEnergy(std::int64_t id, std::int64_t price) {
+    Refill outcome = Refill::Short;
+    db_.transaction([&] {
+        std::optional<Player> found = find(id);
+        if (!found) {
+            return;
+        }
+        const Player p = settled(*found);
+        if (p.energy >= p.energyMax) {
+            outcome = Refill::Full;
+            return;
+        }
+        if (p.coins < price) {
+            return;
+        }
+        db_.run("UPDATE players SET coins = coins - ?, energy = energy_max, energy_regen = ? WHERE id = ?",
+                {price, now(), id});
+        outcome = Refill::Done;
+    });
+    return outcome;
+}
+
 Players::Level Players::level(std::int64_t xp) const {
     std::vector<std::int64_t> starts;
-    const json& defines = content_->defines();
+    const json defines = this->defines();
     if (auto it = defines.find("JOUEUR_XP_NIVEAUX"); it != defines.end() && it->is_array()) {
         for (const json& value : *it) {
             if (value.is_number_integer()) {

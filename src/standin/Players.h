@@ -110,6 +110,11 @@ public:
 
     Players(Database& db, std::shared_ptr<const GameContent> content, Clock clock = {});
 
+    // Where the server constants come from (energy, levels, starting balances); by default the content's. The
+    // stand-in reads its "defines" record, so that what the app is told and what the server does agree.
+    void readDefinesFrom(std::function<nlohmann::json()> defines) { defines_ = std::move(defines); }
+    nlohmann::json defines() const;
+
     // --- Accounts
 
     struct SignUp {
@@ -147,6 +152,10 @@ public:
     // Energy brought up to date: one point back per "JOUEUR_ENERGIE_REFILL_TIME" minutes since the refill moment,
     // up to the maximum; the stored record moves with it.
     Player settled(Player player);
+
+    enum class Refill { Done, Full, Short };
+    // Fills the energy for `price` plix, in one step so that two requests cannot spend the same plix.
+    Refill refillEnergy(std::int64_t id, std::int64_t price);
 
     static bool validPseudo(std::string_view pseudo);
     static bool validEmail(std::string_view email);
@@ -197,6 +206,7 @@ private:
     Database& db_;
     std::shared_ptr<const GameContent> content_;
     Clock clock_;
+    std::function<nlohmann::json()> defines_;
 };
 
 } // namespace standin

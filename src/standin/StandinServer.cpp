@@ -6,6 +6,7 @@
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
 #include "standin/PlayerDataActions.h"
+#include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -169,6 +170,8 @@ StandinServer::StandinServer(Options options)
     ShellActions::install(gateway_, data_);
     login_.install(gateway_);
     PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
+    PlayerRecordActions::install(gateway_, sessions_, players_);
+    players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;
     reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -204,6 +207,58 @@ TEST_F(PlayerDataActionsTest, TheTokenClaimsTheRightsDeckAndEmotesThePlayerHasAt
     // The intake's token relogs a lost session as the login's does.
     AppSession lost(standin());
     EXPECT_EQ(lost.call("LoginGateway_relogFromToken", json::array({again["player"]["token"]}))["success"], true);
+}
+
+TEST_F(PlayerDataActionsTest, BalancesAndEnergyAreCheckedAndTheRefillSpendsPlixOnce) {
+    AppSession app(standin());
+    LoggedIn ana = logIn(app);
+    const json defines = app.call("Load_get_datas")["defines"];
+    const std::int64_t price = defines["COUT_ENERGIE_REFILL_PLIX"].get<std::int64_t>();
+    const std::int64_t period = 60 * defines["JOUEUR_ENERGIE_REFILL_TIME"].get<std::int64_t>();
+    const std::int64_t regen = std::time(nullptr) - period - 10;
+    change(ana.id, {{"coins", price + 3}, {"cash", 9}, {"energy", 1}, {"energy_max", 5}, {"energy_regen", regen}});
+
+    EXPECT_EQ(app.call("Player_cashCheck"), (json{{"cash", 9}, {"coins", price + 3}}));
+    EXPECT_EQ(app.call("Player_energyCheck"), (json{{"pe", 2}, {"pe_max", 5}, {"pe_regen", regen + period}}));
+
+    json bought = app.call("Player_energyAchat");
+    EXPECT_EQ(bought["success"], true);
+    EXPECT_EQ(bought["coins"], 3);
+    EXPECT_EQ(bought["energyInfos"]["pe"], 5);
+    EXPECT_EQ(app.call("Player_energyAchat")["error"]["key"], "_ENERGIE_PLEINE") << "a full energy is not sold";
+    EXPECT_EQ(app.call("Player_cashCheck")["coins"], 3);
+
+    change(ana.id, {{"energy", 0}});
+    EXPECT_EQ(app.call("Player_energyAchat"),
+              (json{{"success", false}, {"error", {{"type", "currency"}, {"currency", "coins"}}}}))
+        << "short of plix: the app offers the bank";
+    EXPECT_EQ(app.call("Player_cashCheck")["coins"], 3);
+
+    AppSession nobody(standin());
+    for (const char* action : {"Player_cashCheck", "Player_energyCheck", "Player_energyAchat"}) {
+        EXPECT_EQ(nobody.call(action)["session_lost"], true) << action;
+    }
+}
+
+TEST_F(PlayerDataActionsTest, RefillsAskedAtOnceSpendThePlixOnce) {
+    AppSession app(standin());
+    LoggedIn ana = logIn(app);
+    const std::int64_t price = app.call("Load_get_datas")["defines"]["COUT_ENERGIE_REFILL_PLIX"].get<std::int64_t>();
+    change(ana.id, {{"coins", price}, {"energy", 0}, {"energy_max", 5}});
+    std::vector<std::thread> buyers;
+    std::atomic<int> sold{0};
+    for (int i = 0; i < 8; ++i) {
+        buyers.emplace_back([&] {
+            if (app.call("Player_energyAchat").value("success", false)) {
+                ++sold;
+            }
+        });
+    }
+    for (std::thread& buyer : buyers) {
+        buyer.join();
+    }
+    EXPECT_EQ(sold, 1);
+    EXPECT_EQ(app.call("Player_cashCheck")["coins"], 0);
 }
 
 TEST_F(PlayerDataActionsTest, AfterLogoutTheSessionNoLongerLoadsThePlayer) {
