@@ -1,5 +1,7 @@
 #include "standin/LoginSecret.h"
 
+#include "standin/HexText.h"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -7,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -61,8 +63,8 @@ std::optional<std::vector<unsigned char>> unbase64(std::string_view text, std::s
         }
     }
     std::vector<unsigned char> out(text.size() / 4 * 3);
-    int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
+    int written =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0) {
         return std::nullopt;
     }
@@ -98,18 +100,12 @@ std::optional<std::array<unsigned char, LoginSecret::kKeyBytes>> keyFromHex(std:
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }
-    if (text.size() != 2 * LoginSecret::kKeyBytes) {
+    std::optional<std::vector<unsigned char>> bytes = HexText::decode(text);
+    if (!bytes || bytes->size() != LoginSecret::kKeyBytes) {
         return std::nullopt;
     }
     std::array<unsigned char, LoginSecret::kKeyBytes> key{};
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        unsigned value = 0;
-        auto [end, error] = std::from_chars(text.data() + 2 * i, text.data() + 2 * i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + 2 * i + 2) {
-            return std::nullopt;
-        }
-        key[i] = static_cast<unsigned char>(value);
-    }
+    std::copy(bytes->begin(), bytes->end(), key.begin());
     return key;
 }
 
@@ -120,11 +116,7 @@ LoginSecret::LoginSecret(const std::array<unsigned char, kKeyBytes>& key) : key_
 LoginSecret LoginSecret::fromKeyFile(const std::filesystem::path& file) {
     std::array<unsigned char, kKeyBytes> key{};
     randomBytes(key.data(), key.size());
-    std::string text;
-    for (unsigned char byte : key) {
-        text += fmt::format("{:02x}", byte);
-    }
-    text += '\n';
+    std::string text = HexText::encode(key.data(), key.size()) + "\n";
     // O_EXCL: a key already there is read, never replaced.
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -189,8 +181,7 @@ std::optional<LoginSecret::Opened> LoginSecret::open(std::string_view pass, std:
     bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key_.data(), iv->data()) == 1 &&
               EVP_DecryptUpdate(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(kAssociated.data()),
                                 static_cast<int>(kAssociated.size())) == 1 &&
-              EVP_DecryptUpdate(ctx.get(), plain.data(), &length, sealed->data(), static_cast<int>(kPlainBytes)) ==
-                  1 &&
+              EVP_DecryptUpdate(ctx.get(), plain.data(), &length, sealed->data(), static_cast<int>(kPlainBytes)) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes),
                                   sealed->data() + kPlainBytes) == 1 &&
               EVP_DecryptFinal_ex(ctx.get(), plain.data() + length, &length) == 1;

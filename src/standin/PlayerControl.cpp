@@ -74,6 +74,20 @@ void refuse(httplib::Response& res, std::string_view code, std::string_view why)
     JsonReply::sendError(res, 400, code, why);
 }
 
+// Runs work on the decoded state of a body; what it refuses becomes a 400 naming the reason.
+template <class Work> void withState(const std::string& text, httplib::Response& res, Work&& work) {
+    try {
+        work(bodyOf(text));
+    } catch (const std::invalid_argument& e) {
+        refuse(res, "bad_player", e.what());
+    } catch (const Players::Refused& e) {
+        refuse(res, e.code(), e.what());
+    } catch (const std::runtime_error& e) {
+        // A nickname, e-mail, device or sponsor code that another player holds.
+        refuse(res, "conflict", e.what());
+    }
+}
+
 } // namespace
 
 Players::Player PlayerControl::facts(const json& state, Players::Player p) {
@@ -81,10 +95,10 @@ Players::Player PlayerControl::facts(const json& state, Players::Player p) {
         throw std::invalid_argument("The state must be a JSON object");
     }
     static const std::set<std::string> known = {
-        "email",  "pseudo",      "password",     "device", "coins",  "cash",         "xp",      "energy",
-        "energy_max", "energy_regen", "admin", "lang",   "sound_mute", "volume_fx", "volume_music", "avatar",
-        "sponsor_code", "sponsor",   "platform",     "tutoriel", "opt_in", "starter", "cards",   "chosen",
-        "decks",  "items"};
+        "email",        "pseudo",     "password",     "device",  "coins",    "cash",       "xp",
+        "energy",       "energy_max", "energy_regen", "admin",   "lang",     "sound_mute", "volume_fx",
+        "volume_music", "avatar",     "sponsor_code", "sponsor", "platform", "tutoriel",   "opt_in",
+        "starter",      "cards",      "chosen",       "decks",   "items"};
     for (auto it = state.begin(); it != state.end(); ++it) {
         if (known.count(it.key()) == 0) {
             wrong(it.key(), "is not a field of a player's state");
@@ -330,22 +344,14 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
         if (!server.readBody(req, res, reader, text)) {
             return;
         }
-        try {
-            json state = bodyOf(text);
+        withState(text, res, [&](const json& state) {
             Players::Player p = facts(state, {});
             const bool starter = !state.contains("starter") || flag(state, "starter");
             const std::string password = state.value("password", std::string());
             std::int64_t id = players.create(p, starter, password, login.hasher());
             addOwned(players, id, state);
             JsonReply::send(res, 200, json{{"id", id}, {"token", login.issueToken(id)}});
-        } catch (const std::invalid_argument& e) {
-            refuse(res, "bad_player", e.what());
-        } catch (const Players::Refused& e) {
-            refuse(res, e.code(), e.what());
-        } catch (const std::runtime_error& e) {
-            // A nickname, e-mail, device or sponsor code that another player holds.
-            refuse(res, "conflict", e.what());
-        }
+        });
     });
     server.Get(R"(/_control/players/([0-9]{1,18}))", [&players](const httplib::Request& req, httplib::Response& res) {
         json state = describe(players, std::stoll(req.matches[1]));
@@ -355,39 +361,31 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
         }
         JsonReply::send(res, 200, state);
     });
-    server.Post(R"(/_control/players/([0-9]{1,18}))", [&server, &players, &login](const httplib::Request& req,
-                                                                                  httplib::Response& res,
-                                                                                  const httplib::ContentReader& reader) {
-        std::string text;
-        if (!server.readBody(req, res, reader, text)) {
-            return;
-        }
-        const std::int64_t id = std::stoll(req.matches[1]);
-        std::optional<Players::Player> found = players.find(id);
-        if (!found) {
-            JsonReply::sendError(res, 404, "unknown_player", "No such player");
-            return;
-        }
-        try {
-            json state = bodyOf(text);
-            if (state.contains("starter")) {
-                throw std::invalid_argument("\"starter\" is for a new player only");
-            }
-            players.save(facts(state, *found));
-            if (state.contains("password")) {
-                players.setPassword(id, state["password"].get<std::string>(), login.hasher());
-            }
-            addOwned(players, id, state);
-            JsonReply::send(res, 200, describe(players, id));
-        } catch (const std::invalid_argument& e) {
-            refuse(res, "bad_player", e.what());
-        } catch (const Players::Refused& e) {
-            refuse(res, e.code(), e.what());
-        } catch (const std::runtime_error& e) {
-            // A nickname, e-mail, device or sponsor code that another player holds.
-            refuse(res, "conflict", e.what());
-        }
-    });
+    server.Post(R"(/_control/players/([0-9]{1,18}))",
+                [&server, &players, &login](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& reader) {
+                    std::string text;
+                    if (!server.readBody(req, res, reader, text)) {
+                        return;
+                    }
+                    const std::int64_t id = std::stoll(req.matches[1]);
+                    std::optional<Players::Player> found = players.find(id);
+                    if (!found) {
+                        JsonReply::sendError(res, 404, "unknown_player", "No such player");
+                        return;
+                    }
+                    withState(text, res, [&](const json& state) {
+                        if (state.contains("starter")) {
+                            throw std::invalid_argument("\"starter\" is for a new player only");
+                        }
+                        players.save(facts(state, *found));
+                        if (state.contains("password")) {
+                            players.setPassword(id, state["password"].get<std::string>(), login.hasher());
+                        }
+                        addOwned(players, id, state);
+                        JsonReply::send(res, 200, describe(players, id));
+                    });
+                });
 }
 
 } // namespace standin

@@ -1,10 +1,10 @@
+#include "AppSession.h"
+
 #include "realtime/protocol/PlayerToken.h"
 #include "standin/Database.h"
-#include "standin/FormFields.h"
 #include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <ctime>
 #include <string>
@@ -13,39 +13,6 @@ namespace standin {
 namespace {
 
 using nlohmann::json;
-
-// The app's side of the gateway: one client with its own server session.
-class AppSession {
-public:
-    explicit AppSession(const testsupport::StandinProcess& standin) : standin_(standin) {}
-
-    json call(const std::string& action, const json& params = json::array()) {
-        FormFields form;
-        form.add("action", action);
-        form.add("device", "ANDROID_DEVICE");
-        form.add("version", "1.0.0");
-        form.add("params", params.dump());
-        if (!session_.empty()) {
-            form.add("PHPSESSID", session_);
-        }
-        httplib::Client client(standin_.host(), standin_.port());
-        auto res = client.Post("/gateway.php?lang=fr", form.encode(), "application/x-www-form-urlencoded");
-        EXPECT_TRUE(res) << action;
-        if (!res) {
-            return nullptr;
-        }
-        std::string cookie = res->get_header_value("Set-Cookie");
-        if (cookie.rfind("PHPSESSID=", 0) == 0) {
-            session_ = cookie.substr(10, cookie.find(';') - 10);
-        }
-        EXPECT_EQ(res->status, 200) << res->body;
-        return json::parse(res->body, nullptr, false);
-    }
-
-private:
-    const testsupport::StandinProcess& standin_;
-    std::string session_;
-};
 
 class LoginActionsTest : public testsupport::StandinSuite {
 protected:
@@ -132,8 +99,8 @@ TEST_F(LoginActionsTest, OwnAccountLoginTakesTheRightPasswordOnlyAndNeverTellsWh
         EXPECT_TRUE(answer.contains("login_pass") && answer.contains("iv"));
     }
     const json refused = {{"success", false}, {"alert", {{"type", "message"}, {"key", "_LOGIN_ER_IDENTIFIANTS"}}}};
-    for (const json& params : {json{"Ana", "wrong-password"}, json{"Nobody", "secret1"}, json{"Ana", ""},
-                               json{"Ana"}, json::array(), json{"Ana", 1234}, json{"", ""}}) {
+    for (const json& params : {json{"Ana", "wrong-password"}, json{"Nobody", "secret1"}, json{"Ana", ""}, json{"Ana"},
+                               json::array(), json{"Ana", 1234}, json{"", ""}}) {
         AppSession app(standin());
         EXPECT_EQ(app.call("LoginGateway_login", params), refused) << params;
         EXPECT_EQ(app.call("Player_loglogin", {"x", "zumrak", json::object(), "1"})["fatal"], true);
@@ -215,6 +182,7 @@ TEST_F(LoginActionsTest, TheLoginTokenRelogsUntilLogout) {
 TEST_F(LoginActionsTest, ControlRoutesMakeAPlayerInAGivenStateAndReadItBack) {
     json made = standin().control("POST", "players",
                                   {{"pseudo", "Rich"},
+                                   {"starter", false},
                                    {"password", "secret1"},
                                    {"coins", 500},
                                    {"cash", 42},
@@ -245,8 +213,8 @@ TEST_F(LoginActionsTest, ControlRoutesMakeAPlayerInAGivenStateAndReadItBack) {
 
     httplib::Client client(standin().host(), standin().port());
     for (const json& body : {json{{"coins", -1}}, json{{"coins", "many"}}, json{{"unknown", 1}},
-                             json{{"cards", {{{"card", 999999}}}}}, json{{"chosen", {1, 2}}},
-                             json{{"pseudo", "Rich"}}, json{{"email", "not-an-address"}}, json{{"volume_fx", 101}}}) {
+                             json{{"cards", {{{"card", 999999}}}}}, json{{"chosen", {1, 2}}}, json{{"pseudo", "Rich"}},
+                             json{{"email", "not-an-address"}}, json{{"volume_fx", 101}}}) {
         auto res = client.Post("/_control/players", body.dump(), "application/json");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400) << body << " " << res->body;
