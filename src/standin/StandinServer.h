@@ -12,6 +12,7 @@
 #include "standin/Incoming.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
+#include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -130,6 +131,7 @@ private:
     Players players_;
     LoginActions login_;
     CardStatsActions cardStats_;
+    std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
