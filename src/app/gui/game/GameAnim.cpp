@@ -6,6 +6,8 @@
 #include "app/gui/game/GameRecord.h"
 #include "app/gui/game/IGameAnimHost.h"
 #include "framework/events/ListenerMgr.h"
+#include "ondrel/core/UIElement.h"
+#include "ondrel/core/UIElementRenderer.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/events/Event.h"
 #include "platform/tween/Tween.h"
@@ -173,6 +175,55 @@ void GameAnim::onFrame() {
     host_->manageTimer();
 }
 
+std::shared_ptr<platform::DisplayObject> GameAnim::textClip(const std::string& clipName, const std::string& text) {
+    auto clip = ClipPoolMgr::getClips(clipName, true);
+    if (clip) {
+        CardBaseMc::setFieldText(CardBaseMc::child(clip.get(), "txt").get(), text);
+        clip->setScaleX(1);
+        clip->setScaleY(1);
+    }
+    return clip;
+}
+
+void GameAnim::removeAnimElement(const std::weak_ptr<platform::DisplayObject>& clip) {
+    if (auto done = clip.lock()) {
+        if (auto* parent = done->parent()) {
+            parent->removeChild(done);
+        }
+        ClipPoolMgr::releaseClips(done);
+    }
+}
+
+void GameAnim::launchTxtClipValueAnim(const std::shared_ptr<platform::DisplayObject>& target, int /*time*/,
+                                      const std::string& text, const std::string& clipName) {
+    auto screen = screen_.lock();
+    if (!target || !screen) {
+        return;
+    }
+    auto clip = textClip(clipName, text);
+    if (!clip) {
+        return;
+    }
+    clip->setAlpha(1);
+    // A label measures its text when drawn: drawn now, the clip's size is the text's.
+    if (auto* label = dynamic_cast<ondrel::UIElement*>(CardBaseMc::child(clip.get(), "txt").get())) {
+        ondrel::UIElementRenderer::renderElement(*label);
+    }
+    const auto bounds = target->getBounds(screen.get());
+    const auto own = clip->getBounds(clip.get());
+    const double centreX = bounds.x + bounds.width / 2;
+    const double centreY = bounds.y + bounds.height / 2;
+    clip->setX(centreX - (own.x + own.width / 2));
+    clip->setY(centreY - (own.y + own.height / 2));
+    screen->addChild(clip);
+    // Scale 0 at its own centre, 200 px higher.
+    platform::Tween::to(
+        clip, 1.5,
+        {.properties = {{"scaleX", 0}, {"scaleY", 0}, {"x", centreX}, {"y", centreY - 200}},
+         .ease = platform::Easing::quintInOut(),
+         .onComplete = [weak = std::weak_ptr<platform::DisplayObject>(clip)] { removeAnimElement(weak); }});
+}
+
 void GameAnim::launchTxtClipValueAnimPlus(const std::shared_ptr<platform::DisplayObject>& target, int /*time*/,
                                           const std::string& text, std::string clipName, double delay) {
     auto screen = screen_.lock();
@@ -182,33 +233,23 @@ void GameAnim::launchTxtClipValueAnimPlus(const std::shared_ptr<platform::Displa
     if (clipName.empty()) {
         clipName = "clipTxtScoreAnim";
     }
-    auto clip = ClipPoolMgr::getClips(clipName, true);
+    auto clip = textClip(clipName, text);
     if (!clip) {
         return;
     }
-    auto field = CardBaseMc::child(clip.get(), "txt");
-    CardBaseMc::setFieldText(field.get(), text);
-    clip->setScaleX(1);
-    clip->setScaleY(1);
     clip->setAlpha(0);
+    auto field = CardBaseMc::child(clip.get(), "txt");
     const auto bounds = target->getBounds(screen.get());
     const auto own = field ? field->getBounds(clip.get()) : clip->getBounds(clip.get());
     clip->setX(bounds.x - (own.x + own.width / 2));
     clip->setY(bounds.y - (own.y + own.height / 2));
     screen->addChild(clip);
-    std::weak_ptr<platform::DisplayObject> weak = clip;
-    platform::Tween::to(clip, 1.5,
-                        {.properties = {{"y", clip->y() - 100}, {"alpha", 1}},
-                         .delay = delay,
-                         .ease = platform::Easing::bounceOut(),
-                         .onComplete = [weak] {
-                             if (auto done = weak.lock()) {
-                                 if (auto* parent = done->parent()) {
-                                     parent->removeChild(done);
-                                 }
-                                 ClipPoolMgr::releaseClips(done);
-                             }
-                         }});
+    platform::Tween::to(
+        clip, 1.5,
+        {.properties = {{"y", clip->y() - 100}, {"alpha", 1}},
+         .delay = delay,
+         .ease = platform::Easing::bounceOut(),
+         .onComplete = [weak = std::weak_ptr<platform::DisplayObject>(clip)] { removeAnimElement(weak); }});
 }
 
 } // namespace app

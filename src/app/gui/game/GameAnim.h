@@ -80,6 +80,11 @@ public:
     // The frame step: effect registry, the wait, then the host's timer.
     void onFrame();
 
+    // Floating text of the anim handlers: a pooled clip with the text in "txt", opaque, centred on the target, that
+    // shrinks to nothing at its own centre while rising 200 px over 1.5 s, then goes back to the pool. No target:
+    // nothing. `time` is not used.
+    void launchTxtClipValueAnim(const std::shared_ptr<platform::DisplayObject>& target, int time,
+                                const std::string& text, const std::string& clipName);
     // Floating text for score and reroll-stock changes: a pooled clip with the text in "txt", its text centred on
     // the top-left corner of the target's bounds on the screen, transparent; after `delay` seconds it rises 100 px
     // to full opacity over 1.5 s, then goes back to the pool. No target: nothing. `time` is not used.
@@ -97,6 +102,9 @@ public:
 
 private:
     void buildHandlers();
+    // A pooled text clip with the text, or null.
+    static std::shared_ptr<platform::DisplayObject> textClip(const std::string& clipName, const std::string& text);
+    static void removeAnimElement(const std::weak_ptr<platform::DisplayObject>& clip);
     void startSequence();
     void endSequence();
 

@@ -1,7 +1,9 @@
 #include "app/gui/game/GameDicePhase.h"
 
 #include "app/assets/Assets.h"
+#include "app/defines/CardDef.h"
 #include "app/defines/CommonDef.h"
+#include "app/gui/cards/CardGame.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/Dice2dDozuzeZO.h"
@@ -42,7 +44,7 @@ GameDicePhase::GameDicePhase(IGameDiceHost& host, std::shared_ptr<platform::Disp
 GameDicePhase::~GameDicePhase() {
     // The box belongs to the screen's tree, which destroys it with the screen; only what would call back goes.
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
-    for (auto* call : {&boxCall_, &buttonCall_}) {
+    for (auto* call : {&vsTween_, &boxCall_, &buttonCall_}) {
         if (*call) {
             (*call)->kill();
         }
@@ -63,6 +65,47 @@ std::shared_ptr<Dice> GameDicePhase::createDiceToPlay(int index, bool active) {
     die->setX(kColumnStep * column + kRowShift * (1 - row));
     die->setY(kRowStep * row);
     return die;
+}
+
+void GameDicePhase::open(const nlohmann::json& choice) {
+    destroyBox();
+    host_->removeMidScreens();
+    auto vs = host_->displayVsTxtPos(screenWidth_ / 2, 100);
+    host_->changeFond("fond_des");
+    if (!vs) {
+        afterVs(choice);
+        return;
+    }
+    vsTween_ = platform::Tween::to(vs, kVsFadeSeconds,
+                                   {.properties = {{"alpha", 1}}, .onComplete = [weak = weak_from_this(), choice] {
+                                        if (auto self = weak.lock()) {
+                                            self->vsTween_.reset();
+                                            self->afterVs(choice);
+                                        }
+                                    }});
+}
+
+void GameDicePhase::afterVs(const nlohmann::json& choice) {
+    host_->removeVsTxt();
+    auto own = host_->fightingCard(0);
+    double top = 10;
+    if (own) {
+        own->setSize(CardDef::CARD_SIZE_MID);
+        host_->setFightingCardTap(false);
+        own->setDetailActive(true);
+        const auto& mid = CardDef::CARD_SIZE_INFOS[CardDef::CARD_SIZE_MID];
+        platform::Tween::to(own, 0.5, {.properties = {{"x", (screenWidth_ - mid.width) / 2}}});
+        top = mid.height + 10;
+    }
+    if (auto opp = host_->fightingCard(1)) {
+        opp->setSize(CardDef::CARD_SIZE_TINY);
+        const auto& tiny = CardDef::CARD_SIZE_INFOS[CardDef::CARD_SIZE_TINY];
+        const double ownHeight = own ? CardDef::CARD_SIZE_INFOS[CardDef::CARD_SIZE_MID].height : tiny.height;
+        platform::Tween::to(
+            opp, 0.5, {.properties = {{"x", screenWidth_ - tiny.width - 20}, {"y", ownHeight / 2 - tiny.height / 2}}});
+    }
+    GameSound::play("_whip_2_joueur_gauche");
+    createDicePlaygroundEndAfter(kBoxDelaySeconds, choice, top);
 }
 
 void GameDicePhase::createDicePlaygroundEndAfter(double delay, const nlohmann::json& choice, double top) {
@@ -242,6 +285,10 @@ void GameDicePhase::onDiceStop() {
 void GameDicePhase::destroyBox() {
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     // A box still to be built belongs to the round that ends here.
+    if (vsTween_) {
+        vsTween_->kill();
+        vsTween_.reset();
+    }
     if (boxCall_) {
         boxCall_->kill();
         boxCall_.reset();

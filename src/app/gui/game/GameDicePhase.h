@@ -34,12 +34,17 @@ public:
     static constexpr double kColumnStep = 83;
     static constexpr double kRowShift = 42;
     static constexpr double kRowStep = 74;
+    static constexpr double kVsFadeSeconds = 1.25;
+    static constexpr double kBoxDelaySeconds = 0.5;
 
     GameDicePhase(IGameDiceHost& host, std::shared_ptr<platform::DisplayObjectContainer> screen, double screenWidth);
     ~GameDicePhase();
     GameDicePhase(const GameDicePhase&) = delete;
     GameDicePhase& operator=(const GameDicePhase&) = delete;
 
+    // A "choiceCard" / "choiceCardDef" with "dice_result": the overlays go, the VS text fades in over 1.25 s, then
+    // both fighting cards take their dice-phase places and the box follows 0.5 s later.
+    void open(const nlohmann::json& choice);
     // The first throw of "choiceCard" / "choiceCardDef": the box with "user_nb_dice" dice that stop on the faces of
     // "dice_result", its top at `top` (the own fighting card's height + 10). A box already there is replaced.
     void createDicePlaygroundEnd(const nlohmann::json& choice, double top);
@@ -70,6 +75,7 @@ private:
     void updateButton();
     void onDiceStop();
     void showButton();
+    void afterVs(const nlohmann::json& choice);
 
     IGameDiceHost* host_;
     std::weak_ptr<platform::DisplayObjectContainer> screen_;
@@ -80,6 +86,7 @@ private:
     std::shared_ptr<platform::DisplayObject> icon_;
     std::shared_ptr<platform::Tween> buttonCall_;
     std::shared_ptr<platform::Tween> boxCall_;
+    std::shared_ptr<platform::Tween> vsTween_;
     std::vector<std::shared_ptr<Dice>> dice_;
     nlohmann::json faces_ = nlohmann::json::array();
     double labelFont_ = 0;

@@ -85,6 +85,10 @@ protected:
     void changeFond(const std::string&) override {}
     void showWaitingText(double) override {}
     void setTimerGray() override {}
+    void removeMidScreens() override {}
+    std::shared_ptr<platform::DisplayObject> displayVsTxtPos(double, double) override { return nullptr; }
+    void removeVsTxt() override {}
+    void setFightingCardTap(bool) override {}
     int getUserIndex(int userId) const override { return userId == DuelRecording::shared().ownUserId ? 0 : 1; }
     std::shared_ptr<app::CardGame> fightingCard(int side) const override { return cards[side]; }
     void setSideScore(int, int) override {}

@@ -272,5 +272,31 @@ TEST_F(GameAnimTest, FloatingTextRisesToFullOpacityAfterItsDelayThenGoesBackToTh
     EXPECT_TRUE(app::ClipPoolMgr::pool("clipTxtScoreAnim").empty());
 }
 
+TEST_F(GameAnimTest, AHandlersFloatingTextShrinksToItsCentreWhileRisingThenGoesBackToThePool) {
+    auto target = std::make_shared<platform::Sprite>();
+    target->graphics().beginFill(0xFF0000);
+    target->graphics().drawRect(0, 0, 100, 60);
+    target->setX(200);
+    target->setY(500);
+    screen->addChild(target);
+    sequencer->launchTxtClipValueAnim(nullptr, 0, "7", "clipTxtScoreAnim");
+    EXPECT_TRUE(app::ClipPoolMgr::pool("clipTxtScoreAnim").empty());
+    sequencer->launchTxtClipValueAnim(target, 600, "7", "clipTxtScoreAnim");
+    auto clip = app::ClipPoolMgr::pool("clipTxtScoreAnim").at(0);
+    EXPECT_TRUE(screen->contains(clip.get()));
+    EXPECT_EQ(clip->alpha(), 1);
+    EXPECT_EQ(textAt(clip, "txt"), "7");
+    const auto start = clip->getBounds(screen.get());
+    EXPECT_NEAR(start.x + start.width / 2, 250, 1);
+    EXPECT_NEAR(start.y + start.height / 2, 530, 1);
+    advance(1400);
+    EXPECT_LT(clip->scaleX(), 0.1);
+    advance(200);
+    EXPECT_FALSE(screen->contains(clip.get()));
+    EXPECT_DOUBLE_EQ(clip->x(), 250);
+    EXPECT_DOUBLE_EQ(clip->y(), 530 - 200);
+    EXPECT_FALSE(app::ClipPoolMgr::inUse(clip.get()));
+}
+
 } // namespace
 } // namespace apptest

@@ -2,6 +2,8 @@
 
 #include "DuelRecording.h"
 #include "GameFixture.h"
+#include "app/defines/CardDef.h"
+#include "app/gui/cards/CardGame.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/Dice2dDozuzeZO.h"
@@ -28,6 +30,20 @@ public:
     void changeFond(const std::string& frame) override { fond = frame; }
     void showWaitingText(double top) override { waitingTop = top; }
     void setTimerGray() override { gray = true; }
+    void removeMidScreens() override { calls.push_back("overlays off"); }
+    std::shared_ptr<platform::DisplayObject> displayVsTxtPos(double x, double y) override {
+        calls.push_back("vs " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+        vs = std::make_shared<platform::Sprite>();
+        vs->setAlpha(0);
+        return vs;
+    }
+    void removeVsTxt() override { calls.push_back("vs off"); }
+    std::shared_ptr<app::CardGame> fightingCard(int side) const override { return cards[side == 0 ? 0 : 1]; }
+    void setFightingCardTap(bool on) override { calls.push_back(on ? "tap on" : "tap off"); }
+
+    std::vector<std::string> calls;
+    std::shared_ptr<platform::Sprite> vs;
+    std::shared_ptr<app::CardGame> cards[2];
 
     std::vector<std::pair<std::string, nlohmann::json>> sent;
     std::string fond;
@@ -72,6 +88,38 @@ protected:
     std::shared_ptr<ondrel::UIGroup> screen;
     std::shared_ptr<app::GameDicePhase> phase;
 };
+
+TEST_F(GameDicePhaseTest, TheOpeningFadesTheVsTextInThenPlacesBothCardsAndBuildsTheBoxHalfASecondLater) {
+    for (auto& card : host.cards) {
+        card = std::make_shared<app::CardGame>(record(), 3);
+        screen->addChild(card);
+    }
+    phase->open(firstThrow());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"overlays off", "vs 384 100"}));
+    EXPECT_EQ(host.fond, "fond_des");
+    advance(1200);
+    EXPECT_LT(host.vs->alpha(), 1);
+    advance(100);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"overlays off", "vs 384 100", "vs off", "tap off"}));
+    EXPECT_TRUE(host.cards[0]->detailActive());
+    EXPECT_EQ(count("_whip_2_joueur_gauche"), 1);
+    EXPECT_FALSE(phase->hasBox());
+    advance(550);
+    ASSERT_TRUE(phase->hasBox());
+    const auto& mid = app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID];
+    const auto& tiny = app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_TINY];
+    EXPECT_DOUBLE_EQ(phase->box()->top(), mid.height + 10);
+    EXPECT_DOUBLE_EQ(host.cards[0]->x(), (768 - mid.width) / 2);
+    EXPECT_DOUBLE_EQ(host.cards[1]->x(), 768 - tiny.width - 20);
+
+    // The round ending during the fade leaves nothing behind.
+    phase->destroyBox();
+    phase->open(firstThrow());
+    advance(600);
+    phase->destroyBox();
+    advance(3000);
+    EXPECT_FALSE(phase->hasBox());
+}
 
 TEST_F(GameDicePhaseTest, TheFirstThrowAppearsDieByDieStopsOnTheServersFacesThenOffersTheButton) {
     const auto choice = firstThrow();
