@@ -90,6 +90,27 @@ TEST_F(EmoteTest, TheFanHoldsTheOwnedEmotesInOrderOfIdAndSendsTheTappedOne) {
     EXPECT_TRUE(first.expired() || first.lock()->isDestroying());
 }
 
+TEST_F(EmoteTest, PointerOverBrightensAnEmoteAndAPressGlowsUntilTheStageHearsTheRelease) {
+    auto chooser = std::make_shared<app::EmoteChooser>();
+    runtime->stage().addChild(chooser);
+    auto& emote = *chooser->emotes()[0];
+    platform::MouseEvent over(platform::MouseEvent::ROLL_OVER);
+    emote.dispatchEvent(over);
+    EXPECT_DOUBLE_EQ(emote.colorTransform().redMultiplier, 1.5);
+    platform::MouseEvent out(platform::MouseEvent::ROLL_OUT);
+    emote.dispatchEvent(out);
+    EXPECT_DOUBLE_EQ(emote.colorTransform().redMultiplier, 1);
+    platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN);
+    emote.dispatchEvent(down);
+    EXPECT_EQ(emote.filters().size(), 1U);
+    platform::MouseEvent up(platform::MouseEvent::MOUSE_UP);
+    runtime->stage().dispatchEvent(up);
+    EXPECT_TRUE(emote.filters().empty());
+    // The release listener went with it: a second press glows again.
+    emote.dispatchEvent(down);
+    EXPECT_EQ(emote.filters().size(), 1U);
+}
+
 TEST_F(EmoteTest, SendingCoolsTheButtonDownForThreeSeconds) {
     auto l = layer();
     ASSERT_TRUE(l->hasButton());
