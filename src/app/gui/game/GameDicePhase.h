@@ -56,7 +56,8 @@ public:
     void throwDice();
     // "diceResult": throws left, stock and the new faces (-1 leaves a die as it is). Without a box: nothing.
     void onDiceResult(const nlohmann::json& result);
-    // The start of the fight: the box, its dice, their listeners and the button go.
+    // The start of the fight, or the next round's parameters: the box, its dice, their listeners and the button go,
+    // with whatever of the opening is still to come.
     void destroyBox();
 
     bool hasBox() const { return box_ != nullptr; }

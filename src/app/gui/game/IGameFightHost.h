@@ -22,8 +22,8 @@ public:
     // `setScore` of the duel screen by side, with its sound and floating text when the value changes.
     virtual void setSideScore(int side, int value) = 0;
     virtual void changeFond(const std::string& frame) = 0;
-    // The start of the fight: the waiting text, the VS text, the throw button and the dice box go, and the emote
-    // layer hides until the next round.
+    // The start of the fight: the waiting text, the VS text, the throw button and the dice box go, the emote layer
+    // hides until the next round, and a tap on the own fighting card opens its preview again.
     virtual void onFightBegin() = 0;
     // An open card preview closes.
     virtual void closeCardPreview() = 0;
