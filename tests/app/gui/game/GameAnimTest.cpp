@@ -47,8 +47,6 @@ class GameAnimTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
-        runtime->stage().addChild(screen);
         sequencer = app::GameAnim::create(screen, host);
         // The first frame counts the gap since the clock's start; begin on time.
         frames(1);
@@ -69,7 +67,6 @@ protected:
     }
 
     RecordingHost host;
-    std::shared_ptr<ondrel::UIGroup> screen;
     std::shared_ptr<app::GameAnim> sequencer;
 };
 
