@@ -3,6 +3,7 @@
 #include "DuelRecording.h"
 #include "GameFixture.h"
 #include "app/core/ClipPoolMgr.h"
+#include "app/gui/cards/CardGame.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "app/gui/game/IGameAnimHost.h"
 #include "ondrel/containers/UIGroup.h"
@@ -217,6 +218,22 @@ TEST_F(GameAnimTest, FinishedClipsLeaveTheScreenAndGoBackToThePool) {
     auto third = std::dynamic_pointer_cast<platform::MovieClip>(app::ClipPoolMgr::getClips("fxDesActivation"));
     app::GameAnimMcMgr::startAnim(third, third);
     EXPECT_FALSE(screen->contains(third.get()));
+}
+
+TEST_F(GameAnimTest, AnAbilityBarPlaysInTheRegistryAndStopsOnItsLastFrame) {
+    auto card = std::make_shared<app::CardGame>(record(), 3);
+    screen->addChild(card);
+    card->setActivationMiss(0, true);
+    auto anim = clip(card->mcMain(), "clip_capa_3/barre/anim");
+    ASSERT_TRUE(anim);
+    EXPECT_TRUE(app::GameAnimMcMgr::isRegistered(anim.get()));
+    EXPECT_TRUE(anim->isPlaying());
+    frames(anim->totalFrames() + 2);
+    EXPECT_FALSE(app::GameAnimMcMgr::isRegistered(anim.get()));
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_EQ(anim->currentFrame(), anim->totalFrames());
+    // Registered without a display object: nothing was taken off.
+    EXPECT_TRUE(screen->contains(card.get()));
 }
 
 TEST_F(GameAnimTest, StopAndCleanAllCompletesDelayedCallsAndTakesShownClipsOff) {
