@@ -148,11 +148,12 @@ TEST_F(GameAnimTest, TheServersRoundAndMatchListsPlayInOrderWithTheirTimes) {
         for (const auto& a : sequence) {
             longest = std::max(longest, a.value("time", 0));
         }
-        expectedFrames += std::max(1, app::GameAnim::framesFor(longest));
+        // No time: it ends in the call that starts it; under 42 ms: on the next frame event.
+        expectedFrames += longest <= 0 ? 0 : std::max(1, app::GameAnim::framesFor(longest));
     }
     sequencer->addAnims(round["anim_list"]);
     ASSERT_FALSE(host.calls.empty());
-    EXPECT_EQ(host.calls.front(), "fight 5");
+    EXPECT_EQ(host.calls.front(), "fight " + std::to_string(round["anim_list"][0][0]["args"]["user_dice_res"].size()));
     frames(expectedFrames - 1);
     EXPECT_FALSE(sequencer->idle());
     frames(1);
