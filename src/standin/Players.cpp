@@ -406,6 +406,24 @@ Players::Player Players::settled(Player p) {
     return p;
 }
 
+bool Players::spendEnergy(std::int64_t id, std::int64_t points) {
+    bool spent = false;
+    db_.transaction([&] {
+        std::optional<Player> found = find(id);
+        if (!found || points < 0) {
+            return;
+        }
+        const Player p = settled(*found);
+        if (p.energy < points) {
+            return;
+        }
+        const std::int64_t regen = p.energy >= p.energyMax ? now() : p.energyRegen;
+        db_.run("UPDATE players SET energy = ?, energy_regen = ? WHERE id = ?", {p.energy - points, regen, id});
+        spent = true;
+    });
+    return spent;
+}
+
 Players::Refill Players::refillEnergy(std::int64_t id, std::int64_t price) {
     Refill outcome = Refill::Short;
     db_.transaction([&] {

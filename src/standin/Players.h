@@ -153,6 +153,10 @@ public:
     // up to the maximum; the stored record moves with it.
     Player settled(Player player);
 
+    // Takes energy points (a duel's cost); false, taking nothing, when the player has fewer. A full energy that
+    // drops starts its refill period now.
+    bool spendEnergy(std::int64_t id, std::int64_t points);
+
     enum class Refill { Done, Full, Short };
     // Fills the energy for `price` plix, in one step so that two requests cannot spend the same plix.
     Refill refillEnergy(std::int64_t id, std::int64_t price);
