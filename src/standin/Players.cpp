@@ -385,6 +385,15 @@ void Players::credit(std::int64_t id, std::int64_t cash, std::int64_t xp) {
     db_.run("UPDATE players SET cash = MAX(0, cash + ?), xp = MAX(0, xp + ?) WHERE id = ?", {cash, xp, id});
 }
 
+bool Players::spend(std::int64_t id, std::int64_t coins, std::int64_t cash) {
+    if (coins < 0 || cash < 0) {
+        return false;
+    }
+    return db_.run("UPDATE players SET coins = coins - ?1, cash = cash - ?2 WHERE id = ?3 AND coins >= ?1 AND "
+                   "cash >= ?2",
+                   {coins, cash, id}) > 0;
+}
+
 Players::Player Players::settled(Player p) {
     const std::int64_t period = 60 * define("JOUEUR_ENERGIE_REFILL_TIME", 10);
     const std::int64_t time = now();
@@ -436,11 +445,10 @@ Players::Refill Players::refillEnergy(std::int64_t id, std::int64_t price) {
             outcome = Refill::Full;
             return;
         }
-        if (p.coins < price) {
+        if (!spend(id, price, 0)) {
             return;
         }
-        db_.run("UPDATE players SET coins = coins - ?, energy = energy_max, energy_regen = ? WHERE id = ?",
-                {price, now(), id});
+        db_.run("UPDATE players SET energy = energy_max, energy_regen = ? WHERE id = ?", {now(), id});
         outcome = Refill::Done;
     });
     return outcome;

@@ -236,6 +236,29 @@ TEST_F(PlayersTest, SpendingAFullEnergyStartsItsRefillPeriod) {
     EXPECT_EQ(players_.find(id)->energy, 0);
 }
 
+TEST_F(PlayersTest, SpendingTakesBothCurrenciesOrNothingAndCreditAdds) {
+    Players::Player facts;
+    facts.coins = 10;
+    facts.cash = 5;
+    std::int64_t id = players_.create(facts, false, {}, hasher_);
+    struct Case {
+        std::int64_t coins, cash;
+        bool taken;
+        std::int64_t coinsAfter, cashAfter;
+    };
+    for (const Case& c : {Case{4, 5, true, 6, 0}, Case{1, 1, false, 6, 0}, Case{7, 0, false, 6, 0},
+                          Case{6, 0, true, 0, 0}, Case{-1, 0, false, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.coins) + " " + std::to_string(c.cash));
+        EXPECT_EQ(players_.spend(id, c.coins, c.cash), c.taken);
+        EXPECT_EQ(players_.find(id)->coins, c.coinsAfter);
+        EXPECT_EQ(players_.find(id)->cash, c.cashAfter);
+    }
+    players_.credit(id, 30, 120);
+    EXPECT_EQ(players_.find(id)->cash, 30);
+    EXPECT_EQ(players_.find(id)->xp, 120);
+    players_.credit(999, 1, 1); // no such player: nothing happens
+}
+
 TEST_F(PlayersTest, LevelsFollowTheContentsSteps) {
     const json& steps = players_.content().defines()["JOUEUR_XP_NIVEAUX"];
     ASSERT_GE(steps.size(), 3u);
