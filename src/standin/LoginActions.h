@@ -27,7 +27,7 @@ class SessionStore;
 //       success: {"success": true, "network": "zumrak" | "mobile", "token", and "login_pass", "iv" (own account) or
 //                 "uuid" (guest)}
 //       refused: {"success": false, "alert": {"type": "message", "key"}} (a wrong password and an unknown account
-//                 read the same)
+//                 read the same; the pair's login is refused without an alert, and the app shows its menu)
 //   "LoginGateway_inscription" [nickname, password, mail, opt-in, terms accepted]
 //       success as "LoginGateway_login"; refused: {"success": false, "inscription": true, "error": {"type":
 //       "message", "key", "code"}}
@@ -54,7 +54,8 @@ public:
     // The answer of an action that needs a logged-in player when the session has none.
     static nlohmann::json sessionLost();
 
-    // A new player token for the player, accepted for the relog until revoked.
+    // A new player token for the player, accepted for the relog until revoked. Its claims: the administrator flag,
+    // the five chosen cards (catalogue ids, slot order) and the owned emotes, as they stand now.
     std::string issueToken(std::int64_t player);
 
     const PasswordHash& hasher() const { return hasher_; }

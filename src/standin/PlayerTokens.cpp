@@ -1,14 +1,18 @@
 #include "standin/PlayerTokens.h"
 
 #include "standin/DataStore.h"
+#include "standin/HexText.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -21,22 +25,28 @@ std::mutex& recordMutex() {
     return mutex;
 }
 
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out += fmt::format("{:02x}", bytes[i]);
-    }
-    return out;
-}
-
 std::string digestOf(std::string_view token) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
     if (EVP_Digest(token.data(), token.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 failed");
     }
-    return hex(digest.data(), size);
+    return HexText::encode(digest.data(), size);
+}
+
+// An entry is [player id, issue order]; an older form held the player id alone.
+std::optional<std::int64_t> ownerOf(const nlohmann::json& entry) {
+    if (entry.is_number_integer()) {
+        return entry.get<std::int64_t>();
+    }
+    if (entry.is_array() && entry.size() == 2 && entry[0].is_number_integer()) {
+        return entry[0].get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+std::int64_t orderOf(const nlohmann::json& entry) {
+    return entry.is_array() && entry.size() == 2 && entry[1].is_number_integer() ? entry[1].get<std::int64_t>() : 0;
 }
 
 } // namespace
@@ -48,7 +58,7 @@ std::string PlayerTokens::issue(std::int64_t playerId) {
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("No random bytes for a token");
     }
-    std::string token = hex(bytes.data(), bytes.size());
+    std::string token = HexText::encode(bytes.data(), bytes.size());
     remember(token, playerId);
     return token;
 }
@@ -59,7 +69,20 @@ void PlayerTokens::remember(std::string_view token, std::int64_t playerId) {
     if (!record.is_object()) {
         record = nlohmann::json::object();
     }
-    record[digestOf(token)] = playerId;
+    // Each login and each intake adds a token; the oldest of a player go, so that the record stays small.
+    std::int64_t order = 0;
+    std::vector<std::pair<std::int64_t, std::string>> mine;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        order = std::max(order, orderOf(*it));
+        if (ownerOf(*it) == playerId) {
+            mine.emplace_back(orderOf(*it), it.key());
+        }
+    }
+    std::sort(mine.begin(), mine.end());
+    for (std::size_t i = 0; i + kKeptPerPlayer <= mine.size(); ++i) {
+        record.erase(mine[i].second);
+    }
+    record[digestOf(token)] = nlohmann::json::array({playerId, order + 1});
     data_.set(kRecord, record);
 }
 
@@ -70,7 +93,7 @@ void PlayerTokens::revokePlayer(std::int64_t playerId) {
         return;
     }
     for (auto it = record.begin(); it != record.end();) {
-        if (it->is_number_integer() && it->get<std::int64_t>() == playerId) {
+        if (ownerOf(*it) == playerId) {
             it = record.erase(it);
         } else {
             ++it;
@@ -88,10 +111,10 @@ std::optional<std::int64_t> PlayerTokens::playerOf(std::string_view token) {
         return std::nullopt;
     }
     auto it = record.find(digestOf(token));
-    if (it == record.end() || !it->is_number_integer()) {
+    if (it == record.end()) {
         return std::nullopt;
     }
-    return it->get<std::int64_t>();
+    return ownerOf(*it);
 }
 
 void PlayerTokens::revokeAll() {

@@ -5,6 +5,8 @@
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
+#include "standin/PlayerDataActions.h"
+#include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -159,7 +161,7 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      server_(serverLimits(options_)) {
+      cardStats_(database_, players_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -167,16 +169,16 @@ StandinServer::StandinServer(Options options)
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
     login_.install(gateway_);
+    PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
+    PlayerRecordActions::install(gateway_, sessions_, players_);
+    players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
-    RealtimeReports::Hooks realtimeHooks;
-    realtimeHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
-        if (auto p = players_.find(player)) {
-            p->cash += cash;
-            p->xp += xp;
-            players_.save(*p);
-        }
+    RealtimeReports::Hooks reportHooks;
+    reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
+        players_.credit(player, cash, xp);
     };
-    realtimeHooks.player = [this](std::int64_t player) -> std::optional<nlohmann::json> {
+    // What the real-time server plays a player with, asked at each "lobby" (the token may be older than the deck).
+    reportHooks.player = [this](std::int64_t player) -> std::optional<nlohmann::json> {
         const auto p = players_.find(player);
         if (!p) {
             return std::nullopt;
@@ -188,8 +190,10 @@ StandinServer::StandinServer(Options options)
         return nlohmann::json{{"cards", cards}, {"admin", p->admin}};
     };
     realtimeReports_ =
-        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(realtimeHooks));
+        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
     realtimeReports_->install(gateway_);
+    cardStats_.install(gateway_, data_, sessions_);
+    control_.onReset([this] { cardStats_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -243,6 +247,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
