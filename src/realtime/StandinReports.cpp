@@ -191,6 +191,16 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
             }
             facts.cards.push_back(card.get<std::int64_t>());
         }
+        if (const auto& emotes = (*got)["emotes"]; emotes.is_array() && emotes.size() <= PlayerToken::kMaxEmotes) {
+            facts.emotes.emplace();
+            for (const auto& emote : emotes) {
+                if (!emote.is_number_integer() || emote.get<std::int64_t>() < 0 || emote.get<std::int64_t>() > 1000) {
+                    answer(std::nullopt);
+                    return;
+                }
+                facts.emotes->push_back(emote.get<int>());
+            }
+        }
         answer(facts);
     });
 }

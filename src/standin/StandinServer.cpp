@@ -187,7 +187,7 @@ StandinServer::StandinServer(Options options)
         for (const auto& card : players_.chosenCards(player)) {
             cards.push_back(card.cardId);
         }
-        return nlohmann::json{{"cards", cards}, {"admin", p->admin}};
+        return nlohmann::json{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
     };
     realtimeReports_ =
         std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));

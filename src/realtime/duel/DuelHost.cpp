@@ -160,6 +160,9 @@ void DuelHost::lobby(Server& server, const Call& call) {
             if (facts->cards.size() == DuelRules::kDice) { // a full choice of five cards
                 claims.cards = facts->cards;
             }
+            if (facts->emotes) {
+                claims.emotes = facts->emotes;
+            }
         }
         if (busy(sessionId)) {
             server.refuse(*session, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);

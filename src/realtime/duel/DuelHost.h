@@ -76,6 +76,7 @@ public:
         struct PlayerFacts {
             std::vector<std::int64_t> cards;
             bool admin = false;
+            std::optional<std::vector<int>> emotes; // owned; none: the services did not say
         };
         // `answer` gets them, or nothing for a player they do not know (or when they did not answer).
         virtual void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) = 0;

@@ -134,7 +134,7 @@ TEST_F(DuelReports, APlayerWhoDisconnectsForfeitsGoesOfflineAndTheResultSaysSo) 
 }
 
 TEST_F(DuelReports, AStandinPlayerPlaysItsChosenCardsAndItsBalancesGetTheGains) {
-    const json made = standin().control("POST", "players", {{"pseudo", "Duelliste"}});
+    const json made = standin().control("POST", "players", {{"pseudo", "Duelliste"}, {"items", {{"emote", {5}}}}});
     const std::int64_t id = made["id"];
     const json before = standin().control("GET", "players/" + std::to_string(id));
     std::vector<std::int64_t> chosen;
@@ -157,6 +157,15 @@ TEST_F(DuelReports, AStandinPlayerPlaysItsChosenCardsAndItsBalancesGetTheGains) 
     std::sort(bench.begin(), bench.end());
     std::sort(chosen.begin(), chosen.end());
     EXPECT_EQ(bench, chosen);
+    // Its emotes are those the stand-in says it owns.
+    for (const auto& [emote, answer] : {std::pair{"5", "receiveEmote"}, std::pair{"8", "emoteNotOwned"}}) {
+        player.call("GameLogicPve", "sendEmote", {emote});
+        auto [command, data] = player.command();
+        while (command == "startTimer") {
+            std::tie(command, data) = player.command();
+        }
+        EXPECT_EQ(command == "error" ? data["code"].get<std::string>() : command, answer) << emote;
+    }
     player.call("GameLogicPve", "playCard", {"0"});
     const auto played = playToTheEnd(player, "GameLogicPve");
     ASSERT_FALSE(played.leave.is_null());
