@@ -39,6 +39,12 @@ public:
     static std::optional<std::string> playerToken;
     // The server time in Unix seconds, from the reference data.
     static std::int32_t timeStampPhp;
+    // Loop time (ms) at which timeStampPhp arrived.
+    static double timeStampPhpAt;
+    // Sets timeStampPhp, arrived now.
+    static void setTimeStampPhp(std::int64_t seconds);
+    // The server's time now, in Unix seconds: timeStampPhp plus what the clock counted since it arrived.
+    static double estimatedServerTime();
 
     // Back to the start values (tests build several applications in one process).
     static void resetForTesting();

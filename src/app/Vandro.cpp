@@ -10,16 +10,24 @@
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
+#include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/DefiNotice.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/tools/Maintenance.h"
+#include "app/tools/sound/MusicMgr.h"
+#include "app/tools/sound/SoundMgrEvent.h"
+#include "app/tools/sound/SoundMgrGetTimer.h"
+#include "app/tools/sound/WSoundGetTimer.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/mobile/RateBox.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -36,6 +44,8 @@
 #include "platform/net/URLRequestMethod.h"
 #include "platform/net/URLVariables.h"
 #include "platform/reflect/Reflection.h"
+#include "platform/services/Opener.h"
+#include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
 #include "platform/tween/Tween.h"
@@ -105,9 +115,13 @@ void Vandro::init(platform::Event* event) {
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {
+            // NOTE: the stage is not added to the keys: the device's web tracker finds its own.
+            // Only a record of keys sets the facade up.
+            auto facade = framework::Analytic::gI(answer);
+            facade->start_session();
             if (auto self = weak.lock()) {
-                // FIXME: the analytics facade takes these settings (with the stage) once it exists.
-                self->analyticsSettings_ = answer;
+                // The gateway reports the answers' analytics to the facade from now on.
+                self->connectServices();
             }
         });
     }
@@ -124,6 +138,10 @@ void Vandro::connectServices() {
         services.screenMgr = screenMgr_;
         services.popMessageMgr = PopMessageMgr::gI();
         services.maintenance = Maintenance::gI();
+        if (auto facade = framework::Analytic::gI(); facade->configured()) {
+            services.analytic = facade;
+        }
+        services.pushNotification = pushNotification();
         Globals::gateway->setServices(services);
     }
     Maintenance::Services maintenance;
@@ -218,7 +236,26 @@ void Vandro::onResultTick(const nlohmann::json& answer) {
             }
         }
     }
-    // FIXME: the administrator monitor's count of connected players comes with the monitor.
+    auto connectes = answer.find("connectes");
+    if (uiStats_ && uiStats_->stage() && connectes != answer.end() && connectes->is_number_integer()) {
+        const auto count = connectes->get<long long>();
+        monitorText(txtConnectes_, 60)->setText(std::to_string(count) + " CONNECTÉ" + (count > 1 ? "S" : ""));
+    }
+}
+
+std::shared_ptr<platform::TextField> Vandro::monitorText(std::shared_ptr<platform::TextField>& field, double dx) {
+    if (!field) {
+        field = std::make_shared<platform::TextField>();
+        field->setDefaultTextFormat(platform::TextFormat("_sans", 9, 0xFFFFFF));
+        field->setAutoSize(platform::TextFieldAutoSize::Left);
+        field->setSelectable(false);
+        field->setX(uiStats_->x() - dx);
+        field->setY(uiStats_->y());
+        if (auto* parent = uiStats_->parent()) {
+            parent->addChild(field);
+        }
+    }
+    return field;
 }
 
 void Vandro::tick_amis() {
@@ -254,6 +291,11 @@ void Vandro::onRequestResponseAmis() {
         amis->updateAmis(*answer);
     } else {
         updateAmis(*answer);
+    }
+    if (uiStats_ && uiStats_->stage()) {
+        auto* loop = platform::Loop::currentOrNull();
+        const double roundTrip = loop ? loop->now() - ping_ : 0;
+        monitorText(txtPing_, 120)->setText(std::to_string(static_cast<long long>(roundTrip)) + " PING");
     }
 }
 
@@ -373,10 +415,133 @@ void Vandro::askForCash() {
 
 void Vandro::showBanque(const std::string& /*message*/) {}
 
-void Vandro::updateAmis(const nlohmann::json& /*answer*/) {}
+void Vandro::updateAmis(const nlohmann::json& answer) {
+    if (!hasAccess("amis") || !hasAccess("defis") || !answer.is_object()) {
+        return;
+    }
+    auto defis = answer.find("nouveauxDefis");
+    if (defis == answer.end() || !defis->is_array() || defis->empty()) {
+        return;
+    }
+    if (!contentNotifDefis_) {
+        contentNotifDefis_ = std::make_shared<ondrel::UIGroup>();
+        contentNotifDefis_->setName("contentNotifDefis");
+        auto* root = ondrel::Application::instance();
+        const auto bounds = root && root->boundsScaled() ? *root->boundsScaled() : platform::Rectangle{0, 0, 768, 1024};
+        contentNotifDefis_->setWidth(bounds.width);
+        contentNotifDefis_->setHeight(bounds.height);
+    }
+    if (!contentNotifDefis_->parent()) {
+        ondrel::LayerManager::addToLayer(contentNotifDefis_, LayerDef::LAYER_POPUP);
+    }
+    double i = 0;
+    for (const auto& defi : *defis) {
+        if (!defi.is_object()) {
+            continue;
+        }
+        nlohmann::json copy = defi;
+        const std::string pseudo =
+            defi.contains("pseudo") && defi["pseudo"].is_string() ? defi["pseudo"].get<std::string>() : std::string();
+        copy["pseudo"] = framework::Translator::tr("_DEFY_IN_GAME_AND_WAITING", "_DEFY_IN_GAME_AND_WAITING", pseudo);
+        auto notice = std::make_shared<DefiNotice>(copy);
+        notice->setHorizontalCenter(0);
+        notice->setY(-DefiNotice::kHeight);
+        contentNotifDefis_->addChild(notice);
+        platform::Tween::to(notice, kNoticeSlideS, {.properties = {{"y", i * DefiNotice::kHeight}}});
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        std::weak_ptr<platform::DisplayObject> shown = notice;
+        platform::Tween::delayedCall(notice, kNoticeShownS, [weak, shown] {
+            auto self = weak.lock();
+            auto row = shown.lock();
+            if (self && row) {
+                self->slideNoticeOut(row);
+            }
+        });
+        ++i;
+    }
+}
+
+void Vandro::slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& notice) {
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    std::weak_ptr<platform::DisplayObject> shown = notice;
+    platform::Tween::to(notice, kNoticeSlideS,
+                        {.properties = {{"y", -DefiNotice::kHeight}}, .onComplete = [weak, shown] {
+                             auto self = weak.lock();
+                             auto row = shown.lock();
+                             if (!self || !row || !self->contentNotifDefis_) {
+                                 return;
+                             }
+                             auto& box = self->contentNotifDefis_;
+                             if (row->parent() == box.get()) {
+                                 box->removeChild(row.get());
+                             }
+                             // The last notice gone takes its container away; the next challenge makes a new one.
+                             if (box->numChildren() == 0) {
+                                 if (box->parent()) {
+                                     ondrel::LayerManager::removeFromLayer(box.get(), LayerDef::LAYER_POPUP);
+                                 }
+                                 box.reset();
+                             }
+                         }});
+}
+
+void Vandro::startSounds() {
+    if (soundLoaded_) {
+        if (playerInfo_) {
+            playerInfo_->soundChange();
+        }
+        MusicMgr::getInstance().switchToLoop(MUSIC_MENU);
+        return;
+    }
+    // The first load still runs: its end applies the volumes and the music.
+    if (soundManager_) {
+        return;
+    }
+    soundManager_ = std::make_shared<SoundMgrGetTimer>();
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    soundManager_->init([weak] {
+        if (auto self = weak.lock()) {
+            self->onSoundLoaded();
+        }
+    });
+}
+
+void Vandro::onSoundLoaded() {
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    soundManager_->addEventListener(SoundMgrEvent::COMPLETE, [weak](platform::Event&) {
+        if (auto self = weak.lock()) {
+            self->onSoundSwfLoaded();
+        }
+    });
+    soundManager_->addSoundFiles({"main"});
+}
+
+void Vandro::onSoundSwfLoaded() {
+    if (soundLoaded_) {
+        return;
+    }
+    soundLoaded_ = true;
+    if (playerInfo_) {
+        playerInfo_->soundChange();
+    }
+    MusicMgr::getInstance().switchToLoop(MUSIC_MENU);
+    if (auto sound = soundManager_->getSoundById("_volets_up_down")) {
+        sound->play(0, 1);
+    }
+}
 
 void Vandro::loadLoginScreen() {
     screenMgr_->chargerLoginPage();
+}
+
+void Vandro::loadDaily(const nlohmann::json& /*daily*/, std::function<void()> /*onDone*/) {
+    // FIXME: the daily bonus screen (its claim runs onDone) is not built; a stand-in shows under its key.
+    auto screen = ScreenMgr::standInScreen("DailyBonus");
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(screen.get())) {
+        element->setHorizontalCenter(0);
+        element->setVerticalCenter(0);
+    }
+    screenMgr_->showModule(std::move(screen), std::string(ScreenMgr::KEY_DAILY));
 }
 
 void Vandro::initNext(platform::Event* /*event*/) {
@@ -408,10 +573,70 @@ void Vandro::initNext(platform::Event* /*event*/) {
             }
         });
     }
-    // FIXME: the rating prompt is counted here once the platform's rating service exists.
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    framework::RateBox::init(framework::ConfigXMLManager::getOption("appstore-app-id"),
+                             framework::ConfigXMLManager::getOption("googleplaystore-app-id"), kRateLaunchStep, [weak] {
+                                 if (auto self = weak.lock()) {
+                                     self->showRater();
+                                 }
+                             });
 }
 
-void Vandro::onLoadInfos(const nlohmann::json& /*answer*/) {}
+void Vandro::showRater() {
+    auto popups = PopMessageMgr::gI();
+    // NOTE: the prompt's answers are given as its buttons; its content is the title, as any text popup's.
+    popups->registerPopMessageHandler("rater", std::make_shared<SimpleTextDialog>());
+    auto* root = ondrel::Application::instance();
+    const double height = root && root->boundsScaled() ? root->boundsScaled()->height : 1024;
+    auto close = [] { PopMessageMgr::gI()->closeCurrentPopup(); };
+    std::vector<IPopMessageMgr::Button> buttons{
+        {framework::Translator::tr("_RATEBOX_NOTER", "Noter l'application"),
+         [close] {
+             framework::RateBox::openRatePage();
+             close();
+         }},
+        {framework::Translator::tr("_RATEBOX_ECRIRE", "Nous écrire"),
+         [close] {
+             framework::RateBox::neverRemind();
+             const std::string address = framework::ConfigXMLManager::getOption("raterEmailAddress");
+             if (!address.empty()) {
+                 platform::Opener::current()->open("mailto:" + address);
+             }
+             close();
+         }},
+        {framework::Translator::tr("_RATEBOX_JAMAIS", "Ne plus demander"), [close] {
+             framework::RateBox::neverRemind();
+             close();
+         }}};
+    popups->showCustomMessage("rater", framework::Translator::tr("_RATEBOX_TITRE"), {}, std::move(buttons),
+                              {{"popupHeight", 0.6 * height}});
+}
+
+void Vandro::loadLang(bool isInit) {
+    platform::URLRequest request(Globals::urlrootI18n + "toXML.php");
+    platform::URLVariables variables;
+    variables.set("lang", lang_.value_or(""));
+    request.data = variables;
+    if (isInit) {
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        framework::Translator::registerCompleteCallback([weak](platform::Event&) {
+            if (auto self = weak.lock()) {
+                self->initNext();
+            }
+        });
+    }
+    framework::Translator::retry();
+    framework::Translator::loadTranslationFile(request);
+}
+
+void Vandro::onLoadInfos(const nlohmann::json& answer) {
+    // FIXME: the rest of the intake (holders, panel, button, polls, first screen) comes with the login work.
+    const nlohmann::json player = memberOf(answer, "player");
+    const nlohmann::json pseudo = memberOf(player, "pseudo");
+    if (pseudo.is_string() && !pseudo.get<std::string>().empty()) {
+        startSounds();
+    }
+}
 
 void Vandro::uncaughtErrorHandler(const std::string& message, int errorId, const std::string& stackTrace,
                                   const std::string& targetDescription) {
@@ -434,7 +659,9 @@ bool Vandro::hasAccess(const std::string& key) const {
 void Vandro::launchGame(const nlohmann::json& params) {
     isInGame_ = true;
     screenMgr_->chargerGameInterface(params);
-    // FIXME: the panel's energy check follows once the player panel exists.
+    if (playerInfo_) {
+        playerInfo_->onEnergyEndTime();
+    }
 }
 
 namespace {
@@ -456,7 +683,20 @@ void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object)
 } // namespace
 
 void Vandro::endGameForMaintenance() {
-    // FIXME: the real-time client is disconnected and the challenge notices removed once they exist.
+    // FIXME: the real-time client is disconnected here once the duel client exists.
+    // The notices go at once; the empty container is kept and comes back with the next challenge.
+    if (contentNotifDefis_) {
+        platform::Tween::killTweensOf(contentNotifDefis_);
+        for (int i = 0; i < contentNotifDefis_->numChildren(); ++i) {
+            auto row = contentNotifDefis_->getChildAt(i);
+            platform::Tween::killTweensOf(row);
+            platform::Tween::killDelayedCallsTo(row);
+        }
+        contentNotifDefis_->removeChildren();
+        if (contentNotifDefis_->parent()) {
+            ondrel::LayerManager::removeFromLayer(contentNotifDefis_.get(), LayerDef::LAYER_POPUP);
+        }
+    }
     // Only the duel's own animations end: a global stop would also cut the menus' and popups' tweens short.
     const std::string key = screenMgr_->currentKey();
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
@@ -535,6 +775,8 @@ void Vandro::publishFB(const std::string& /*sujet*/, const std::string& /*messag
         return;
     }
 }
+
+void Vandro::showInterstitial(const std::string& /*type*/, std::function<void()> /*callback*/) {}
 
 void Vandro::adminMessageReceived(const std::string& message) {
     PopMessageMgr::gI()->showAlertMessage(message);

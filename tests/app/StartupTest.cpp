@@ -40,7 +40,10 @@ TEST_F(Startup, AsksForAnalyticsMaintenanceAndDefinesInTurnThenShowsTheLoginPage
     EXPECT_LT(at("Load_get_defines"), at("Load_log_page"));
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     EXPECT_FALSE(app->launchTimer());
-    EXPECT_TRUE(app->analyticsSettings().is_object());
+    // The analytics were set up from the server's keys and the session started.
+    EXPECT_TRUE(framework::Analytic::gI()->configured());
+    EXPECT_EQ(analytics->calls().trace().find("configure("), 0u);
+    EXPECT_EQ(analytics->calls().count("startSession"), 1u);
     EXPECT_TRUE(app::ServerDefMgr::definesList().is_object());
     EXPECT_FALSE(app::ServerDefMgr::definesList().empty());
     // With no stored choice the device's language serves.

@@ -9,18 +9,23 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/tools/Maintenance.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "framework/tools/system/InternetChecker.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/RecordingAdService.h"
+#include "platform/services/RecordingAnalyticsService.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "platform/time/RealClock.h"
@@ -40,7 +45,8 @@
 
 namespace apptest {
 
-// A player record as the reference data leaves it: logged in, an administrator or not.
+// A player record as the reference data leaves it: logged in, an administrator or not. It counts what the shell asks
+// of it.
 class LoggedInPlayer final : public app::IPlayerInfos {
 public:
     explicit LoggedInPlayer(bool admin = false) : admin_(admin) {}
@@ -50,6 +56,12 @@ public:
     void setCoins(const nlohmann::json&) override {}
     void setEnergyValues(const nlohmann::json&) override {}
     void setXpValues(const nlohmann::json&) override {}
+    void soundChange() override { trace += "soundChange "; }
+    void soundMute() override { trace += "soundMute "; }
+    void onEnergyEndTime() override { trace += "onEnergyEndTime "; }
+    void reloadCreditInfos() override { trace += "reloadCreditInfos "; }
+
+    std::string trace;
 
 private:
     bool admin_;
@@ -89,6 +101,9 @@ protected:
         ondrel::UISymbolicText::resetForTesting();
         framework::Translator::resetForTesting();
         app::Globals::resetForTesting();
+        app::DailyBonus::resetForTesting();
+        framework::Analytic::resetForTesting();
+        framework::InternetChecker::resetForTesting();
         framework::DeviceInfo::resetForTesting();
         platform::DeviceProfile::reload();
         auto& settings = platform::Settings::instance();
@@ -159,6 +174,16 @@ protected:
     std::unique_ptr<platform::Runtime> runtime;
     std::shared_ptr<app::DozuzeZOMobile> app;
     std::filesystem::path storage;
+    // The device's analytics and ad packages, recording what the app reports.
+    std::shared_ptr<platform::RecordingAnalyticsService> analytics =
+        std::make_shared<platform::RecordingAnalyticsService>();
+    std::shared_ptr<platform::RecordingAdService> ads = std::make_shared<platform::RecordingAdService>();
+
+private:
+    platform::ServiceProvider<platform::AnalyticsService>::Scope analyticsScope_{
+        platform::AnalyticsService::provider(), std::static_pointer_cast<platform::AnalyticsService>(analytics)};
+    platform::ServiceProvider<platform::AdService>::Scope adsScope_{platform::AdService::provider(),
+                                                                    std::static_pointer_cast<platform::AdService>(ads)};
 };
 
 } // namespace apptest
