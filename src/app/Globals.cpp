@@ -16,8 +16,8 @@ nlohmann::json Globals::urls;
 Vandro* Globals::app = nullptr;
 std::shared_ptr<VandroGateway> Globals::gateway;
 std::optional<std::string> Globals::playerToken;
-std::int32_t Globals::timeStampPhp = 0;
-double Globals::timeStampPhpAt = 0;
+std::int64_t Globals::timeStampPhp = 0;
+double Globals::timeStampPhpAtMs = 0;
 
 namespace {
 
@@ -29,14 +29,14 @@ double loopNow() {
 } // namespace
 
 void Globals::setTimeStampPhp(std::int64_t seconds) {
-    timeStampPhp = static_cast<std::int32_t>(seconds);
-    timeStampPhpAt = loopNow();
+    timeStampPhp = seconds;
+    timeStampPhpAtMs = loopNow();
 }
 
 double Globals::estimatedServerTime() {
     // From the server time's arrival, not from the app's start: a login an hour after start would otherwise put
     // the estimate an hour ahead of the server.
-    return static_cast<double>(timeStampPhp) + (loopNow() - timeStampPhpAt) / 1000.0;
+    return static_cast<double>(timeStampPhp) + (loopNow() - timeStampPhpAtMs) / 1000.0;
 }
 
 Globals::Globals() {
@@ -52,7 +52,7 @@ void Globals::resetForTesting() {
     gateway.reset();
     playerToken.reset();
     timeStampPhp = 0;
-    timeStampPhpAt = 0;
+    timeStampPhpAtMs = 0;
 }
 
 } // namespace app

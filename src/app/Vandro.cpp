@@ -534,7 +534,7 @@ void Vandro::loadLoginScreen() {
     screenMgr_->chargerLoginPage();
 }
 
-void Vandro::loadDaily(const nlohmann::json& /*daily*/, std::function<void()> /*onDone*/) {
+void Vandro::loadDaily(const nlohmann::json& /*daily*/, std::function<void(const nlohmann::json&)> /*onDone*/) {
     // FIXME: the daily bonus screen (its claim runs onDone) is not built; a stand-in shows under its key.
     auto screen = ScreenMgr::standInScreen("DailyBonus");
     if (auto* element = dynamic_cast<ondrel::UIElement*>(screen.get())) {

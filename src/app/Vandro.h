@@ -71,7 +71,7 @@ public:
     // Shows the login page.
     virtual void loadLoginScreen();
     // Shows the daily bonus of the record as the screen "dgr"; onDone follows when the player leaves it.
-    virtual void loadDaily(const nlohmann::json& daily, std::function<void()> onDone);
+    virtual void loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone);
 
     // Reports an error that escaped a handler: to the server, for administrators only. Names of classes and
     // objects only, never the contents of their fields.

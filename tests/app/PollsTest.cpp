@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -187,6 +188,25 @@ TEST_F(Polls, AnAdministratorsMonitorShowsTheConnectedPlayersAndTheFriendsPollsR
     // The fake clock stands still while the answer travels.
     EXPECT_EQ(app->txtPing()->text(), "0 PING");
     EXPECT_EQ(app->txtPing()->x(), 538 - 120);
+}
+
+} // namespace
+
+namespace {
+
+// build/test-output/challenge-notices.png (the picture of docs/screens): two challenge notices over a screen.
+TEST_F(Polls, DrawsTheChallengeNotices) {
+    app->setLang("fr");
+    app->loadLang(false);
+    settle();
+    app->screenMgr()->chargerHistory();
+    app->updateAmis(challenges({"Ana", "Bo"}));
+    advance(1000);
+    ASSERT_TRUE(app->contentNotifDefis());
+    const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(out);
+    runtime->renderNow();
+    EXPECT_TRUE(runtime->writeScreenshot(out / "challenge-notices.png"));
 }
 
 } // namespace

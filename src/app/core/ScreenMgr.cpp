@@ -172,7 +172,7 @@ void ScreenMgr::chargerWelcome() {
         }
         DailyBonus::takeNextCheck(answer);
         if (self->app_ && answer.is_object() && answer.contains("success") && answer["success"] == true) {
-            self->app_->loadDaily(answer, [weak] {
+            self->app_->loadDaily(answer, [weak](const nlohmann::json&) {
                 if (auto shown = weak.lock()) {
                     shown->showWelcome();
                 }
