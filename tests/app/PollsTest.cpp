@@ -200,6 +200,8 @@ TEST_F(Polls, DrawsTheChallengeNotices) {
     app->loadLang(false);
     settle();
     app->screenMgr()->chargerHistory();
+    // The splash picture has faded out.
+    advance(2500);
     app->updateAmis(challenges({"Ana", "Bo"}));
     advance(1000);
     ASSERT_TRUE(app->contentNotifDefis());

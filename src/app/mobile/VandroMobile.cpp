@@ -249,8 +249,9 @@ void VandroMobile::loadSplashScreen() {
         pixels->height() > 0) {
         // Covers the screen, centred.
         image->setSmoothing(true);
-        const double width = profile.screenWidth > 0 ? profile.screenWidth : stage->stageWidth();
-        const double height = profile.screenHeight > 0 ? profile.screenHeight : stage->stageHeight();
+        // The stage is the screen (no scaling): its size in pixels.
+        const double width = stage->stageWidth() > 0 ? stage->stageWidth() : profile.screenWidth;
+        const double height = stage->stageHeight() > 0 ? stage->stageHeight() : profile.screenHeight;
         const double scale = std::max(width / pixels->width(), height / pixels->height());
         image->setScaleX(scale);
         image->setScaleY(scale);

@@ -42,14 +42,16 @@ TEST_F(SplashScreen, CoversTheScreenAboveTheAppUntilTheLoginPageThenFadesOut) {
     ASSERT_TRUE(splash);
     auto& stage = runtime->stage();
     EXPECT_EQ(stage.getChildIndex(splash.get()), stage.numChildren() - 1) << "above the app's layers";
-    // An Android phone: the portrait picture scaled to cover the screen, centred.
-    const auto& profile = platform::DeviceProfile::current();
+    // An Android phone: the portrait picture scaled to cover the screen (the stage), centred.
+    const double width = stage.stageWidth();
+    const double height = stage.stageHeight();
     const platform::Rectangle r = splash->getBounds(&stage);
     EXPECT_LE(r.x, 0.5);
     EXPECT_LE(r.y, 0.5);
-    EXPECT_GE(r.x + r.width, profile.screenWidth - 0.5);
-    EXPECT_GE(r.y + r.height, profile.screenHeight - 0.5);
-    EXPECT_NEAR(r.x + r.width / 2, profile.screenWidth / 2.0, 1);
+    EXPECT_GE(r.x + r.width, width - 0.5);
+    EXPECT_GE(r.y + r.height, height - 0.5);
+    EXPECT_NEAR(r.x + r.width / 2, width / 2, 1);
+    EXPECT_NEAR(r.y + r.height / 2, height / 2, 1);
     settle();
     ASSERT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     advance(1000);
