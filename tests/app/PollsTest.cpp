@@ -4,6 +4,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/amis/DefiNotice.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -209,6 +210,25 @@ TEST_F(Polls, DrawsTheChallengeNotices) {
     std::filesystem::create_directories(out);
     runtime->renderNow();
     EXPECT_TRUE(runtime->writeScreenshot(out / "challenge-notices.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The analytics that any answer carries reach the device's packages once the facade is set up.
+TEST_F(Polls, TheAnalyticsOfAnAnswerGoToTheFacade) {
+    ASSERT_TRUE(framework::Analytic::gI()->configured());
+    analytics->calls().clear();
+    standin().control("PUT", "tickPanels",
+                      {{"display", json::array()},
+                       {"analytics",
+                        {{"userInfos", {{"jid", "42"}}},
+                         {"logEvent", json::array({{{"name", "tick"}, {"properties", {{"value", 3}}}}})}}}});
+    run(20000, 5000);
+    EXPECT_EQ(analytics->calls().count("setUserId"), 1u);
+    ASSERT_TRUE(analytics->calls().last("trackEvent"));
+    EXPECT_EQ(analytics->calls().last("trackEvent")->args, json::array({"tick", "tick", 3.0}));
 }
 
 } // namespace
