@@ -15,7 +15,8 @@ nlohmann::json Globals::urls;
 Vandro* Globals::app = nullptr;
 std::shared_ptr<VandroGateway> Globals::gateway;
 std::optional<std::string> Globals::playerToken;
-std::int32_t Globals::timeStampPhp = 0;
+std::int64_t Globals::timeStampPhp = 0;
+double Globals::timeStampPhpAtMs = 0;
 
 Globals::Globals() {
     throw platform::Error("Don't instanciate");
@@ -30,6 +31,7 @@ void Globals::resetForTesting() {
     gateway.reset();
     playerToken.reset();
     timeStampPhp = 0;
+    timeStampPhpAtMs = 0;
 }
 
 } // namespace app

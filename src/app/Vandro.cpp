@@ -3,18 +3,25 @@
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
 #include "app/bank/APurchaseMgr.h"
+#include "app/controls/HolderBooster.h"
+#include "app/controls/HolderCards.h"
+#include "app/controls/HolderTrophees.h"
+#include "app/core/AggregatsMgr.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/IPlayerInfos.h"
+#include "app/gui/player/PlayerInfos.h"
 #include "app/tools/Maintenance.h"
+#include "framework/cache/CacheURLBuilder.h"
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
 #include "framework/events/ListenerMgr.h"
@@ -36,8 +43,10 @@
 #include "platform/net/URLRequestMethod.h"
 #include "platform/net/URLVariables.h"
 #include "platform/reflect/Reflection.h"
+#include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
+#include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 
 #include <functional>
@@ -143,15 +152,21 @@ void Vandro::logout() {
     if (Globals::gateway) {
         Globals::gateway->dropPendingRelogs();
     }
+    if (auto player = playerInfo()) {
+        player->soundMute();
+    }
     try {
         TolmireVandroCache cache;
         cache.removeAutoLog();
+        // Whoever comes next must not be logged in again with the one who left.
+        cache.removeCredentials();
         cache.removeToken();
     } catch (const platform::Error& e) {
         framework::LogMgr::logAlert(framework::LogMgr::ERROR,
                                     "Vandro :: the key-value store cannot be written:", e.what());
     }
-    playerInfo_.reset();
+    setPlayerInfos(nullptr);
+    network_.reset();
     screenMgr_->reset();
     loadLoginScreen();
 }
@@ -373,7 +388,27 @@ void Vandro::askForCash() {
 
 void Vandro::showBanque(const std::string& /*message*/) {}
 
-void Vandro::updateAmis(const nlohmann::json& /*answer*/) {}
+void Vandro::updateAmis(const nlohmann::json& answer) {
+    // FIXME: the challenge notices are slid in once the friend rows exist; the panel shows the counts.
+    if (auto player = playerInfo()) {
+        player->updateAmis(answer);
+    }
+}
+
+std::shared_ptr<IHolderCards> Vandro::holderCards() const {
+    return holderCards_;
+}
+
+std::shared_ptr<PlayerInfos> Vandro::playerInfo() const {
+    return std::dynamic_pointer_cast<PlayerInfos>(playerInfo_);
+}
+
+void Vandro::setPlayerInfos(std::shared_ptr<IPlayerInfos> player) {
+    if (auto old = playerInfo(); old && old != player) {
+        old->release();
+    }
+    playerInfo_ = std::move(player);
+}
 
 void Vandro::loadLoginScreen() {
     screenMgr_->chargerLoginPage();
@@ -411,7 +446,177 @@ void Vandro::initNext(platform::Event* /*event*/) {
     // FIXME: the rating prompt is counted here once the platform's rating service exists.
 }
 
-void Vandro::onLoadInfos(const nlohmann::json& /*answer*/) {}
+namespace {
+
+bool hasNickname(const nlohmann::json& player) {
+    const nlohmann::json pseudo = memberOf(player, "pseudo");
+    return pseudo.is_string() ? !pseudo.get<std::string>().empty() : !pseudo.is_null() && !pseudo.is_discarded();
+}
+
+nlohmann::json nullWhenMissing(const nlohmann::json& record, const char* name) {
+    return memberOf(record, name);
+}
+
+} // namespace
+
+void Vandro::onLoadInfos(const nlohmann::json& answer) {
+    if (!answer.is_object()) {
+        framework::LogMgr::log("Vandro - onLoadInfos : no reference data");
+        return;
+    }
+    // Only the first intake of a run takes effect: the names with their times stay those of the start.
+    framework::CacheURLBuilder::initWithFileRefs(memberOf(answer, "filemtime"));
+    TxtMgr::setText(memberOf(answer, "textes"));
+    AggregatsMgr::setAggregats(memberOf(answer, "aggregats"));
+    AggregatsMgr::setCapas(memberOf(answer, "capas"));
+    ServerDefMgr::setDefines(memberOf(answer, "defines"));
+    const nlohmann::json time = memberOf(answer, "time");
+    if (time.is_number()) {
+        Globals::timeStampPhp = static_cast<std::int64_t>(time.get<double>());
+        if (auto* loop = platform::Loop::currentOrNull()) {
+            Globals::timeStampPhpAtMs = loop->now();
+        }
+    }
+    const nlohmann::json playerRecord = memberOf(answer, "player");
+    const nlohmann::json token = memberOf(playerRecord, "token");
+    Globals::playerToken = token.is_string() ? std::optional<std::string>(token.get<std::string>()) : std::nullopt;
+    Globals::urls = memberOf(answer, "urls");
+    if (answer.contains("access")) {
+        access_ = answer["access"];
+    }
+    // FIXME: "emotes" go to the emote chooser once the duel's emotes exist.
+    if (!playerRecord.is_object()) {
+        framework::LogMgr::log("Vandro - onLoadInfos : no player");
+        return;
+    }
+    auto player = createPlayerInfos(playerRecord);
+    setPlayerInfos(player);
+    if (player->isAdmin() && !uiStats_) {
+        // One monitor for the run: a later intake must not pile another on it.
+        auto stats = std::make_shared<ondrel::UIGroup>();
+        stats->setName("uiStats");
+        stats->setWidth(230);
+        stats->setHeight(15);
+        stats->setBackgroundColor(0x000000);
+        stats->setRight(0);
+        stats->setBottom(0);
+        auto text = std::make_shared<platform::TextField>();
+        text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 10, 0xFFFFFF));
+        text->setSelectable(false);
+        text->setWidth(230);
+        text->setHeight(15);
+        text->setName("fps");
+        stats->addChild(text);
+        uiStats_ = stats;
+        ondrel::LayerManager::addToLayer(stats, LayerDef::LAYER_OVERLAY);
+    }
+    if (!network_) {
+        const nlohmann::json platformName = player->get("platform");
+        if (platformName.is_string() && !platformName.get<std::string>().empty()) {
+            network_ = platformName.get<std::string>();
+        }
+    }
+    // FIXME: the social connectors start with the network (initWithNetwork) once they exist.
+    if (!hasNickname(playerRecord)) {
+        auto orNull = [](const nlohmann::json& value) { return value.is_null() ? nlohmann::json() : value; };
+        screenMgr_->chargerChoixPseudo(orNull(nullWhenMissing(playerRecord, "tmpPseudo")),
+                                       orNull(nullWhenMissing(playerRecord, "tmpparrain")));
+        return;
+    }
+    // FIXME: the analytics facade takes the player's id ({jid}) once it exists.
+    player->setHorizontalCenter(0);
+    player->setY(-500);
+    setPlayerPanel(player);
+    showPlayerInfo();
+    auto button = std::make_shared<BtnAction>();
+    button->setBottom(0);
+    button->setHorizontalCenter(0);
+    button->setVisible(false);
+    if (btnAction_ && btnAction_->parent()) {
+        ondrel::LayerManager::removeFromLayer(btnAction_.get(), LayerDef::LAYER_CONTENT_OVERLAY);
+    }
+    setBtnAction(button);
+    ondrel::LayerManager::addToLayer(button, LayerDef::LAYER_CONTENT_OVERLAY);
+
+    holderCards_ = std::make_shared<HolderCards>();
+    holderBoosters_ = std::make_shared<HolderBooster>();
+    holderCards_->setGlobal(memberOf(answer, "cartes"));
+    if (answer.contains("decks")) {
+        holderCards_->setDecks(answer["decks"]);
+    }
+    if (answer.contains("groupes")) {
+        holderCards_->setGroups(answer["groupes"]);
+    }
+    if (answer.contains("trophees")) {
+        HolderTrophees::gI()->setTrophees(answer["trophees"]);
+    }
+    // FIXME: "ligues" go to the leagues' manager once the leagues exist.
+    loadingImgUrl_ = memberOf(answer, "loading_img");
+    holderCards_->setDisplayCards(memberOf(answer, "cartes_display"));
+    holderCards_->setPlayerCards(memberOf(answer, "cartes_player"));
+
+    // The server tick always; the friends poll only with the friends access (startPolls decides).
+    startPolls();
+    if (!hasAccess("amis")) {
+        player->updateAmis(nullptr);
+    }
+
+    // Sounds: the sound start-up of the run comes here (first intake); later intakes re-apply the volumes.
+    player->soundChange();
+
+    const nlohmann::json daily = memberOf(answer, "daily");
+    // FIXME: "daily"."next_check" goes to the daily bonus once it exists.
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    std::weak_ptr<PlayerInfos> panel = player;
+    platform::Tween::to(
+        player, 0.75,
+        {.properties = {{"y", 0.0}}, .ease = platform::Easing::backOut(), .onComplete = [weak, panel, answer, daily] {
+             auto self = weak.lock();
+             // A later intake made another panel: its own slide decides.
+             if (!self || self->playerInfo() != panel.lock()) {
+                 return;
+             }
+             if (truthy(daily) && truthy(memberOf(daily, "success"))) {
+                 self->loadDaily(daily, [weak](const nlohmann::json& done) {
+                     if (auto again = weak.lock()) {
+                         again->onDailyBonusComplete(done);
+                     }
+                 });
+             } else {
+                 self->onDailyBonusComplete(answer);
+             }
+         }});
+}
+
+void Vandro::onDailyBonusComplete(const nlohmann::json& answer) {
+    if (!hasNickname(memberOf(answer, "player"))) {
+        return;
+    }
+    if (holderBoosters_) {
+        holderBoosters_->setBoosterList(memberOf(answer, "boosters"));
+    }
+    const nlohmann::json pending = memberOf(answer, "booster_en_cours");
+    const nlohmann::json tutoriel = memberOf(memberOf(answer, "player"), "tutoriel");
+    if (truthy(pending)) {
+        screenMgr_->chargerBoutique(pending);
+    } else if (!tutoriel.is_null()) {
+        screenMgr_->chargerTutoriel(tutoriel.is_number() ? tutoriel.get<std::int32_t>() : 0, true);
+    } else {
+        screenMgr_->chargerWelcome();
+    }
+}
+
+void Vandro::loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone) {
+    // FIXME: the daily bonus module shows the reward and calls onDone once it exists; its stand-in keeps it.
+    (void)daily;
+    dailyDone_ = std::move(onDone);
+    auto module = ScreenMgr::standInScreen("DailyBonus");
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(module.get())) {
+        element->setHorizontalCenter(0);
+        element->setVerticalCenter(0);
+    }
+    screenMgr_->showModule(module, std::string("dgr"));
+}
 
 void Vandro::uncaughtErrorHandler(const std::string& message, int errorId, const std::string& stackTrace,
                                   const std::string& targetDescription) {
@@ -434,7 +639,9 @@ bool Vandro::hasAccess(const std::string& key) const {
 void Vandro::launchGame(const nlohmann::json& params) {
     isInGame_ = true;
     screenMgr_->chargerGameInterface(params);
-    // FIXME: the panel's energy check follows once the player panel exists.
+    if (auto player = playerInfo()) {
+        player->onEnergyEndTime();
+    }
 }
 
 namespace {
@@ -549,8 +756,8 @@ std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::
     return ScreenMgr::standInScreen("Boutique");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createPlayerInfos(const nlohmann::json& /*data*/) {
-    return ScreenMgr::standInScreen("PlayerInfos");
+std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& data) {
+    return std::make_shared<PlayerInfos>(std::make_shared<nlohmann::json>(data));
 }
 
 std::shared_ptr<platform::DisplayObject> Vandro::createMatchMaking(const std::string& /*pPlayMode*/,

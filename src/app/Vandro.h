@@ -28,6 +28,9 @@ namespace app {
 
 class APurchaseMgr;
 class BtnAction;
+class HolderBooster;
+class HolderCards;
+class PlayerInfos;
 class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
@@ -51,7 +54,25 @@ public:
     // its screen, and the login page shows.
     void logout() override;
     std::shared_ptr<IPlayerInfos> playerInfos() const override { return playerInfo_; }
-    std::shared_ptr<IHolderCards> holderCards() const override { return nullptr; }
+    std::shared_ptr<IHolderCards> holderCards() const override;
+    // The player record and panel of the latest reference data; null before the first (or when a test set another
+    // kind of record).
+    std::shared_ptr<PlayerInfos> playerInfo() const;
+    // The card and booster holders of the latest reference data with a nickname.
+    const std::shared_ptr<HolderCards>& cardHolder() const { return holderCards_; }
+    const std::shared_ptr<HolderBooster>& holderBoosters() const { return holderBoosters_; }
+    void setHolderBoosters(std::shared_ptr<HolderBooster> holder) { holderBoosters_ = std::move(holder); }
+
+    // The login's social network ("zumrak", "mobile", "facebookMobile", ...); unset before a login names one.
+    const std::optional<std::string>& network() const { return network_; }
+    void setNetwork(std::optional<std::string> network) { network_ = std::move(network); }
+    // The images of the matchmaking screen, from the reference data.
+    const nlohmann::json& loadingImgUrl() const { return loadingImgUrl_; }
+    // The administrators' monitor in the layer "overlay"; null for other players.
+    const std::shared_ptr<platform::DisplayObject>& uiStats() const { return uiStats_; }
+
+    // Shows the daily bonus as the current screen ("dgr"), then runs onDone with the bonus's answer.
+    void loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone);
 
     // Called by the login page once a player is in: a new background, then the reference data.
     virtual void initNext(platform::Event* event = nullptr);
@@ -113,7 +134,8 @@ public:
     // FIXME: the challenge notices are slid in once the friend rows exist.
     void updateAmis(const nlohmann::json& answer) override;
     // The player's record once logged in (the reference data sets it).
-    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player) { playerInfo_ = std::move(player); }
+    // A record that is replaced stops its countdown and takes no more answers.
+    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player);
 
     static constexpr const char* ACTION_TICK = "Game_tick";
     static constexpr double kTickMs = 20000;
@@ -139,7 +161,7 @@ public:
     virtual std::shared_ptr<platform::DisplayObject>
     createBoutique(const nlohmann::json& pBoosterEnCours = nullptr,
                    std::shared_ptr<platform::DisplayObject> coffreModule = nullptr);
-    virtual std::shared_ptr<platform::DisplayObject> createPlayerInfos(const nlohmann::json& data);
+    virtual std::shared_ptr<PlayerInfos> createPlayerInfos(const nlohmann::json& data);
     virtual std::shared_ptr<platform::DisplayObject>
     createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
     virtual std::shared_ptr<platform::DisplayObject> createGameMatchResult(int pWidth, int pHeight,
@@ -161,8 +183,11 @@ protected:
            SymbolRegistration symbols);
 
     virtual void registerUISymbolicTextSymbols();
-    // FIXME: the reference-data intake takes the answer of "Load_get_datas" with the next step of start-up.
+    // The reference data ("Load_get_datas"): the holders and managers, the player record and panel, the polls and
+    // the first screen (nickname, daily bonus, pending booster, tutorial or home).
     virtual void onLoadInfos(const nlohmann::json& answer);
+    // After the daily bonus (or at once without one): the first screen.
+    void onDailyBonusComplete(const nlohmann::json& answer);
 
 private:
     void tick();
@@ -187,6 +212,12 @@ private:
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
     std::shared_ptr<IPlayerInfos> playerInfo_;
+    std::shared_ptr<HolderCards> holderCards_;
+    std::shared_ptr<HolderBooster> holderBoosters_;
+    std::optional<std::string> network_;
+    nlohmann::json loadingImgUrl_;
+    std::shared_ptr<platform::DisplayObject> uiStats_;
+    std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;
     std::shared_ptr<platform::Timer> tickAmisTimer_;
     std::shared_ptr<platform::URLLoader> loaderAmis_;

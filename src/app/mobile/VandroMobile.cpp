@@ -7,6 +7,7 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/core/LogMgr.h"
@@ -16,6 +17,7 @@
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/net/InternalGateway.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "framework/tools/system/InternetChecker.h"
 #include "ondrel/controls/UIBitmap.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
@@ -27,7 +29,9 @@
 #include "platform/storage/Folders.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
+#include "platform/tween/Tween.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -301,6 +305,76 @@ void VandroMobile::openParamsActions(const nlohmann::json& answer) {
             framework::LogMgr::log("SERVER NOTIF ERROR =>", e.what());
             return;
         }
+    }
+}
+
+namespace {
+
+// Seconds of the reference data as milliseconds; below one second a watch would ask without pause.
+std::int32_t secondsToMs(const nlohmann::json& value, std::int32_t fallbackMs) {
+    if (!value.is_number()) {
+        return fallbackMs;
+    }
+    const double seconds = std::trunc(value.get<double>());
+    if (!(seconds >= 1)) {
+        return framework::InternetChecker::kMinIntervalMs;
+    }
+    return seconds >= 86400 ? 86400 * 1000 : static_cast<std::int32_t>(seconds) * 1000;
+}
+
+} // namespace
+
+void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
+    Vandro::onLoadInfos(answer);
+    if (!answer.is_object()) {
+        return;
+    }
+    const nlohmann::json check = answer.contains("internet_check") ? answer["internet_check"] : nlohmann::json();
+    std::string url = Globals::urlroot.value_or("") + "check_connect.php";
+    std::int32_t intervalMs = 1000;
+    std::int32_t failMs = 5000;
+    if (check.is_object() && !check.empty()) {
+        if (check.contains("url") && check["url"].is_string()) {
+            url = check["url"].get<std::string>();
+        }
+        intervalMs = secondsToMs(check.value("interval", nlohmann::json()), intervalMs);
+        failMs = secondsToMs(check.value("fail_interval", nlohmann::json()), failMs);
+    }
+    framework::InternetChecker::setUrl(url);
+    // Made once per run: a later intake changes the address only.
+    framework::InternetChecker::checkCreateAndLaunch(intervalMs, failMs);
+    // FIXME: the connection-change handler (onConnectionChanged) is registered here with the connection loss.
+
+    if (!lifeCycleListening_) {
+        if (platform::Stage* stage = this->stage()) {
+            auto target = std::static_pointer_cast<platform::Stage>(stage->sharedFromThis());
+            framework::ListenerMgr::addListener(
+                target, platform::Event::ACTIVATE,
+                platform::Listener(platform::ListenerKey::of(this, 20), [this](platform::Event&) { onSuspendEnd(); }));
+            if (framework::DeviceInfo::device() == framework::DeviceInfo::ANDROID_DEVICE) {
+                framework::ListenerMgr::addListener(
+                    target, platform::Event::DEACTIVATE,
+                    platform::Listener(platform::ListenerKey::of(this, 21), [this](platform::Event&) { onSuspend(); }));
+            }
+            lifeCycleListening_ = true;
+        }
+    }
+    // FIXME: the bank ("paliers_banque"), push registration and video ads start here once they exist.
+    const nlohmann::json player = answer.contains("player") ? answer["player"] : nlohmann::json();
+    if (player.is_object() && player.contains("token")) {
+        try {
+            TolmireVandroCache().storeToken(player["token"]);
+        } catch (const std::exception& e) {
+            framework::LogMgr::log("VandroMobile - the token cannot be kept:", e.what());
+        }
+    }
+    if (openParams_.is_object() && !openParams_.empty()) {
+        std::weak_ptr<VandroMobile> weak = weakSelf();
+        platform::Tween::delayedCall(1.0, [weak] {
+            if (auto self = weak.lock()) {
+                self->handleOpenParams();
+            }
+        });
     }
 }
 

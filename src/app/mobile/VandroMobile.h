@@ -80,6 +80,9 @@ protected:
 
     void checkMaintenance();
     void callbackNoMaintenance(const nlohmann::json& answer);
+    // The reference data, then the device services: connectivity watch, life-cycle events, the stored token and the
+    // launch pairs.
+    void onLoadInfos(const nlohmann::json& answer) override;
 
 private:
     // What runs before the application object is built: the configuration, the server root and the gateway.
@@ -102,6 +105,7 @@ private:
     // The pairs as last sent, so that each is sent once.
     nlohmann::json sentOpenParams_ = nlohmann::json::object();
     bool isSuspended_ = false;
+    bool lifeCycleListening_ = false;
 };
 
 } // namespace app
