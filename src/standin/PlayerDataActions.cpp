@@ -71,26 +71,26 @@ json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const st
     if (!p.deviceId.empty()) {
         networks.push_back("mobile");
     }
-    json record = {{"id", p.id},
-                   {"pseudo", p.pseudo.empty() ? json() : json(p.pseudo)},
-                   {"avatar", p.avatar},
-                   {"cash", p.cash},
-                   {"coins", p.coins},
-                   {"xp", p.xp},
-                   {"xpInfos",
-                    {{"niveau", level.niveau}, {"xp_min", level.xpMin}, {"xp_max", level.xpMax}, {"xp", level.xp}}},
-                   {"energyInfos", {{"pe", p.energy}, {"pe_max", p.energyMax}, {"pe_regen", p.energyRegen}}},
-                   {"menu_infos", kMenu},
-                   {"admin", p.admin ? 1 : 0},
-                   {"sound_mute", p.soundMute ? 1 : 0},
-                   {"volume_fx", p.volumeFx},
-                   {"volume_music", p.volumeMusic},
-                   {"code_parrainage", p.sponsorCode},
-                   {"platform", p.platform},
-                   {"networks", networks},
-                   {"token", token},
-                   {"tutoriel", p.tutoriel ? json(*p.tutoriel) : json()},
-                   {"lang", p.lang}};
+    json record = {
+        {"id", p.id},
+        {"pseudo", p.pseudo.empty() ? json() : json(p.pseudo)},
+        {"avatar", p.avatar},
+        {"cash", p.cash},
+        {"coins", p.coins},
+        {"xp", p.xp},
+        {"xpInfos", {{"niveau", level.niveau}, {"xp_min", level.xpMin}, {"xp_max", level.xpMax}, {"xp", level.xp}}},
+        {"energyInfos", {{"pe", p.energy}, {"pe_max", p.energyMax}, {"pe_regen", p.energyRegen}}},
+        {"menu_infos", kMenu},
+        {"admin", p.admin ? 1 : 0},
+        {"sound_mute", p.soundMute ? 1 : 0},
+        {"volume_fx", p.volumeFx},
+        {"volume_music", p.volumeMusic},
+        {"code_parrainage", p.sponsorCode},
+        {"platform", p.platform},
+        {"networks", networks},
+        {"token", token},
+        {"tutoriel", p.tutoriel ? json(*p.tutoriel) : json()},
+        {"lang", p.lang}};
     if (p.pseudo.empty()) {
         record["tmpPseudo"] = "Joueur" + std::to_string(p.id);
         record["tmpparrain"] = nullptr;
@@ -170,8 +170,8 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
         if (!defines.is_object()) {
             defines = json::object();
         }
-        return json{{"filemtime", json::array({{{"fn", "config.xml"}, {"t", started}},
-                                               {{"fn", "config2.xml"}, {"t", started}}})},
+        return json{{"filemtime",
+                     json::array({{{"fn", "config.xml"}, {"t", started}}, {{"fn", "config2.xml"}, {"t", started}}})},
                     {"textes", content->textes()},
                     {"aggregats", content->aggregats()},
                     {"capas", content->capas()},

@@ -44,10 +44,11 @@ TEST_F(PlayerDataActionsTest, TheAnswerCarriesEveryMemberTheAppReadsFromTheRealS
     LoggedIn ana = logIn(app);
     json datas = app.call("Load_get_datas");
 
-    for (const char* member : {"filemtime", "textes", "aggregats", "capas", "defines", "time", "urls", "access",
-                               "emotes", "player", "cartes", "decks", "groupes", "trophees", "ligues", "loading_img",
-                               "cartes_display", "cartes_player", "boosters", "booster_en_cours", "internet_check",
-                               "paliers_banque"}) {
+    for (const char* member :
+         {"filemtime", "textes",           "aggregats",      "capas",         "defines",        "time",
+          "urls",      "access",           "emotes",         "player",        "cartes",         "decks",
+          "groupes",   "trophees",         "ligues",         "loading_img",   "cartes_display", "cartes_player",
+          "boosters",  "booster_en_cours", "internet_check", "paliers_banque"}) {
         EXPECT_TRUE(datas.contains(member)) << member;
     }
     EXPECT_TRUE(datas["time"].is_number_integer());
@@ -65,8 +66,8 @@ TEST_F(PlayerDataActionsTest, TheAnswerCarriesEveryMemberTheAppReadsFromTheRealS
     EXPECT_TRUE(player["tutoriel"].is_null());
     EXPECT_EQ(player["networks"], (json{"zumrak"}));
     EXPECT_EQ(player["menu_infos"].back(), "logout");
-    for (const char* key : {"avatar", "cash", "coins", "xp", "sound_mute", "volume_fx", "volume_music",
-                            "code_parrainage", "platform"}) {
+    for (const char* key :
+         {"avatar", "cash", "coins", "xp", "sound_mute", "volume_fx", "volume_music", "code_parrainage", "platform"}) {
         EXPECT_TRUE(player.contains(key)) << key;
     }
     for (const char* key : {"niveau", "xp_min", "xp_max", "xp"}) {

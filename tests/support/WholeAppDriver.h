@@ -31,12 +31,14 @@
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/controls/UISymbolicText.h"
+#include "ondrel/core/UIElement.h"
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/net/HttpClient.h"
+#include "platform/storage/SharedObjectRegistry.h"
 #include "platform/text/TextField.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
@@ -85,6 +87,8 @@ protected:
         auto& settings = platform::Settings::instance();
         settings.set("folders.storage", storage.string());
         settings.set("config.gatewayURLRoot", standin().baseUrl());
+        // The app's stores in this run's folder, starting empty.
+        platform::SharedObjectRegistry::resetForTesting();
         useLanguage("en");
         platform::RuntimeOptions options;
         options.headless = true;
@@ -111,6 +115,7 @@ protected:
         app::Globals::resetForTesting();
         framework::DeviceInfo::resetForTesting();
         platform::DeviceProfile::reload();
+        platform::SharedObjectRegistry::resetForTesting();
         auto& settings = platform::Settings::instance();
         settings.erase("folders.storage");
         settings.erase("config.gatewayURLRoot");
@@ -147,12 +152,20 @@ protected:
     }
     void advance(double ms) { runtime->loop().advance(ms); }
     // A tap on the middle of an object on the stage.
+    // A toolkit widget is tapped in the middle of its own size, which hidden parts of it do not widen.
     void tapOn(const platform::DisplayObject& object) {
         auto& stage = runtime->stage();
-        platform::Rectangle r = object.getBounds(&stage);
-        stage.pointerMove(r.x + r.width / 2, r.y + r.height / 2);
-        stage.pointerDown(r.x + r.width / 2, r.y + r.height / 2);
-        stage.pointerUp(r.x + r.width / 2, r.y + r.height / 2);
+        platform::Point p;
+        const auto* element = dynamic_cast<const ondrel::UIElement*>(&object);
+        if (element && element->width() > 0 && element->height() > 0) {
+            p = object.localToGlobal({element->width() / 2 / object.scaleX(), element->height() / 2 / object.scaleY()});
+        } else {
+            platform::Rectangle r = object.getBounds(&stage);
+            p = {r.x + r.width / 2, r.y + r.height / 2};
+        }
+        stage.pointerMove(p.x, p.y);
+        stage.pointerDown(p.x, p.y);
+        stage.pointerUp(p.x, p.y);
     }
 
     // The gateway actions the stand-in received, oldest first.
@@ -328,8 +341,10 @@ protected:
         launch();
         ASSERT_TRUE(waitForScreen("loginpage"));
         ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }));
+        advance(1000); // the menu's fade
         click("loginpage/btnJouer");
         ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouerMaintenant") != nullptr; }));
+        advance(300);
         click("loginpage/btnJouerMaintenant");
         ASSERT_TRUE(waitFor(
             [this] { return screenKey() == "choixPseudo" || screenKey() == "welcome" || screenKey() == "tutoriel"; }));
@@ -369,8 +384,8 @@ protected:
         const nlohmann::json id = player ? player->get("id") : nlohmann::json();
         return id.is_number() ? id.get<std::int64_t>() : 0;
     }
-    // The app closed and started again on the same storage (a second start of the program).
-    void relaunch() {
+    // The app closed; its storage stays.
+    void closeApp() {
         platform::Tween::killAll();
         settle();
         runtime->stage().removeChild(app.get());
@@ -379,6 +394,10 @@ protected:
         app::Maintenance::resetForTesting();
         framework::Translator::resetForTesting();
         app::Globals::resetForTesting();
+    }
+    // The app closed and started again on the same storage (a second start of the program).
+    void relaunch() {
+        closeApp();
         launch();
     }
 

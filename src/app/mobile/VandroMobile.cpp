@@ -324,6 +324,14 @@ std::int32_t secondsToMs(const nlohmann::json& value, std::int32_t fallbackMs) {
 
 } // namespace
 
+std::pair<std::int32_t, std::int32_t> VandroMobile::watchIntervals(const nlohmann::json& check) {
+    if (!check.is_object() || check.empty()) {
+        return {1000, 5000};
+    }
+    return {secondsToMs(check.value("interval", nlohmann::json()), 1000),
+            secondsToMs(check.value("fail_interval", nlohmann::json()), 5000)};
+}
+
 void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
     Vandro::onLoadInfos(answer);
     if (!answer.is_object()) {
@@ -331,15 +339,10 @@ void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
     }
     const nlohmann::json check = answer.contains("internet_check") ? answer["internet_check"] : nlohmann::json();
     std::string url = Globals::urlroot.value_or("") + "check_connect.php";
-    std::int32_t intervalMs = 1000;
-    std::int32_t failMs = 5000;
-    if (check.is_object() && !check.empty()) {
-        if (check.contains("url") && check["url"].is_string()) {
-            url = check["url"].get<std::string>();
-        }
-        intervalMs = secondsToMs(check.value("interval", nlohmann::json()), intervalMs);
-        failMs = secondsToMs(check.value("fail_interval", nlohmann::json()), failMs);
+    if (check.is_object() && check.contains("url") && check["url"].is_string()) {
+        url = check["url"].get<std::string>();
     }
+    const auto [intervalMs, failMs] = watchIntervals(check);
     framework::InternetChecker::setUrl(url);
     // Made once per run: a later intake changes the address only.
     framework::InternetChecker::checkCreateAndLaunch(intervalMs, failMs);

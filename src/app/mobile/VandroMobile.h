@@ -69,6 +69,11 @@ public:
     void logout() override;
     void showBanque(const std::string& message) override;
 
+    // The connectivity watch's test interval and loss delay (ms) from the reference data's "internet_check" (seconds,
+    // cut to whole seconds): 1000 and 5000 without one; never below the watch's minimum, so that an interval of 0
+    // cannot make it ask without pause.
+    static std::pair<std::int32_t, std::int32_t> watchIntervals(const nlohmann::json& internetCheck);
+
     // The timer of the maintenance check in flight; null once the check passed.
     const std::shared_ptr<platform::Timer>& launchTimer() const { return launchTimer_; }
 

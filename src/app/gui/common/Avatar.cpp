@@ -24,8 +24,7 @@ constexpr std::string_view kScheme = "avatar://";
 constexpr std::string_view kCustom = "custom/";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
@@ -67,8 +66,8 @@ Avatar::Resolved Avatar::resolve(const std::string& source, const std::string& u
             if (name == "default.png") {
                 out.address = urlroot + "avatars/custom//default.png";
             } else {
-                out.address = urlroot + "avatars/custom/" + platform::URLVariables::escape(firstCharacter(name)) +
-                              "/" + platform::URLVariables::escape(name);
+                out.address = urlroot + "avatars/custom/" + platform::URLVariables::escape(firstCharacter(name)) + "/" +
+                              platform::URLVariables::escape(name);
             }
             return out;
         }

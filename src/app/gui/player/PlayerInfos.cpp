@@ -123,9 +123,9 @@ PlayerInfos::PlayerInfos(std::shared_ptr<nlohmann::json> record)
         framework::LogMgr::log("PlayerInfos - the panel art is missing");
     }
     chrono_ = std::make_unique<framework::TimerChrono>([this] { onEnergyEndTime(); },
-                                                        [this](const std::string& text) {
-                                                            setLabel({"txt_chrono", "txt"}, text);
-                                                        });
+                                                       [this](const std::string& text) {
+                                                           setLabel({"txt_chrono", "txt"}, text);
+                                                       });
     chrono_->setText("", "", ":", ":", ":", ":", "", "");
     chrono_->afficheSecondes(true);
     chrono_->afficheZeros(true);
@@ -341,12 +341,10 @@ void PlayerInfos::flyIn(bool cash, std::int64_t amount, const Source& source, st
                          .ease = platform::Easing::elasticOut(),
                          .onComplete = [weakBadge, end, land] {
                              if (auto shown = weakBadge.lock()) {
-                                 platform::Tween::to(shown, 0.5,
-                                                     {.properties = {{"scaleX", 0.2},
-                                                                     {"scaleY", 0.2},
-                                                                     {"x", end.x},
-                                                                     {"y", end.y}},
-                                                      .onComplete = land});
+                                 platform::Tween::to(
+                                     shown, 0.5,
+                                     {.properties = {{"scaleX", 0.2}, {"scaleY", 0.2}, {"x", end.x}, {"y", end.y}},
+                                      .onComplete = land});
                              }
                          }});
 }

@@ -120,7 +120,8 @@ void LoginPage::onTap(const std::shared_ptr<platform::DisplayObject>& target, st
     }
     framework::ListenerMgr::addListener(
         target, platform::MouseEvent::CLICK,
-        platform::Listener(platform::ListenerKey::unique(), [action = std::move(action)](platform::Event&) { action(); }),
+        platform::Listener(platform::ListenerKey::unique(),
+                           [action = std::move(action)](platform::Event&) { action(); }),
         LISTENER_GROUP);
 }
 
@@ -221,8 +222,8 @@ void LoginPage::stopTimers() {
 
 void LoginPage::loadLang(std::function<void()> callback) {
     framework::LogMgr::log("LoginPage - loadLang");
-    showStatus(framework::Translator::tr("_CONNEXION_LOADING_LANG", lang() == "fr" ? "Chargement des textes"
-                                                                                   : "Loading texts"));
+    showStatus(framework::Translator::tr("_CONNEXION_LOADING_LANG",
+                                         lang() == "fr" ? "Chargement des textes" : "Loading texts"));
     platform::URLRequest request(Globals::urlrootI18n + "toXML.php", platform::URLRequestMethod::GET);
     platform::URLVariables variables;
     variables.set("lang", lang());
@@ -424,14 +425,13 @@ void LoginPage::sendInscription(const std::string& pseudo, const std::string& pa
     }
     const std::uint64_t tag = ++requestTag_;
     std::weak_ptr<bool> alive = alive_;
-    Globals::gateway->executeWithCallback(
-        std::string(ACTION_PREFIX) + "inscription",
-        [this, alive, tag](const nlohmann::json& answer) {
-            if (alive.lock() && tag == requestTag_) {
-                sendLoginCB(answer);
-            }
-        },
-        {pseudo, password, mail, optin, cgu});
+    Globals::gateway->executeWithCallback(std::string(ACTION_PREFIX) + "inscription",
+                                          [this, alive, tag](const nlohmann::json& answer) {
+                                              if (alive.lock() && tag == requestTag_) {
+                                                  sendLoginCB(answer);
+                                              }
+                                          },
+                                          {pseudo, password, mail, optin, cgu});
 }
 
 void LoginPage::sendLoginCB(const nlohmann::json& answer) {
@@ -638,15 +638,15 @@ void LoginPage::showLoginInscription(bool inscription) {
     column->addChild(separator());
 
     auto description = std::make_shared<LabelTxt>(
-        inscription ? framework::Translator::tr("_ACCUEIL_CREER_COMPTE_TOLMIRE", "Créer un compte Tolmire Derav :*")
-                    : framework::Translator::tr("_ACCUEIL_CONNECTER_COMPTE_TOLMIRE",
-                                                "Utiliser un compte Tolmire Derav :*"),
+        inscription
+            ? framework::Translator::tr("_ACCUEIL_CREER_COMPTE_TOLMIRE", "Créer un compte Tolmire Derav :*")
+            : framework::Translator::tr("_ACCUEIL_CONNECTER_COMPTE_TOLMIRE", "Utiliser un compte Tolmire Derav :*"),
         kFieldWidth, 40);
     column->addChild(description);
 
     auto field = [](const std::string& placeholder, const char* name) {
-        auto input = std::make_shared<InputTxtCustom>(placeholder, "champInputAccueil", "textInputAccueil",
-                                                      "textInputAccueil");
+        auto input =
+            std::make_shared<InputTxtCustom>(placeholder, "champInputAccueil", "textInputAccueil", "textInputAccueil");
         input->setName(name);
         input->setWidth(kFieldWidth);
         input->modifyTxt("width", kFieldWidth - 20);
@@ -679,10 +679,10 @@ void LoginPage::showLoginInscription(bool inscription) {
         checkCgu_ = std::make_shared<CheckBox>();
         checkCgu_->setName("cgu");
         termsRow->addChild(checkCgu_);
-        termsRow->addChild(std::make_shared<LabelTxt>(
-            framework::Translator::tr("_MOBILE_ACCEPT_CGU", "J'accepte les CGU*"), 260, 50));
-        auto link = std::make_shared<LabelTxt>(framework::Translator::tr("_MOBILE_VOIR_CGU", "(Voir)"), 100, 50,
-                                               false, "gold");
+        termsRow->addChild(
+            std::make_shared<LabelTxt>(framework::Translator::tr("_MOBILE_ACCEPT_CGU", "J'accepte les CGU*"), 260, 50));
+        auto link =
+            std::make_shared<LabelTxt>(framework::Translator::tr("_MOBILE_VOIR_CGU", "(Voir)"), 100, 50, false, "gold");
         link->setName("voirCgu");
         onTap(link, [this] { openCgu(); });
         termsRow->addChild(link);
@@ -709,9 +709,8 @@ void LoginPage::showLoginInscription(bool inscription) {
     }
     column->addChild(action);
     column->addChild(separator());
-    auto playNow =
-        std::make_shared<BtnAction>(framework::Translator::tr("_JOUER_MAINTENANT", "JOUER MAINTENANT !*"),
-                                    kWideButtonWidth, 90);
+    auto playNow = std::make_shared<BtnAction>(framework::Translator::tr("_JOUER_MAINTENANT", "JOUER MAINTENANT !*"),
+                                               kWideButtonWidth, 90);
     playNow->setName("btnJouerMaintenant");
     onTap(playNow, [this] { sendAutoLogin(); });
     column->addChild(playNow);

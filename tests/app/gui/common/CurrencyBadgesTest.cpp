@@ -61,7 +61,8 @@ TEST_F(Badges, EachBadgeShowsItsIconAtItsSizeWithTheAmountAcrossTheMiddle) {
 }
 
 TEST_F(Badges, TheInformationBoxGrowsToItsTextWithTwentyPixelsAboveAndBelow) {
-    for (const std::string message : {"", "Une ligne", "Un texte assez long pour passer sur plusieurs lignes dans la boite"}) {
+    for (const std::string message :
+         {"", "Une ligne", "Un texte assez long pour passer sur plusieurs lignes dans la boite"}) {
         SCOPED_TRACE(message);
         auto box = onLayer(std::make_shared<app::SlotTxtInfos>(message, 300));
         ASSERT_TRUE(box->text());

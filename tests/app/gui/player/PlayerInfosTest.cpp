@@ -63,14 +63,21 @@ protected:
         }
         return node;
     }
-    json energy(int pe, int max, std::int64_t regen) const { return {{"pe", pe}, {"pe_max", max}, {"pe_regen", regen}}; }
+    json energy(int pe, int max, std::int64_t regen) const {
+        return {{"pe", pe}, {"pe_max", max}, {"pe_regen", regen}};
+    }
 
     std::shared_ptr<app::PlayerInfos> player;
 };
 
 TEST_F(PlayerInfosTest, TheRecordIsKeptAsItCameAndTheLiveValuesSeedFromItOnce) {
-    auto shared = std::make_shared<json>(json{{"id", 7}, {"pseudo", "Bob"}, {"cash", 12.9}, {"coins", "40"},
-                                              {"xp", 130}, {"xpInfos", {{"niveau", 3}, {"xp_min", 100}, {"xp_max", 400}, {"xp", 130}}}});
+    auto shared =
+        std::make_shared<json>(json{{"id", 7},
+                                    {"pseudo", "Bob"},
+                                    {"cash", 12.9},
+                                    {"coins", "40"},
+                                    {"xp", 130},
+                                    {"xpInfos", {{"niveau", 3}, {"xp_min", 100}, {"xp_max", 400}, {"xp", 130}}}});
     player = onLayer(std::make_shared<app::PlayerInfos>(shared), "foreground");
     EXPECT_EQ(player->nbCash(), 12);
     EXPECT_EQ(player->nbCoins(), 40);
@@ -89,8 +96,8 @@ TEST_F(PlayerInfosTest, TheRecordIsKeptAsItCameAndTheLiveValuesSeedFromItOnce) {
 }
 
 TEST_F(PlayerInfosTest, AnAdministratorIsOneByLooseComparison) {
-    const std::vector<std::pair<json, bool>> cases = {{1, true},   {"1", true}, {true, true},  {1.0, true},
-                                                      {0, false},  {2, false},  {"2", false}, {nullptr, false}};
+    const std::vector<std::pair<json, bool>> cases = {{1, true},  {"1", true}, {true, true}, {1.0, true},
+                                                      {0, false}, {2, false},  {"2", false}, {nullptr, false}};
     for (const auto& [admin, expected] : cases) {
         SCOPED_TRACE(admin.dump());
         EXPECT_EQ(app::PlayerInfos(std::make_shared<json>(json{{"admin", admin}})).isAdmin(), expected);
