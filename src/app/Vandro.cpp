@@ -3,25 +3,33 @@
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
 #include "app/bank/APurchaseMgr.h"
+#include "app/controls/HolderBooster.h"
+#include "app/controls/HolderCards.h"
+#include "app/controls/HolderTrophees.h"
+#include "app/core/AggregatsMgr.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
 #include "app/gui/amis/DefiNotice.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/IPlayerInfos.h"
+#include "app/gui/player/PlayerInfos.h"
 #include "app/tools/Maintenance.h"
 #include "app/tools/sound/MusicMgr.h"
 #include "app/tools/sound/SoundMgrEvent.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "app/tools/sound/WSoundGetTimer.h"
 #include "framework/analytics/Analytic.h"
+#include "framework/cache/CacheURLBuilder.h"
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
 #include "framework/events/ListenerMgr.h"
@@ -48,6 +56,7 @@
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
+#include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 
 #include <functional>
@@ -161,15 +170,21 @@ void Vandro::logout() {
     if (Globals::gateway) {
         Globals::gateway->dropPendingRelogs();
     }
+    if (auto player = playerInfo()) {
+        player->soundMute();
+    }
     try {
         TolmireVandroCache cache;
         cache.removeAutoLog();
+        // Whoever comes next must not be logged in again with the one who left.
+        cache.removeCredentials();
         cache.removeToken();
     } catch (const platform::Error& e) {
         framework::LogMgr::logAlert(framework::LogMgr::ERROR,
                                     "Vandro :: the key-value store cannot be written:", e.what());
     }
-    playerInfo_.reset();
+    setPlayerInfos(nullptr);
+    network_.reset();
     screenMgr_->reset();
     loadLoginScreen();
 }
@@ -416,6 +431,10 @@ void Vandro::askForCash() {
 void Vandro::showBanque(const std::string& /*message*/) {}
 
 void Vandro::updateAmis(const nlohmann::json& answer) {
+    // The panel shows the counts of requests and connected friends.
+    if (auto player = playerInfo()) {
+        player->updateAmis(answer);
+    }
     if (!hasAccess("amis") || !hasAccess("defis") || !answer.is_object()) {
         return;
     }
@@ -530,18 +549,23 @@ void Vandro::onSoundSwfLoaded() {
     }
 }
 
-void Vandro::loadLoginScreen() {
-    screenMgr_->chargerLoginPage();
+std::shared_ptr<IHolderCards> Vandro::holderCards() const {
+    return holderCards_;
 }
 
-void Vandro::loadDaily(const nlohmann::json& /*daily*/, std::function<void(const nlohmann::json&)> /*onDone*/) {
-    // FIXME: the daily bonus screen (its claim runs onDone) is not built; a stand-in shows under its key.
-    auto screen = ScreenMgr::standInScreen("DailyBonus");
-    if (auto* element = dynamic_cast<ondrel::UIElement*>(screen.get())) {
-        element->setHorizontalCenter(0);
-        element->setVerticalCenter(0);
+std::shared_ptr<PlayerInfos> Vandro::playerInfo() const {
+    return std::dynamic_pointer_cast<PlayerInfos>(playerInfo_);
+}
+
+void Vandro::setPlayerInfos(std::shared_ptr<IPlayerInfos> player) {
+    if (auto old = playerInfo(); old && old != player) {
+        old->release();
     }
-    screenMgr_->showModule(std::move(screen), std::string(ScreenMgr::KEY_DAILY));
+    playerInfo_ = std::move(player);
+}
+
+void Vandro::loadLoginScreen() {
+    screenMgr_->chargerLoginPage();
 }
 
 void Vandro::initNext(platform::Event* /*event*/) {
@@ -629,13 +653,175 @@ void Vandro::loadLang(bool isInit) {
     framework::Translator::loadTranslationFile(request);
 }
 
-void Vandro::onLoadInfos(const nlohmann::json& answer) {
-    // FIXME: the rest of the intake (holders, panel, button, polls, first screen) comes with the login work.
-    const nlohmann::json player = memberOf(answer, "player");
+namespace {
+
+bool hasNickname(const nlohmann::json& player) {
     const nlohmann::json pseudo = memberOf(player, "pseudo");
-    if (pseudo.is_string() && !pseudo.get<std::string>().empty()) {
-        startSounds();
+    return pseudo.is_string() ? !pseudo.get<std::string>().empty() : !pseudo.is_null() && !pseudo.is_discarded();
+}
+
+nlohmann::json nullWhenMissing(const nlohmann::json& record, const char* name) {
+    return memberOf(record, name);
+}
+
+} // namespace
+
+void Vandro::onLoadInfos(const nlohmann::json& answer) {
+    if (!answer.is_object()) {
+        framework::LogMgr::log("Vandro - onLoadInfos : no reference data");
+        return;
     }
+    // Only the first intake of a run takes effect: the names with their times stay those of the start.
+    framework::CacheURLBuilder::initWithFileRefs(memberOf(answer, "filemtime"));
+    TxtMgr::setText(memberOf(answer, "textes"));
+    AggregatsMgr::setAggregats(memberOf(answer, "aggregats"));
+    AggregatsMgr::setCapas(memberOf(answer, "capas"));
+    ServerDefMgr::setDefines(memberOf(answer, "defines"));
+    const nlohmann::json time = memberOf(answer, "time");
+    if (time.is_number()) {
+        Globals::setTimeStampPhp(static_cast<std::int64_t>(time.get<double>()));
+    }
+    const nlohmann::json playerRecord = memberOf(answer, "player");
+    const nlohmann::json token = memberOf(playerRecord, "token");
+    Globals::playerToken = token.is_string() ? std::optional<std::string>(token.get<std::string>()) : std::nullopt;
+    Globals::urls = memberOf(answer, "urls");
+    if (answer.contains("access")) {
+        access_ = answer["access"];
+    }
+    // FIXME: "emotes" go to the emote chooser once the duel's emotes exist.
+    if (!playerRecord.is_object()) {
+        framework::LogMgr::log("Vandro - onLoadInfos : no player");
+        return;
+    }
+    auto player = createPlayerInfos(playerRecord);
+    setPlayerInfos(player);
+    if (player->isAdmin() && !uiStats_) {
+        // One monitor for the run: a later intake must not pile another on it.
+        auto stats = std::make_shared<ondrel::UIGroup>();
+        stats->setName("uiStats");
+        stats->setWidth(230);
+        stats->setHeight(15);
+        stats->setBackgroundColor(0x000000);
+        stats->setRight(0);
+        stats->setBottom(0);
+        auto text = std::make_shared<platform::TextField>();
+        text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 10, 0xFFFFFF));
+        text->setSelectable(false);
+        text->setWidth(230);
+        text->setHeight(15);
+        text->setName("fps");
+        stats->addChild(text);
+        uiStats_ = stats;
+        ondrel::LayerManager::addToLayer(stats, LayerDef::LAYER_OVERLAY);
+    }
+    if (!network_) {
+        const nlohmann::json platformName = player->get("platform");
+        if (platformName.is_string() && !platformName.get<std::string>().empty()) {
+            network_ = platformName.get<std::string>();
+        }
+    }
+    // FIXME: the social connectors start with the network (initWithNetwork) once they exist.
+    if (!hasNickname(playerRecord)) {
+        auto orNull = [](const nlohmann::json& value) { return value.is_null() ? nlohmann::json() : value; };
+        screenMgr_->chargerChoixPseudo(orNull(nullWhenMissing(playerRecord, "tmpPseudo")),
+                                       orNull(nullWhenMissing(playerRecord, "tmpparrain")));
+        return;
+    }
+    framework::Analytic::gI()->setUserInfo({{"jid", memberOf(playerRecord, "id")}});
+    player->setHorizontalCenter(0);
+    player->setY(-500);
+    setPlayerPanel(player);
+    showPlayerInfo();
+    auto button = std::make_shared<BtnAction>();
+    button->setBottom(0);
+    button->setHorizontalCenter(0);
+    button->setVisible(false);
+    if (btnAction_ && btnAction_->parent()) {
+        ondrel::LayerManager::removeFromLayer(btnAction_.get(), LayerDef::LAYER_CONTENT_OVERLAY);
+    }
+    setBtnAction(button);
+    ondrel::LayerManager::addToLayer(button, LayerDef::LAYER_CONTENT_OVERLAY);
+
+    holderCards_ = std::make_shared<HolderCards>();
+    holderBoosters_ = std::make_shared<HolderBooster>();
+    holderCards_->setGlobal(memberOf(answer, "cartes"));
+    if (answer.contains("decks")) {
+        holderCards_->setDecks(answer["decks"]);
+    }
+    if (answer.contains("groupes")) {
+        holderCards_->setGroups(answer["groupes"]);
+    }
+    if (answer.contains("trophees")) {
+        HolderTrophees::gI()->setTrophees(answer["trophees"]);
+    }
+    // FIXME: "ligues" go to the leagues' manager once the leagues exist.
+    loadingImgUrl_ = memberOf(answer, "loading_img");
+    holderCards_->setDisplayCards(memberOf(answer, "cartes_display"));
+    holderCards_->setPlayerCards(memberOf(answer, "cartes_player"));
+
+    // The server tick always; the friends poll only with the friends access (startPolls decides).
+    startPolls();
+    if (!hasAccess("amis")) {
+        player->updateAmis(nullptr);
+    }
+
+    // Sounds: the first intake of the run loads them; later intakes re-apply the volumes and the menu music.
+    startSounds();
+
+    const nlohmann::json daily = memberOf(answer, "daily");
+    if (truthy(daily) && truthy(memberOf(daily, "next_check"))) {
+        DailyBonus::takeNextCheck(daily);
+    }
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    std::weak_ptr<PlayerInfos> panel = player;
+    platform::Tween::to(
+        player, 0.75,
+        {.properties = {{"y", 0.0}}, .ease = platform::Easing::backOut(), .onComplete = [weak, panel, answer, daily] {
+             auto self = weak.lock();
+             // A later intake made another panel: its own slide decides.
+             if (!self || self->playerInfo() != panel.lock()) {
+                 return;
+             }
+             if (truthy(daily) && truthy(memberOf(daily, "success"))) {
+                 self->loadDaily(daily, [weak](const nlohmann::json& done) {
+                     if (auto again = weak.lock()) {
+                         again->onDailyBonusComplete(done);
+                     }
+                 });
+             } else {
+                 self->onDailyBonusComplete(answer);
+             }
+         }});
+}
+
+void Vandro::onDailyBonusComplete(const nlohmann::json& answer) {
+    if (!hasNickname(memberOf(answer, "player"))) {
+        return;
+    }
+    if (holderBoosters_) {
+        holderBoosters_->setBoosterList(memberOf(answer, "boosters"));
+    }
+    const nlohmann::json pending = memberOf(answer, "booster_en_cours");
+    const nlohmann::json tutoriel = memberOf(memberOf(answer, "player"), "tutoriel");
+    if (truthy(pending)) {
+        screenMgr_->chargerBoutique(pending);
+    } else if (!tutoriel.is_null()) {
+        screenMgr_->chargerTutoriel(tutoriel.is_number() ? tutoriel.get<std::int32_t>() : 0, true);
+    } else {
+        screenMgr_->chargerWelcome();
+    }
+}
+
+void Vandro::loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone) {
+    // FIXME: the daily bonus module shows the reward and calls onDone once it exists; its stand-in keeps it.
+    (void)daily;
+    dailyDone_ = std::move(onDone);
+    auto module = ScreenMgr::standInScreen("DailyBonus");
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(module.get())) {
+        element->setHorizontalCenter(0);
+        element->setVerticalCenter(0);
+    }
+    screenMgr_->showModule(module, std::string("dgr"));
 }
 
 void Vandro::uncaughtErrorHandler(const std::string& message, int errorId, const std::string& stackTrace,
@@ -659,8 +845,8 @@ bool Vandro::hasAccess(const std::string& key) const {
 void Vandro::launchGame(const nlohmann::json& params) {
     isInGame_ = true;
     screenMgr_->chargerGameInterface(params);
-    if (playerInfo_) {
-        playerInfo_->onEnergyEndTime();
+    if (auto player = playerInfo()) {
+        player->onEnergyEndTime();
     }
 }
 
@@ -791,8 +977,8 @@ std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::
     return ScreenMgr::standInScreen("Boutique");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createPlayerInfos(const nlohmann::json& /*data*/) {
-    return ScreenMgr::standInScreen("PlayerInfos");
+std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& data) {
+    return std::make_shared<PlayerInfos>(std::make_shared<nlohmann::json>(data));
 }
 
 std::shared_ptr<platform::DisplayObject> Vandro::createMatchMaking(const std::string& /*pPlayMode*/,

@@ -34,6 +34,9 @@ namespace app {
 
 class APurchaseMgr;
 class BtnAction;
+class HolderBooster;
+class HolderCards;
+class PlayerInfos;
 class SoundMgrGetTimer;
 class ScreenMgr;
 
@@ -58,7 +61,25 @@ public:
     // its screen, and the login page shows.
     void logout() override;
     std::shared_ptr<IPlayerInfos> playerInfos() const override { return playerInfo_; }
-    std::shared_ptr<IHolderCards> holderCards() const override { return nullptr; }
+    std::shared_ptr<IHolderCards> holderCards() const override;
+    // The player record and panel of the latest reference data; null before the first (or when a test set another
+    // kind of record).
+    std::shared_ptr<PlayerInfos> playerInfo() const;
+    // The card and booster holders of the latest reference data with a nickname.
+    const std::shared_ptr<HolderCards>& cardHolder() const { return holderCards_; }
+    const std::shared_ptr<HolderBooster>& holderBoosters() const { return holderBoosters_; }
+    void setHolderBoosters(std::shared_ptr<HolderBooster> holder) { holderBoosters_ = std::move(holder); }
+
+    // The login's social network ("zumrak", "mobile", "facebookMobile", ...); unset before a login names one.
+    const std::optional<std::string>& network() const { return network_; }
+    void setNetwork(std::optional<std::string> network) { network_ = std::move(network); }
+    // The images of the matchmaking screen, from the reference data.
+    const nlohmann::json& loadingImgUrl() const { return loadingImgUrl_; }
+    // The administrators' monitor in the layer "overlay"; null for other players.
+    const std::shared_ptr<platform::DisplayObject>& uiStats() const { return uiStats_; }
+
+    // Shows the daily bonus as the current screen ("dgr"), then runs onDone with the bonus's answer.
+    void loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone);
 
     // Called by the login page once a player is in: a new background, then the reference data, and a start counted
     // for the rating prompt.
@@ -70,8 +91,6 @@ public:
     static constexpr int kRateLaunchStep = 3;
     // Shows the login page.
     virtual void loadLoginScreen();
-    // Shows the daily bonus of the record as the screen "dgr"; onDone follows when the player leaves it.
-    virtual void loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone);
 
     // Reports an error that escaped a handler: to the server, for administrators only. Names of classes and
     // objects only, never the contents of their fields.
@@ -137,7 +156,6 @@ public:
     // The administrator monitor (made by the reference data for administrators); the counters of connected
     // players and of the friends poll's round trip go beside it.
     void setUiStats(std::shared_ptr<platform::DisplayObject> monitor) { uiStats_ = std::move(monitor); }
-    const std::shared_ptr<platform::DisplayObject>& uiStats() const { return uiStats_; }
     const std::shared_ptr<platform::TextField>& txtConnectes() const { return txtConnectes_; }
     const std::shared_ptr<platform::TextField>& txtPing() const { return txtPing_; }
 
@@ -148,7 +166,8 @@ public:
     bool soundLoaded() const { return soundLoaded_; }
     const std::shared_ptr<SoundMgrGetTimer>& soundManager() const { return soundManager_; }
     // The player's record once logged in (the reference data sets it).
-    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player) { playerInfo_ = std::move(player); }
+    // A record that is replaced stops its countdown and takes no more answers.
+    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player);
 
     static constexpr const char* ACTION_TICK = "Game_tick";
     static constexpr double kTickMs = 20000;
@@ -184,7 +203,7 @@ public:
     virtual std::shared_ptr<platform::DisplayObject>
     createBoutique(const nlohmann::json& pBoosterEnCours = nullptr,
                    std::shared_ptr<platform::DisplayObject> coffreModule = nullptr);
-    virtual std::shared_ptr<platform::DisplayObject> createPlayerInfos(const nlohmann::json& data);
+    virtual std::shared_ptr<PlayerInfos> createPlayerInfos(const nlohmann::json& data);
     virtual std::shared_ptr<platform::DisplayObject>
     createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
     virtual std::shared_ptr<platform::DisplayObject> createGameMatchResult(int pWidth, int pHeight,
@@ -208,8 +227,11 @@ protected:
     void connectServices();
     // The notifications module of the gateway's answers ("localNotifications"); the mobile shell has one.
     virtual std::shared_ptr<framework::IPushNotification> pushNotification() const { return nullptr; }
-    // FIXME: the reference-data intake takes the answer of "Load_get_datas" with the next step of start-up.
+    // The reference data ("Load_get_datas"): the holders and managers, the player record and panel, the polls and
+    // the first screen (nickname, daily bonus, pending booster, tutorial or home).
     virtual void onLoadInfos(const nlohmann::json& answer);
+    // After the daily bonus (or at once without one): the first screen.
+    void onDailyBonusComplete(const nlohmann::json& answer);
 
 private:
     void tick();
@@ -236,6 +258,12 @@ private:
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
     std::shared_ptr<IPlayerInfos> playerInfo_;
+    std::shared_ptr<HolderCards> holderCards_;
+    std::shared_ptr<HolderBooster> holderBoosters_;
+    std::optional<std::string> network_;
+    nlohmann::json loadingImgUrl_;
+    std::shared_ptr<platform::DisplayObject> uiStats_;
+    std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;
     std::shared_ptr<platform::Timer> tickAmisTimer_;
     std::shared_ptr<platform::URLLoader> loaderAmis_;
@@ -244,7 +272,6 @@ private:
     std::shared_ptr<platform::Timer> timerDirectAchat_;
     std::weak_ptr<APurchaseMgr> listenedPurchases_;
     std::shared_ptr<ondrel::UIGroup> contentNotifDefis_;
-    std::shared_ptr<platform::DisplayObject> uiStats_;
     std::shared_ptr<platform::TextField> txtConnectes_;
     std::shared_ptr<platform::TextField> txtPing_;
     std::shared_ptr<SoundMgrGetTimer> soundManager_;

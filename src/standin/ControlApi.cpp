@@ -167,6 +167,8 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "dailyBonus");
     registerRecord(server, "notificationPayloads");
     registerRecord(server, "localNotifications");
+    registerRecord(server, "urls");
+    registerRecord(server, "access");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace standin {
@@ -164,6 +165,19 @@ GameContent GameContent::fromJson(const json& files) {
     if (!content.defines_.is_object()) {
         fail("defines.json", "top", "must be a record of define name to value");
     }
+    if (auto steps = content.defines_.find("JOUEUR_XP_NIVEAUX"); steps != content.defines_.end()) {
+        // The experience at which each level starts: from 0, rising.
+        bool rising = steps->is_array() && !steps->empty();
+        for (std::size_t i = 0; rising && i < steps->size(); ++i) {
+            const json& step = (*steps)[i];
+            rising =
+                step.is_number_integer() && (i == 0 ? step.get<std::int64_t>() == 0
+                                                    : step.get<std::int64_t>() > (*steps)[i - 1].get<std::int64_t>());
+        }
+        if (!rising) {
+            fail("defines.json", "JOUEUR_XP_NIVEAUX", "must list whole numbers rising from 0");
+        }
+    }
 
     content.aggregats_ = fileValue(files, "aggregats.json");
     checkListed(content.aggregats_, "aggregats.json");
@@ -265,6 +279,21 @@ GameContent GameContent::fromJson(const json& files) {
         }
     }
 
+    // A deck a new player gets must hold cards that fill the five rank slots, so that the player can fight at once.
+    for (auto it = content.decks_.begin(); it != content.decks_.end(); ++it) {
+        if (!it->value("possede", false)) {
+            continue;
+        }
+        std::map<std::string, int> ranks;
+        for (const json& id : (*it)["cards"]) {
+            ++ranks[content.cartes_[std::to_string(id.get<std::int64_t>())]["rang"]["slug"].get<std::string>()];
+        }
+        if (ranks != std::map<std::string, int>{{"rang1", 2}, {"rang2", 2}, {"rang3", 1}}) {
+            fail("decks.json", fmt::format("deck {}", it.key()),
+                 "an owned deck holds one card of rank 3, two of rank 2 and two of rank 1");
+        }
+    }
+
     content.boosters_ = fileValue(files, "boosters.json");
     checkNamedList(content.boosters_, content.textes_, "boosters.json", "booster");
     for (std::size_t i = 0; i < content.boosters_.size(); ++i) {
@@ -291,6 +320,20 @@ GameContent GameContent::fromJson(const json& files) {
 
     content.ligues_ = fileValue(files, "ligues.json");
     checkNamedList(content.ligues_, content.textes_, "ligues.json", "league");
+
+    content.emotes_ = fileValue(files, "emotes.json");
+    checkListed(content.emotes_, "emotes.json");
+    for (std::size_t i = 0; i < content.emotes_.size(); ++i) {
+        const json& emote = content.emotes_[i];
+        std::string where = fmt::format("emote {}", i);
+        for (const char* name : {"url", "sound"}) {
+            const json& text = field(emote, name, "emotes.json", where);
+            if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
+                fail("emotes.json", where, fmt::format("\"{}\" must be a text", name));
+            }
+        }
+        wholeField(emote, "version", "emotes.json", where);
+    }
     return content;
 }
 

@@ -29,9 +29,9 @@ public:
     };
 
     // The files, each holding one JSON value.
-    static constexpr const char* kFiles[] = {"cartes.json",    "capas.json",    "decks.json",
-                                             "boosters.json",  "trophees.json", "ligues.json",
-                                             "aggregats.json", "textes.json",   "defines.json"};
+    static constexpr const char* kFiles[] = {"cartes.json",   "capas.json",  "decks.json",     "boosters.json",
+                                             "trophees.json", "ligues.json", "aggregats.json", "textes.json",
+                                             "defines.json",  "emotes.json"};
 
     static GameContent read(const std::filesystem::path& folder);
     // A JSON object of file name to that file's value: the checks of read without the files.
@@ -51,6 +51,8 @@ public:
     const nlohmann::json& aggregats() const { return aggregats_; }
     const nlohmann::json& textes() const { return textes_; }
     const nlohmann::json& defines() const { return defines_; }
+    // "emotes": the list of emote records ("id", "url" under the image root, "version", "sound").
+    const nlohmann::json& emotes() const { return emotes_; }
 
     std::optional<nlohmann::json> trophee(std::int64_t id) const;
 
@@ -67,6 +69,7 @@ private:
     nlohmann::json aggregats_;
     nlohmann::json textes_;
     nlohmann::json defines_;
+    nlohmann::json emotes_;
     std::map<std::int64_t, std::size_t> tropheeIndex_;
 };
 

@@ -335,6 +335,11 @@ void Players::giveStarter(std::int64_t player) {
     if (chosen.size() == 5) {
         selectCards(player, chosen);
     }
+    for (const json& emote : content_->emotes()) {
+        if (emote.value("depart", false)) {
+            addItem(player, "emote", emote["id"].get<std::int64_t>());
+        }
+    }
 }
 
 std::optional<Players::Player> Players::findWhere(std::string_view condition, const Database::Value& value) {

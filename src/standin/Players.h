@@ -131,7 +131,8 @@ public:
     std::int64_t guest(std::string_view deviceId);
 
     // A player made with the given facts (id and created time are chosen here), with the starting collection when
-    // `starter` is set. A non-empty `password` is hashed.
+    // `starter` is set: the content's decks marked "possede" and their cards, the active one's cards chosen, and the
+    // emotes marked "depart". A non-empty `password` is hashed.
     std::int64_t create(Player facts, bool starter, std::string_view password, const PasswordHash& hasher);
 
     std::optional<Player> find(std::int64_t id);

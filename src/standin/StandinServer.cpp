@@ -5,6 +5,7 @@
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
+#include "standin/PlayerDataActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -167,6 +168,7 @@ StandinServer::StandinServer(Options options)
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
     login_.install(gateway_);
+    PlayerDataActions::install(gateway_, data_, sessions_, players_, content_, [this] { return baseUrl(); });
     control_.onReset([this] { players_.removeAll(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.

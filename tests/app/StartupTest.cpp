@@ -175,6 +175,9 @@ TEST_F(Startup, DrawsItsFirstScreen) {
     ASSERT_FALSE(app->splashscreen());
     ASSERT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     ASSERT_TRUE(app->screenMgr()->getCurrentScreenInstance()->visible());
+    // The login menu's fade.
+    settle();
+    runtime->loop().advance(1000);
     const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
     std::filesystem::create_directories(out);
     runtime->renderNow();

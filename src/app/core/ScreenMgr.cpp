@@ -6,6 +6,7 @@
 #include "app/core/VandroGateway.h"
 #include "app/defines/LayerDef.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
 #include "framework/analytics/Analytic.h"
@@ -350,8 +351,13 @@ void ScreenMgr::chargerTutoriel(std::int32_t etape, bool /*preload*/) {
 
 void ScreenMgr::chargerLoginPage() {
     if (checkLoadModule(KEY_LOGIN)) {
-        // FIXME: the login page itself comes with the reference-data intake.
-        load(KEY_LOGIN, {Panel::Keep, false, -1, Placement::Centred}, [] { return standInScreen("LoginPage"); });
+        load(KEY_LOGIN, {Panel::Keep, false, -1, Placement::AsBuilt}, [this] {
+            // The whole scaled screen.
+            const auto screen = app_ ? app_->boundsScaled() : std::nullopt;
+            const double w = screen ? screen->width : 768;
+            const double h = screen ? screen->height : 1024;
+            return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<LoginPage>(w, h));
+        });
     }
 }
 

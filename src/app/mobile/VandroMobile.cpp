@@ -8,6 +8,7 @@
 #include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/mobile/PushNotification.h"
@@ -40,6 +41,7 @@
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -403,6 +405,74 @@ void VandroMobile::openParamsActions(const nlohmann::json& answer) {
     }
 }
 
+namespace {
+
+// Seconds of the reference data as milliseconds; below one second a watch would ask without pause.
+std::int32_t secondsToMs(const nlohmann::json& value, std::int32_t fallbackMs) {
+    if (!value.is_number()) {
+        return fallbackMs;
+    }
+    const double seconds = std::trunc(value.get<double>());
+    if (!(seconds >= 1)) {
+        return framework::InternetChecker::kMinIntervalMs;
+    }
+    return seconds >= 86400 ? 86400 * 1000 : static_cast<std::int32_t>(seconds) * 1000;
+}
+
+} // namespace
+
+std::pair<std::int32_t, std::int32_t> VandroMobile::watchIntervals(const nlohmann::json& check) {
+    if (!check.is_object() || check.empty()) {
+        return {1000, 5000};
+    }
+    return {secondsToMs(check.value("interval", nlohmann::json()), 1000),
+            secondsToMs(check.value("fail_interval", nlohmann::json()), 5000)};
+}
+
+void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
+    Vandro::onLoadInfos(answer);
+    if (!answer.is_object()) {
+        return;
+    }
+    watchConnectivity(answer.contains("internet_check") ? answer["internet_check"] : nlohmann::json());
+
+    if (!lifeCycleListening_) {
+        if (platform::Stage* stage = this->stage()) {
+            auto target = std::static_pointer_cast<platform::Stage>(stage->sharedFromThis());
+            framework::ListenerMgr::addListener(
+                target, platform::Event::ACTIVATE,
+                platform::Listener(platform::ListenerKey::of(this, 20), [this](platform::Event&) { onSuspendEnd(); }));
+            if (framework::DeviceInfo::device() == framework::DeviceInfo::ANDROID_DEVICE) {
+                framework::ListenerMgr::addListener(
+                    target, platform::Event::DEACTIVATE,
+                    platform::Listener(platform::ListenerKey::of(this, 21), [this](platform::Event&) { onSuspend(); }));
+            }
+            lifeCycleListening_ = true;
+        }
+    }
+    // FIXME: the bank ("paliers_banque") starts here once it exists.
+    const nlohmann::json player = answer.contains("player") ? answer["player"] : nlohmann::json();
+    if (player.is_object() && player.contains("token")) {
+        try {
+            TolmireVandroCache().storeToken(player["token"]);
+        } catch (const std::exception& e) {
+            framework::LogMgr::log("VandroMobile - the token cannot be kept:", e.what());
+        }
+    }
+    if (player.is_object()) {
+        setUpPush(answer);
+    }
+    setUpVideoAds(answer.contains("urls") ? answer["urls"] : nlohmann::json());
+    if (openParams_.is_object() && !openParams_.empty()) {
+        std::weak_ptr<VandroMobile> weak = weakSelf();
+        platform::Tween::delayedCall(1.0, [weak] {
+            if (auto self = weak.lock()) {
+                self->handleOpenParams();
+            }
+        });
+    }
+}
+
 void VandroMobile::onSuspend() {
     isSuspended_ = true;
     if (auto player = playerInfos(); player && soundLoaded()) {
@@ -435,46 +505,8 @@ void VandroMobile::onSuspendEnd() {
     onConnectionChanged();
 }
 
-void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
-    Vandro::onLoadInfos(answer);
-    // The intake stops where the answer has no player: nothing of the device is set up for it.
-    if (!answer.is_object() || !answer.contains("player") || !answer["player"].is_object()) {
-        return;
-    }
-    // FIXME: the rest of the device services (bank, stored token, the launch pairs) come with the intake.
-    watchLifeCycle();
-    const auto member = [&answer](const char* name) {
-        return answer.is_object() && answer.contains(name) ? answer[name] : nlohmann::json();
-    };
-    watchConnectivity(member("internet_check"));
-    setUpPush(answer);
-    setUpVideoAds(member("urls"));
-}
-
 std::shared_ptr<framework::IPushNotification> VandroMobile::pushNotification() const {
     return push_;
-}
-
-void VandroMobile::watchLifeCycle() {
-    if (watchingLifeCycle_) {
-        return;
-    }
-    watchingLifeCycle_ = true;
-    // The runtime tells the app's going away and coming back as deactivate and activate; only an Android device
-    // suspends an app that loses the screen (the platform has no suspend of its own).
-    auto weak = weakSelf();
-    addEventListener(platform::Event::ACTIVATE, [weak](platform::Event&) {
-        if (auto self = weak.lock()) {
-            self->onSuspendEnd();
-        }
-    });
-    if (framework::DeviceInfo::device() == framework::DeviceInfo::ANDROID_DEVICE) {
-        addEventListener(platform::Event::DEACTIVATE, [weak](platform::Event&) {
-            if (auto self = weak.lock()) {
-                self->onSuspend();
-            }
-        });
-    }
 }
 
 void VandroMobile::setUpPush(const nlohmann::json& answer) {
@@ -497,24 +529,12 @@ void VandroMobile::setUpPush(const nlohmann::json& answer) {
 
 void VandroMobile::watchConnectivity(const nlohmann::json& internetCheck) {
     std::string url = Globals::urlroot.value_or("") + "check_connect.php";
-    std::int32_t interval = 1000;
-    std::int32_t failInterval = 5000;
-    if (RecordKey::truthy(internetCheck) && internetCheck.is_object()) {
-        auto seconds = [&internetCheck](const char* name, std::int32_t fallback) {
-            auto it = internetCheck.find(name);
-            if (it == internetCheck.end() || !it->is_number()) {
-                return fallback;
-            }
-            // Whole seconds; framework::InternetChecker raises anything below its floor.
-            return static_cast<std::int32_t>(std::clamp(it->get<double>(), 0.0, 86400.0)) * 1000;
-        };
-        if (auto it = internetCheck.find("url"); it != internetCheck.end() && it->is_string()) {
-            url = it->get<std::string>();
-        }
-        interval = seconds("interval", interval);
-        failInterval = seconds("fail_interval", failInterval);
+    if (internetCheck.is_object() && internetCheck.contains("url") && internetCheck["url"].is_string()) {
+        url = internetCheck["url"].get<std::string>();
     }
+    const auto [interval, failInterval] = watchIntervals(internetCheck);
     framework::InternetChecker::setUrl(url);
+    // Made once per run: a later intake changes the address only.
     framework::InternetChecker::checkCreateAndLaunch(interval, failInterval);
     auto* watch = framework::InternetChecker::gI();
     if (!watch || watchingConnectivity_) {

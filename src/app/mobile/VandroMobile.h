@@ -101,6 +101,10 @@ public:
     void setUpVideoAds(const nlohmann::json& urls);
     const std::shared_ptr<framework::AdColony>& adColony() const { return adColony_; }
     void showInterstitial(const std::string& type = "adcolony", std::function<void()> callback = {}) override;
+    // The connectivity watch's test interval and loss delay (ms) from the reference data's "internet_check" (seconds,
+    // cut to whole seconds): 1000 and 5000 without one; never below the watch's minimum, so that an interval of 0
+    // cannot make it ask without pause.
+    static std::pair<std::int32_t, std::int32_t> watchIntervals(const nlohmann::json& internetCheck);
 
     // The timer of the maintenance check in flight; null once the check passed.
     const std::shared_ptr<platform::Timer>& launchTimer() const { return launchTimer_; }
@@ -113,7 +117,8 @@ protected:
 
     void checkMaintenance();
     void callbackNoMaintenance(const nlohmann::json& answer);
-    // After the shell's intake: the device services (connectivity watch, push, video ads).
+    // The reference data, then the device services: connectivity watch, life-cycle events, the stored token, push,
+    // video ads and the launch pairs.
     void onLoadInfos(const nlohmann::json& answer) override;
     std::shared_ptr<framework::IPushNotification> pushNotification() const override;
 
@@ -125,8 +130,6 @@ private:
     void registerOpenParams(const std::string& key, const std::optional<std::string>& value);
     void openParamsActions(const nlohmann::json& answer);
     void defaultBackFunction();
-    // Deactivate and activate of the runtime go to onSuspend (Android) and onSuspendEnd, once per run.
-    void watchLifeCycle();
     // Puts the splash image on the stage itself, above the app's layers.
     void loadSplashScreen();
     void stopLaunchTimer();
@@ -150,7 +153,7 @@ private:
     std::shared_ptr<PushNotification> push_;
     std::shared_ptr<platform::DisplayObject> splashscreen_;
     bool splashLoaded_ = false;
-    bool watchingLifeCycle_ = false;
+    bool lifeCycleListening_ = false;
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/WholeAppFixture.h"
 #include "app/core/ScreenMgr.h"
+#include "framework/i18n/Translator.h"
 #include "framework/tools/system/InternetChecker.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,11 @@ protected:
             run(500);
         }
         ASSERT_TRUE(app->interneLost());
-        EXPECT_EQ(blockMessage(), "Connexion internet perdue");
+        EXPECT_EQ(blockMessage(), lossText());
         run(lostMs);
+    }
+    static std::string lossText() {
+        return framework::Translator::tr("_INTERNET_CONECTION_LOST", "Connexion internet perdue");
     }
     void comeBack() {
         standin().setConnectivity(true);
@@ -103,7 +107,7 @@ TEST_F(ConnectionLoss, AResumeWhileTheNetworkIsStillAwayKeepsTheLossShown) {
     app->onSuspendEnd();
     run(2000);
     EXPECT_TRUE(app->interneLost());
-    EXPECT_EQ(blockMessage(), "Connexion internet perdue");
+    EXPECT_EQ(blockMessage(), lossText());
     comeBack();
     EXPECT_EQ(blockMessage(), "");
 }
