@@ -2,6 +2,8 @@
 
 #include "app/WholeAppFixture.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/common/BtnAction.h"
+#include "framework/net/InternalGateway.h"
 #include "platform/services/RecordingOpener.h"
 #include "platform/services/RecordingPushService.h"
 
@@ -138,6 +140,36 @@ TEST_F(Push, TheLocalNotificationsMirrorTheServersList) {
     // A gateway answer's list goes the same way.
     app->push()->handleNotificationsList({{"removeNotifications", json::array({{{"id", 1}}})}});
     EXPECT_EQ(device->scheduled.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A "server" notification runs the action it names; the answer's message shows, and when it is closed the allowed
+// client operations run and the others are ignored.
+TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer) {
+    std::vector<std::string> ran;
+    framework::InternalGateway::allow({"Welcome", "refresh"}, [&ran](std::string what) { ran.push_back(what); });
+    // The stand-in's daily bonus record stands for the server action's answer.
+    standin().control("PUT", "dailyBonus",
+                      {{"message", "_GIFT_RECEIVED"},
+                       {"internalCalls", json::array({{{"call", {"Shell", "format"}}, {"params", {"disk"}}},
+                                                      {{"call", {"Welcome", "refresh"}}, {"params", {"cards"}}}})}});
+    logIn();
+    app->screenMgr()->chargerWelcome();
+    settle();
+    ASSERT_TRUE(device->deliver(
+        {{"aps", json::object()}, {"type", "server"}, {"url", "DailyBonus_query"}, {"idn", 5}, {"message", "Gift"}}));
+    settle();
+    EXPECT_EQ(popupMessage(), "_GIFT_RECEIVED") << "a key without a translation shows itself";
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the message is closed";
+    ASSERT_FALSE(app::PopMessageMgr::gI()->buttons().empty());
+    runtime->loop().advanceFrames(5);
+    tapOn(*app::PopMessageMgr::gI()->buttons().front());
+    advance(1000);
+    EXPECT_EQ(ran, (std::vector<std::string>{"cards"}));
+    framework::InternalGateway::remove({"Welcome", "refresh"});
 }
 
 } // namespace
