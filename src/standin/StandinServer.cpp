@@ -6,6 +6,7 @@
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
 #include "standin/PlayerDataActions.h"
+#include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -160,7 +161,7 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      server_(serverLimits(options_)) {
+      cardStats_(database_, players_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -168,8 +169,19 @@ StandinServer::StandinServer(Options options)
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
     login_.install(gateway_);
-    PlayerDataActions::install(gateway_, data_, sessions_, players_, content_, [this] { return baseUrl(); });
+    PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
+    PlayerRecordActions::install(gateway_, sessions_, players_);
+    players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
+    RealtimeReports::Hooks reportHooks;
+    reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
+        players_.credit(player, cash, xp);
+    };
+    realtimeReports_ =
+        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
+    realtimeReports_->install(gateway_);
+    cardStats_.install(gateway_, data_, sessions_);
+    control_.onReset([this] { cardStats_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -223,9 +235,11 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
+    realtimeReports_->registerRoutes(server_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

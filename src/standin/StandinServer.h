@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/BoundedServer.h"
+#include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
 #include "standin/DataStore.h"
 #include "standin/Database.h"
@@ -11,6 +12,7 @@
 #include "standin/Incoming.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
+#include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -89,6 +91,8 @@ public:
     Database& database() { return database_; }
     SessionStore& sessions() { return sessions_; }
     DataStore& data() { return data_; }
+    // The real-time server's duel report lands here (recordDuel).
+    CardStatsActions& cardStats() { return cardStats_; }
     Players& players() { return players_; }
 
 private:
@@ -126,6 +130,8 @@ private:
     ControlApi control_;
     Players players_;
     LoginActions login_;
+    CardStatsActions cardStats_;
+    std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
