@@ -52,7 +52,9 @@ TEST_F(Intake, TheFirstScreenFollowsTheNicknameTheDailyBonusAPendingBoosterAndTh
         {"null nickname", {{"player", player({{"pseudo", nullptr}})}}, "choixPseudo"},
         {"daily bonus", {{"player", player()}, {"daily", {{"success", true}, {"next_check", 5}}}}, "dgr"},
         {"no daily success", {{"player", player()}, {"daily", {{"success", false}}}}, "welcome"},
-        {"booster before tutorial", {{"player", player({{"tutoriel", 2}})}, {"booster_en_cours", {{"id", 1}}}}, "boutique"},
+        {"booster before tutorial",
+         {{"player", player({{"tutoriel", 2}})}, {"booster_en_cours", {{"id", 1}}}},
+         "boutique"},
         {"tutorial at step 0", {{"player", player({{"tutoriel", 0}})}}, "tutoriel"},
         {"home", {{"player", player()}, {"boosters", json::array()}}, "welcome"},
     };

@@ -48,7 +48,8 @@ protected:
     json makePlayer(const json& state) const { return standin().control("POST", "/_control/players", state); }
     // A player with a nickname, done with the tutorial, who can log in with a password.
     void makeAccount(const std::string& pseudo, const std::string& password) const {
-        makePlayer({{"pseudo", pseudo}, {"password", password}, {"email", pseudo + "@mail.test"}, {"tutoriel", nullptr}});
+        makePlayer(
+            {{"pseudo", pseudo}, {"password", password}, {"email", pseudo + "@mail.test"}, {"tutoriel", nullptr}});
     }
 };
 
@@ -118,7 +119,8 @@ TEST_F(Login, ANewGuestPlaysWithoutTypingChoosesANicknameAndKeepsItsAccountAcros
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][1], "mobile");
 
-    standin().control("POST", "/_control/players/" + std::to_string(first), {{"pseudo", "Guesty"}, {"tutoriel", nullptr}});
+    standin().control("POST", "/_control/players/" + std::to_string(first),
+                      {{"pseudo", "Guesty"}, {"tutoriel", nullptr}});
     relaunch();
     ASSERT_TRUE(waitForScreen("welcome"));
     EXPECT_EQ(playerId(), first);
@@ -209,7 +211,8 @@ TEST_F(Login, ARefusedSignUpShowsTheErrorAndAFreshSignUpForm) {
     click("loginpage/formInscription/optin");
     click("loginpage/formInscription/btnInscrire");
     ASSERT_TRUE(waitFor([this] { return !popupMessage().empty(); }));
-    EXPECT_EQ(requestsOf("LoginGateway_inscription").at(0), json::array({"Taken", "another1", "other@mail.test", true, true}));
+    EXPECT_EQ(requestsOf("LoginGateway_inscription").at(0),
+              json::array({"Taken", "another1", "other@mail.test", true, true}));
     ASSERT_TRUE(page()->form());
     EXPECT_TRUE(page()->formIsInscription());
     EXPECT_EQ(page()->fieldLogin()->text(), "");
@@ -219,8 +222,11 @@ TEST_F(Login, ARefusedSignUpShowsTheErrorAndAFreshSignUpForm) {
 
 TEST_F(Login, WithoutAnAnswerTheTimersTakeThePageBackToTheMenu) {
     rememberGuest("silent-device");
-    standin().setFault({{"path", "/gateway.php"}, {"action", "LoginGateway_autologin"}, {"kind", "hang"},
-                        {"maxMs", 3000}, {"times", 1}});
+    standin().setFault({{"path", "/gateway.php"},
+                        {"action", "LoginGateway_autologin"},
+                        {"kind", "hang"},
+                        {"maxMs", 3000},
+                        {"times", 1}});
     launch();
     // The texts come, then the guest login goes out and gets nothing.
     ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
@@ -240,8 +246,11 @@ TEST_F(Login, AnAnswerToAnEarlierLoginCannotHandOverWithItsAccount) {
     // A slow guest login, then the player logs in with an own account from the menu before it answers.
     rememberGuest("slow-device");
     makeAccount("Carol", "carol-pass");
-    standin().setFault({{"path", "/gateway.php"}, {"action", "LoginGateway_autologin"}, {"kind", "delay"},
-                        {"delayMs", 5000}, {"times", 1}});
+    standin().setFault({{"path", "/gateway.php"},
+                        {"action", "LoginGateway_autologin"},
+                        {"kind", "delay"},
+                        {"delayMs", 5000},
+                        {"times", 1}});
     launch();
     ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
     advance(13100);
