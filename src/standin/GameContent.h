@@ -51,7 +51,8 @@ public:
     const nlohmann::json& aggregats() const { return aggregats_; }
     const nlohmann::json& textes() const { return textes_; }
     const nlohmann::json& defines() const { return defines_; }
-    // "emotes": the list of emote records ("id", "url" under the image root, "version", "sound").
+    // The emotes (file "emotes.json", optional): id -> {"id", "slug", "delai" (cool-down, ms), "defaut" (owned by
+    // every player), "url" (the picture under the image root), "version", "sound"}; empty without the file.
     const nlohmann::json& emotes() const { return emotes_; }
 
     std::optional<nlohmann::json> trophee(std::int64_t id) const;
@@ -59,6 +60,7 @@ public:
 private:
     GameContent() = default;
 
+    nlohmann::json emotes_ = nlohmann::json::object();
     nlohmann::json cartes_;
     nlohmann::json groupes_;
     nlohmann::json capas_;
@@ -69,7 +71,6 @@ private:
     nlohmann::json aggregats_;
     nlohmann::json textes_;
     nlohmann::json defines_;
-    nlohmann::json emotes_;
     std::map<std::int64_t, std::size_t> tropheeIndex_;
 };
 

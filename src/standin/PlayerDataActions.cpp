@@ -51,14 +51,6 @@ json resolvedUrls(const json& urls, const std::string& base) {
     return out;
 }
 
-std::optional<std::string> sessionToken(SessionStore& sessions, const std::string& sessionId) {
-    std::optional<json> token = sessions.value(sessionId, "token");
-    if (!token || !token->is_string()) {
-        return std::nullopt;
-    }
-    return token->get<std::string>();
-}
-
 } // namespace
 
 json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const std::string& token) {
@@ -140,13 +132,13 @@ json PlayerDataActions::playerDecks(Players& players, std::int64_t player) {
 }
 
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
-                                std::shared_ptr<const GameContent> content, BaseUrl baseUrl) {
+                                LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl) {
     data.setDefault("urls", defaultUrls());
     data.setDefault("access",
                     {{"amis", true}, {"defis", true}, {"ligues", true}, {"card_stats", true}, {"sounds", true}});
     const std::int64_t started = players.now();
 
-    gateway.registerAction("Load_get_datas", [&data, &sessions, &players, content, baseUrl,
+    gateway.registerAction("Load_get_datas", [&data, &sessions, &players, &login, content, baseUrl,
                                               started](const Gateway::Call& call) {
         std::optional<std::int64_t> player = LoginActions::sessionPlayer(sessions, call.sessionId);
         if (!player || !players.exists(*player)) {
@@ -162,10 +154,15 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
         json emotes = json::array();
         const std::vector<std::int64_t> owned = players.items(*player, "emote");
         for (json emote : content->emotes()) {
+            // By id, as the table keeps them.
             const std::int64_t id = emote["id"].get<std::int64_t>();
             emote["owned"] = std::find(owned.begin(), owned.end(), id) != owned.end() ? 1 : 0;
             emotes.push_back(std::move(emote));
         }
+        std::sort(emotes.begin(), emotes.end(), [](const json& a, const json& b) { return a["id"] < b["id"]; });
+        // A fresh token: its claims (rights, deck, emotes) as the player stands now, for the real-time lobby.
+        const std::string token = login.issueToken(*player);
+        sessions.setValue(call.sessionId, "token", token);
         json defines = data.get("defines");
         if (!defines.is_object()) {
             defines = json::object();
@@ -180,7 +177,7 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
                     {"urls", resolvedUrls(data.get("urls"), base)},
                     {"access", data.get("access")},
                     {"emotes", emotes},
-                    {"player", playerRecord(players, *player, sessionToken(sessions, call.sessionId).value_or(""))},
+                    {"player", playerRecord(players, *player, token)},
                     {"cartes", content->cartes()},
                     {"decks", playerDecks(players, *player)},
                     {"groupes", content->groupes()},

@@ -12,10 +12,12 @@ namespace standin {
 class DataStore;
 class GameContent;
 class Gateway;
+class LoginActions;
 class Players;
 class SessionStore;
 
-// "Load_get_datas": everything the app learns after a login, made from the session's player and the content:
+// "Load_get_datas": everything the app learns after a login (with a fresh player token, whose claims follow the
+// player's state at this moment), made from the session's player and the content:
 // "filemtime", "textes", "aggregats", "capas", "defines", "time" (Unix seconds, 64 bits), "urls", "access",
 // "emotes" (with the player's "owned"), "player" (the player record, see playerRecord), "cartes", "decks" (with the
 // player's "possede", "active" and chosen competences), "groupes", "trophees" (with the player's progression),
@@ -30,7 +32,7 @@ public:
     using BaseUrl = std::function<std::string()>;
 
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
-                        std::shared_ptr<const GameContent> content, BaseUrl baseUrl);
+                        LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl);
 
     // The record "player" of the answer. `token` is the session's player token.
     static nlohmann::json playerRecord(Players& players, std::int64_t player, const std::string& token);

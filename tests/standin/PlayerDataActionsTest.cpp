@@ -1,11 +1,16 @@
 #include "AppSession.h"
 
+#include "realtime/protocol/PlayerToken.h"
 #include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -61,7 +66,9 @@ TEST_F(PlayerDataActionsTest, TheAnswerCarriesEveryMemberTheAppReadsFromTheRealS
     const json& player = datas["player"];
     EXPECT_EQ(player["id"], ana.id);
     EXPECT_EQ(player["pseudo"], "Ana");
-    EXPECT_EQ(player["token"], ana.token) << "the token the real-time lobby gets";
+    EXPECT_TRUE(realtime::PlayerToken::verify(realtime::PlayerToken::kLocalKey, player["token"].get<std::string>(),
+                                              std::time(nullptr)))
+        << "the token the real-time lobby gets";
     EXPECT_EQ(player["admin"], 0);
     EXPECT_TRUE(player["tutoriel"].is_null());
     EXPECT_EQ(player["networks"], (json{"zumrak"}));
@@ -161,7 +168,97 @@ TEST_F(PlayerDataActionsTest, AGuestWithoutANicknameGetsASuggestion) {
     EXPECT_TRUE(player.contains("tmpparrain"));
     EXPECT_EQ(player["networks"], (json{"mobile"}));
     EXPECT_EQ(player["platform"], "mobile");
-    EXPECT_EQ(player["token"], login["token"]);
+    EXPECT_TRUE(player["token"].is_string());
+}
+
+TEST_F(PlayerDataActionsTest, TheTokenClaimsTheRightsDeckAndEmotesThePlayerHasAtEachIntake) {
+    AppSession app(standin());
+    LoggedIn ana = logIn(app);
+    auto claimsOf = [](const json& token) {
+        auto claims = realtime::PlayerToken::verifyClaims(realtime::PlayerToken::kLocalKey, token.get<std::string>(),
+                                                          std::time(nullptr));
+        EXPECT_TRUE(claims);
+        return claims.value_or(realtime::PlayerToken::Claims{});
+    };
+    const json datas = app.call("Load_get_datas");
+    realtime::PlayerToken::Claims claims = claimsOf(datas["player"]["token"]);
+    EXPECT_EQ(claims.player, ana.id);
+    EXPECT_FALSE(claims.admin);
+    ASSERT_EQ(claims.cards.size(), 5u);
+    EXPECT_EQ(datas["cartes"][std::to_string(claims.cards[0])]["rang"]["slug"], "rang3") << "slot order";
+    for (std::int64_t card : claims.cards) {
+        EXPECT_EQ(datas["cartes_player"][std::to_string(card)]["active"], 1);
+    }
+    std::vector<int> owned;
+    for (const json& emote : datas["emotes"]) {
+        if (emote["owned"] == 1) {
+            owned.push_back(emote["id"].get<int>());
+        }
+    }
+    EXPECT_EQ(claims.emotes, owned);
+    EXPECT_EQ(claimsOf(json(ana.token)).cards, claims.cards) << "the login's token says the same";
+
+    change(ana.id, {{"admin", true}, {"items", {{"emote", {7}}}}});
+    const json again = app.call("Load_get_datas");
+    claims = claimsOf(again["player"]["token"]);
+    EXPECT_TRUE(claims.admin);
+    ASSERT_TRUE(claims.emotes);
+    EXPECT_NE(std::find(claims.emotes->begin(), claims.emotes->end(), 7), claims.emotes->end());
+    // The intake's token relogs a lost session as the login's does.
+    AppSession lost(standin());
+    EXPECT_EQ(lost.call("LoginGateway_relogFromToken", json::array({again["player"]["token"]}))["success"], true);
+}
+
+TEST_F(PlayerDataActionsTest, BalancesAndEnergyAreCheckedAndTheRefillSpendsPlixOnce) {
+    AppSession app(standin());
+    LoggedIn ana = logIn(app);
+    const json defines = app.call("Load_get_datas")["defines"];
+    const std::int64_t price = defines["COUT_ENERGIE_REFILL_PLIX"].get<std::int64_t>();
+    const std::int64_t period = 60 * defines["JOUEUR_ENERGIE_REFILL_TIME"].get<std::int64_t>();
+    const std::int64_t regen = std::time(nullptr) - period - 10;
+    change(ana.id, {{"coins", price + 3}, {"cash", 9}, {"energy", 1}, {"energy_max", 5}, {"energy_regen", regen}});
+
+    EXPECT_EQ(app.call("Player_cashCheck"), (json{{"cash", 9}, {"coins", price + 3}}));
+    EXPECT_EQ(app.call("Player_energyCheck"), (json{{"pe", 2}, {"pe_max", 5}, {"pe_regen", regen + period}}));
+
+    json bought = app.call("Player_energyAchat");
+    EXPECT_EQ(bought["success"], true);
+    EXPECT_EQ(bought["coins"], 3);
+    EXPECT_EQ(bought["energyInfos"]["pe"], 5);
+    EXPECT_EQ(app.call("Player_energyAchat")["error"]["key"], "_ENERGIE_PLEINE") << "a full energy is not sold";
+    EXPECT_EQ(app.call("Player_cashCheck")["coins"], 3);
+
+    change(ana.id, {{"energy", 0}});
+    EXPECT_EQ(app.call("Player_energyAchat"),
+              (json{{"success", false}, {"error", {{"type", "currency"}, {"currency", "coins"}}}}))
+        << "short of plix: the app offers the bank";
+    EXPECT_EQ(app.call("Player_cashCheck")["coins"], 3);
+
+    AppSession nobody(standin());
+    for (const char* action : {"Player_cashCheck", "Player_energyCheck", "Player_energyAchat"}) {
+        EXPECT_EQ(nobody.call(action)["session_lost"], true) << action;
+    }
+}
+
+TEST_F(PlayerDataActionsTest, RefillsAskedAtOnceSpendThePlixOnce) {
+    AppSession app(standin());
+    LoggedIn ana = logIn(app);
+    const std::int64_t price = app.call("Load_get_datas")["defines"]["COUT_ENERGIE_REFILL_PLIX"].get<std::int64_t>();
+    change(ana.id, {{"coins", price}, {"energy", 0}, {"energy_max", 5}});
+    std::vector<std::thread> buyers;
+    std::atomic<int> sold{0};
+    for (int i = 0; i < 8; ++i) {
+        buyers.emplace_back([&] {
+            if (app.call("Player_energyAchat").value("success", false)) {
+                ++sold;
+            }
+        });
+    }
+    for (std::thread& buyer : buyers) {
+        buyer.join();
+    }
+    EXPECT_EQ(sold, 1);
+    EXPECT_EQ(app.call("Player_cashCheck")["coins"], 0);
 }
 
 TEST_F(PlayerDataActionsTest, AfterLogoutTheSessionNoLongerLoadsThePlayer) {
