@@ -322,7 +322,7 @@ void LoginPage::sendLogin(const std::string& method, const std::vector<nlohmann:
 
 void LoginPage::onResultLogin(const nlohmann::json& answer) {
     framework::LogMgr::log("LoginPage - onResultLogin");
-    showStatus(framework::Translator::tr("_CONNEXION_OK1", "Vérifications des données de connexion*"));
+    loading(framework::Translator::tr("_CONNEXION_OK1", "Vérifications des données de connexion*"));
     sendLoginOK_ = true;
     stopTimers();
     if (!succeeded(answer)) {
@@ -348,7 +348,8 @@ std::string LoginPage::appNetwork(const std::string& network) {
 
 void LoginPage::onLogged() {
     framework::LogMgr::log("LoginPage - onLogged");
-    showStatus(framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
+    // Also over the menu when it came back meanwhile: the logo leads to it again.
+    loading(framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
     if (!logged_ && !blockAutologin_) {
         logged_ = true;
         if (Globals::app) {

@@ -157,6 +157,20 @@ TEST_F(PlayerInfosTest, TheAffordabilityTestComparesTheLiveBalance) {
     EXPECT_FALSE(player->checkCurrency("coins", 50));
 }
 
+TEST_F(PlayerInfosTest, WithoutThePanelArtTheBalancesStillHoldAndPricesAreStillChecked) {
+    app::Assets::resetForTesting();
+    app::PlayerInfos bare(std::make_shared<json>(json{{"cash", 50}, {"coins", 5}, {"xp", 10}}));
+    EXPECT_FALSE(bare.clip());
+    EXPECT_EQ(bare.nbCash(), 50);
+    EXPECT_TRUE(bare.checkCurrency("cash", 10));
+    EXPECT_FALSE(bare.checkCurrency("coins", 10));
+    bare.setNbCoins(12);
+    EXPECT_TRUE(bare.checkCurrency("coins", 10));
+    // No art, no countdown to show.
+    bare.setEnergyValues(energy(1, 5, kServerTime));
+    EXPECT_FALSE(bare.countdownRunning());
+}
+
 TEST_F(PlayerInfosTest, ExperienceShowsTheWayThroughTheLevelAsTextAndGauge) {
     struct Case {
         int xp, min, max;

@@ -242,6 +242,40 @@ TEST_F(Login, WithoutAnAnswerTheTimersTakeThePageBackToTheMenu) {
     EXPECT_TRUE(page()->blockAutologin());
 }
 
+TEST_F(Login, ALateAnswerOverTheMenuKeepsItsKeysButHandsOverOnlyAfterTheNextLogin) {
+    const std::int64_t id = loginAs({{"pseudo", "Late"}});
+    closeApp();
+    standin().setFault({{"path", "/gateway.php"},
+                        {"action", "LoginGateway_autologin"},
+                        {"kind", "delay"},
+                        {"delayMs", 1500},
+                        {"times", 1}});
+    launch();
+    ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
+    advance(13100);
+    ASSERT_TRUE(runtime->loop().runUntil([this] { return menuShown(); }, 10000));
+    const auto reportsBefore = requestsOf("Player_loglogin").size();
+    // The answer comes while the menu shows: stored and reported, but the game does not start.
+    ASSERT_TRUE(waitFor([this] { return page()->sendLoginOK(); }));
+    settle();
+    advance(500);
+    EXPECT_EQ(screenKey(), "loginpage");
+    EXPECT_FALSE(page()->menu());
+    EXPECT_EQ(page()->statusText(),
+              framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
+    EXPECT_EQ(requestsOf("Player_loglogin").size(), reportsBefore + 1);
+    EXPECT_EQ(requestsOf("Load_get_datas").size(), 1u); // the first start's only
+    EXPECT_EQ(stored("autoLog"), "mobile");
+
+    // The logo brings the menu back; the next login hands over.
+    click("loginpage/logo");
+    advance(1000);
+    openForm(false);
+    click("loginpage/formLogin/btnJouerMaintenant");
+    ASSERT_TRUE(waitForScreen("welcome"));
+    EXPECT_EQ(playerId(), id);
+}
+
 TEST_F(Login, AnAnswerToAnEarlierLoginCannotHandOverWithItsAccount) {
     // A slow guest login, then the player logs in with an own account from the menu before it answers.
     rememberGuest("slow-device");
@@ -272,6 +306,19 @@ TEST_F(Login, AnAnswerToAnEarlierLoginCannotHandOverWithItsAccount) {
     EXPECT_EQ(reports[0][1], "zumrak");
 }
 
+TEST_F(Login, AnAnswerThatIsJustTrueHandsOverAndStoresNoNetwork) {
+    standin().script("LoginGateway_login", true);
+    standin().script("Player_loglogin", json::object());
+    standin().script("Load_get_datas", {{"player", {{"id", 5}, {"pseudo", "Plain"}, {"tutoriel", nullptr}}}});
+    toMenu();
+    openForm(false);
+    type("loginpage/formLogin/login", "Plain");
+    pressEnter("loginpage/formLogin/login");
+    ASSERT_TRUE(waitForScreen("welcome"));
+    EXPECT_FALSE(stored("autoLog"));
+    EXPECT_FALSE(app->network());
+}
+
 TEST_F(Login, LogoutForgetsTheCredentialAndTheTokenAndShowsTheLoginPage) {
     makeAccount("Dave", "dave-pass");
     toMenu();
@@ -288,6 +335,7 @@ TEST_F(Login, LogoutForgetsTheCredentialAndTheTokenAndShowsTheLoginPage) {
         EXPECT_FALSE(stored(key)) << key;
     }
     EXPECT_TRUE(stored("uuid2"));
+    EXPECT_FALSE(app->playerPanel() && app->playerPanel()->parent());
     // The store's file stays the owner's alone.
     bool found = false;
     for (const auto& file : std::filesystem::directory_iterator(storage / "stores")) {
