@@ -9,6 +9,7 @@
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
+#include "app/gui/player/PlayerInfos.h"
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/core/LogMgr.h"
 #include "framework/data/DB.h"
@@ -383,7 +384,10 @@ void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
 
 void VandroMobile::onSuspend() {
     isSuspended_ = true;
-    // FIXME: the player's volumes go to 0 and the connectivity watch's pending report is dropped once both exist.
+    if (auto player = playerInfo()) {
+        player->soundMute();
+    }
+    // FIXME: the connectivity watch's pending report is dropped once the connection loss is handled.
     const std::string key = screenMgr()->currentKey();
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
         closeGame();
@@ -394,8 +398,13 @@ void VandroMobile::onSuspendEnd() {
     if (!isSuspended_) {
         return;
     }
-    // FIXME: the player's volumes, energy and balances are asked again once the player panel exists.
     isSuspended_ = false;
+    // What may have changed meanwhile: the volumes again, the energy and the balances from the server.
+    if (auto player = playerInfo()) {
+        player->soundChange();
+        player->onEnergyEndTime();
+        player->reloadCreditInfos();
+    }
 }
 
 void VandroMobile::onKeyUp(unsigned keyCode) {

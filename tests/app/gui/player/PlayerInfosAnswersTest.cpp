@@ -73,5 +73,20 @@ TEST_F(PlayerAnswers, TheRefillCountdownRunsOnTheClockAndAsksForTheEnergyAtItsEn
     EXPECT_EQ(requestsOf("Player_energyCheck").size(), 1u);
 }
 
+TEST_F(PlayerAnswers, BackFromTheBackgroundTheBalancesAndTheEnergyAreAskedAgain) {
+    const std::int64_t id = loginAs({{"cash", 10}, {"coins", 20}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    auto player = app->playerInfo();
+    app->onSuspend();
+    // Spent elsewhere meanwhile.
+    standin().control("POST", "/_control/players/" + std::to_string(id), {{"cash", 99}, {"coins", 1}});
+    app->onSuspendEnd();
+    settle();
+    EXPECT_EQ(requestsOf("Player_cashCheck").size(), 1u);
+    EXPECT_EQ(requestsOf("Player_energyCheck").size(), 1u);
+    EXPECT_EQ(player->nbCash(), 99);
+    EXPECT_EQ(player->nbCoins(), 1);
+}
+
 } // namespace
 } // namespace apptest
