@@ -161,7 +161,7 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      server_(serverLimits(options_)) {
+      cardStats_(database_, players_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -180,6 +180,8 @@ StandinServer::StandinServer(Options options)
     realtimeReports_ =
         std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
     realtimeReports_->install(gateway_);
+    cardStats_.install(gateway_, data_, sessions_);
+    control_.onReset([this] { cardStats_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -233,6 +235,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
