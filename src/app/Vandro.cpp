@@ -563,7 +563,8 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
         player->updateAmis(nullptr);
     }
 
-    // Sounds: the sound start-up of the run comes here (first intake); later intakes re-apply the volumes.
+    // Sounds. FIXME: the sound start-up of the run (the sound manager and its description, first intake only) is
+    // called here; a later intake re-applies the player's volumes and switches the music to the menu's loop.
     player->soundChange();
 
     const nlohmann::json daily = memberOf(answer, "daily");

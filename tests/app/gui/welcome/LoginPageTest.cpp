@@ -5,6 +5,7 @@
 #include "app/gui/common/CheckBox.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/core/LogMgr.h"
+#include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,22 @@ TEST_F(Login, TheFormsCheckTheirFieldsBeforeSendingAnything) {
     EXPECT_EQ(requestsOf("LoginGateway_login").size(), 2u);
     EXPECT_EQ(requestsOf("LoginGateway_login").back(), json::array({"Bob", "pw"}));
     EXPECT_TRUE(requestsOf("LoginGateway_inscription").empty());
+}
+
+TEST_F(Login, TheTermsLinkOpensTheServersAddressOnlyWhenItIsAWebAddress) {
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope scope{platform::Opener::provider(),
+                                                             std::static_pointer_cast<platform::Opener>(opener)};
+    standin().script("Load_getCGUUrl", {{"url", "https://terms.example/cgu"}});
+    standin().script("Load_getCGUUrl", {{"url", "file:///etc/passwd"}});
+    toMenu();
+    openForm(true);
+    click("loginpage/formInscription/voirCgu");
+    settle();
+    click("loginpage/formInscription/voirCgu");
+    settle();
+    EXPECT_EQ(requestsOf("Load_getCGUUrl").size(), 2u);
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://terms.example/cgu"});
 }
 
 TEST_F(Login, ARefusedSignUpShowsTheErrorAndAFreshSignUpForm) {
