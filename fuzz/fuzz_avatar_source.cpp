@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto slash = rest.find('/');
             const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
             if (!address.starts_with(root + "avatars/custom/") || name.find('/') != std::string_view::npos ||
-                name.find('?') != std::string_view::npos || name.find('#') != std::string_view::npos ||
-                name == "..") {
+                name.find('?') != std::string_view::npos || name.find('#') != std::string_view::npos || name == "..") {
                 std::abort();
             }
         } else {
