@@ -2,6 +2,7 @@
 
 #include "app/core/VandroGateway.h"
 #include "platform/core/Error.h"
+#include "platform/time/Loop.h"
 
 namespace app {
 
@@ -17,6 +18,26 @@ std::shared_ptr<VandroGateway> Globals::gateway;
 std::optional<std::string> Globals::playerToken;
 std::int64_t Globals::timeStampPhp = 0;
 double Globals::timeStampPhpAtMs = 0;
+
+namespace {
+
+double loopNow() {
+    auto* loop = platform::Loop::currentOrNull();
+    return loop ? loop->now() : 0;
+}
+
+} // namespace
+
+void Globals::setTimeStampPhp(std::int64_t seconds) {
+    timeStampPhp = seconds;
+    timeStampPhpAtMs = loopNow();
+}
+
+double Globals::estimatedServerTime() {
+    // From the server time's arrival, not from the app's start: a login an hour after start would otherwise put
+    // the estimate an hour ahead of the server.
+    return static_cast<double>(timeStampPhp) + (loopNow() - timeStampPhpAtMs) / 1000.0;
+}
 
 Globals::Globals() {
     throw platform::Error("Don't instanciate");

@@ -41,6 +41,10 @@ public:
     static std::int64_t timeStampPhp;
     // The loop's time (ms) when timeStampPhp came: the server's time now is estimated from both.
     static double timeStampPhpAtMs;
+    // Sets timeStampPhp, arrived now.
+    static void setTimeStampPhp(std::int64_t seconds);
+    // The server's time now, in Unix seconds: timeStampPhp plus what the clock counted since it arrived.
+    static double estimatedServerTime();
 
     // Back to the start values (tests build several applications in one process).
     static void resetForTesting();

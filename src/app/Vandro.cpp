@@ -15,18 +15,27 @@
 #include "app/core/TolmireVandroCache.h"
 #include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
+#include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/DefiNotice.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/tools/Maintenance.h"
+#include "app/tools/sound/MusicMgr.h"
+#include "app/tools/sound/SoundMgrEvent.h"
+#include "app/tools/sound/SoundMgrGetTimer.h"
+#include "app/tools/sound/WSoundGetTimer.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/cache/CacheURLBuilder.h"
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/mobile/RateBox.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -43,6 +52,7 @@
 #include "platform/net/URLRequestMethod.h"
 #include "platform/net/URLVariables.h"
 #include "platform/reflect/Reflection.h"
+#include "platform/services/Opener.h"
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
@@ -114,9 +124,13 @@ void Vandro::init(platform::Event* event) {
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {
+            // NOTE: the stage is not added to the keys: the device's web tracker finds its own.
+            // Only a record of keys sets the facade up.
+            auto facade = framework::Analytic::gI(answer);
+            facade->start_session();
             if (auto self = weak.lock()) {
-                // FIXME: the analytics facade takes these settings (with the stage) once it exists.
-                self->analyticsSettings_ = answer;
+                // The gateway reports the answers' analytics to the facade from now on.
+                self->connectServices();
             }
         });
     }
@@ -133,6 +147,10 @@ void Vandro::connectServices() {
         services.screenMgr = screenMgr_;
         services.popMessageMgr = PopMessageMgr::gI();
         services.maintenance = Maintenance::gI();
+        if (auto facade = framework::Analytic::gI(); facade->configured()) {
+            services.analytic = facade;
+        }
+        services.pushNotification = pushNotification();
         Globals::gateway->setServices(services);
     }
     Maintenance::Services maintenance;
@@ -235,7 +253,26 @@ void Vandro::onResultTick(const nlohmann::json& answer) {
             }
         }
     }
-    // FIXME: the administrator monitor's count of connected players comes with the monitor.
+    auto connectes = answer.find("connectes");
+    if (uiStats_ && uiStats_->stage() && connectes != answer.end() && connectes->is_number_integer()) {
+        const auto count = connectes->get<long long>();
+        monitorText(txtConnectes_, 60)->setText(std::to_string(count) + " CONNECTÉ" + (count > 1 ? "S" : ""));
+    }
+}
+
+std::shared_ptr<platform::TextField> Vandro::monitorText(std::shared_ptr<platform::TextField>& field, double dx) {
+    if (!field) {
+        field = std::make_shared<platform::TextField>();
+        field->setDefaultTextFormat(platform::TextFormat("_sans", 9, 0xFFFFFF));
+        field->setAutoSize(platform::TextFieldAutoSize::Left);
+        field->setSelectable(false);
+        field->setX(uiStats_->x() - dx);
+        field->setY(uiStats_->y());
+        if (auto* parent = uiStats_->parent()) {
+            parent->addChild(field);
+        }
+    }
+    return field;
 }
 
 void Vandro::tick_amis() {
@@ -271,6 +308,11 @@ void Vandro::onRequestResponseAmis() {
         amis->updateAmis(*answer);
     } else {
         updateAmis(*answer);
+    }
+    if (uiStats_ && uiStats_->stage()) {
+        auto* loop = platform::Loop::currentOrNull();
+        const double roundTrip = loop ? loop->now() - ping_ : 0;
+        monitorText(txtPing_, 120)->setText(std::to_string(static_cast<long long>(roundTrip)) + " PING");
     }
 }
 
@@ -391,9 +433,121 @@ void Vandro::askForCash() {
 void Vandro::showBanque(const std::string& /*message*/) {}
 
 void Vandro::updateAmis(const nlohmann::json& answer) {
-    // FIXME: the challenge notices are slid in once the friend rows exist; the panel shows the counts.
+    // The panel shows the counts of requests and connected friends.
     if (auto player = playerInfo()) {
         player->updateAmis(answer);
+    }
+    if (!hasAccess("amis") || !hasAccess("defis") || !answer.is_object()) {
+        return;
+    }
+    auto defis = answer.find("nouveauxDefis");
+    if (defis == answer.end() || !defis->is_array() || defis->empty()) {
+        return;
+    }
+    if (!contentNotifDefis_) {
+        contentNotifDefis_ = std::make_shared<ondrel::UIGroup>();
+        contentNotifDefis_->setName("contentNotifDefis");
+        auto* root = ondrel::Application::instance();
+        const auto bounds = root && root->boundsScaled() ? *root->boundsScaled() : platform::Rectangle{0, 0, 768, 1024};
+        contentNotifDefis_->setWidth(bounds.width);
+        contentNotifDefis_->setHeight(bounds.height);
+    }
+    if (!contentNotifDefis_->parent()) {
+        ondrel::LayerManager::addToLayer(contentNotifDefis_, LayerDef::LAYER_POPUP);
+    }
+    double i = 0;
+    for (const auto& defi : *defis) {
+        if (!defi.is_object()) {
+            continue;
+        }
+        nlohmann::json copy = defi;
+        const std::string pseudo =
+            defi.contains("pseudo") && defi["pseudo"].is_string() ? defi["pseudo"].get<std::string>() : std::string();
+        copy["pseudo"] = framework::Translator::tr("_DEFY_IN_GAME_AND_WAITING", "_DEFY_IN_GAME_AND_WAITING", pseudo);
+        auto notice = std::make_shared<DefiNotice>(copy);
+        notice->setHorizontalCenter(0);
+        notice->setY(-DefiNotice::kHeight);
+        contentNotifDefis_->addChild(notice);
+        platform::Tween::to(notice, kNoticeSlideS, {.properties = {{"y", i * DefiNotice::kHeight}}});
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        std::weak_ptr<platform::DisplayObject> shown = notice;
+        platform::Tween::delayedCall(notice, kNoticeShownS, [weak, shown] {
+            auto self = weak.lock();
+            auto row = shown.lock();
+            if (self && row) {
+                self->slideNoticeOut(row);
+            }
+        });
+        ++i;
+    }
+}
+
+void Vandro::slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& notice) {
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    std::weak_ptr<platform::DisplayObject> shown = notice;
+    platform::Tween::to(notice, kNoticeSlideS,
+                        {.properties = {{"y", -DefiNotice::kHeight}}, .onComplete = [weak, shown] {
+                             auto self = weak.lock();
+                             auto row = shown.lock();
+                             if (!self || !row || !self->contentNotifDefis_) {
+                                 return;
+                             }
+                             auto& box = self->contentNotifDefis_;
+                             if (row->parent() == box.get()) {
+                                 box->removeChild(row.get());
+                             }
+                             // The last notice gone takes its container away; the next challenge makes a new one.
+                             if (box->numChildren() == 0) {
+                                 if (box->parent()) {
+                                     ondrel::LayerManager::removeFromLayer(box.get(), LayerDef::LAYER_POPUP);
+                                 }
+                                 box.reset();
+                             }
+                         }});
+}
+
+void Vandro::startSounds() {
+    if (soundLoaded_) {
+        if (playerInfo_) {
+            playerInfo_->soundChange();
+        }
+        MusicMgr::getInstance().switchToLoop(MUSIC_MENU);
+        return;
+    }
+    // The first load still runs: its end applies the volumes and the music.
+    if (soundManager_) {
+        return;
+    }
+    soundManager_ = std::make_shared<SoundMgrGetTimer>();
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    soundManager_->init([weak] {
+        if (auto self = weak.lock()) {
+            self->onSoundLoaded();
+        }
+    });
+}
+
+void Vandro::onSoundLoaded() {
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    soundManager_->addEventListener(SoundMgrEvent::COMPLETE, [weak](platform::Event&) {
+        if (auto self = weak.lock()) {
+            self->onSoundSwfLoaded();
+        }
+    });
+    soundManager_->addSoundFiles({"main"});
+}
+
+void Vandro::onSoundSwfLoaded() {
+    if (soundLoaded_) {
+        return;
+    }
+    soundLoaded_ = true;
+    if (playerInfo_) {
+        playerInfo_->soundChange();
+    }
+    MusicMgr::getInstance().switchToLoop(MUSIC_MENU);
+    if (auto sound = soundManager_->getSoundById("_volets_up_down")) {
+        sound->play(0, 1);
     }
 }
 
@@ -445,7 +599,60 @@ void Vandro::initNext(platform::Event* /*event*/) {
             }
         });
     }
-    // FIXME: the rating prompt is counted here once the platform's rating service exists.
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    framework::RateBox::init(framework::ConfigXMLManager::getOption("appstore-app-id"),
+                             framework::ConfigXMLManager::getOption("googleplaystore-app-id"), kRateLaunchStep, [weak] {
+                                 if (auto self = weak.lock()) {
+                                     self->showRater();
+                                 }
+                             });
+}
+
+void Vandro::showRater() {
+    auto popups = PopMessageMgr::gI();
+    // NOTE: the prompt's answers are given as its buttons; its content is the title, as any text popup's.
+    popups->registerPopMessageHandler("rater", std::make_shared<SimpleTextDialog>());
+    auto* root = ondrel::Application::instance();
+    const double height = root && root->boundsScaled() ? root->boundsScaled()->height : 1024;
+    auto close = [] { PopMessageMgr::gI()->closeCurrentPopup(); };
+    std::vector<IPopMessageMgr::Button> buttons{
+        {framework::Translator::tr("_RATEBOX_NOTER", "Noter l'application"),
+         [close] {
+             framework::RateBox::openRatePage();
+             close();
+         }},
+        {framework::Translator::tr("_RATEBOX_ECRIRE", "Nous écrire"),
+         [close] {
+             framework::RateBox::neverRemind();
+             const std::string address = framework::ConfigXMLManager::getOption("raterEmailAddress");
+             if (!address.empty()) {
+                 platform::Opener::current()->open("mailto:" + address);
+             }
+             close();
+         }},
+        {framework::Translator::tr("_RATEBOX_JAMAIS", "Ne plus demander"), [close] {
+             framework::RateBox::neverRemind();
+             close();
+         }}};
+    popups->showCustomMessage("rater", framework::Translator::tr("_RATEBOX_TITRE"), {}, std::move(buttons),
+                              {{"popupHeight", 0.6 * height}});
+}
+
+void Vandro::loadLang(bool isInit) {
+    platform::URLRequest request(Globals::urlrootI18n + "toXML.php");
+    platform::URLVariables variables;
+    variables.set("lang", lang_.value_or(""));
+    request.data = variables;
+    if (isInit) {
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        framework::Translator::registerCompleteCallback([weak](platform::Event&) {
+            if (auto self = weak.lock()) {
+                self->initNext();
+            }
+        });
+    }
+    framework::Translator::retry();
+    framework::Translator::loadTranslationFile(request);
 }
 
 namespace {
@@ -474,10 +681,7 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
     ServerDefMgr::setDefines(memberOf(answer, "defines"));
     const nlohmann::json time = memberOf(answer, "time");
     if (time.is_number()) {
-        Globals::timeStampPhp = static_cast<std::int64_t>(time.get<double>());
-        if (auto* loop = platform::Loop::currentOrNull()) {
-            Globals::timeStampPhpAtMs = loop->now();
-        }
+        Globals::setTimeStampPhp(static_cast<std::int64_t>(time.get<double>()));
     }
     const nlohmann::json playerRecord = memberOf(answer, "player");
     const nlohmann::json token = memberOf(playerRecord, "token");
@@ -525,7 +729,7 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
                                        orNull(nullWhenMissing(playerRecord, "tmpparrain")));
         return;
     }
-    // FIXME: the analytics facade takes the player's id ({jid}) once it exists.
+    framework::Analytic::gI()->setUserInfo({{"jid", memberOf(playerRecord, "id")}});
     player->setHorizontalCenter(0);
     player->setY(-500);
     setPlayerPanel(player);
@@ -563,12 +767,13 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
         player->updateAmis(nullptr);
     }
 
-    // Sounds. FIXME: the sound start-up of the run (the sound manager and its description, first intake only) is
-    // called here; a later intake re-applies the player's volumes and switches the music to the menu's loop.
-    player->soundChange();
+    // Sounds: the first intake of the run loads them; later intakes re-apply the volumes and the menu music.
+    startSounds();
 
     const nlohmann::json daily = memberOf(answer, "daily");
-    // FIXME: "daily"."next_check" goes to the daily bonus once it exists.
+    if (truthy(daily) && truthy(memberOf(daily, "next_check"))) {
+        DailyBonus::takeNextCheck(daily);
+    }
     std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
     std::weak_ptr<PlayerInfos> panel = player;
     platform::Tween::to(
@@ -666,7 +871,20 @@ void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object)
 } // namespace
 
 void Vandro::endGameForMaintenance() {
-    // FIXME: the real-time client is disconnected and the challenge notices removed once they exist.
+    // FIXME: the real-time client is disconnected here once the duel client exists.
+    // The notices go at once; the empty container is kept and comes back with the next challenge.
+    if (contentNotifDefis_) {
+        platform::Tween::killTweensOf(contentNotifDefis_);
+        for (int i = 0; i < contentNotifDefis_->numChildren(); ++i) {
+            auto row = contentNotifDefis_->getChildAt(i);
+            platform::Tween::killTweensOf(row);
+            platform::Tween::killDelayedCallsTo(row);
+        }
+        contentNotifDefis_->removeChildren();
+        if (contentNotifDefis_->parent()) {
+            ondrel::LayerManager::removeFromLayer(contentNotifDefis_.get(), LayerDef::LAYER_POPUP);
+        }
+    }
     // Only the duel's own animations end: a global stop would also cut the menus' and popups' tweens short.
     const std::string key = screenMgr_->currentKey();
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
@@ -745,6 +963,8 @@ void Vandro::publishFB(const std::string& /*sujet*/, const std::string& /*messag
         return;
     }
 }
+
+void Vandro::showInterstitial(const std::string& /*type*/, std::function<void()> /*callback*/) {}
 
 void Vandro::adminMessageReceived(const std::string& message) {
     PopMessageMgr::gI()->showAlertMessage(message);

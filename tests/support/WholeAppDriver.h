@@ -23,13 +23,17 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
+#include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "framework/tools/system/InternetChecker.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/UIElement.h"
 #include "platform/core/Settings.h"
@@ -38,6 +42,8 @@
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/RecordingAdService.h"
+#include "platform/services/RecordingAnalyticsService.h"
 #include "platform/storage/SharedObjectRegistry.h"
 #include "platform/text/TextField.h"
 #include "platform/time/FakeClock.h"
@@ -72,6 +78,13 @@ public:
     void setCoins(const nlohmann::json&) override {}
     void setEnergyValues(const nlohmann::json&) override {}
     void setXpValues(const nlohmann::json&) override {}
+    void soundChange() override { trace += "soundChange "; }
+    void soundMute() override { trace += "soundMute "; }
+    void onEnergyEndTime() override { trace += "onEnergyEndTime "; }
+    void reloadCreditInfos() override { trace += "reloadCreditInfos "; }
+
+    // What the shell asked of the record, in order.
+    std::string trace;
 
 private:
     bool admin_;
@@ -113,6 +126,10 @@ protected:
         ondrel::UISymbolicText::resetForTesting();
         framework::Translator::resetForTesting();
         app::Globals::resetForTesting();
+        app::DailyBonus::resetForTesting();
+        app::PushNotification::resetForTesting();
+        framework::Analytic::resetForTesting();
+        framework::InternetChecker::resetForTesting();
         framework::DeviceInfo::resetForTesting();
         platform::DeviceProfile::reload();
         platform::SharedObjectRegistry::resetForTesting();
@@ -408,6 +425,16 @@ protected:
     std::shared_ptr<app::DozuzeZOMobile> app;
     std::filesystem::path storage;
     int devices_ = 0;
+    // The device's analytics and ad packages, recording what the app reports.
+    std::shared_ptr<platform::RecordingAnalyticsService> analytics =
+        std::make_shared<platform::RecordingAnalyticsService>();
+    std::shared_ptr<platform::RecordingAdService> ads = std::make_shared<platform::RecordingAdService>();
+
+private:
+    platform::ServiceProvider<platform::AnalyticsService>::Scope analyticsScope_{
+        platform::AnalyticsService::provider(), std::static_pointer_cast<platform::AnalyticsService>(analytics)};
+    platform::ServiceProvider<platform::AdService>::Scope adsScope_{platform::AdService::provider(),
+                                                                    std::static_pointer_cast<platform::AdService>(ads)};
 };
 
 } // namespace testsupport

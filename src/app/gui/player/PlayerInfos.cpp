@@ -433,7 +433,7 @@ std::string PlayerInfos::countdownText() const {
     return shown && shown->text() ? *shown->text() : std::string();
 }
 
-void PlayerInfos::onEnergyEndTime(bool /*ignored*/) {
+void PlayerInfos::onEnergyEndTime() {
     if (released_ || !Globals::gateway) {
         return;
     }

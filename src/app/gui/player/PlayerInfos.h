@@ -73,7 +73,7 @@ public:
     void setCoins(const nlohmann::json& value) override;
     // A record with "cash" and "coins": both counters at once.
     void onCashCheck(const nlohmann::json& balances) override;
-    void reloadCreditInfos();
+    void reloadCreditInfos() override;
 
     // Where a fly-in badge starts: a display object (its centre), a point of the panel, or nowhere.
     using Source = std::variant<std::monostate, std::shared_ptr<platform::DisplayObject>, platform::Point>;
@@ -90,12 +90,12 @@ public:
     void setXpValues(const nlohmann::json& xp) override;
     void setEnergyValues(const nlohmann::json& energy) override;
     // The countdown's end: asks the server for the energy record.
-    void onEnergyEndTime(bool ignored = false);
+    void onEnergyEndTime() override;
     // The panel's refill button: the price check, a confirmation, then the purchase.
     void onClickRefill();
 
-    void soundChange();
-    void soundMute();
+    void soundChange() override;
+    void soundMute() override;
     void changeAvatar(const std::string& source);
 
     // FIXME: the friends badge of the panel shows the poll's counts once the panel's menu is built.
