@@ -45,6 +45,18 @@ protected:
         }));
         advance(300);
     }
+    // Started with the guest login of the store answered only after delayMs of real time, and past the no-answer
+    // timers (10 s and 3 s of the fake clock): the menu is coming back while the answer is on its way.
+    void startWithASlowGuestLogin(int delayMs) {
+        standin().setFault({{"path", "/gateway.php"},
+                            {"action", "LoginGateway_autologin"},
+                            {"kind", "delay"},
+                            {"delayMs", delayMs},
+                            {"times", 1}});
+        launch();
+        ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
+        advance(13100);
+    }
     static std::optional<std::string> stored(const char* key) { return app::TolmireVandroCache().text(key); }
     json makePlayer(const json& state) const { return standin().control("POST", "/_control/players", state); }
     // A player with a nickname, done with the tutorial, who can log in with a password.
@@ -262,14 +274,7 @@ TEST_F(Login, WithoutAnAnswerTheTimersTakeThePageBackToTheMenu) {
 TEST_F(Login, ALateAnswerOverTheMenuKeepsItsKeysButHandsOverOnlyAfterTheNextLogin) {
     const std::int64_t id = loginAs({{"pseudo", "Late"}});
     closeApp();
-    standin().setFault({{"path", "/gateway.php"},
-                        {"action", "LoginGateway_autologin"},
-                        {"kind", "delay"},
-                        {"delayMs", 1500},
-                        {"times", 1}});
-    launch();
-    ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
-    advance(13100);
+    ASSERT_NO_FATAL_FAILURE(startWithASlowGuestLogin(1500));
     ASSERT_TRUE(runtime->loop().runUntil([this] { return menuShown(); }, 10000));
     const auto reportsBefore = requestsOf("Player_loglogin").size();
     // The answer comes while the menu shows: stored and reported, but the game does not start.
@@ -297,14 +302,7 @@ TEST_F(Login, AnAnswerToAnEarlierLoginCannotHandOverWithItsAccount) {
     // A slow guest login, then the player logs in with an own account from the menu before it answers.
     rememberGuest("slow-device");
     makeAccount("Carol", "carol-pass");
-    standin().setFault({{"path", "/gateway.php"},
-                        {"action", "LoginGateway_autologin"},
-                        {"kind", "delay"},
-                        {"delayMs", 5000},
-                        {"times", 1}});
-    launch();
-    ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
-    advance(13100);
+    ASSERT_NO_FATAL_FAILURE(startWithASlowGuestLogin(5000));
     // No settling from here on: the guest login is still on its way.
     ASSERT_TRUE(runtime->loop().runUntil([this] { return menuShown(); }, 10000));
     advance(1000);
