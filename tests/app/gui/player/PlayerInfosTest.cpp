@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/ShellFixture.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/gui/common/Avatar.h"
 #include "app/gui/common/SlotCash.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/display/MovieClip.h"
@@ -93,6 +94,17 @@ TEST_F(PlayerInfosTest, TheRecordIsKeptAsItCameAndTheLiveValuesSeedFromItOnce) {
     player->setNbCash(99);
     EXPECT_EQ(player->get("cash"), 12.9);
     EXPECT_EQ(text("txt_crystaux/txt"), "99");
+}
+
+TEST_F(PlayerInfosTest, AChangedAvatarIsWrittenInTheRecordAndShownByThePanel) {
+    app::Globals::urlroot = "http://127.0.0.1:1/";
+    make({{"avatar", nullptr}});
+    ASSERT_TRUE(player->avatar());
+    EXPECT_EQ(player->avatar()->requested(), "");
+    player->changeAvatar("avatar://custom/Zoe.png");
+    EXPECT_EQ(player->get("avatar"), "avatar://custom/Zoe.png");
+    EXPECT_EQ(player->avatar()->requested(), "http://127.0.0.1:1/avatars/custom/z/Zoe.png");
+    EXPECT_TRUE(player->avatar()->defaultAvatar()->visible());
 }
 
 TEST_F(PlayerInfosTest, AnAdministratorIsOneByLooseComparison) {
