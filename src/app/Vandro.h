@@ -263,7 +263,6 @@ private:
     std::optional<std::string> network_;
     nlohmann::json loadingImgUrl_;
     std::shared_ptr<platform::DisplayObject> uiStats_;
-    std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;
     std::shared_ptr<platform::Timer> tickAmisTimer_;
     std::shared_ptr<platform::URLLoader> loaderAmis_;
