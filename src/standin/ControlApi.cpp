@@ -220,6 +220,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     faults_.clear();
                     scripts_.clear();
                     data_.resetAll();
+                    for (const auto& hook : resetHooks_) {
+                        hook();
+                    }
                     return nlohmann::json{{"ok", true}};
                 }));
 

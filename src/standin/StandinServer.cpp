@@ -1,6 +1,7 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
+#include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
@@ -147,7 +148,7 @@ BoundedServer::Limits StandinServer::serverLimits(const Options& options) {
 StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
       sessions_(database_, options_.sessionIdleSeconds), data_(database_), log_(5000, options_.logBytes),
-      gateway_(sessions_, scripts_), friends_(sessions_),
+      gateway_(sessions_, scripts_), friendsStore_(database_), friends_(sessions_, friendsStore_),
       content_(std::make_shared<const GameContent>(
           GameContent::read(options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
                                                         : options_.contentDir))),
@@ -160,6 +161,8 @@ StandinServer::StandinServer(Options options)
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    FriendsActions::install(gateway_, sessions_, friendsStore_);
+    control_.addResetHook([this] { friendsStore_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -215,6 +218,7 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
+    FriendsActions::registerControl(server_, friendsStore_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

@@ -6,6 +6,7 @@
 #include "standin/Database.h"
 #include "standin/FaultTable.h"
 #include "standin/FriendsPoll.h"
+#include "standin/FriendsStore.h"
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
@@ -113,6 +114,7 @@ private:
     FaultTable faults_;
     ScriptTable scripts_;
     Gateway gateway_;
+    FriendsStore friendsStore_;
     FriendsPoll friends_;
     std::shared_ptr<const GameContent> content_;
     StaticFiles staticFiles_;

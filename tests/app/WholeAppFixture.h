@@ -9,6 +9,7 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/gui/amis/Amis.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/tools/Maintenance.h"
@@ -59,6 +60,16 @@ class WholeApp : public testsupport::StandinSuite {
 protected:
     void SetUp() override {
         StandinSuiteOver::SetUp();
+        startRuntime();
+    }
+
+    void TearDown() override {
+        stopApp();
+        StandinSuiteOver::TearDown();
+    }
+
+    // A fresh runtime and storage for the next app, the stand-in as it is.
+    void startRuntime() {
         char pattern[] = "/tmp/doz-startup-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         storage = pattern;
@@ -75,7 +86,8 @@ protected:
         runtime->stage().setColor(0x1B2A49);
     }
 
-    void TearDown() override {
+    // The app, its runtime, its storage and every process-wide state of the app gone; the stand-in keeps its state.
+    void stopApp() {
         platform::Tween::killAll();
         if (app) {
             runtime->stage().removeChild(app.get());
@@ -83,6 +95,7 @@ protected:
         }
         runtime.reset();
         app::PopMessageMgr::resetForTesting();
+        app::Amis::resetForTesting();
         app::Maintenance::resetForTesting();
         app::Assets::resetForTesting();
         app::UiBitmapDatas::resetForTesting();
@@ -96,7 +109,6 @@ protected:
         settings.erase("config.gatewayURLRoot");
         std::error_code ec;
         std::filesystem::remove_all(storage, ec);
-        StandinSuiteOver::TearDown();
     }
 
     static void useLanguage(const std::string& code) {

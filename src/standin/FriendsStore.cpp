@@ -1,0 +1,293 @@
+#include "standin/FriendsStore.h"
+
+#include "platform/core/JsonText.h"
+
+#include <chrono>
+
+namespace standin {
+namespace {
+
+using json = nlohmann::json;
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The text as a LIKE pattern that matches only itself at the start of a nickname.
+std::string prefixPattern(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+} // namespace
+
+FriendsStore::FriendsStore(Database& db) : db_(db) {
+    db_.execScript(R"sql(
+        CREATE TABLE IF NOT EXISTS friend_profiles (
+            player INTEGER PRIMARY KEY,
+            pseudo TEXT NOT NULL,
+            niveau INTEGER NOT NULL,
+            avatar TEXT NOT NULL,
+            avatar_portail TEXT NOT NULL,
+            portail TEXT NOT NULL,
+            stats TEXT NOT NULL
+        );
+        CREATE INDEX IF NOT EXISTS friend_profiles_pseudo ON friend_profiles (pseudo COLLATE NOCASE);
+        CREATE TABLE IF NOT EXISTS friendships (
+            player INTEGER NOT NULL,
+            friend INTEGER NOT NULL,
+            since INTEGER NOT NULL,
+            PRIMARY KEY (player, friend)
+        );
+        CREATE TABLE IF NOT EXISTS friend_requests (
+            sender INTEGER NOT NULL,
+            receiver INTEGER NOT NULL,
+            sent INTEGER NOT NULL,
+            PRIMARY KEY (sender, receiver)
+        );
+        CREATE INDEX IF NOT EXISTS friend_requests_receiver ON friend_requests (receiver);
+        CREATE TABLE IF NOT EXISTS friends_online (
+            player INTEGER PRIMARY KEY,
+            sfs_id INTEGER
+        );
+        CREATE TABLE IF NOT EXISTS challenges (
+            id INTEGER PRIMARY KEY AUTOINCREMENT,
+            challenger INTEGER NOT NULL,
+            challenged INTEGER NOT NULL,
+            state TEXT NOT NULL,
+            created INTEGER NOT NULL
+        );
+        CREATE INDEX IF NOT EXISTS challenges_challenged ON challenges (challenged, state);
+        CREATE INDEX IF NOT EXISTS challenges_challenger ON challenges (challenger, state);
+    )sql");
+}
+
+void FriendsStore::putProfile(const Profile& p) {
+    db_.run("INSERT INTO friend_profiles (player, pseudo, niveau, avatar, avatar_portail, portail, stats) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player) DO UPDATE SET pseudo = excluded.pseudo, "
+            "niveau = excluded.niveau, avatar = excluded.avatar, avatar_portail = excluded.avatar_portail, "
+            "portail = excluded.portail, stats = excluded.stats",
+            {p.id, p.pseudo, p.niveau, p.avatar, p.avatarPortail, p.portail, platform::JsonText::encode(p.stats)});
+}
+
+namespace {
+
+FriendsStore::Profile profileOf(const Database::Row& row) {
+    FriendsStore::Profile p;
+    p.id = Database::integer(row[0]);
+    p.pseudo = Database::text(row[1]);
+    p.niveau = Database::integer(row[2]);
+    p.avatar = Database::text(row[3]);
+    p.avatarPortail = Database::text(row[4]);
+    p.portail = Database::text(row[5]);
+    p.stats = platform::JsonText::tryDecode(Database::text(row[6])).value_or(json::object());
+    return p;
+}
+
+constexpr const char* kProfileColumns = "player, pseudo, niveau, avatar, avatar_portail, portail, stats";
+
+} // namespace
+
+std::optional<FriendsStore::Profile> FriendsStore::profile(std::int64_t player) {
+    auto rows = db_.query(std::string("SELECT ") + kProfileColumns + " FROM friend_profiles WHERE player = ?",
+                          {player});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return profileOf(rows.front());
+}
+
+std::vector<FriendsStore::Profile> FriendsStore::findByPseudo(const std::string& text, std::int64_t asker,
+                                                              std::int64_t limit) {
+    std::vector<Profile> found;
+    for (const auto& row : db_.query(std::string("SELECT ") + kProfileColumns +
+                                         " FROM friend_profiles WHERE pseudo LIKE ? ESCAPE '\\' AND player <> ? "
+                                         "ORDER BY pseudo COLLATE NOCASE, player LIMIT ?",
+                                     {prefixPattern(text), asker, limit})) {
+        found.push_back(profileOf(row));
+    }
+    return found;
+}
+
+bool FriendsStore::areFriends(std::int64_t a, std::int64_t b) {
+    return !db_.query("SELECT 1 FROM friendships WHERE player = ? AND friend = ?", {a, b}).empty();
+}
+
+void FriendsStore::befriend(std::int64_t a, std::int64_t b) {
+    db_.transaction([&] {
+        const std::int64_t now = nowSeconds();
+        db_.run("INSERT OR IGNORE INTO friendships (player, friend, since) VALUES (?, ?, ?)", {a, b, now});
+        db_.run("INSERT OR IGNORE INTO friendships (player, friend, since) VALUES (?, ?, ?)", {b, a, now});
+        db_.run("DELETE FROM friend_requests WHERE (sender = ? AND receiver = ?) OR (sender = ? AND receiver = ?)",
+                {a, b, b, a});
+    });
+}
+
+bool FriendsStore::unfriend(std::int64_t a, std::int64_t b) {
+    bool were = false;
+    db_.transaction([&] {
+        were = db_.run("DELETE FROM friendships WHERE (player = ? AND friend = ?) OR (player = ? AND friend = ?)",
+                       {a, b, b, a}) > 0;
+        db_.run("UPDATE challenges SET state = 'withdrawn' WHERE state IN ('open', 'accepted') AND "
+                "((challenger = ? AND challenged = ?) OR (challenger = ? AND challenged = ?))",
+                {a, b, b, a});
+    });
+    return were;
+}
+
+FriendsStore::RequestResult FriendsStore::request(std::int64_t sender, std::int64_t receiver) {
+    if (sender == receiver || !profile(receiver)) {
+        return RequestResult::Refused;
+    }
+    if (areFriends(sender, receiver)) {
+        return RequestResult::AlreadyFriends;
+    }
+    if (!db_.query("SELECT 1 FROM friend_requests WHERE sender = ? AND receiver = ?", {receiver, sender}).empty()) {
+        befriend(sender, receiver);
+        return RequestResult::BecameFriends;
+    }
+    const std::int64_t added = db_.run(
+        "INSERT OR IGNORE INTO friend_requests (sender, receiver, sent) VALUES (?, ?, ?)", {sender, receiver, nowSeconds()});
+    return added > 0 ? RequestResult::Sent : RequestResult::AlreadySent;
+}
+
+bool FriendsStore::acceptRequest(std::int64_t sender, std::int64_t receiver) {
+    if (db_.query("SELECT 1 FROM friend_requests WHERE sender = ? AND receiver = ?", {sender, receiver}).empty()) {
+        return false;
+    }
+    befriend(sender, receiver);
+    return true;
+}
+
+bool FriendsStore::refuseRequest(std::int64_t sender, std::int64_t receiver) {
+    return db_.run("DELETE FROM friend_requests WHERE sender = ? AND receiver = ?", {sender, receiver}) > 0;
+}
+
+void FriendsStore::setOnline(std::int64_t player, bool online, std::optional<std::int64_t> sfsId) {
+    if (!online) {
+        db_.run("DELETE FROM friends_online WHERE player = ?", {player});
+        return;
+    }
+    Database::Value sfs = nullptr;
+    if (sfsId) {
+        sfs = *sfsId;
+    }
+    db_.run("INSERT INTO friends_online (player, sfs_id) VALUES (?, ?) "
+            "ON CONFLICT (player) DO UPDATE SET sfs_id = excluded.sfs_id",
+            {player, sfs});
+}
+
+bool FriendsStore::isOnline(std::int64_t player) {
+    return !db_.query("SELECT 1 FROM friends_online WHERE player = ?", {player}).empty();
+}
+
+std::int64_t FriendsStore::launchChallenge(std::int64_t challenger, std::int64_t challenged) {
+    std::int64_t id = 0;
+    db_.transaction([&] {
+        db_.run("UPDATE challenges SET state = 'withdrawn' WHERE challenger = ? AND state IN ('open', 'accepted')",
+                {challenger});
+        db_.run("INSERT INTO challenges (challenger, challenged, state, created) VALUES (?, ?, 'open', ?)",
+                {challenger, challenged, nowSeconds()});
+        id = Database::integer(db_.query("SELECT last_insert_rowid()").front()[0]);
+    });
+    return id;
+}
+
+std::optional<std::int64_t> FriendsStore::acceptChallenge(std::int64_t challenger, std::int64_t challenged) {
+    std::optional<std::int64_t> id;
+    db_.transaction([&] {
+        auto rows = db_.query("SELECT id FROM challenges WHERE challenger = ? AND challenged = ? AND state = 'open' "
+                              "ORDER BY id DESC LIMIT 1",
+                              {challenger, challenged});
+        if (!rows.empty()) {
+            id = Database::integer(rows.front()[0]);
+            db_.run("UPDATE challenges SET state = 'accepted' WHERE id = ?", {*id});
+        }
+    });
+    return id;
+}
+
+bool FriendsStore::refuseChallenge(std::int64_t challenger, std::int64_t challenged) {
+    return db_.run("UPDATE challenges SET state = 'refused' WHERE challenger = ? AND challenged = ? AND state = 'open'",
+                   {challenger, challenged}) > 0;
+}
+
+std::int64_t FriendsStore::refuseAllChallenges(std::int64_t challenged) {
+    return db_.run("UPDATE challenges SET state = 'refused' WHERE challenged = ? AND state = 'open'", {challenged});
+}
+
+void FriendsStore::endChallenge(std::int64_t id) {
+    db_.run("UPDATE challenges SET state = 'ended' WHERE id = ? AND state IN ('open', 'accepted')", {id});
+}
+
+json FriendsStore::rowOf(const Profile& p) {
+    json row = {{"id", p.id},           {"pseudo", p.pseudo},   {"niveau", p.niveau},  {"avatar", p.avatar},
+                {"avatarPortail", p.avatarPortail}, {"portail", p.portail}, {"connecte", 0}, {"sfsID", nullptr},
+                {"defi", 0},            {"demande", 0},         {"reception", 0}};
+    auto online = db_.query("SELECT sfs_id FROM friends_online WHERE player = ?", {p.id});
+    if (!online.empty()) {
+        row["connecte"] = 1;
+        if (!std::holds_alternative<std::nullptr_t>(online.front()[0])) {
+            row["sfsID"] = Database::integer(online.front()[0]);
+        }
+    }
+    return row;
+}
+
+json FriendsStore::pollFor(std::int64_t player) {
+    json amis = json::array();
+    auto profileOrBare = [this](std::int64_t id) {
+        Profile p = profile(id).value_or(Profile{});
+        p.id = id;
+        return p;
+    };
+    for (const auto& r : db_.query("SELECT friend FROM friendships WHERE player = ? ORDER BY since, friend", {player})) {
+        const std::int64_t id = Database::integer(r[0]);
+        json row = rowOf(profileOrBare(id));
+        row["defi"] = db_.query("SELECT 1 FROM challenges WHERE challenger = ? AND challenged = ? AND state = 'open'",
+                                {id, player})
+                              .empty()
+                          ? 0
+                          : 1;
+        row["stats"] = 1;
+        amis.push_back(std::move(row));
+    }
+    for (const auto& r : db_.query("SELECT receiver FROM friend_requests WHERE sender = ? ORDER BY sent, receiver",
+                                   {player})) {
+        json row = rowOf(profileOrBare(Database::integer(r[0])));
+        row["demande"] = 1;
+        amis.push_back(std::move(row));
+    }
+    for (const auto& r : db_.query("SELECT sender FROM friend_requests WHERE receiver = ? ORDER BY sent, sender",
+                                   {player})) {
+        json row = rowOf(profileOrBare(Database::integer(r[0])));
+        row["reception"] = 1;
+        amis.push_back(std::move(row));
+    }
+    std::int64_t idDefi = 0;
+    auto open = db_.query("SELECT id FROM challenges WHERE challenger = ? AND state IN ('open', 'accepted') "
+                          "ORDER BY id DESC LIMIT 1",
+                          {player});
+    if (!open.empty()) {
+        idDefi = Database::integer(open.front()[0]);
+    }
+    auto latest = db_.query("SELECT state FROM challenges WHERE challenger = ? ORDER BY id DESC LIMIT 1", {player});
+    const int refus = !latest.empty() && Database::text(latest.front()[0]) == "refused" ? 1 : 0;
+    return {{"amis", amis}, {"idDefi", idDefi}, {"refus", refus}};
+}
+
+void FriendsStore::clear() {
+    db_.transaction([&] {
+        db_.execScript("DELETE FROM friend_profiles; DELETE FROM friendships; DELETE FROM friend_requests; "
+                       "DELETE FROM friends_online; DELETE FROM challenges;");
+    });
+}
+
+} // namespace standin

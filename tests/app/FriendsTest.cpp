@@ -1,0 +1,404 @@
+#include "app/WholeAppFixture.h"
+#include "app/core/VandroGateway.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/amis/Defis.h"
+#include "app/gui/amis/Invitations.h"
+#include "app/gui/amis/RdrAmiDefiList.h"
+#include "app/gui/amis/RdrAmiInvitationList.h"
+#include "app/gui/amis/RdrAmiList.h"
+#include "app/gui/amis/RdrPseudoList.h"
+#include "app/gui/amis/StatsAmi.h"
+#include "app/gui/common/BtnSmall.h"
+#include "app/gui/common/InputTxtCustom.h"
+#include "ondrel/containers/UIListRenderer.h"
+#include "platform/events/KeyboardEvent.h"
+#include "platform/text/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kAlice = 1;
+constexpr int kBob = 2;
+
+// The whole app as one player or the other, one at a time, against one stand-in that keeps their friendships:
+// Alice (1), Bob (2) and Bobette (3).
+class FriendsApp : public apptest::WholeApp {
+protected:
+    void SetUp() override {
+        WholeApp::SetUp();
+        standin().control("POST", "friends/players", {{"id", kAlice}, {"pseudo", "Alice"}, {"niveau", 12}});
+        standin().control("POST", "friends/players",
+                          {{"id", kBob},
+                           {"pseudo", "Bob"},
+                           {"niveau", 7},
+                           {"stats", {{"nbParties", 10}, {"nbVictoires", 7}, {"nbDefaites", 3}, {"serie", -3}}}});
+        standin().control("POST", "friends/players", {{"id", 3}, {"pseudo", "Bobette"}});
+    }
+
+    // The app as that player: started, logged in through the stand-in, its polls running.
+    void runAs(int player) {
+        if (app) {
+            stopApp();
+            startRuntime();
+        }
+        launchLoggedIn();
+        const std::string token = standin().control("POST", "tokens", {{"player", player}})["token"];
+        bool logged = false;
+        app::Globals::gateway->executeWithCallback(
+            "LoginGateway_relogFromToken", [&logged](const json& answer) { logged = answer.value("success", false); },
+            {token});
+        settle();
+        ASSERT_TRUE(logged);
+        app->startPolls();
+        settle();
+    }
+    // One period of the friends poll, and its answer.
+    void nextPoll() {
+        advance(3000);
+        settle();
+        advance(300);
+    }
+    void online(int player, json sfs = nullptr) {
+        standin().control("POST", "friends/online", {{"player", player}, {"online", true}, {"sfsID", sfs}});
+    }
+    json standinPoll(int player) const {
+        return standin().control("GET", "friends/poll?player=" + std::to_string(player));
+    }
+    template <class Screen> Screen* shown() {
+        return dynamic_cast<Screen*>(app->screenMgr()->getCurrentScreenInstance().get());
+    }
+    // Lets the list bind its rows, then gives the row at that position.
+    template <class Row> Row* rowAt(ondrel::UIListRenderer& list, int index) {
+        advance(1000);
+        return dynamic_cast<Row*>(list.getItemAt(index).get());
+    }
+    std::string popupMessage() const {
+        const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+        return shown ? shown->message() : std::string();
+    }
+    // Taps a button of the popup once it has slid in, and lets its answer go out.
+    void answerPopup(std::size_t button) {
+        advance(600);
+        const auto& buttons = app::PopMessageMgr::gI()->buttons();
+        ASSERT_LT(button, buttons.size());
+        tapOn(*buttons[button]);
+        advance(600);
+        settle();
+    }
+    // The field's text as typed, then the release of its last key.
+    static void type(app::Invitations& screen, const std::string& text, std::uint32_t key = 'a') {
+        screen.input()->setText(text);
+        platform::KeyboardEvent release(platform::KeyboardEvent::KEY_UP, key);
+        screen.input()->textField()->dispatchEvent(release);
+    }
+    std::size_t count(const std::string& action) const {
+        auto all = actions();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), action));
+    }
+    void screenshot(const std::string& name) {
+        const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out);
+        runtime->renderNow();
+        EXPECT_TRUE(runtime->writeScreenshot(out / name));
+    }
+};
+
+TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge) {
+    // Alice finds Bob by his nickname and asks him.
+    runAs(kAlice);
+    app->screenMgr()->chargerInvitations();
+    settle();
+    advance(300);
+    auto* search = shown<app::Invitations>();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->centerText()->text(), "_NO_INVITATIONS");
+    type(*search, "Bob");
+    advance(600);
+    settle();
+    ASSERT_NE(search->dropDown(), nullptr);
+    auto* found = rowAt<app::RdrPseudoList>(*search->dropDown(), 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->shownText(), "Bob");
+    tapOn(*found);
+    EXPECT_EQ(popupMessage(), "Voulez-vous inviter Bob en ami ?*");
+    EXPECT_FALSE(search->fieldEnabled());
+    answerPopup(0);
+    EXPECT_EQ(count("Player_demandeAmi"), 1u);
+    EXPECT_EQ(popupMessage(), "_CONFIRM_DEMANDE_AMI_ENVOYEE");
+    EXPECT_TRUE(search->fieldEnabled());
+    EXPECT_EQ(search->input()->text(), "");
+
+    // Bob sees the request and accepts it.
+    runAs(kBob);
+    nextPoll();
+    ASSERT_EQ(app::Amis::receptions.size(), 1u);
+    app->screenMgr()->chargerInvitations();
+    settle();
+    advance(300);
+    auto* requests = shown<app::Invitations>();
+    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(requests->list(), nullptr);
+    auto* request = rowAt<app::RdrAmiInvitationList>(*requests->list(), 0);
+    ASSERT_NE(request, nullptr);
+    tapOn(*request->btnAccepter());
+    settle();
+    advance(300);
+    settle();
+    EXPECT_TRUE(app::Amis::receptions.empty());
+    ASSERT_EQ(app::Amis::amis.size(), 1u);
+    EXPECT_EQ((*app::Amis::amis[0])["pseudo"], "Alice");
+    EXPECT_EQ(requests->centerText()->text(), "_NO_INVITATIONS");
+
+    // Both come online (the real-time server's logins); each sees the other.
+    online(kAlice);
+    online(kBob, 31);
+    nextPoll();
+    ASSERT_EQ(app::Amis::connectes.size(), 1u);
+    runAs(kAlice);
+    app->screenMgr()->chargerAmis();
+    nextPoll();
+    auto* friends = shown<app::Amis>();
+    ASSERT_NE(friends, nullptr);
+    ASSERT_NE(friends->list(), nullptr);
+    EXPECT_FALSE(friends->centerText()->visible());
+    auto* bob = rowAt<app::RdrAmiList>(*friends->list(), 0);
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->connecteFrame(), 3);
+    EXPECT_TRUE(bob->btnBase->visible());
+    screenshot("friends-list.png");
+
+    // Alice opens Bob's detail and challenges him; however often she taps, one launch goes out.
+    tapOn(*bob->btnBase);
+    settle();
+    advance(600);
+    const auto detail = app::RdrAmiList::detail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->lineValue(app::StatsAmi::VICTOIRES), "7 (70%)");
+    EXPECT_EQ(detail->lineValue(app::StatsAmi::SERIE), "3 _DEFAITES");
+    ASSERT_TRUE(detail->btnDefi()->visible());
+    EXPECT_TRUE(detail->btnSupprimer()->visible());
+    screenshot("friend-detail.png");
+    // Three taps before the answer comes.
+    for (int i = 0; i < 3; ++i) {
+        tapOn(*detail->btnDefi());
+    }
+    settle();
+    EXPECT_EQ(count("Player_lancerDefi"), 1u);
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+    ASSERT_NE(app::Defis::demandeDefi, nullptr);
+    EXPECT_EQ((*app::Defis::demandeDefi)["id"], kBob);
+    const json launched = standinPoll(kAlice)["idDefi"];
+    EXPECT_GT(launched.get<int>(), 0);
+
+    // Bob hears of it once and accepts it from the challenges screen: both go to the same challenge.
+    runAs(kBob);
+    app->screenMgr()->chargerDefis();
+    settle();
+    advance(300);
+    ASSERT_EQ(app::Amis::defis.size(), 1u);
+    EXPECT_EQ(app::Defis::invitationDefi, app::Amis::defis[0]);
+    auto* challenges = shown<app::Defis>();
+    ASSERT_NE(challenges, nullptr);
+    ASSERT_NE(challenges->list(), nullptr);
+    auto* alice = rowAt<app::RdrAmiDefiList>(*challenges->list(), 0);
+    ASSERT_NE(alice, nullptr);
+    EXPECT_TRUE(alice->btnAccepter()->visible());
+    EXPECT_TRUE(alice->btnRefuser()->visible());
+    EXPECT_FALSE(alice->btnDefi()->visible());
+    tapOn(*alice->btnAccepter());
+    settle();
+    EXPECT_EQ(count("Player_accepterDefi"), 1u);
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+    EXPECT_EQ(standinPoll(kAlice)["idDefi"], launched);
+    EXPECT_EQ(standinPoll(kBob)["amis"][0]["defi"], 0);
+}
+
+TEST_F(FriendsApp, ADeclinedChallengeAndADeletedFriend) {
+    standin().control("POST", "friends/link", {{"player", kAlice}, {"friend", kBob}});
+    online(kAlice);
+    online(kBob);
+    runAs(kAlice);
+    app->screenMgr()->chargerDefis();
+    settle();
+    advance(300);
+    auto* challenges = shown<app::Defis>();
+    ASSERT_NE(challenges, nullptr);
+    ASSERT_NE(challenges->list(), nullptr);
+    auto* bob = rowAt<app::RdrAmiDefiList>(*challenges->list(), 0);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_TRUE(bob->btnDefi()->visible());
+    tapOn(*bob->btnDefi());
+    settle();
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+
+    runAs(kBob);
+    app->screenMgr()->chargerDefis();
+    settle();
+    advance(300);
+    auto* mine = shown<app::Defis>();
+    ASSERT_NE(mine, nullptr);
+    auto* alice = rowAt<app::RdrAmiDefiList>(*mine->list(), 0);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_TRUE(alice->btnRefuser()->visible());
+    tapOn(*alice->btnRefuser());
+    // While the decline waits, the row's buttons are greyed and no other request goes out.
+    EXPECT_TRUE(alice->waiting());
+    EXPECT_TRUE(app::RdrAmiDefiList::inRequest());
+    settle();
+    advance(300);
+    settle();
+    advance(1000);
+    EXPECT_FALSE(app::RdrAmiDefiList::inRequest());
+    EXPECT_FALSE(alice->waiting());
+    EXPECT_TRUE(alice->btnDefi()->visible());
+    EXPECT_FALSE(alice->btnRefuser()->visible());
+    EXPECT_EQ(standinPoll(kAlice)["idDefi"], 0);
+    EXPECT_EQ(standinPoll(kAlice)["refus"], 1);
+
+    // Bob deletes Alice from his friends after confirming; the list empties with the next poll.
+    app->screenMgr()->chargerAmis();
+    nextPoll();
+    auto* friends = shown<app::Amis>();
+    ASSERT_NE(friends, nullptr);
+    auto* row = rowAt<app::RdrAmiList>(*friends->list(), 0);
+    ASSERT_NE(row, nullptr);
+    tapOn(*row->btnBase);
+    settle();
+    advance(600);
+    const auto detail = app::RdrAmiList::detail();
+    ASSERT_NE(detail, nullptr);
+    tapOn(*detail->btnSupprimer());
+    EXPECT_EQ(popupMessage(), "Voulez-vous supprimer Alice de votre liste d'ami ?");
+    answerPopup(0);
+    EXPECT_EQ(count("Player_supprimerAmi"), 1u);
+    EXPECT_EQ(popupMessage(), "Ami supprimé");
+    EXPECT_FALSE(detail->visible());
+    nextPoll();
+    EXPECT_EQ(friends->list(), nullptr);
+    EXPECT_TRUE(friends->centerText()->visible());
+    EXPECT_EQ(friends->centerText()->text(), "_NO_FRIENDS");
+}
+
+TEST_F(FriendsApp, ASlowFriendsPollIsWaitedForAndAnAskedPollFollowsIt) {
+    standin().control("POST", "friends/link", {{"player", kAlice}, {"friend", kBob}});
+    runAs(kAlice);
+    standin().clearLog();
+    standin().setFault({{"path", "/tick_amis.php"}, {"kind", "delay"}, {"delayMs", 1500}, {"times", 1}});
+    advance(3000);
+    ASSERT_TRUE(app->friendsPollPending());
+    // Three more periods pass while the answer is slower than the period: the load is not restarted.
+    advance(9000);
+    app->tick_amis();
+    EXPECT_EQ(standin().log("/tick_amis.php").size(), 1u);
+    settle();
+    ASSERT_EQ(app::Amis::amis.size(), 1u);
+    // The asked poll goes out once the slow one has ended.
+    advance(100);
+    settle();
+    EXPECT_EQ(standin().log("/tick_amis.php").size(), 2u);
+    EXPECT_FALSE(app->friendsPollPending());
+    advance(3000);
+    settle();
+    EXPECT_EQ(standin().log("/tick_amis.php").size(), 3u);
+}
+
+TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
+    runAs(kAlice);
+    app->screenMgr()->chargerInvitations();
+    settle();
+    advance(300);
+    auto* screen = shown<app::Invitations>();
+    ASSERT_NE(screen, nullptr);
+    standin().clearLog();
+
+    type(*screen, "Bo");
+    advance(600);
+    settle();
+    EXPECT_EQ(count("Load_get_pseudos"), 0u);
+    EXPECT_EQ(screen->dropDown(), nullptr);
+
+    // A fourth letter within the pause: one request, for the four letters.
+    type(*screen, "Bob");
+    advance(300);
+    type(*screen, "Bobe");
+    advance(600);
+    settle();
+    EXPECT_EQ(count("Load_get_pseudos"), 1u);
+    EXPECT_EQ(screen->joueursBySearch().count("bobe"), 1u);
+    type(*screen, "BOB");
+    advance(600);
+    settle();
+    type(*screen, "Bobe");
+    advance(600);
+    settle();
+    // Typed back to a text searched before (in any case): from the cache.
+    type(*screen, "bob");
+    advance(600);
+    settle();
+    EXPECT_EQ(count("Load_get_pseudos"), 2u);
+    ASSERT_NE(screen->dropDown(), nullptr);
+
+    // Enter on a name no search returned, with none pending.
+    type(*screen, "Zed", app::Invitations::kEnter);
+    EXPECT_EQ(popupMessage(), "Le joueur Zed n'existe pas*");
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+
+    // Enter right after typing: the search still runs and leads to the confirmation; declining keeps the name.
+    type(*screen, "Bobet");
+    type(*screen, "Bobette", app::Invitations::kEnter);
+    advance(600);
+    settle();
+    EXPECT_EQ(popupMessage(), "Voulez-vous inviter Bobette en ami ?*");
+    answerPopup(1);
+    EXPECT_TRUE(screen->fieldEnabled());
+    EXPECT_EQ(screen->input()->text(), "Bobette");
+
+    // Sent: the name is forgotten, also by the cached lists of its prefixes.
+    type(*screen, "Bobette", app::Invitations::kEnter);
+    answerPopup(0);
+    EXPECT_EQ(count("Player_demandeAmi"), 1u);
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+    for (const auto& [text, players] : screen->joueursBySearch()) {
+        for (const auto& player : players) {
+            EXPECT_NE((*player)["pseudo"], "Bobette") << text;
+        }
+    }
+    type(*screen, "Bobette", app::Invitations::kEnter);
+    EXPECT_EQ(popupMessage(), "Le joueur Bobette n'existe pas*");
+}
+
+TEST_F(FriendsApp, AFriendRequestWithoutAnAnswerGivesTheFieldBack) {
+    runAs(kAlice);
+    app->screenMgr()->chargerInvitations();
+    settle();
+    advance(300);
+    auto* screen = shown<app::Invitations>();
+    ASSERT_NE(screen, nullptr);
+    type(*screen, "Bob");
+    advance(600);
+    settle();
+    standin().setFault({{"path", "/gateway.php"},
+                        {"action", "Player_demandeAmi"},
+                        {"kind", "hang"},
+                        {"maxMs", 3000},
+                        {"times", 1}});
+    type(*screen, "Bob", app::Invitations::kEnter);
+    answerPopup(0);
+    EXPECT_EQ(count("Player_demandeAmi"), 1u);
+    // No answer comes: the field comes back once the wait is over, and the late end of the request changes nothing.
+    EXPECT_FALSE(screen->fieldEnabled());
+    advance(app::Invitations::kAnswerLimitSeconds * 1000);
+    EXPECT_TRUE(screen->fieldEnabled());
+    EXPECT_EQ(screen->input()->text(), "Bob");
+    settle();
+    EXPECT_TRUE(screen->fieldEnabled());
+}
+
+} // namespace
