@@ -96,8 +96,8 @@ constexpr const char* kProfileColumns = "player, pseudo, niveau, avatar, avatar_
 } // namespace
 
 std::optional<FriendsStore::Profile> FriendsStore::profile(std::int64_t player) {
-    auto rows = db_.query(std::string("SELECT ") + kProfileColumns + " FROM friend_profiles WHERE player = ?",
-                          {player});
+    auto rows =
+        db_.query(std::string("SELECT ") + kProfileColumns + " FROM friend_profiles WHERE player = ?", {player});
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -153,8 +153,9 @@ FriendsStore::RequestResult FriendsStore::request(std::int64_t sender, std::int6
         befriend(sender, receiver);
         return RequestResult::BecameFriends;
     }
-    const std::int64_t added = db_.run(
-        "INSERT OR IGNORE INTO friend_requests (sender, receiver, sent) VALUES (?, ?, ?)", {sender, receiver, nowSeconds()});
+    const std::int64_t added =
+        db_.run("INSERT OR IGNORE INTO friend_requests (sender, receiver, sent) VALUES (?, ?, ?)",
+                {sender, receiver, nowSeconds()});
     return added > 0 ? RequestResult::Sent : RequestResult::AlreadySent;
 }
 
@@ -228,9 +229,17 @@ void FriendsStore::endChallenge(std::int64_t id) {
 }
 
 json FriendsStore::rowOf(const Profile& p) {
-    json row = {{"id", p.id},           {"pseudo", p.pseudo},   {"niveau", p.niveau},  {"avatar", p.avatar},
-                {"avatarPortail", p.avatarPortail}, {"portail", p.portail}, {"connecte", 0}, {"sfsID", nullptr},
-                {"defi", 0},            {"demande", 0},         {"reception", 0}};
+    json row = {{"id", p.id},
+                {"pseudo", p.pseudo},
+                {"niveau", p.niveau},
+                {"avatar", p.avatar},
+                {"avatarPortail", p.avatarPortail},
+                {"portail", p.portail},
+                {"connecte", 0},
+                {"sfsID", nullptr},
+                {"defi", 0},
+                {"demande", 0},
+                {"reception", 0}};
     auto online = db_.query("SELECT sfs_id FROM friends_online WHERE player = ?", {p.id});
     if (!online.empty()) {
         row["connecte"] = 1;
@@ -248,7 +257,8 @@ json FriendsStore::pollFor(std::int64_t player) {
         p.id = id;
         return p;
     };
-    for (const auto& r : db_.query("SELECT friend FROM friendships WHERE player = ? ORDER BY since, friend", {player})) {
+    for (const auto& r :
+         db_.query("SELECT friend FROM friendships WHERE player = ? ORDER BY since, friend", {player})) {
         const std::int64_t id = Database::integer(r[0]);
         json row = rowOf(profileOrBare(id));
         row["defi"] = db_.query("SELECT 1 FROM challenges WHERE challenger = ? AND challenged = ? AND state = 'open'",
@@ -259,14 +269,14 @@ json FriendsStore::pollFor(std::int64_t player) {
         row["stats"] = 1;
         amis.push_back(std::move(row));
     }
-    for (const auto& r : db_.query("SELECT receiver FROM friend_requests WHERE sender = ? ORDER BY sent, receiver",
-                                   {player})) {
+    for (const auto& r :
+         db_.query("SELECT receiver FROM friend_requests WHERE sender = ? ORDER BY sent, receiver", {player})) {
         json row = rowOf(profileOrBare(Database::integer(r[0])));
         row["demande"] = 1;
         amis.push_back(std::move(row));
     }
-    for (const auto& r : db_.query("SELECT sender FROM friend_requests WHERE receiver = ? ORDER BY sent, sender",
-                                   {player})) {
+    for (const auto& r :
+         db_.query("SELECT sender FROM friend_requests WHERE receiver = ? ORDER BY sent, sender", {player})) {
         json row = rowOf(profileOrBare(Database::integer(r[0])));
         row["reception"] = 1;
         amis.push_back(std::move(row));

@@ -384,11 +384,8 @@ TEST_F(FriendsApp, AFriendRequestWithoutAnAnswerGivesTheFieldBack) {
     type(*screen, "Bob");
     advance(600);
     settle();
-    standin().setFault({{"path", "/gateway.php"},
-                        {"action", "Player_demandeAmi"},
-                        {"kind", "hang"},
-                        {"maxMs", 3000},
-                        {"times", 1}});
+    standin().setFault(
+        {{"path", "/gateway.php"}, {"action", "Player_demandeAmi"}, {"kind", "hang"}, {"maxMs", 3000}, {"times", 1}});
     type(*screen, "Bob", app::Invitations::kEnter);
     answerPopup(0);
     EXPECT_EQ(count("Player_demandeAmi"), 1u);

@@ -88,8 +88,9 @@ const json kOk = {{"success", true}};
 
 TEST_F(Friends, ARequestSentAcceptedAndSeenOnlineByBoth) {
     const json found = call(1, "Load_get_pseudos", {"bO"});
-    EXPECT_EQ(found, (json{{"success", true},
-                           {"joueurs", json::array({{{"id", 2}, {"pseudo", "Bob"}}, {{"id", 3}, {"pseudo", "Bobby"}}})}}));
+    EXPECT_EQ(found,
+              (json{{"success", true},
+                    {"joueurs", json::array({{{"id", 2}, {"pseudo", "Bob"}}, {{"id", 3}, {"pseudo", "Bobby"}}})}}));
     // The player is never among the players found.
     EXPECT_EQ(call(1, "Load_get_pseudos", {"ali"})["joueurs"], json::array());
 
@@ -244,14 +245,14 @@ TEST_F(Friends, BadParametersAndSessionsWithoutAPlayerAreRefused) {
         const char* action;
         json params;
     };
-    for (const Case& c : {Case{"Load_get_pseudos", json::array()}, Case{"Load_get_pseudos", {5}},
-                          Case{"Load_get_pseudos", {std::string(65, 'a')}}, Case{"Player_demandeAmi", {2}},
-                          Case{"Player_demandeAmi", json::array({json::array()})},
-                          Case{"Player_demandeAmi", json::array({json::array({"2"})})},
-                          Case{"Player_accepterDemandeAmi", {"2"}}, Case{"Player_refuserDemandeAmi", {0}},
-                          Case{"Player_getStatsAmi", {-3}}, Case{"Player_supprimerAmi", {nullptr}},
-                          Case{"Player_lancerDefi", {2.5}}, Case{"Player_accepterDefi", json::array()},
-                          Case{"Player_refuserDefi", {json::object()}}}) {
+    for (const Case& c :
+         {Case{"Load_get_pseudos", json::array()}, Case{"Load_get_pseudos", {5}},
+          Case{"Load_get_pseudos", {std::string(65, 'a')}}, Case{"Player_demandeAmi", {2}},
+          Case{"Player_demandeAmi", json::array({json::array()})},
+          Case{"Player_demandeAmi", json::array({json::array({"2"})})}, Case{"Player_accepterDemandeAmi", {"2"}},
+          Case{"Player_refuserDemandeAmi", {0}}, Case{"Player_getStatsAmi", {-3}},
+          Case{"Player_supprimerAmi", {nullptr}}, Case{"Player_lancerDefi", {2.5}},
+          Case{"Player_accepterDefi", json::array()}, Case{"Player_refuserDefi", {json::object()}}}) {
         SCOPED_TRACE(std::string(c.action) + " " + c.params.dump());
         EXPECT_EQ(call(1, c.action, c.params)["error"]["code"], "bad_params");
     }
@@ -264,13 +265,12 @@ TEST_F(Friends, AResetForgetsEveryRelationAndControlBodiesAreChecked) {
     online(2, true);
     standin().reset();
     EXPECT_EQ(standin().control("GET", "friends/poll?player=1")["amis"], json::array());
-    for (const auto& [path, body] :
-         {std::pair<std::string, json>{"friends/players", {{"id", 0}, {"pseudo", "x"}}},
-          {"friends/players", {{"id", 8}}},
-          {"friends/players", {{"id", 8}, {"pseudo", "x"}, {"stats", 3}}},
-          {"friends/online", {{"player", 2}}},
-          {"friends/online", {{"player", 2}, {"online", true}, {"sfsID", "7"}}},
-          {"friends/link", {{"player", 1}}}}) {
+    for (const auto& [path, body] : {std::pair<std::string, json>{"friends/players", {{"id", 0}, {"pseudo", "x"}}},
+                                     {"friends/players", {{"id", 8}}},
+                                     {"friends/players", {{"id", 8}, {"pseudo", "x"}, {"stats", 3}}},
+                                     {"friends/online", {{"player", 2}}},
+                                     {"friends/online", {{"player", 2}, {"online", true}, {"sfsID", "7"}}},
+                                     {"friends/link", {{"player", 1}}}}) {
         SCOPED_TRACE(path + " " + body.dump());
         auto res = client().Post("/_control/" + path, body.dump(), "application/json");
         ASSERT_TRUE(res);

@@ -235,8 +235,9 @@ Amis::~Amis() {
 void Amis::addedToStageHandler(platform::Event& event) {
     UIGroup::addedToStageHandler(event);
     if (platform::Stage* stage = this->stage()) {
-        framework::ListenerMgr::addListener(std::static_pointer_cast<platform::EventDispatcher>(stage->sharedFromThis()),
-                                            platform::MouseEvent::MOUSE_UP, this, &Amis::onStageUp, LISTENER_GROUP);
+        framework::ListenerMgr::addListener(
+            std::static_pointer_cast<platform::EventDispatcher>(stage->sharedFromThis()),
+            platform::MouseEvent::MOUSE_UP, this, &Amis::onStageUp, LISTENER_GROUP);
     }
 }
 

@@ -46,9 +46,9 @@ std::shared_ptr<platform::TextField> AmisText::field(double width, double size, 
     text->setSelectable(false);
     text->setMouseEnabled(false);
     text->setWordWrap(true);
-    text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", size, 0xFFFFFF, true, std::nullopt, std::nullopt,
-                                                    centred ? platform::TextFormatAlign::Center
-                                                            : platform::TextFormatAlign::Left));
+    text->setDefaultTextFormat(
+        platform::TextFormat("Trebuchet MS", size, 0xFFFFFF, true, std::nullopt, std::nullopt,
+                             centred ? platform::TextFormatAlign::Center : platform::TextFormatAlign::Left));
     text->setWidth(width);
     text->setHeight(size * 1.6);
     return text;

@@ -86,15 +86,14 @@ void Defis::refuserDefi(std::int64_t amiId, Completion completion) {
     if (!Globals::gateway) {
         return;
     }
-    Globals::gateway->executeWithCallback(
-        ACTION_REFUSER,
-        [completion](const nlohmann::json& answer) {
-            if (completion) {
-                completion(answer);
-            }
-            pollFriends();
-        },
-        {amiId});
+    Globals::gateway->executeWithCallback(ACTION_REFUSER,
+                                          [completion](const nlohmann::json& answer) {
+                                              if (completion) {
+                                                  completion(answer);
+                                              }
+                                              pollFriends();
+                                          },
+                                          {amiId});
 }
 
 void Defis::refuserAllDefis(Completion completion) {

@@ -81,14 +81,14 @@ void Invitations::demanderAmi(std::int64_t playerId, const std::string& pseudo, 
                 return;
             }
             // The request's parameter list is an array inside an array.
-            Globals::gateway->executeWithCallback(
-                ACTION_DEMANDE,
-                [completion](const nlohmann::json& answer) {
-                    if (completion) {
-                        completion(answer.is_object() && answer.value("success", false) == true);
-                    }
-                },
-                {nlohmann::json::array({playerId})});
+            Globals::gateway->executeWithCallback(ACTION_DEMANDE,
+                                                  [completion](const nlohmann::json& answer) {
+                                                      if (completion) {
+                                                          completion(answer.is_object() &&
+                                                                     answer.value("success", false) == true);
+                                                      }
+                                                  },
+                                                  {nlohmann::json::array({playerId})});
         });
 }
 
@@ -115,8 +115,8 @@ Invitations::Invitations(double width, double height) : ondrel::UIGroup(width, h
     cadreSearch->setY(10);
     addChild(cadreSearch);
 
-    input_ = std::make_shared<InputTxtCustom>(AmisText::key("_TYPE_IN_PSEUDO"), "champInputAccueil",
-                                              "textInputAccueil");
+    input_ =
+        std::make_shared<InputTxtCustom>(AmisText::key("_TYPE_IN_PSEUDO"), "champInputAccueil", "textInputAccueil");
     input_->setWidth(width - 15 - 120);
     input_->setMultiline(false);
     input_->setX(7.5 + 60);
@@ -266,18 +266,17 @@ void Invitations::search(const std::string& text) {
     const std::uint64_t ticket = ++searchTicket_;
     const std::string key = platform::lowerCase(text);
     std::weak_ptr<bool> alive = alive_;
-    Globals::gateway->executeWithCallback(
-        ACTION_PSEUDOS,
-        [this, alive, key, ticket](const nlohmann::json& answer) {
-            if (alive.expired()) {
-                return;
-            }
-            if (searchTicket_ == ticket) {
-                searchTicket_ = 0;
-            }
-            onSearchAnswer(key, answer);
-        },
-        {text});
+    Globals::gateway->executeWithCallback(ACTION_PSEUDOS,
+                                          [this, alive, key, ticket](const nlohmann::json& answer) {
+                                              if (alive.expired()) {
+                                                  return;
+                                              }
+                                              if (searchTicket_ == ticket) {
+                                                  searchTicket_ = 0;
+                                              }
+                                              onSearchAnswer(key, answer);
+                                          },
+                                          {text});
     // A search that never gets an answer stops holding Enter once its time is over.
     platform::Tween::delayedCall(kAnswerLimitSeconds, [this, alive, ticket] {
         if (!alive.expired() && searchTicket_ == ticket) {
@@ -443,10 +442,10 @@ void Invitations::refresh() {
     if (!list_ || list_->numItems() != static_cast<int>(receptions.size())) {
         const int offset = list_ ? list_->scrollY() : 0;
         removeList();
-        list_ = std::make_shared<ondrel::UIListRenderer>(
-            ondrel::UIListRenderer::rendererClass<RdrAmiInvitationList>(),
-            std::make_shared<ondrel::DataProvider>(std::move(items)), width() - 60, 500, 0, Amis::kRowHeight, 0, width() - 60,
-            ondrel::UIScrollGroup::VERTICAL, 30);
+        list_ = std::make_shared<ondrel::UIListRenderer>(ondrel::UIListRenderer::rendererClass<RdrAmiInvitationList>(),
+                                                         std::make_shared<ondrel::DataProvider>(std::move(items)),
+                                                         width() - 60, 500, 0, Amis::kRowHeight, 0, width() - 60,
+                                                         ondrel::UIScrollGroup::VERTICAL, 30);
         list_->setBackgroundAlpha(0);
         list_->setX(30);
         list_->setY(listTop_);

@@ -43,14 +43,13 @@ void RdrAmiInvitationList::answer(const char* action) {
     if (!id || !Globals::gateway) {
         return;
     }
-    Globals::gateway->executeWithCallback(
-        action,
-        [](const nlohmann::json&) {
-            if (Globals::app) {
-                Globals::app->tick_amis();
-            }
-        },
-        {*id});
+    Globals::gateway->executeWithCallback(action,
+                                          [](const nlohmann::json&) {
+                                              if (Globals::app) {
+                                                  Globals::app->tick_amis();
+                                              }
+                                          },
+                                          {*id});
 }
 
 } // namespace app

@@ -223,18 +223,18 @@ void StatsAmi::updateAmi(const Row& friendRow) {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    Globals::gateway->executeWithCallback(
-        ACTION_STATS,
-        [this, alive, asked = *id](const nlohmann::json& answer) {
-            if (alive.expired() || discarded_ || !answer.is_object() || answer.value("success", false) != true) {
-                return;
-            }
-            cache_[asked] = answer.value("stats", nlohmann::json());
-            if (ami_ && Amis::idOf(*ami_) == asked) {
-                displayStats(&cache_[asked]);
-            }
-        },
-        {*id});
+    Globals::gateway->executeWithCallback(ACTION_STATS,
+                                          [this, alive, asked = *id](const nlohmann::json& answer) {
+                                              if (alive.expired() || discarded_ || !answer.is_object() ||
+                                                  answer.value("success", false) != true) {
+                                                  return;
+                                              }
+                                              cache_[asked] = answer.value("stats", nlohmann::json());
+                                              if (ami_ && Amis::idOf(*ami_) == asked) {
+                                                  displayStats(&cache_[asked]);
+                                              }
+                                          },
+                                          {*id});
 }
 
 std::string StatsAmi::lineValue(Line line) const {
@@ -263,8 +263,8 @@ void StatsAmi::displayStats(const nlohmann::json* stats) {
     for (auto& dots : dots_) {
         dots->setVisible(false);
     }
-    const bool none = stats == nullptr || !stats->is_object() || !whole(*stats, "nbParties") ||
-                      *whole(*stats, "nbParties") == 0;
+    const bool none =
+        stats == nullptr || !stats->is_object() || !whole(*stats, "nbParties") || *whole(*stats, "nbParties") == 0;
     if (none) {
         for (auto& line : lines_) {
             line->setVisible(false);
@@ -299,8 +299,7 @@ void StatsAmi::onSupprimer() {
     const std::string pseudo = textOf(*ami_, "pseudo");
     std::weak_ptr<bool> alive = alive_;
     PopMessageMgr::gI()->showConfirmMessage(
-        framework::Translator::tr("_CONFIRM_SUPPRIMER_AMI", "Voulez-vous supprimer {0} de votre liste d'ami ?",
-                                  pseudo),
+        framework::Translator::tr("_CONFIRM_SUPPRIMER_AMI", "Voulez-vous supprimer {0} de votre liste d'ami ?", pseudo),
         [this, alive, id](const nlohmann::json& result) {
             if (alive.expired() || !id || result != 1 || !Globals::gateway) {
                 return;
@@ -313,8 +312,8 @@ void StatsAmi::onSupprimer() {
                     }
                     if (answer.value("success", false) != true) {
                         const bool facebook = answer.value("error", nlohmann::json()) == "_AMIS_FACEBOOK";
-                        PopMessageMgr::gI()->showAlertMessage(AmisText::key(
-                            facebook ? "_IMPOSSIBLE_DELETE_FACEBOOK_FRIEND" : "_ERREUR_GENERALE"));
+                        PopMessageMgr::gI()->showAlertMessage(
+                            AmisText::key(facebook ? "_IMPOSSIBLE_DELETE_FACEBOOK_FRIEND" : "_ERREUR_GENERALE"));
                         return;
                     }
                     PopMessageMgr::gI()->showAlertMessage(framework::Translator::tr("_AMI_SUPPRIME", "Ami supprimé"));

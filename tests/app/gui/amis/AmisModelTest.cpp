@@ -72,12 +72,12 @@ protected:
 
 TEST_F(FriendsModel, RowsGoToTheListsTheirFlagsName) {
     poll(json::array({
-        row(1, {{"connecte", 1}, {"defi", 1}}),          // online friend with a challenge
-        row(2, {{"demande", 1}, {"reception", 1}}),      // a request sent, whatever else it says
-        row(3, {{"reception", 1}, {"connecte", 1}}),     // a request received, not an online friend
-        row(4, {{"connecte", 0}, {"defi", 1}}),          // offline: a friend, not a challenge
-        row(5, {{"connecte", true}, {"demande", "1"}}),  // flags count only as 1: an offline friend
-        row(6, {{"connecte", 1.0}}),                     // 1.0 is 1
+        row(1, {{"connecte", 1}, {"defi", 1}}),         // online friend with a challenge
+        row(2, {{"demande", 1}, {"reception", 1}}),     // a request sent, whatever else it says
+        row(3, {{"reception", 1}, {"connecte", 1}}),    // a request received, not an online friend
+        row(4, {{"connecte", 0}, {"defi", 1}}),         // offline: a friend, not a challenge
+        row(5, {{"connecte", true}, {"demande", "1"}}), // flags count only as 1: an offline friend
+        row(6, {{"connecte", 1.0}}),                    // 1.0 is 1
         json("not a row"),
     }));
     EXPECT_EQ(ids(Amis::amis), (std::vector<int>{1, 4, 5, 6}));
@@ -124,8 +124,8 @@ TEST_F(FriendsModel, AChallengeIsAnnouncedOnceUntilItsFriendIsSeenWithoutIt) {
 }
 
 TEST_F(FriendsModel, TwoNewChallengesInOneAnswerInTheAnswersOrder) {
-    poll(json::array({row(8, {{"connecte", 1}, {"defi", 1}}), row(9, {{"connecte", 1}}),
-                      row(4, {{"connecte", 1}, {"defi", 1}})}));
+    poll(json::array(
+        {row(8, {{"connecte", 1}, {"defi", 1}}), row(9, {{"connecte", 1}}), row(4, {{"connecte", 1}, {"defi", 1}})}));
     EXPECT_EQ(announced(), (std::vector<int>{8, 4}));
     EXPECT_EQ((*Defis::invitationDefi)["id"], 4);
     EXPECT_EQ(ids(Amis::defis), (std::vector<int>{8, 4}));
