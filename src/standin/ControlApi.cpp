@@ -220,8 +220,8 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     faults_.clear();
                     scripts_.clear();
                     data_.resetAll();
-                    for (const auto& hook : resetHooks_) {
-                        hook();
+                    for (const auto& work : resetWork_) {
+                        work();
                     }
                     return nlohmann::json{{"ok", true}};
                 }));

@@ -27,14 +27,15 @@ class SessionStore;
 //   GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"}
 //   GET, DELETE sessions                list, forget all
 //   POST tokens {"player"}, DELETE tokens   issue a player token (gives {"token"}), revoke all
-//   POST reset                          log, faults, scripts, data and the reset hooks' state back to the start
+//   POST reset                          log, faults, scripts and data back to the start state
 class ControlApi {
 public:
     ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
 
     void registerRoutes(BoundedServer& server);
-    // Run by "reset" too: state kept outside the data store goes back to its start.
-    void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
+
+    // Work that "reset" does besides its own: the state other parts keep outside the data store.
+    void onReset(std::function<void()> work) { resetWork_.push_back(std::move(work)); }
 
 private:
     // A route gets the request and its body (empty for GET).
@@ -55,7 +56,7 @@ private:
     ScriptTable& scripts_;
     DataStore& data_;
     SessionStore& sessions_;
-    std::vector<std::function<void()>> resetHooks_;
+    std::vector<std::function<void()>> resetWork_;
 };
 
 } // namespace standin

@@ -62,16 +62,6 @@ std::int64_t wholeField(const json& body, const char* name) {
     return value.get<std::int64_t>();
 }
 
-std::string textField(const json& body, const char* name) {
-    if (!body.contains(name)) {
-        return {};
-    }
-    if (!body[name].is_string()) {
-        throw HttpError(400, "bad_friends", std::string("\"") + name + "\" must be a text");
-    }
-    return body[name].get<std::string>();
-}
-
 } // namespace
 
 void FriendsActions::install(Gateway& gateway, SessionStore& sessions, FriendsStore& store) {
@@ -189,24 +179,15 @@ void FriendsActions::registerControl(BoundedServer& server, FriendsStore& store)
             JsonReply::send(res, 200, json{{"ok", true}});
         });
     };
-    post("/_control/friends/players", [&store](const json& body) {
-        FriendsStore::Profile p;
-        p.id = wholeField(body, "id");
-        p.pseudo = textField(body, "pseudo");
-        if (p.pseudo.empty()) {
-            throw HttpError(400, "bad_friends", "\"pseudo\" must be a nickname");
+    post("/_control/friends/stats", [&store](const json& body) {
+        const std::int64_t player = wholeField(body, "player");
+        if (!body.contains("stats") || !body["stats"].is_object()) {
+            throw HttpError(400, "bad_friends", "\"stats\" must be an object");
         }
-        p.niveau = body.contains("niveau") ? wholeField(body, "niveau") : 1;
-        p.avatar = textField(body, "avatar");
-        p.avatarPortail = textField(body, "avatarPortail");
-        p.portail = textField(body, "portail");
-        if (body.contains("stats")) {
-            if (!body["stats"].is_object()) {
-                throw HttpError(400, "bad_friends", "\"stats\" must be an object");
-            }
-            p.stats = body["stats"];
+        if (!store.profile(player)) {
+            throw HttpError(400, "bad_friends", "No such player");
         }
-        store.putProfile(p);
+        store.setStats(player, body["stats"]);
     });
     post("/_control/friends/online", [&store](const json& body) {
         const std::int64_t player = wholeField(body, "player");

@@ -19,8 +19,8 @@ class SessionStore;
 //   "Player_accepterDefi" [id]             accepts that friend's challenge: {"success", "time", "idDefi"}
 //   "Player_refuserDefi" [id], "Player_refuserAllDefis" []
 //
-// Control routes for tests (and the stand-in's players until the player model names them):
-//   POST /_control/friends/players {"id", "pseudo", "niveau", "avatar", "avatarPortail", "portail", "stats"}
+// Control routes for tests (players themselves come from /_control/players):
+//   POST /_control/friends/stats {"player", "stats"}               the statistics a friend's detail shows
 //   POST /_control/friends/online {"player", "online", "sfsID"}     the call the real-time reports make
 //   POST /_control/friends/link {"player", "friend"}               a friendship without a request
 //   POST /_control/friends/end {"idDefi"}                          a challenge played

@@ -1,5 +1,7 @@
 #include "standin/FriendsStore.h"
 
+#include "standin/Players.h"
+
 #include "platform/core/JsonText.h"
 
 #include <chrono>
@@ -28,39 +30,33 @@ std::string prefixPattern(const std::string& text) {
 
 } // namespace
 
-FriendsStore::FriendsStore(Database& db) : db_(db) {
+FriendsStore::FriendsStore(Database& db, Players& players) : db_(db), players_(players) {
     db_.execScript(R"sql(
-        CREATE TABLE IF NOT EXISTS friend_profiles (
-            player INTEGER PRIMARY KEY,
-            pseudo TEXT NOT NULL,
-            niveau INTEGER NOT NULL,
-            avatar TEXT NOT NULL,
-            avatar_portail TEXT NOT NULL,
-            portail TEXT NOT NULL,
+        CREATE TABLE IF NOT EXISTS friend_stats (
+            player_id INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
             stats TEXT NOT NULL
         );
-        CREATE INDEX IF NOT EXISTS friend_profiles_pseudo ON friend_profiles (pseudo COLLATE NOCASE);
         CREATE TABLE IF NOT EXISTS friendships (
-            player INTEGER NOT NULL,
-            friend INTEGER NOT NULL,
+            player INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+            friend INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
             since INTEGER NOT NULL,
             PRIMARY KEY (player, friend)
         );
         CREATE TABLE IF NOT EXISTS friend_requests (
-            sender INTEGER NOT NULL,
-            receiver INTEGER NOT NULL,
+            sender INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+            receiver INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
             sent INTEGER NOT NULL,
             PRIMARY KEY (sender, receiver)
         );
         CREATE INDEX IF NOT EXISTS friend_requests_receiver ON friend_requests (receiver);
         CREATE TABLE IF NOT EXISTS friends_online (
-            player INTEGER PRIMARY KEY,
+            player INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
             sfs_id INTEGER
         );
         CREATE TABLE IF NOT EXISTS challenges (
             id INTEGER PRIMARY KEY AUTOINCREMENT,
-            challenger INTEGER NOT NULL,
-            challenged INTEGER NOT NULL,
+            challenger INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+            challenged INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
             state TEXT NOT NULL,
             created INTEGER NOT NULL
         );
@@ -69,49 +65,40 @@ FriendsStore::FriendsStore(Database& db) : db_(db) {
     )sql");
 }
 
-void FriendsStore::putProfile(const Profile& p) {
-    db_.run("INSERT INTO friend_profiles (player, pseudo, niveau, avatar, avatar_portail, portail, stats) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player) DO UPDATE SET pseudo = excluded.pseudo, "
-            "niveau = excluded.niveau, avatar = excluded.avatar, avatar_portail = excluded.avatar_portail, "
-            "portail = excluded.portail, stats = excluded.stats",
-            {p.id, p.pseudo, p.niveau, p.avatar, p.avatarPortail, p.portail, platform::JsonText::encode(p.stats)});
-}
-
-namespace {
-
-FriendsStore::Profile profileOf(const Database::Row& row) {
-    FriendsStore::Profile p;
-    p.id = Database::integer(row[0]);
-    p.pseudo = Database::text(row[1]);
-    p.niveau = Database::integer(row[2]);
-    p.avatar = Database::text(row[3]);
-    p.avatarPortail = Database::text(row[4]);
-    p.portail = Database::text(row[5]);
-    p.stats = platform::JsonText::tryDecode(Database::text(row[6])).value_or(json::object());
+std::optional<FriendsStore::Profile> FriendsStore::profile(std::int64_t player) {
+    std::optional<Players::Player> found = players_.find(player);
+    if (!found) {
+        return std::nullopt;
+    }
+    Profile p;
+    p.id = found->id;
+    p.pseudo = found->pseudo;
+    p.niveau = players_.level(found->xp).niveau;
+    p.avatar = found->avatar;
+    p.portail = found->platform;
+    auto rows = db_.query("SELECT stats FROM friend_stats WHERE player_id = ?", {player});
+    if (!rows.empty()) {
+        p.stats = platform::JsonText::tryDecode(Database::text(rows.front()[0])).value_or(json::object());
+    }
     return p;
 }
 
-constexpr const char* kProfileColumns = "player, pseudo, niveau, avatar, avatar_portail, portail, stats";
-
-} // namespace
-
-std::optional<FriendsStore::Profile> FriendsStore::profile(std::int64_t player) {
-    auto rows =
-        db_.query(std::string("SELECT ") + kProfileColumns + " FROM friend_profiles WHERE player = ?", {player});
-    if (rows.empty()) {
-        return std::nullopt;
-    }
-    return profileOf(rows.front());
+void FriendsStore::setStats(std::int64_t player, const json& stats) {
+    db_.run("INSERT INTO friend_stats (player_id, stats) VALUES (?, ?) "
+            "ON CONFLICT (player_id) DO UPDATE SET stats = excluded.stats",
+            {player, platform::JsonText::encode(stats)});
 }
 
 std::vector<FriendsStore::Profile> FriendsStore::findByPseudo(const std::string& text, std::int64_t asker,
                                                               std::int64_t limit) {
     std::vector<Profile> found;
-    for (const auto& row : db_.query(std::string("SELECT ") + kProfileColumns +
-                                         " FROM friend_profiles WHERE pseudo LIKE ? ESCAPE '\\' AND player <> ? "
-                                         "ORDER BY pseudo COLLATE NOCASE, player LIMIT ?",
+    for (const auto& row : db_.query("SELECT id, pseudo FROM players WHERE pseudo LIKE ? ESCAPE '\\' AND id <> ? "
+                                     "ORDER BY pseudo COLLATE NOCASE, id LIMIT ?",
                                      {prefixPattern(text), asker, limit})) {
-        found.push_back(profileOf(row));
+        Profile p;
+        p.id = Database::integer(row[0]);
+        p.pseudo = Database::text(row[1]);
+        found.push_back(std::move(p));
     }
     return found;
 }
@@ -295,7 +282,7 @@ json FriendsStore::pollFor(std::int64_t player) {
 
 void FriendsStore::clear() {
     db_.transaction([&] {
-        db_.execScript("DELETE FROM friend_profiles; DELETE FROM friendships; DELETE FROM friend_requests; "
+        db_.execScript("DELETE FROM friend_stats; DELETE FROM friendships; DELETE FROM friend_requests; "
                        "DELETE FROM friends_online; DELETE FROM challenges;");
     });
 }

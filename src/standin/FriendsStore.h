@@ -11,13 +11,15 @@
 
 namespace standin {
 
-// The players' social relations in SQLite, every table keyed by player ids: accepted friendships (one row per
-// direction), pending friend requests, who is online (and under which real-time user id), and challenges between
-// friends. Also the small directory of players the friends answers name (nickname, level, avatar, network,
-// statistics) until the player model holds them.
+class Players;
+
+// The players' social relations in SQLite, every table keyed by player ids of the player model (their rows go with
+// their players): accepted friendships (one row per direction), pending friend requests, who is online (and under
+// which real-time user id), challenges between friends, and the statistics a friend's detail shows.
 class FriendsStore {
 public:
-    explicit FriendsStore(Database& db);
+    // After the player model, whose table these refer to.
+    FriendsStore(Database& db, Players& players);
 
     struct Profile {
         std::int64_t id = 0;
@@ -28,8 +30,9 @@ public:
         std::string portail;
         nlohmann::json stats = nlohmann::json::object();
     };
-    void putProfile(const Profile& profile);
+    // The player as a friend row names it: nickname, level, avatar, network ("portail") and statistics.
     std::optional<Profile> profile(std::int64_t player);
+    void setStats(std::int64_t player, const nlohmann::json& stats);
     // Players whose nickname begins with the text (any case), the asker left out; at most `limit`.
     std::vector<Profile> findByPseudo(const std::string& text, std::int64_t asker, std::int64_t limit);
 
@@ -72,6 +75,7 @@ private:
     nlohmann::json rowOf(const Profile& profile);
 
     Database& db_;
+    Players& players_;
 };
 
 } // namespace standin

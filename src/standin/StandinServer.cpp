@@ -5,6 +5,7 @@
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
+#include "standin/PlayerControl.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -148,21 +149,28 @@ BoundedServer::Limits StandinServer::serverLimits(const Options& options) {
 StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
       sessions_(database_, options_.sessionIdleSeconds), data_(database_), log_(5000, options_.logBytes),
-      gateway_(sessions_, scripts_), friendsStore_(database_), friends_(sessions_, friendsStore_),
+      gateway_(sessions_, scripts_),
       content_(std::make_shared<const GameContent>(
           GameContent::read(options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
                                                         : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
       translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
-      server_(serverLimits(options_)) {
+      players_(database_, content_),
+      login_(players_, sessions_, data_,
+             LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
+                                                                    : options_.loginKeyFile),
+             {options_.passwordIterations, options_.realtimeTokenKey}),
+      friendsStore_(database_, players_), friends_(sessions_, friendsStore_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    login_.install(gateway_);
+    control_.onReset([this] { players_.removeAll(); });
     FriendsActions::install(gateway_, sessions_, friendsStore_);
-    control_.addResetHook([this] { friendsStore_.clear(); });
+    control_.onReset([this] { friendsStore_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -216,6 +224,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);

@@ -33,13 +33,12 @@ class FriendsApp : public apptest::WholeApp {
 protected:
     void SetUp() override {
         WholeApp::SetUp();
-        standin().control("POST", "friends/players", {{"id", kAlice}, {"pseudo", "Alice"}, {"niveau", 12}});
-        standin().control("POST", "friends/players",
-                          {{"id", kBob},
-                           {"pseudo", "Bob"},
-                           {"niveau", 7},
-                           {"stats", {{"nbParties", 10}, {"nbVictoires", 7}, {"nbDefaites", 3}, {"serie", -3}}}});
-        standin().control("POST", "friends/players", {{"id", 3}, {"pseudo", "Bobette"}});
+        for (const auto& [id, pseudo] : {std::pair{kAlice, "Alice"}, std::pair{kBob, "Bob"}, std::pair{3, "Bobette"}}) {
+            ASSERT_EQ(standin().control("POST", "players", {{"pseudo", pseudo}})["id"], id);
+        }
+        standin().control(
+            "POST", "friends/stats",
+            {{"player", kBob}, {"stats", {{"nbParties", 10}, {"nbVictoires", 7}, {"nbDefaites", 3}, {"serie", -3}}}});
     }
 
     // The app as that player: started, logged in through the stand-in, its polls running.

@@ -12,33 +12,31 @@ namespace {
 
 using json = nlohmann::json;
 
-// Players 1 (Alice), 2 (Bob), 3 (Bobby, a friend from the social network) and 4 (Carol), each with a session
-// bound to them as a login leaves it.
+// Players 1 (Alice), 2 (Bob, with statistics), 3 (Bobby, a friend from the social network) and 4 (Carol), made by
+// the player model, each with a session bound to them as a login leaves it.
 class Friends : public testsupport::StandinSuite {
 protected:
     void SetUp() override {
         testsupport::StandinSuite::SetUp();
         player(1, "Alice");
-        player(2, "Bob", {{"stats", {{"nbParties", 10}, {"nbVictoires", 7}}}});
-        player(3, "Bobby", {{"portail", "facebook"}});
+        player(2, "Bob");
+        player(3, "Bobby", {{"platform", "facebook"}});
         player(4, "Carol");
-        for (int id = 1; id <= 4; ++id) {
-            sessions[id] = login(id);
-        }
+        standin().control("POST", "friends/stats", {{"player", 2}, {"stats", {{"nbParties", 10}, {"nbVictoires", 7}}}});
     }
 
-    void player(int id, const std::string& pseudo, json extra = json::object()) {
-        extra["id"] = id;
-        extra["pseudo"] = pseudo;
-        standin().control("POST", "friends/players", extra);
+    void player(int id, const std::string& pseudo, json state = json::object()) {
+        state["pseudo"] = pseudo;
+        const json made = standin().control("POST", "players", state);
+        ASSERT_EQ(made["id"], id);
+        sessions[id] = login(made["token"].get<std::string>());
     }
     static httplib::Client client() {
         httplib::Client c(standin().host(), standin().port());
         c.set_read_timeout(std::chrono::seconds(10));
         return c;
     }
-    static std::string login(int id) {
-        const std::string token = standin().control("POST", "tokens", {{"player", id}})["token"].get<std::string>();
+    static std::string login(const std::string& token) {
         FormFields form;
         form.add("action", "LoginGateway_relogFromToken");
         form.add("params", json::array({token}).dump());
@@ -264,13 +262,18 @@ TEST_F(Friends, AResetForgetsEveryRelationAndControlBodiesAreChecked) {
     befriend(1, 2);
     online(2, true);
     standin().reset();
+    // The players are made again under the same ids: nothing of the relations is left.
+    player(1, "Alice");
+    player(2, "Bob");
     EXPECT_EQ(standin().control("GET", "friends/poll?player=1")["amis"], json::array());
-    for (const auto& [path, body] : {std::pair<std::string, json>{"friends/players", {{"id", 0}, {"pseudo", "x"}}},
-                                     {"friends/players", {{"id", 8}}},
-                                     {"friends/players", {{"id", 8}, {"pseudo", "x"}, {"stats", 3}}},
-                                     {"friends/online", {{"player", 2}}},
-                                     {"friends/online", {{"player", 2}, {"online", true}, {"sfsID", "7"}}},
-                                     {"friends/link", {{"player", 1}}}}) {
+    EXPECT_EQ(standin().control("GET", "friends/poll?player=2")["amis"], json::array());
+    for (const auto& [path, body] :
+         {std::pair<std::string, json>{"friends/stats", {{"player", 0}, {"stats", json::object()}}},
+          {"friends/stats", {{"player", 99}, {"stats", json::object()}}},
+          {"friends/stats", {{"player", 2}, {"stats", 3}}},
+          {"friends/online", {{"player", 2}}},
+          {"friends/online", {{"player", 2}, {"online", true}, {"sfsID", "7"}}},
+          {"friends/link", {{"player", 1}}}}) {
         SCOPED_TRACE(path + " " + body.dump());
         auto res = client().Post("/_control/" + path, body.dump(), "application/json");
         ASSERT_TRUE(res);
