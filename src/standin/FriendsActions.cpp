@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace standin {
@@ -203,14 +204,24 @@ void FriendsActions::registerControl(BoundedServer& server, FriendsStore& store)
     post("/_control/friends/link",
          [&store](const json& body) { store.befriend(wholeField(body, "player"), wholeField(body, "friend")); });
     post("/_control/friends/end", [&store](const json& body) { store.endChallenge(wholeField(body, "idDefi")); });
-    server.Get("/_control/friends/poll", [&store](const httplib::Request& req, httplib::Response& res) {
-        const std::string id = req.get_param_value("player");
-        if (id.empty() || id.size() > 15 || id.find_first_not_of("0123456789") != std::string::npos) {
-            JsonReply::sendError(res, 400, "bad_friends", "\"player\" must be a player id");
-            return;
-        }
-        JsonReply::send(res, 200, store.pollFor(std::stoll(id)));
-    });
+    // Read routes: GET friends/poll?player=ID, GET friends/challenge?idDefi=ID.
+    auto get = [&server](const char* path, const char* param, std::function<std::optional<json>(std::int64_t)> read) {
+        server.Get(path, [param, read](const httplib::Request& req, httplib::Response& res) {
+            const std::string id = req.get_param_value(param);
+            if (id.empty() || id.size() > 15 || id.find_first_not_of("0123456789") != std::string::npos) {
+                JsonReply::sendError(res, 400, "bad_friends", std::string("\"") + param + "\" must be an id");
+                return;
+            }
+            std::optional<json> found = read(std::stoll(id));
+            if (!found) {
+                JsonReply::sendError(res, 404, "no_challenge", "No such challenge");
+                return;
+            }
+            JsonReply::send(res, 200, *found);
+        });
+    };
+    get("/_control/friends/poll", "player", [&store](std::int64_t player) { return store.pollFor(player); });
+    get("/_control/friends/challenge", "idDefi", [&store](std::int64_t id) { return store.challengeRecord(id); });
 }
 
 } // namespace standin

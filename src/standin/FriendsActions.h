@@ -25,6 +25,7 @@ class SessionStore;
 //   POST /_control/friends/link {"player", "friend"}               a friendship without a request
 //   POST /_control/friends/end {"idDefi"}                          a challenge played
 //   GET /_control/friends/poll?player=ID                           the friends poll of that player
+//   GET /_control/friends/challenge?idDefi=ID                      {"challenger", "challenged", "state"}
 class FriendsActions {
 public:
     static void install(Gateway& gateway, SessionStore& sessions, FriendsStore& store);

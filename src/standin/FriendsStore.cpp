@@ -215,6 +215,16 @@ void FriendsStore::endChallenge(std::int64_t id) {
     db_.run("UPDATE challenges SET state = 'ended' WHERE id = ? AND state IN ('open', 'accepted')", {id});
 }
 
+std::optional<json> FriendsStore::challengeRecord(std::int64_t id) {
+    auto rows = db_.query("SELECT challenger, challenged, state FROM challenges WHERE id = ?", {id});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return json{{"challenger", Database::integer(rows.front()[0])},
+                {"challenged", Database::integer(rows.front()[1])},
+                {"state", Database::text(rows.front()[2])}};
+}
+
 json FriendsStore::rowOf(const Profile& p) {
     json row = {{"id", p.id},
                 {"pseudo", p.pseudo},

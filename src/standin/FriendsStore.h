@@ -62,6 +62,8 @@ public:
     std::int64_t refuseAllChallenges(std::int64_t challenged);
     // A challenge once played is over for both.
     void endChallenge(std::int64_t id);
+    // {"challenger", "challenged", "state"} of a challenge, for the real-time server that brings the two together.
+    std::optional<nlohmann::json> challengeRecord(std::int64_t id);
 
     // The friends poll's answer for the player: "amis" (accepted friends, then requests sent, then requests
     // received), "idDefi" (the player's launched challenge still open or accepted, else 0) and "refus" (1 when the

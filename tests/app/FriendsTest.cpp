@@ -73,6 +73,13 @@ protected:
     template <class Screen> Screen* shown() {
         return dynamic_cast<Screen*>(app->screenMgr()->getCurrentScreenInstance().get());
     }
+    // Opens the screen and lets the poll it asks for be answered.
+    template <class Screen> Screen* open(void (app::ScreenMgr::*charger)()) {
+        (app->screenMgr().get()->*charger)();
+        settle();
+        advance(300);
+        return shown<Screen>();
+    }
     // Lets the list bind its rows, then gives the row at that position.
     template <class Row> Row* rowAt(ondrel::UIListRenderer& list, int index) {
         advance(1000);
@@ -88,6 +95,12 @@ protected:
         const auto& buttons = app::PopMessageMgr::gI()->buttons();
         ASSERT_LT(button, buttons.size());
         tapOn(*buttons[button]);
+        advance(600);
+        settle();
+    }
+    // Typed, then the pause after which the search goes out and its answer comes.
+    void typeAndWait(app::Invitations& screen, const std::string& text) {
+        type(screen, text);
         advance(600);
         settle();
     }
@@ -112,15 +125,10 @@ protected:
 TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge) {
     // Alice finds Bob by his nickname and asks him.
     runAs(kAlice);
-    app->screenMgr()->chargerInvitations();
-    settle();
-    advance(300);
-    auto* search = shown<app::Invitations>();
+    auto* search = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->centerText()->text(), "_NO_INVITATIONS");
-    type(*search, "Bob");
-    advance(600);
-    settle();
+    typeAndWait(*search, "Bob");
     ASSERT_NE(search->dropDown(), nullptr);
     auto* found = rowAt<app::RdrPseudoList>(*search->dropDown(), 0);
     ASSERT_NE(found, nullptr);
@@ -138,10 +146,7 @@ TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge)
     runAs(kBob);
     nextPoll();
     ASSERT_EQ(app::Amis::receptions.size(), 1u);
-    app->screenMgr()->chargerInvitations();
-    settle();
-    advance(300);
-    auto* requests = shown<app::Invitations>();
+    auto* requests = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
     ASSERT_NE(requests, nullptr);
     ASSERT_NE(requests->list(), nullptr);
     auto* request = rowAt<app::RdrAmiInvitationList>(*requests->list(), 0);
@@ -224,10 +229,7 @@ TEST_F(FriendsApp, ADeclinedChallengeAndADeletedFriend) {
     online(kAlice);
     online(kBob);
     runAs(kAlice);
-    app->screenMgr()->chargerDefis();
-    settle();
-    advance(300);
-    auto* challenges = shown<app::Defis>();
+    auto* challenges = open<app::Defis>(&app::ScreenMgr::chargerDefis);
     ASSERT_NE(challenges, nullptr);
     ASSERT_NE(challenges->list(), nullptr);
     auto* bob = rowAt<app::RdrAmiDefiList>(*challenges->list(), 0);
@@ -238,10 +240,7 @@ TEST_F(FriendsApp, ADeclinedChallengeAndADeletedFriend) {
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
 
     runAs(kBob);
-    app->screenMgr()->chargerDefis();
-    settle();
-    advance(300);
-    auto* mine = shown<app::Defis>();
+    auto* mine = open<app::Defis>(&app::ScreenMgr::chargerDefis);
     ASSERT_NE(mine, nullptr);
     auto* alice = rowAt<app::RdrAmiDefiList>(*mine->list(), 0);
     ASSERT_NE(alice, nullptr);
@@ -310,37 +309,24 @@ TEST_F(FriendsApp, ASlowFriendsPollIsWaitedForAndAnAskedPollFollowsIt) {
 
 TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
     runAs(kAlice);
-    app->screenMgr()->chargerInvitations();
-    settle();
-    advance(300);
-    auto* screen = shown<app::Invitations>();
+    auto* screen = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
     ASSERT_NE(screen, nullptr);
     standin().clearLog();
 
-    type(*screen, "Bo");
-    advance(600);
-    settle();
+    typeAndWait(*screen, "Bo");
     EXPECT_EQ(count("Load_get_pseudos"), 0u);
     EXPECT_EQ(screen->dropDown(), nullptr);
 
     // A fourth letter within the pause: one request, for the four letters.
     type(*screen, "Bob");
     advance(300);
-    type(*screen, "Bobe");
-    advance(600);
-    settle();
+    typeAndWait(*screen, "Bobe");
     EXPECT_EQ(count("Load_get_pseudos"), 1u);
     EXPECT_EQ(screen->joueursBySearch().count("bobe"), 1u);
-    type(*screen, "BOB");
-    advance(600);
-    settle();
-    type(*screen, "Bobe");
-    advance(600);
-    settle();
+    typeAndWait(*screen, "BOB");
+    typeAndWait(*screen, "Bobe");
     // Typed back to a text searched before (in any case): from the cache.
-    type(*screen, "bob");
-    advance(600);
-    settle();
+    typeAndWait(*screen, "bob");
     EXPECT_EQ(count("Load_get_pseudos"), 2u);
     ASSERT_NE(screen->dropDown(), nullptr);
 
@@ -375,14 +361,9 @@ TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
 
 TEST_F(FriendsApp, AFriendRequestWithoutAnAnswerGivesTheFieldBack) {
     runAs(kAlice);
-    app->screenMgr()->chargerInvitations();
-    settle();
-    advance(300);
-    auto* screen = shown<app::Invitations>();
+    auto* screen = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
     ASSERT_NE(screen, nullptr);
-    type(*screen, "Bob");
-    advance(600);
-    settle();
+    typeAndWait(*screen, "Bob");
     standin().setFault(
         {{"path", "/gateway.php"}, {"action", "Player_demandeAmi"}, {"kind", "hang"}, {"maxMs", 3000}, {"times", 1}});
     type(*screen, "Bob", app::Invitations::kEnter);

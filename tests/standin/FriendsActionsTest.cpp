@@ -171,6 +171,9 @@ TEST_F(Friends, AChallengeLaunchedRefusedThenAccepted) {
     // Accepted, the challenge stays the challenger's open one until it is played.
     EXPECT_EQ(poll(1)["idDefi"], launched["idDefi"]);
     EXPECT_EQ(rowIn(2, 1)["defi"], 0);
+    EXPECT_EQ(standin().control("GET", "friends/challenge?idDefi=" + launched["idDefi"].dump()),
+              (json{{"challenger", 1}, {"challenged", 2}, {"state", "accepted"}}));
+    EXPECT_EQ(standin().control("GET", "friends/challenge?idDefi=" + first.dump())["state"], "refused");
     standin().control("POST", "friends/end", {{"idDefi", launched["idDefi"]}});
     EXPECT_EQ(poll(1)["idDefi"], 0);
     EXPECT_EQ(poll(1)["refus"], 0);

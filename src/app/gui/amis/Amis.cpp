@@ -10,15 +10,9 @@
 #include "app/gui/amis/RdrAmiDefiList.h"
 #include "app/gui/amis/RdrAmiList.h"
 #include "app/gui/common/BtnAction.h"
-#include "app/gui/common/WidgetArt.h"
-#include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/UIListRenderer.h"
-#include "ondrel/utils/DataProvider.h"
 #include "platform/core/Error.h"
-#include "platform/display/MovieClip.h"
-#include "platform/display/Stage.h"
 #include "platform/events/MouseEvent.h"
-#include "platform/text/TextField.h"
 
 #include <algorithm>
 
@@ -163,47 +157,18 @@ void Amis::resetForTesting() {
     RdrAmiDefiList::releaseRequest();
 }
 
-Amis::Amis(double width, double height) : ondrel::UIGroup(width, height) {
+Amis::Amis(double width, double height) : AmisFrame(width, height, LISTENER_GROUP) {
     if (instance_ != nullptr) {
         throw platform::Error("Erreur Amis");
     }
     instance_ = this;
-    setMouseEnabled(true);
-
-    auto fond = WidgetArt::clip("clipFondMenu");
-    fond->gotoAndStop("fond_menu_noir");
-    fond->setWidth(width);
-    fond->setHeight(height);
-    addChild(fond);
-
-    auto cadre = WidgetArt::clip("clipCadreAmis");
-    if (auto inner = cadre->getChildByName("fond")) {
-        inner->setWidth(width - 15);
-        inner->setHeight(635);
-    }
-    AmisText::set(cadre.get(), "txt_ami", AmisText::key("_MY_FRIENDS"));
-    cadre->setX(7.5);
-    cadre->setY(10);
-    addChild(cadre);
-
-    centerText_ = AmisText::field(width, 36, true);
-    centerText_->setText(AmisText::key("_CHARGEMENT"));
-    centerText_->setY(330);
-    addChild(centerText_);
-
-    btnFermer_ = WidgetArt::clip("clipBtnFermer");
-    btnFermer_->setX(width - btnFermer_->width() - 5);
-    btnFermer_->setY(5);
-    btnFermer_->setMouseEnabled(true);
-    btnFermer_->setButtonMode(true);
-    btnFermer_->addEventListener(platform::MouseEvent::CLICK, [](platform::Event&) {
-        BtnAction::playSoundById("_clic");
+    addCadre("_MY_FRIENDS", 635, 10);
+    addCenterText(330);
+    addCloseButton([] {
         if (Globals::app) {
             Globals::app->screenMgr()->chargerWelcome();
         }
     });
-    addChild(btnFermer_);
-
     btnAddFriend_ = std::make_shared<BtnAction>(AmisText::key("_ADD_FRIEND"), 480);
     btnAddFriend_->setX((width - 480) / 2);
     btnAddFriend_->setY(85);
@@ -214,16 +179,7 @@ Amis::Amis(double width, double height) : ondrel::UIGroup(width, height) {
     });
     addChild(btnAddFriend_);
     listTop_ = 85 + btnAddFriend_->height() + 10;
-
-    btnRecruter_ = std::make_shared<BtnAction>(AmisText::key("_RECRUTER_FRIEND"), 480);
-    btnRecruter_->setX((width - 480) / 2);
-    btnRecruter_->setY(height - btnRecruter_->height() - 15);
-    btnRecruter_->addEventListener(platform::MouseEvent::CLICK, [](platform::Event&) {
-        if (Globals::app) {
-            Globals::app->screenMgr()->chargerBoutiqueSocial();
-        }
-    });
-    addChild(btnRecruter_);
+    addRecruitButton();
 }
 
 Amis::~Amis() {
@@ -232,74 +188,20 @@ Amis::~Amis() {
     }
 }
 
-void Amis::addedToStageHandler(platform::Event& event) {
-    UIGroup::addedToStageHandler(event);
-    if (platform::Stage* stage = this->stage()) {
-        framework::ListenerMgr::addListener(
-            std::static_pointer_cast<platform::EventDispatcher>(stage->sharedFromThis()),
-            platform::MouseEvent::MOUSE_UP, this, &Amis::onStageUp, LISTENER_GROUP);
-    }
-}
-
 void Amis::onDestroy() {
-    removeList();
-    framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
+    AmisFrame::onDestroy();
     if (instance_ == this) {
         instance_ = nullptr;
     }
-    UIGroup::onDestroy();
 }
 
-void Amis::onListDown(platform::Event&) {
-    listPressed_ = true;
-}
-
-void Amis::onStageUp(platform::Event&) {
-    listPressed_ = false;
-}
-
-void Amis::removeList() {
-    if (!list_) {
-        return;
-    }
+void Amis::onListRemoved() {
     RdrAmiList::forgetDetail();
-    removeChild(list_.get());
-    list_.reset();
 }
 
 void Amis::updateAmis() {
-    if (listPressed_) {
-        return;
-    }
-    if (amis.empty()) {
-        removeList();
-        centerText_->setText(AmisText::key("_NO_FRIENDS"));
-        centerText_->setVisible(true);
-        return;
-    }
-    centerText_->setVisible(false);
-    if (!list_ || list_->numItems() != static_cast<int>(amis.size())) {
-        const int offset = list_ ? list_->scrollY() : 0;
-        removeList();
-        auto provider = std::make_shared<ondrel::DataProvider>(ondrel::DataProvider::Items(amis.begin(), amis.end()));
-        list_ = std::make_shared<ondrel::UIListRenderer>(ondrel::UIListRenderer::rendererClass<RdrAmiList>(), provider,
-                                                         width() - 50, 400, 0, kRowHeight, 0, width() - 50,
-                                                         ondrel::UIScrollGroup::VERTICAL, 30);
-        list_->setBackgroundAlpha(0);
-        list_->setX(25);
-        list_->setY(listTop_);
-        list_->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event& e) { onListDown(e); });
-        addChild(list_);
-        if (offset != 0 && amis.size() > 6) {
-            list_->setScrollY(offset);
-        }
-        return;
-    }
-    for (int i = 0; i < list_->numItems(); ++i) {
-        if (auto row = list_->getItemAt(i)) {
-            row->setData(amis[static_cast<std::size_t>(i)]);
-        }
-    }
+    showRows(amis, "_NO_FRIENDS",
+             {ondrel::UIListRenderer::rendererClass<RdrAmiList>(), 25, listTop_, width() - 50, 400, kRowHeight});
 }
 
 } // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ondrel/containers/UIGroup.h"
+#include "app/gui/amis/AmisFrame.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,29 +10,16 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
-class Event;
-class MovieClip;
-class TextField;
-} // namespace platform
-
-namespace ondrel {
-class UIListRenderer;
-}
-
 namespace app {
 
 class BtnAction;
 class IAmisDelegate;
-class StatsAmi;
 
 // The friends screen, and on its static side the friends model: rebuilt from scratch from every answer of the
 // friends poll and handed to the delegates in their order of registration. The lists hold the answer's own rows,
 // so one friend is the same row in every list that holds it.
-class Amis : public ondrel::UIGroup {
+class Amis : public AmisFrame {
 public:
-    using Row = std::shared_ptr<nlohmann::json>;
-
     static constexpr const char* LISTENER_GROUP = "Amis";
     static constexpr double kWidth = 550;
     static constexpr double kRowHeight = 100;
@@ -67,31 +54,19 @@ public:
     // Follows the model; skipped while the list is pressed.
     void updateAmis();
 
-    const std::shared_ptr<ondrel::UIListRenderer>& list() const { return list_; }
-    const std::shared_ptr<platform::TextField>& centerText() const { return centerText_; }
-    const std::shared_ptr<platform::MovieClip>& btnFermer() const { return btnFermer_; }
     const std::shared_ptr<BtnAction>& btnAddFriend() const { return btnAddFriend_; }
-    const std::shared_ptr<BtnAction>& btnRecruter() const { return btnRecruter_; }
 
 protected:
-    void addedToStageHandler(platform::Event& event) override;
     void onDestroy() override;
+    void onListRemoved() override;
 
 private:
     static std::vector<IAmisDelegate*>& delegates();
-    void removeList();
-    void onListDown(platform::Event& event);
-    void onStageUp(platform::Event& event);
 
     static inline Amis* instance_ = nullptr;
 
-    std::shared_ptr<platform::TextField> centerText_;
-    std::shared_ptr<platform::MovieClip> btnFermer_;
     std::shared_ptr<BtnAction> btnAddFriend_;
-    std::shared_ptr<BtnAction> btnRecruter_;
-    std::shared_ptr<ondrel::UIListRenderer> list_;
     double listTop_ = 0;
-    bool listPressed_ = false;
 };
 
 } // namespace app

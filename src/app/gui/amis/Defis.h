@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ondrel/containers/UIGroup.h"
+#include "app/gui/amis/AmisFrame.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,25 +8,12 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
-class Event;
-class MovieClip;
-class TextField;
-} // namespace platform
-
-namespace ondrel {
-class UIListRenderer;
-}
-
 namespace app {
-
-class BtnAction;
 
 // The challenges screen (every online friend, with a challenge button or the accept and decline buttons), and on
 // its static side the challenge state the friends poll keeps and the challenge operations.
-class Defis : public ondrel::UIGroup {
+class Defis : public AmisFrame {
 public:
-    using Row = std::shared_ptr<nlohmann::json>;
     using Completion = std::function<void(const nlohmann::json& answer)>;
 
     static constexpr const char* ACTION_LANCER = "Player_lancerDefi";
@@ -61,26 +48,14 @@ public:
 
     void refresh();
 
-    const std::shared_ptr<ondrel::UIListRenderer>& list() const { return list_; }
-    const std::shared_ptr<platform::TextField>& centerText() const { return centerText_; }
-    const std::shared_ptr<platform::MovieClip>& btnFermer() const { return btnFermer_; }
-
 protected:
-    void addedToStageHandler(platform::Event& event) override;
     void onDestroy() override;
+    void onListRemoved() override;
 
 private:
     static void openChallenge(const std::string& action, std::int64_t amiId, Completion completion);
-    void removeList();
 
     static inline Defis* instance_ = nullptr;
-
-    std::shared_ptr<platform::TextField> centerText_;
-    std::shared_ptr<platform::MovieClip> btnFermer_;
-    std::shared_ptr<BtnAction> btnRecruter_;
-    std::shared_ptr<ondrel::UIListRenderer> list_;
-    double listTop_ = 0;
-    bool listPressed_ = false;
 };
 
 } // namespace app

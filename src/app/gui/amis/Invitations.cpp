@@ -9,16 +9,13 @@
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/amis/RdrAmiInvitationList.h"
 #include "app/gui/amis/RdrPseudoList.h"
-#include "app/gui/common/BtnAction.h"
 #include "app/gui/common/InputTxtCustom.h"
-#include "app/gui/common/WidgetArt.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/utils/DataProvider.h"
 #include "platform/core/Error.h"
 #include "platform/core/Text.h"
-#include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/events/MouseEvent.h"
@@ -92,29 +89,12 @@ void Invitations::demanderAmi(std::int64_t playerId, const std::string& pseudo, 
         });
 }
 
-Invitations::Invitations(double width, double height) : ondrel::UIGroup(width, height) {
+Invitations::Invitations(double width, double height) : AmisFrame(width, height, LISTENER_GROUP) {
     if (instance_ != nullptr) {
         throw platform::Error("Erreur Invitations");
     }
     instance_ = this;
-    setMouseEnabled(true);
-
-    auto fond = WidgetArt::clip("clipFondMenu");
-    fond->gotoAndStop("fond_menu_noir");
-    fond->setWidth(width);
-    fond->setHeight(height);
-    addChild(fond);
-
-    auto cadreSearch = WidgetArt::clip("clipCadreAmis");
-    if (auto inner = cadreSearch->getChildByName("fond")) {
-        inner->setWidth(width - 15);
-        inner->setHeight(135);
-    }
-    AmisText::set(cadreSearch.get(), "txt_ami", AmisText::key("_SEARCH_PLAYER"));
-    cadreSearch->setX(7.5);
-    cadreSearch->setY(10);
-    addChild(cadreSearch);
-
+    addCadre("_SEARCH_PLAYER", 135, 10);
     input_ =
         std::make_shared<InputTxtCustom>(AmisText::key("_TYPE_IN_PSEUDO"), "champInputAccueil", "textInputAccueil");
     input_->setWidth(width - 15 - 120);
@@ -123,36 +103,14 @@ Invitations::Invitations(double width, double height) : ondrel::UIGroup(width, h
     input_->setY(75);
     addChild(input_);
     dropTop_ = 75 + input_->height();
-
-    auto cadreRequests = WidgetArt::clip("clipCadreAmis");
-    if (auto inner = cadreRequests->getChildByName("fond")) {
-        inner->setWidth(width - 15);
-        inner->setHeight(600);
-    }
-    AmisText::set(cadreRequests.get(), "txt_ami", AmisText::key("_INVITATIONS"));
-    cadreRequests->setX(7.5);
-    cadreRequests->setY(160);
-    addChild(cadreRequests);
+    addCadre("_INVITATIONS", 600, 160);
     listTop_ = 160 + 75;
-
-    centerText_ = AmisText::field(width, 36, true);
-    centerText_->setText(AmisText::key("_CHARGEMENT"));
-    centerText_->setY(420);
-    addChild(centerText_);
-
-    btnFermer_ = WidgetArt::clip("clipBtnFermer");
-    btnFermer_->setX(width - btnFermer_->width() - 5);
-    btnFermer_->setY(5);
-    btnFermer_->setMouseEnabled(true);
-    btnFermer_->setButtonMode(true);
-    btnFermer_->addEventListener(platform::MouseEvent::CLICK, [](platform::Event&) {
-        BtnAction::playSoundById("_clic");
+    addCenterText(420);
+    addCloseButton([] {
         if (Globals::app) {
             Globals::app->screenMgr()->chargerAmis();
         }
     });
-    addChild(btnFermer_);
-
     if (const auto& field = input_->textField()) {
         field->addEventListener(platform::KeyboardEvent::KEY_UP, [this](platform::Event& event) {
             if (auto* key = dynamic_cast<platform::KeyboardEvent*>(&event)) {
@@ -171,27 +129,21 @@ Invitations::~Invitations() {
 }
 
 void Invitations::addedToStageHandler(platform::Event& event) {
-    UIGroup::addedToStageHandler(event);
+    AmisFrame::addedToStageHandler(event);
     if (platform::Stage* stage = this->stage()) {
-        auto target = std::static_pointer_cast<platform::EventDispatcher>(stage->sharedFromThis());
-        framework::ListenerMgr::addListener(target, platform::MouseEvent::MOUSE_DOWN, this, &Invitations::onStageDown,
-                                            LISTENER_GROUP);
         framework::ListenerMgr::addListener(
-            target, platform::MouseEvent::MOUSE_UP,
-            platform::Listener(platform::ListenerKey::of(this, 2), [this](platform::Event&) { listPressed_ = false; }),
-            LISTENER_GROUP);
+            std::static_pointer_cast<platform::EventDispatcher>(stage->sharedFromThis()),
+            platform::MouseEvent::MOUSE_DOWN, this, &Invitations::onStageDown, listenerGroup());
     }
 }
 
 void Invitations::onDestroy() {
     cancelScheduled();
     hideDropDown();
-    removeList();
-    framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
+    AmisFrame::onDestroy();
     if (instance_ == this) {
         instance_ = nullptr;
     }
-    UIGroup::onDestroy();
 }
 
 void Invitations::onStageDown(platform::Event& event) {
@@ -418,45 +370,10 @@ void Invitations::onRequested(const std::string& name) {
     pollFriends();
 }
 
-void Invitations::removeList() {
-    if (!list_) {
-        return;
-    }
-    removeChild(list_.get());
-    list_.reset();
-}
-
 void Invitations::refresh() {
-    if (listPressed_) {
-        return;
-    }
-    const auto& receptions = Amis::receptions;
-    if (receptions.empty()) {
-        removeList();
-        centerText_->setText(AmisText::key("_NO_INVITATIONS"));
-        centerText_->setVisible(true);
-        return;
-    }
-    centerText_->setVisible(false);
-    ondrel::DataProvider::Items items(receptions.begin(), receptions.end());
-    if (!list_ || list_->numItems() != static_cast<int>(receptions.size())) {
-        const int offset = list_ ? list_->scrollY() : 0;
-        removeList();
-        list_ = std::make_shared<ondrel::UIListRenderer>(ondrel::UIListRenderer::rendererClass<RdrAmiInvitationList>(),
-                                                         std::make_shared<ondrel::DataProvider>(std::move(items)),
-                                                         width() - 60, 500, 0, Amis::kRowHeight, 0, width() - 60,
-                                                         ondrel::UIScrollGroup::VERTICAL, 30);
-        list_->setBackgroundAlpha(0);
-        list_->setX(30);
-        list_->setY(listTop_);
-        list_->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) { listPressed_ = true; });
-        addChildAt(list_, getChildIndex(centerText_.get()));
-        if (offset != 0 && receptions.size() > 6) {
-            list_->setScrollY(offset);
-        }
-        return;
-    }
-    list_->dataProvider()->setSource(std::move(items));
+    showRows(Amis::receptions, "_NO_INVITATIONS",
+             {ondrel::UIListRenderer::rendererClass<RdrAmiInvitationList>(), 30, listTop_, width() - 60, 500,
+              Amis::kRowHeight, true});
 }
 
 } // namespace app

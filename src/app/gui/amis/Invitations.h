@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ondrel/containers/UIGroup.h"
+#include "app/gui/amis/AmisFrame.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +29,7 @@ class InputTxtCustom;
 // The friend search and requests screen: a nickname field with a drop-down of the players found, and the list of
 // friend requests received with accept and decline. Searches wait for a pause in typing and are kept by their
 // lowercased text for the screen's life.
-class Invitations : public ondrel::UIGroup {
+class Invitations : public AmisFrame {
 public:
     using Player = std::shared_ptr<nlohmann::json>;
     using Completion = std::function<void(bool sent)>;
@@ -64,9 +64,6 @@ public:
     bool fieldEnabled() const { return fieldEnabled_; }
     bool searchPending() const { return inRequest_; }
     const std::shared_ptr<ondrel::UIListRenderer>& dropDown() const { return dropDown_; }
-    const std::shared_ptr<ondrel::UIListRenderer>& list() const { return list_; }
-    const std::shared_ptr<platform::TextField>& centerText() const { return centerText_; }
-    const std::shared_ptr<platform::MovieClip>& btnFermer() const { return btnFermer_; }
     const std::map<std::string, std::vector<Player>>& joueursBySearch() const { return joueursBySearch_; }
 
 protected:
@@ -85,16 +82,12 @@ private:
     void checkTypedName(std::string name);
     void requestName(std::string name);
     void onRequested(const std::string& name);
-    void removeList();
     void onStageDown(platform::Event& event);
 
     static inline Invitations* instance_ = nullptr;
 
     std::shared_ptr<InputTxtCustom> input_;
-    std::shared_ptr<platform::MovieClip> btnFermer_;
-    std::shared_ptr<platform::TextField> centerText_;
     std::shared_ptr<ondrel::UIListRenderer> dropDown_;
-    std::shared_ptr<ondrel::UIListRenderer> list_;
     std::shared_ptr<platform::Tween> scheduled_;
     std::map<std::string, std::vector<Player>> joueursBySearch_;
     std::map<std::string, Player> joueursByPseudo_;
@@ -105,7 +98,6 @@ private:
     std::uint64_t requestTicket_ = 0;
     double dropTop_ = 0;
     double listTop_ = 0;
-    bool listPressed_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -59,19 +59,7 @@ void RdrAmiDefiList::initJoueur() {
     btnDefi_->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event&) { send(Request::Launch); });
     addChild(btnDefi_);
 
-    btnRefuser_ = iconButton("clipDeclineDefi", BtnAction::COLOR_ROUGE);
-    btnRefuser_->setX(width() - 90 - 10);
-    btnRefuser_->setY((height() - 80) / 2);
-    btnRefuser_->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event&) { send(Request::Refuse); });
-    addChild(btnRefuser_);
-
-    // The row button accepts here, with its own icon in place of the magnifier.
-    removeChild(btnBase.get());
-    btnBase = iconButton("clipAcceptDefi", BtnAction::COLOR_VERT);
-    btnBase->setX(width() - 2 * 90 - 20);
-    btnBase->setY((height() - 80) / 2);
-    btnBase->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { onClick(e); });
-    addChild(btnBase);
+    btnRefuser_ = addAnswerButtons([this] { send(Request::Refuse); });
     applyMaintenance();
 }
 

@@ -15,19 +15,7 @@ RdrAmiInvitationList::RdrAmiInvitationList(double width, double height) : RdrAmi
 
 void RdrAmiInvitationList::initJoueur() {
     RdrAmiList::initJoueur();
-    btnRefuser_ = iconButton("clipDeclineDefi", BtnAction::COLOR_ROUGE);
-    btnRefuser_->setX(width() - 90 - 10);
-    btnRefuser_->setY((height() - 80) / 2);
-    btnRefuser_->addEventListener(platform::MouseEvent::CLICK,
-                                  [this](platform::Event&) { answer(Invitations::ACTION_REFUSER); });
-    addChild(btnRefuser_);
-
-    removeChild(btnBase.get());
-    btnBase = iconButton("clipAcceptDefi", BtnAction::COLOR_VERT);
-    btnBase->setX(width() - 2 * 90 - 20);
-    btnBase->setY((height() - 80) / 2);
-    btnBase->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { onClick(e); });
-    addChild(btnBase);
+    btnRefuser_ = addAnswerButtons([this] { answer(Invitations::ACTION_REFUSER); });
 }
 
 void RdrAmiInvitationList::afficheResteJoueur() {

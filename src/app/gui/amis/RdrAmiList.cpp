@@ -56,13 +56,35 @@ void RdrAmiList::forgetDetail() {
     gone->discard();
 }
 
-std::shared_ptr<BtnSmall> RdrAmiList::iconButton(const std::string& icon, const std::string& skin) {
+namespace {
+
+std::shared_ptr<BtnSmall> iconButton(const std::string& icon, const std::string& skin) {
     auto button = std::make_shared<BtnSmall>("", 90, 80, skin);
     auto art = WidgetArt::clip(icon);
     art->setWidth(70);
     art->setHeight(70);
     button->setIcon(art);
     return button;
+}
+
+} // namespace
+
+std::shared_ptr<BtnSmall> RdrAmiList::addAnswerButtons(std::function<void()> onRefuse) {
+    auto refuse = iconButton("clipDeclineDefi", BtnAction::COLOR_ROUGE);
+    refuse->setX(width() - 90 - 10);
+    refuse->setY((height() - 80) / 2);
+    refuse->addEventListener(platform::MouseEvent::CLICK,
+                             [onRefuse = std::move(onRefuse)](platform::Event&) { onRefuse(); });
+    addChild(refuse);
+
+    // The row button accepts, with its own icon in place of the magnifier.
+    removeChild(btnBase.get());
+    btnBase = iconButton("clipAcceptDefi", BtnAction::COLOR_VERT);
+    btnBase->setX(width() - 2 * 90 - 20);
+    btnBase->setY((height() - 80) / 2);
+    btnBase->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { onClick(e); });
+    addChild(btnBase);
+    return refuse;
 }
 
 void RdrAmiList::initJoueur() {

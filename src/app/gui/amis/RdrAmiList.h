@@ -2,6 +2,7 @@
 
 #include "ondrel/containers/UIRenderer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,8 +50,9 @@ protected:
     virtual void onClick(platform::Event& event);
     void onDataChange() override;
     void onDestroy() override;
-    // A BtnSmall 90 x 80 carrying the icon at 70 x 70, for the subclasses' accept and decline buttons.
-    static std::shared_ptr<BtnSmall> iconButton(const std::string& icon, const std::string& skin);
+    // The accept and decline buttons (90 x 80, icons at 70 x 70) at the row's right end: the row button becomes the
+    // accept button (onClick), the decline button, given back, calls onRefuse.
+    std::shared_ptr<BtnSmall> addAnswerButtons(std::function<void()> onRefuse);
 
     bool built() const { return clip_ != nullptr; }
 
