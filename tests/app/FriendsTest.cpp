@@ -379,3 +379,49 @@ TEST_F(FriendsApp, AFriendRequestWithoutAnAnswerGivesTheFieldBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FriendsApp, ChallengeRowsSendOneRequestAtATimeAndFollowACombatMaintenance) {
+    for (int other : {kBob, 3}) {
+        standin().control("POST", "friends/link", {{"player", kAlice}, {"friend", other}});
+        online(other);
+    }
+    online(kAlice);
+    runAs(kAlice);
+    auto* challenges = open<app::Defis>(&app::ScreenMgr::chargerDefis);
+    ASSERT_NE(challenges, nullptr);
+    ASSERT_NE(challenges->list(), nullptr);
+    auto* bob = rowAt<app::RdrAmiDefiList>(*challenges->list(), 0);
+    auto* bobette = rowAt<app::RdrAmiDefiList>(*challenges->list(), 1);
+    ASSERT_TRUE(bob && bobette);
+
+    // Bob's launch gets no answer for a while: Bobette's row does nothing meanwhile.
+    standin().setFault(
+        {{"path", "/gateway.php"}, {"action", "Player_lancerDefi"}, {"kind", "hang"}, {"maxMs", 3000}, {"times", 1}});
+    tapOn(*bob->btnDefi());
+    EXPECT_TRUE(bob->waiting());
+    tapOn(*bobette->btnDefi());
+    EXPECT_FALSE(bobette->waiting());
+    // The wait holds the other rows no longer than its limit.
+    advance(app::RdrAmiDefiList::kRequestLimitSeconds * 1000);
+    EXPECT_FALSE(app::RdrAmiDefiList::inRequest());
+    settle();
+    EXPECT_EQ(count("Player_lancerDefi"), 1u);
+
+    // A combat maintenance greys the challenge buttons until it ends.
+    const double now = static_cast<double>(clock->unixMillis()) / 1000;
+    app::Maintenance::gI()->update({{"type", "combat"}, {"debut", now - 60}, {"fin", now + 3600}});
+    EXPECT_DOUBLE_EQ(bobette->btnDefi()->alpha(), 0.5);
+    tapOn(*bobette->btnDefi());
+    settle();
+    EXPECT_EQ(count("Player_lancerDefi"), 1u);
+    app::Maintenance::gI()->update(nullptr);
+    EXPECT_DOUBLE_EQ(bobette->btnDefi()->alpha(), 1);
+    tapOn(*bobette->btnDefi());
+    settle();
+    EXPECT_EQ(count("Player_lancerDefi"), 2u);
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+}
+
+} // namespace

@@ -123,9 +123,9 @@ void AmisFrame::showRows(const std::vector<Row>& rows, const std::string& emptyK
     }
     const int offset = list_ ? list_->scrollY() : 0;
     removeList();
-    list_ = std::make_shared<ondrel::UIListRenderer>(shape.rows, std::make_shared<ondrel::DataProvider>(std::move(items)),
-                                                     shape.width, shape.height, 0, shape.rowHeight, 0, shape.width,
-                                                     ondrel::UIScrollGroup::VERTICAL, 30);
+    list_ = std::make_shared<ondrel::UIListRenderer>(
+        shape.rows, std::make_shared<ondrel::DataProvider>(std::move(items)), shape.width, shape.height, 0,
+        shape.rowHeight, 0, shape.width, ondrel::UIScrollGroup::VERTICAL, 30);
     list_->setBackgroundAlpha(0);
     list_->setX(shape.x);
     list_->setY(shape.y);
