@@ -294,8 +294,9 @@ TEST_F(FriendsApp, ASlowFriendsPollIsWaitedForAndAnAskedPollFollowsIt) {
     // Three more periods pass while the answer is slower than the period: the load is not restarted.
     advance(9000);
     app->tick_amis();
-    EXPECT_EQ(standin().log("/tick_amis.php").size(), 1u);
+    EXPECT_TRUE(app->friendsPollPending());
     settle();
+    EXPECT_EQ(standin().log("/tick_amis.php").size(), 1u);
     ASSERT_EQ(app::Amis::amis.size(), 1u);
     // The asked poll goes out once the slow one has ended.
     advance(100);
