@@ -160,16 +160,20 @@ bool FriendsStore::refuseRequest(std::int64_t sender, std::int64_t receiver) {
 
 void FriendsStore::setOnline(std::int64_t player, bool online, std::optional<std::int64_t> sfsId) {
     if (!online) {
-        db_.run("DELETE FROM friends_online WHERE player = ?", {player});
+        if (sfsId) {
+            db_.run("DELETE FROM friends_online WHERE player = ? AND (sfs_id = ? OR sfs_id IS NULL)", {player, *sfsId});
+        } else {
+            db_.run("DELETE FROM friends_online WHERE player = ?", {player});
+        }
         return;
     }
     Database::Value sfs = nullptr;
     if (sfsId) {
         sfs = *sfsId;
     }
-    db_.run("INSERT INTO friends_online (player, sfs_id) VALUES (?, ?) "
+    db_.run("INSERT INTO friends_online (player, sfs_id) SELECT ?, ? WHERE EXISTS (SELECT 1 FROM players WHERE id = ?) "
             "ON CONFLICT (player) DO UPDATE SET sfs_id = excluded.sfs_id",
-            {player, sfs});
+            {player, sfs, player});
 }
 
 bool FriendsStore::isOnline(std::int64_t player) {

@@ -49,7 +49,8 @@ public:
     bool acceptRequest(std::int64_t sender, std::int64_t receiver);
     bool refuseRequest(std::int64_t sender, std::int64_t receiver);
 
-    // The call the real-time server's login and logout reports make; sfsId is its user id, when known.
+    // The call the real-time server's login and logout reports make; sfsId is its user id, when known. A logout
+    // with an id takes away only that session (a newer one of the player stays); unknown players are ignored.
     void setOnline(std::int64_t player, bool online, std::optional<std::int64_t> sfsId = std::nullopt);
     bool isOnline(std::int64_t player);
 

@@ -6,6 +6,8 @@
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
+#include "standin/PlayerDataActions.h"
+#include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -168,7 +170,23 @@ StandinServer::StandinServer(Options options)
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
     login_.install(gateway_);
+    PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
+    PlayerRecordActions::install(gateway_, sessions_, players_);
+    players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
+    RealtimeReports::Hooks reportHooks;
+    reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
+        players_.credit(player, cash, xp);
+    };
+    // Logins and logouts on the real-time server are the friends' online state; its duels look their challenge up.
+    reportHooks.presence = [this](std::int64_t player, bool online, std::int64_t sfsId) {
+        friendsStore_.setOnline(player, online, sfsId > 0 ? std::optional<std::int64_t>(sfsId) : std::nullopt);
+    };
+    reportHooks.challenge = [this](std::int64_t idDefi) { return friendsStore_.challengeRecord(idDefi); };
+    reportHooks.played = [this](std::int64_t idDefi) { friendsStore_.endChallenge(idDefi); };
+    realtimeReports_ =
+        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
+    realtimeReports_->install(gateway_);
     FriendsActions::install(gateway_, sessions_, friendsStore_);
     control_.onReset([this] { friendsStore_.clear(); });
 
@@ -227,6 +245,7 @@ void StandinServer::addRoutes() {
     PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
+    realtimeReports_->registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);
     control_.registerRoutes(server_);
 

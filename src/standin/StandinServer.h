@@ -12,6 +12,7 @@
 #include "standin/Incoming.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
+#include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -128,6 +129,7 @@ private:
     LoginActions login_;
     FriendsStore friendsStore_;
     FriendsPoll friends_;
+    std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -1,3 +1,4 @@
+#include "realtime/protocol/PlayerToken.h"
 #include "standin/FormFields.h"
 #include "support/StandinSuite.h"
 
@@ -5,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <string>
 
 namespace standin {
@@ -76,6 +78,17 @@ protected:
     }
     void online(int id, bool on, json sfs = nullptr) {
         standin().control("POST", "friends/online", {{"player", id}, {"online", on}, {"sfsID", sfs}});
+    }
+    // A report of the real-time server, signed with the stand-in's key and stamped now.
+    static int report(const std::string& path, json body) {
+        body["time"] = std::time(nullptr);
+        const std::string text = body.dump();
+        auto res = client().Post(
+            path,
+            {{"X-Realtime-Signature",
+              realtime::PlayerToken::sign(std::string(realtime::PlayerToken::kLocalKey), path + "\n" + text)}},
+            text, "application/json");
+        return res ? res->status : 0;
     }
     void befriend(int a, int b) { standin().control("POST", "friends/link", {{"player", a}, {"friend", b}}); }
 
@@ -282,6 +295,45 @@ TEST_F(Friends, AResetForgetsEveryRelationAndControlBodiesAreChecked) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400);
     }
+}
+
+TEST_F(Friends, TheRealtimeServersReportsSetOnlineStateAndEndPlayedChallenges) {
+    befriend(1, 2);
+    ASSERT_EQ(report("/_realtime/presence", {{"player", 2}, {"online", true}, {"sfsID", 12}}), 200);
+    EXPECT_EQ(rowIn(1, 2)["connecte"], 1);
+    EXPECT_EQ(rowIn(1, 2)["sfsID"], 12);
+    // A newer session of the player stays when an older one goes.
+    report("/_realtime/presence", {{"player", 2}, {"online", true}, {"sfsID", 13}});
+    report("/_realtime/presence", {{"player", 2}, {"online", false}, {"sfsID", 12}});
+    EXPECT_EQ(rowIn(1, 2)["sfsID"], 13);
+    report("/_realtime/presence", {{"player", 2}, {"online", false}, {"sfsID", 13}});
+    EXPECT_EQ(rowIn(1, 2)["connecte"], 0);
+    // A player the stand-in does not know changes nothing.
+    EXPECT_EQ(report("/_realtime/presence", {{"player", 77}, {"online", true}, {"sfsID", 1}}), 200);
+
+    report("/_realtime/presence", {{"player", 1}, {"online", true}, {"sfsID", 20}});
+    report("/_realtime/presence", {{"player", 2}, {"online", true}, {"sfsID", 21}});
+    const json launched = call(1, "Player_lancerDefi", {2});
+    call(2, "Player_accepterDefi", {1});
+    auto looked = client().Post(
+        "/_realtime/challenge",
+        {{"X-Realtime-Signature",
+          realtime::PlayerToken::sign(std::string(realtime::PlayerToken::kLocalKey),
+                                      "/_realtime/challenge\n" +
+                                          json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump())}},
+        json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump(), "application/json");
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(json::parse(looked->body, nullptr, false),
+              (json{{"challenger", 1}, {"challenged", 2}, {"state", "accepted"}}));
+    ASSERT_EQ(report("/_realtime/result",
+                     {{"duel", "d-1"},
+                      {"mode", "defi"},
+                      {"challenge", launched["idDefi"]},
+                      {"sides",
+                       {{{"player", 1}, {"result", 0}, {"score", 3}}, {{"player", 2}, {"result", 1}, {"score", 1}}}}}),
+              200);
+    EXPECT_EQ(poll(1)["idDefi"], 0);
+    EXPECT_EQ(poll(1)["refus"], 0);
 }
 
 } // namespace
