@@ -11,6 +11,7 @@
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/InputTxtCustom.h"
 #include "ondrel/containers/UIListRenderer.h"
+#include "platform/display/MovieClip.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/text/TextField.h"
 
@@ -423,6 +424,56 @@ TEST_F(FriendsApp, ChallengeRowsSendOneRequestAtATimeAndFollowACombatMaintenance
     settle();
     EXPECT_EQ(count("Player_lancerDefi"), 2u);
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+}
+
+TEST_F(FriendsApp, TheDetailKeepsEachFriendsStatisticsAndAFailedLaunchSaysSo) {
+    for (int other : {kBob, 3}) {
+        standin().control("POST", "friends/link", {{"player", kAlice}, {"friend", other}});
+    }
+    online(kAlice);
+    online(kBob);
+    runAs(kAlice);
+    auto* friends = open<app::Amis>(&app::ScreenMgr::chargerAmis);
+    ASSERT_NE(friends, nullptr);
+    nextPoll();
+    ASSERT_NE(friends->list(), nullptr);
+    auto* bob = rowAt<app::RdrAmiList>(*friends->list(), 0);
+    auto* bobette = rowAt<app::RdrAmiList>(*friends->list(), 1);
+    ASSERT_TRUE(bob && bobette);
+    EXPECT_EQ(bobette->connecteFrame(), 2);
+
+    // Bob's detail, then Bobette's before Bob's answer: each friend's statistics land under that friend.
+    tapOn(*bob->btnBase);
+    tapOn(*bobette->btnBase);
+    settle();
+    advance(600);
+    const auto detail = app::RdrAmiList::detail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ((*detail->ami())["pseudo"], "Bobette");
+    EXPECT_TRUE(detail->noStatsShown());
+    EXPECT_FALSE(detail->lineVisible(app::StatsAmi::PARTIES));
+    EXPECT_FALSE(detail->btnDefi()->visible());
+    EXPECT_EQ(detail->cache().size(), 2u);
+    // Bob again: from the cache, without a request.
+    tapOn(*detail->btnFermer());
+    tapOn(*bob->btnBase);
+    advance(600);
+    EXPECT_EQ(count("Player_getStatsAmi"), 2u);
+    EXPECT_EQ(detail->lineValue(app::StatsAmi::DEFAITES), "3 (30%)");
+    EXPECT_FALSE(detail->noStatsShown());
+
+    // Bob went offline since the last poll: the launch is refused, the alert says so, the button works again.
+    standin().control("POST", "friends/online", {{"player", kBob}, {"online", false}});
+    tapOn(*detail->btnDefi());
+    settle();
+    advance(600);
+    EXPECT_EQ(popupMessage(), "_NO_DEFY");
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_AMIS);
+    EXPECT_EQ(app::Defis::demandeDefi, nullptr);
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+    tapOn(*detail->btnDefi());
+    settle();
+    EXPECT_EQ(count("Player_lancerDefi"), 2u);
 }
 
 } // namespace
