@@ -476,4 +476,22 @@ TEST_F(FriendsApp, TheDetailKeepsEachFriendsStatisticsAndAFailedLaunchSaysSo) {
     EXPECT_EQ(count("Player_lancerDefi"), 2u);
 }
 
+TEST_F(FriendsApp, WithoutTheFriendsAccessNothingIsPolledKeptOrShown) {
+    launchLoggedIn();
+    app->setAccess({{"amis", false}});
+    app->startPolls();
+    settle();
+    advance(10000);
+    settle();
+    EXPECT_TRUE(standin().log("/tick_amis.php").empty());
+    app::Amis::updateAmis({{"amis", json::array({{{"id", kBob}, {"pseudo", "Bob"}, {"connecte", 1}}})}});
+    EXPECT_TRUE(app::Amis::amis.empty());
+    app->screenMgr()->chargerAmis();
+    app->screenMgr()->chargerDefis();
+    app->screenMgr()->chargerInvitations();
+    EXPECT_EQ(app::Amis::instance(), nullptr);
+    EXPECT_EQ(app::Defis::instance(), nullptr);
+    EXPECT_EQ(app::Invitations::instance(), nullptr);
+}
+
 } // namespace
