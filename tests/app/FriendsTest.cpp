@@ -441,6 +441,24 @@ TEST_F(FriendsApp, TheDetailKeepsEachFriendsStatisticsAndAFailedLaunchSaysSo) {
     auto* bobette = rowAt<app::RdrAmiList>(*friends->list(), 1);
     ASSERT_TRUE(bob && bobette);
     EXPECT_EQ(bobette->connecteFrame(), 2);
+    // A poll that changes nothing keeps the list and its rows.
+    const auto* shownList = friends->list().get();
+    nextPoll();
+    EXPECT_EQ(friends->list().get(), shownList);
+    EXPECT_EQ(rowAt<app::RdrAmiList>(*friends->list(), 1), bobette);
+    // While the list is pressed, polls leave it as it is; after the release the next one shows what changed.
+    online(3);
+    auto& stage = runtime->stage();
+    const platform::Rectangle at = bobette->getBounds(&stage);
+    stage.pointerMove(at.x + 20, at.y + 20);
+    stage.pointerDown(at.x + 20, at.y + 20);
+    nextPoll();
+    EXPECT_EQ(bobette->connecteFrame(), 2);
+    stage.pointerUp(at.x + 20, at.y + 20);
+    nextPoll();
+    EXPECT_EQ(bobette->connecteFrame(), 1);
+    standin().control("POST", "friends/online", {{"player", 3}, {"online", false}});
+    nextPoll();
 
     // Bob's detail, then Bobette's before Bob's answer: each friend's statistics land under that friend.
     tapOn(*bob->btnBase);
