@@ -331,6 +331,11 @@ TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
     typeAndWait(*screen, "bob");
     EXPECT_EQ(count("Load_get_pseudos"), 2u);
     ASSERT_NE(screen->dropDown(), nullptr);
+    // A press in the field keeps the drop-down; one anywhere else takes it away.
+    tapOn(*screen->input());
+    EXPECT_NE(screen->dropDown(), nullptr);
+    tapOn(*screen->centerText());
+    EXPECT_EQ(screen->dropDown(), nullptr);
 
     // Enter on a name no search returned, with none pending.
     type(*screen, "Zed", app::Invitations::kEnter);
