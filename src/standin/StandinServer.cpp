@@ -162,7 +162,8 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      friendsStore_(database_, players_), friends_(sessions_, friendsStore_), server_(serverLimits(options_)) {
+      friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
+      server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -189,6 +190,8 @@ StandinServer::StandinServer(Options options)
     realtimeReports_->install(gateway_);
     FriendsActions::install(gateway_, sessions_, friendsStore_);
     control_.onReset([this] { friendsStore_.clear(); });
+    cardStats_.install(gateway_, data_, sessions_);
+    control_.onReset([this] { cardStats_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -242,6 +245,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
     RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
         .registerRoutes(server_);
