@@ -29,13 +29,17 @@ constexpr int kAlice = 1;
 constexpr int kBob = 2;
 
 // The whole app as one player or the other, one at a time, against one stand-in that keeps their friendships:
-// Alice (1), Bob (2) and Bobette (3).
+// Alice (1), Bob (2) and Bobette (3, a friend from the social network).
 class FriendsApp : public apptest::WholeApp {
 protected:
     void SetUp() override {
         WholeApp::SetUp();
         for (const auto& [id, pseudo] : {std::pair{kAlice, "Alice"}, std::pair{kBob, "Bob"}, std::pair{3, "Bobette"}}) {
-            ASSERT_EQ(standin().control("POST", "players", {{"pseudo", pseudo}})["id"], id);
+            json state = {{"pseudo", pseudo}};
+            if (id == 3) {
+                state["platform"] = "facebook";
+            }
+            ASSERT_EQ(standin().control("POST", "players", state)["id"], id);
         }
         standin().control(
             "POST", "friends/stats",
@@ -476,6 +480,11 @@ TEST_F(FriendsApp, TheDetailKeepsEachFriendsStatisticsAndAFailedLaunchSaysSo) {
     EXPECT_TRUE(detail->noStatsShown());
     EXPECT_FALSE(detail->lineVisible(app::StatsAmi::PARTIES));
     EXPECT_FALSE(detail->btnDefi()->visible());
+    // A friend from the social network is not deleted here, and the row shows the network's mark.
+    EXPECT_FALSE(detail->btnSupprimer()->visible());
+    ASSERT_NE(bobette->fbMark(), nullptr);
+    EXPECT_TRUE(bobette->fbMark()->visible());
+    EXPECT_FALSE(bob->fbMark()->visible());
     EXPECT_EQ(detail->cache().size(), 2u);
     // Bob again: from the cache, without a request.
     tapOn(*detail->btnFermer());
