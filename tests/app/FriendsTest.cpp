@@ -526,4 +526,29 @@ TEST_F(FriendsApp, WithoutTheFriendsAccessNothingIsPolledKeptOrShown) {
     EXPECT_EQ(app::Invitations::instance(), nullptr);
 }
 
+TEST_F(FriendsApp, EachFriendsPollCarriesTheSessionOfItsMoment) {
+    runAs(kAlice);
+    auto lastPollSession = [this] {
+        const auto polls = standin().log("/tick_amis.php");
+        std::string session;
+        for (const auto& pair : polls.empty() ? json::array() : polls.back()["form"]) {
+            if (pair[0] == "PHPSESSID") {
+                session = pair[1];
+            }
+        }
+        return session;
+    };
+    nextPoll();
+    const std::string first = lastPollSession();
+    EXPECT_EQ(first, app::Globals::gateway->phpSessionId().value_or(""));
+    // The server forgets the session; the next gateway answer brings another one.
+    standin().control("DELETE", "sessions");
+    app::Globals::gateway->executeWithCallback("Game_tick", [](const json&) {});
+    settle();
+    const std::string second = app::Globals::gateway->phpSessionId().value_or("");
+    ASSERT_NE(second, first);
+    nextPoll();
+    EXPECT_EQ(lastPollSession(), second);
+}
+
 } // namespace
