@@ -164,6 +164,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "storesUrl");
     registerRecord(server, "tickPanels");
     registerRecord(server, "openParams");
+    registerRecord(server, "dailyBonus");
+    registerRecord(server, "notificationPayloads");
+    registerRecord(server, "localNotifications");
     registerRecord(server, "urls");
     registerRecord(server, "access");
 

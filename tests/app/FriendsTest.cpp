@@ -10,6 +10,7 @@
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/InputTxtCustom.h"
+#include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/KeyboardEvent.h"
@@ -49,8 +50,7 @@ protected:
     // The app as that player: started, logged in through the stand-in, its polls running.
     void runAs(int player) {
         if (app) {
-            stopApp();
-            startRuntime();
+            closeApp();
         }
         launchLoggedIn();
         const std::string token = standin().control("POST", "tokens", {{"player", player}})["token"];
@@ -89,6 +89,11 @@ protected:
     template <class Row> Row* rowAt(ondrel::UIListRenderer& list, int index) {
         advance(1000);
         return dynamic_cast<Row*>(list.getItemAt(index).get());
+    }
+    // A text as the app shows it: translated when the loaded texts have the key, else its default.
+    template <class... Args>
+    static std::string text(const std::string& key, const std::string& fallback = "", const Args&... args) {
+        return framework::Translator::tr(key, fallback.empty() ? key : fallback, args...);
     }
     std::string popupMessage() const {
         const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
@@ -132,18 +137,18 @@ TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge)
     runAs(kAlice);
     auto* search = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->centerText()->text(), "_NO_INVITATIONS");
+    EXPECT_EQ(search->centerText()->text(), text("_NO_INVITATIONS"));
     typeAndWait(*search, "Bob");
     ASSERT_NE(search->dropDown(), nullptr);
     auto* found = rowAt<app::RdrPseudoList>(*search->dropDown(), 0);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->shownText(), "Bob");
     tapOn(*found);
-    EXPECT_EQ(popupMessage(), "Voulez-vous inviter Bob en ami ?*");
+    EXPECT_EQ(popupMessage(), text("_CONFIRM_INVITE_AMI", "Voulez-vous inviter {0} en ami ?*", "Bob"));
     EXPECT_FALSE(search->fieldEnabled());
     answerPopup(0);
     EXPECT_EQ(count("Player_demandeAmi"), 1u);
-    EXPECT_EQ(popupMessage(), "_CONFIRM_DEMANDE_AMI_ENVOYEE");
+    EXPECT_EQ(popupMessage(), text("_CONFIRM_DEMANDE_AMI_ENVOYEE"));
     EXPECT_TRUE(search->fieldEnabled());
     EXPECT_EQ(search->input()->text(), "");
 
@@ -163,7 +168,7 @@ TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge)
     EXPECT_TRUE(app::Amis::receptions.empty());
     ASSERT_EQ(app::Amis::amis.size(), 1u);
     EXPECT_EQ((*app::Amis::amis[0])["pseudo"], "Alice");
-    EXPECT_EQ(requests->centerText()->text(), "_NO_INVITATIONS");
+    EXPECT_EQ(requests->centerText()->text(), text("_NO_INVITATIONS"));
 
     // Both come online (the real-time server's logins); each sees the other.
     online(kAlice);
@@ -190,7 +195,7 @@ TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge)
     const auto detail = app::RdrAmiList::detail();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->lineValue(app::StatsAmi::VICTOIRES), "7 (70%)");
-    EXPECT_EQ(detail->lineValue(app::StatsAmi::SERIE), "3 _DEFAITES");
+    EXPECT_EQ(detail->lineValue(app::StatsAmi::SERIE), "3 " + text("_DEFAITES"));
     ASSERT_TRUE(detail->btnDefi()->visible());
     EXPECT_TRUE(detail->btnSupprimer()->visible());
     screenshot("friend-detail.png");
@@ -278,15 +283,16 @@ TEST_F(FriendsApp, ADeclinedChallengeAndADeletedFriend) {
     const auto detail = app::RdrAmiList::detail();
     ASSERT_NE(detail, nullptr);
     tapOn(*detail->btnSupprimer());
-    EXPECT_EQ(popupMessage(), "Voulez-vous supprimer Alice de votre liste d'ami ?");
+    EXPECT_EQ(popupMessage(),
+              text("_CONFIRM_SUPPRIMER_AMI", "Voulez-vous supprimer {0} de votre liste d'ami ?", "Alice"));
     answerPopup(0);
     EXPECT_EQ(count("Player_supprimerAmi"), 1u);
-    EXPECT_EQ(popupMessage(), "Ami supprimé");
+    EXPECT_EQ(popupMessage(), text("_AMI_SUPPRIME", "Ami supprimé"));
     EXPECT_FALSE(detail->visible());
     nextPoll();
     EXPECT_EQ(friends->list(), nullptr);
     EXPECT_TRUE(friends->centerText()->visible());
-    EXPECT_EQ(friends->centerText()->text(), "_NO_FRIENDS");
+    EXPECT_EQ(friends->centerText()->text(), text("_NO_FRIENDS"));
 }
 
 TEST_F(FriendsApp, ASlowFriendsPollIsWaitedForAndAnAskedPollFollowsIt) {
@@ -343,7 +349,7 @@ TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
 
     // Enter on a name no search returned, with none pending.
     type(*screen, "Zed", app::Invitations::kEnter);
-    EXPECT_EQ(popupMessage(), "Le joueur Zed n'existe pas*");
+    EXPECT_EQ(popupMessage(), text("_ERREUR_JOUEUR_EXISTE_PAS", "Le joueur {0} n'existe pas*", "Zed"));
     app::PopMessageMgr::gI()->closeCurrentPopup();
 
     // Enter right after typing: the search still runs and leads to the confirmation; declining keeps the name.
@@ -351,7 +357,7 @@ TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
     type(*screen, "Bobette", app::Invitations::kEnter);
     advance(600);
     settle();
-    EXPECT_EQ(popupMessage(), "Voulez-vous inviter Bobette en ami ?*");
+    EXPECT_EQ(popupMessage(), text("_CONFIRM_INVITE_AMI", "Voulez-vous inviter {0} en ami ?*", "Bobette"));
     answerPopup(1);
     EXPECT_TRUE(screen->fieldEnabled());
     EXPECT_EQ(screen->input()->text(), "Bobette");
@@ -367,7 +373,7 @@ TEST_F(FriendsApp, TheSearchWaitsForAPauseKeepsItsAnswersAndChecksNames) {
         }
     }
     type(*screen, "Bobette", app::Invitations::kEnter);
-    EXPECT_EQ(popupMessage(), "Le joueur Bobette n'existe pas*");
+    EXPECT_EQ(popupMessage(), text("_ERREUR_JOUEUR_EXISTE_PAS", "Le joueur {0} n'existe pas*", "Bobette"));
 }
 
 TEST_F(FriendsApp, AFriendRequestWithoutAnAnswerGivesTheFieldBack) {
@@ -499,7 +505,7 @@ TEST_F(FriendsApp, TheDetailKeepsEachFriendsStatisticsAndAFailedLaunchSaysSo) {
     tapOn(*detail->btnDefi());
     settle();
     advance(600);
-    EXPECT_EQ(popupMessage(), "_NO_DEFY");
+    EXPECT_EQ(popupMessage(), text("_NO_DEFY"));
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_AMIS);
     EXPECT_EQ(app::Defis::demandeDefi, nullptr);
     app::PopMessageMgr::gI()->closeCurrentPopup();

@@ -20,6 +20,13 @@ public:
     virtual void setEnergyValues(const nlohmann::json& energy) = 0;
     // A record with "niveau", "xp_min", "xp_max" and "xp": the level and the experience bar.
     virtual void setXpValues(const nlohmann::json& xp) = 0;
+    // The record's mute or volumes on the sound groups "fxs" and "musics" (called only once the sound manager exists).
+    virtual void soundChange() = 0;
+    // Both sound groups silent.
+    virtual void soundMute() = 0;
+    // Asks the server for the energy ("Player_energyCheck") and for the balances ("Player_cashCheck").
+    virtual void onEnergyEndTime() = 0;
+    virtual void reloadCreditInfos() = 0;
 };
 
 } // namespace app
