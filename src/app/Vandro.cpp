@@ -177,6 +177,8 @@ void Vandro::logout() {
     if (auto player = playerInfo()) {
         player->soundMute();
     }
+    // The panel belongs to the player who left; the login page is shown without it.
+    hidePlayerInfo();
     try {
         TolmireVandroCache cache;
         cache.removeAutoLog();

@@ -107,24 +107,22 @@ Avatar::Avatar(const nlohmann::json& source, double width, double height, Callba
         }
     });
     addChild(bmpAvatar_);
-    defaultAvatar_ = Assets::get("imgAvatarDefaut");
+    // Pictures and frame are stretched to the size, whatever their aspect.
+    auto stretched = [width, height](std::shared_ptr<platform::DisplayObject> art) {
+        if (art && !std::isnan(width)) {
+            art->setWidth(width);
+        }
+        if (art && !std::isnan(height)) {
+            art->setHeight(height);
+        }
+        return art;
+    };
+    defaultAvatar_ = stretched(Assets::get("imgAvatarDefaut"));
     if (defaultAvatar_) {
-        if (!std::isnan(width)) {
-            defaultAvatar_->setWidth(width);
-        }
-        if (!std::isnan(height)) {
-            defaultAvatar_->setHeight(height);
-        }
         addChild(defaultAvatar_);
     }
-    frame_ = Assets::get("clipCadreAvatar");
+    frame_ = stretched(Assets::get("clipCadreAvatar"));
     if (frame_) {
-        if (!std::isnan(width)) {
-            frame_->setWidth(width);
-        }
-        if (!std::isnan(height)) {
-            frame_->setHeight(height);
-        }
         if (auto* interactive = dynamic_cast<platform::InteractiveObject*>(frame_.get())) {
             interactive->setMouseEnabled(false);
         }

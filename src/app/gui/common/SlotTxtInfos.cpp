@@ -16,11 +16,12 @@ SlotTxtInfos::SlotTxtInfos(const std::string& message, double width, double heig
     if (!std::isnan(height)) {
         setHeight(height);
     }
-    const double boxWidth = std::isnan(width) ? 0 : width;
     for (auto* fond : {&fond1_, &fond2_}) {
         *fond = WidgetArt::clip("clipFondMenu");
         (*fond)->gotoAndStop("fond_menu_noir");
-        (*fond)->setWidth(boxWidth);
+        if (!std::isnan(width)) {
+            (*fond)->setWidth(width);
+        }
         addChild(*fond);
     }
     clipTxt_ = WidgetArt::clip("clipTxtMenuActiveCentre");
@@ -30,7 +31,10 @@ SlotTxtInfos::SlotTxtInfos(const std::string& message, double width, double heig
         text_ = ondrel::UISymbolicText::replaceUIFTEText(*label);
         text_->setX(kMargin);
         text_->setY(kMargin);
-        text_->setMaxWidth(boxWidth - 2 * kMargin);
+        // Without a width the text keeps to one line of its own length.
+        if (!std::isnan(width)) {
+            text_->setMaxWidth(width - 2 * kMargin);
+        }
         text_->setText(message);
         textHeight = text_->measuredHeight();
     }

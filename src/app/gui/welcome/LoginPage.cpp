@@ -322,7 +322,7 @@ void LoginPage::sendLogin(const std::string& method, const std::vector<nlohmann:
 
 void LoginPage::onResultLogin(const nlohmann::json& answer) {
     framework::LogMgr::log("LoginPage - onResultLogin");
-    showStatus(framework::Translator::tr("_CONNEXION_OK1", "Vérifications des données de connexion*"));
+    loading(framework::Translator::tr("_CONNEXION_OK1", "Vérifications des données de connexion*"));
     sendLoginOK_ = true;
     stopTimers();
     if (!succeeded(answer)) {
@@ -348,7 +348,8 @@ std::string LoginPage::appNetwork(const std::string& network) {
 
 void LoginPage::onLogged() {
     framework::LogMgr::log("LoginPage - onLogged");
-    showStatus(framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
+    // Also over the menu when it came back meanwhile: the logo leads to it again.
+    loading(framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
     if (!logged_ && !blockAutologin_) {
         logged_ = true;
         if (Globals::app) {
@@ -456,24 +457,22 @@ void LoginPage::sendLoginCB(const nlohmann::json& answer) {
 
 // ---- menu ----
 
-void LoginPage::removeMenu() {
-    if (menu_) {
-        platform::Tween::killTweensOf(menu_);
-        if (menu_->parent()) {
-            removeChild(menu_.get());
+void LoginPage::removePart(std::shared_ptr<ondrel::UIGroup>& part) {
+    if (part) {
+        platform::Tween::killTweensOf(part);
+        if (part->parent()) {
+            removeChild(part.get());
         }
-        menu_.reset();
+        part.reset();
     }
 }
 
+void LoginPage::removeMenu() {
+    removePart(menu_);
+}
+
 void LoginPage::removeForm() {
-    if (form_) {
-        platform::Tween::killTweensOf(form_);
-        if (form_->parent()) {
-            removeChild(form_.get());
-        }
-        form_.reset();
-    }
+    removePart(form_);
     fieldLogin_.reset();
     fieldPassword_.reset();
     fieldMail_.reset();
@@ -674,30 +673,30 @@ void LoginPage::showLoginInscription(bool inscription) {
         fieldMail_ = field(framework::Translator::tr("_MAIL", "MAIL*"), "mail");
         column->addChild(fieldMail_);
 
-        auto termsRow = std::make_shared<ondrel::UIHGroup>();
-        termsRow->setHorizontalGap(10);
-        checkCgu_ = std::make_shared<CheckBox>();
-        checkCgu_->setName("cgu");
-        termsRow->addChild(checkCgu_);
-        termsRow->addChild(
-            std::make_shared<LabelTxt>(framework::Translator::tr("_MOBILE_ACCEPT_CGU", "J'accepte les CGU*"), 260, 50));
+        // A check box (unticked) with its text, in a row.
+        auto checkRow = [](std::shared_ptr<CheckBox>& box, const char* name, const std::string& text, double w,
+                           double h) {
+            auto row = std::make_shared<ondrel::UIHGroup>();
+            row->setHorizontalGap(10);
+            box = std::make_shared<CheckBox>();
+            box->setName(name);
+            row->addChild(box);
+            row->addChild(std::make_shared<LabelTxt>(text, w, h));
+            return row;
+        };
+        auto termsRow =
+            checkRow(checkCgu_, "cgu", framework::Translator::tr("_MOBILE_ACCEPT_CGU", "J'accepte les CGU*"), 260, 50);
         auto link =
             std::make_shared<LabelTxt>(framework::Translator::tr("_MOBILE_VOIR_CGU", "(Voir)"), 100, 50, false, "gold");
         link->setName("voirCgu");
         onTap(link, [this] { openCgu(); });
         termsRow->addChild(link);
         column->addChild(termsRow);
-
-        auto offersRow = std::make_shared<ondrel::UIHGroup>();
-        offersRow->setHorizontalGap(10);
-        checkOptin_ = std::make_shared<CheckBox>();
-        checkOptin_->setName("optin");
-        offersRow->addChild(checkOptin_);
-        offersRow->addChild(std::make_shared<LabelTxt>(
-            framework::Translator::tr("_MOBILE_ACCEPT_OPTIN",
-                                      "J'accepte de recevoirs des offres de Zumrak ou  de ses partenaires"),
-            kFieldWidth - 60, 60));
-        column->addChild(offersRow);
+        column->addChild(
+            checkRow(checkOptin_, "optin",
+                     framework::Translator::tr("_MOBILE_ACCEPT_OPTIN",
+                                               "J'accepte de recevoirs des offres de Zumrak ou  de ses partenaires"),
+                     kFieldWidth - 60, 60));
     }
     auto action = std::make_shared<BtnSmall>(inscription ? framework::Translator::tr("_INSCRIPTION", "_INSCRIPTION*")
                                                          : framework::Translator::tr("_CONNECTER", "CONNECTER*"));

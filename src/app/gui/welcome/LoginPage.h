@@ -105,6 +105,8 @@ private:
     void startTimer(std::shared_ptr<platform::Timer>& timer, double ms, std::function<void()> fired);
     void showStatus(const std::string& text);
     void hideStatus();
+    // Takes the menu or the form off the page, ending its fade.
+    void removePart(std::shared_ptr<ondrel::UIGroup>& part);
     void removeMenu();
     void removeForm();
     void buildMenu();

@@ -1,4 +1,5 @@
 #include "app/WholeAppFixture.h"
+#include "app/gui/common/BtnAction.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "platform/time/RealClock.h"
 
@@ -71,6 +72,41 @@ TEST_F(PlayerAnswers, TheRefillCountdownRunsOnTheClockAndAsksForTheEnergyAtItsEn
     advance(16000);
     settle();
     EXPECT_EQ(requestsOf("Player_energyCheck").size(), 1u);
+}
+
+TEST_F(PlayerAnswers, BackFromTheBackgroundTheBalancesAndTheEnergyAreAskedAgain) {
+    const std::int64_t id = loginAs({{"cash", 10}, {"coins", 20}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    auto player = app->playerInfo();
+    app->onSuspend();
+    // Spent elsewhere meanwhile.
+    standin().control("POST", "/_control/players/" + std::to_string(id), {{"cash", 99}, {"coins", 1}});
+    app->onSuspendEnd();
+    settle();
+    EXPECT_EQ(requestsOf("Player_cashCheck").size(), 1u);
+    EXPECT_EQ(requestsOf("Player_energyCheck").size(), 1u);
+    EXPECT_EQ(player->nbCash(), 99);
+    EXPECT_EQ(player->nbCoins(), 1);
+}
+
+TEST_F(PlayerAnswers, TheRefillButtonBuysEnergyForPlixAfterAConfirmation) {
+    auto player = start({{"coins", 50}, {"energy", 1}, {"energy_max", 5}, {"energy_regen", nowSeconds()}});
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->countdownRunning());
+    player->onClickRefill();
+    advance(600);
+    auto popups = app::PopMessageMgr::gI();
+    ASSERT_TRUE(popups->currentDescriptor());
+    ASSERT_EQ(popups->currentDescriptor()->type(), "confirm");
+    ASSERT_EQ(popups->buttons().size(), 2u);
+    tapOn(*popups->buttons()[0]);
+    // The answer comes once the popup has slid out.
+    advance(1000);
+    settle();
+    advance(100);
+    ASSERT_EQ(requestsOf("Player_energyAchat").size(), 1u);
+    EXPECT_LT(player->nbCoins(), 50);
+    EXPECT_GT(player->energy(), 1);
 }
 
 } // namespace

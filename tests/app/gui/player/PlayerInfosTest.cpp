@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/ShellFixture.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/gui/common/Avatar.h"
 #include "app/gui/common/SlotCash.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/display/MovieClip.h"
@@ -95,6 +96,17 @@ TEST_F(PlayerInfosTest, TheRecordIsKeptAsItCameAndTheLiveValuesSeedFromItOnce) {
     EXPECT_EQ(text("txt_crystaux/txt"), "99");
 }
 
+TEST_F(PlayerInfosTest, AChangedAvatarIsWrittenInTheRecordAndShownByThePanel) {
+    app::Globals::urlroot = "http://127.0.0.1:1/";
+    make({{"avatar", nullptr}});
+    ASSERT_TRUE(player->avatar());
+    EXPECT_EQ(player->avatar()->requested(), "");
+    player->changeAvatar("avatar://custom/Zoe.png");
+    EXPECT_EQ(player->get("avatar"), "avatar://custom/Zoe.png");
+    EXPECT_EQ(player->avatar()->requested(), "http://127.0.0.1:1/avatars/custom/z/Zoe.png");
+    EXPECT_TRUE(player->avatar()->defaultAvatar()->visible());
+}
+
 TEST_F(PlayerInfosTest, AnAdministratorIsOneByLooseComparison) {
     const std::vector<std::pair<json, bool>> cases = {{1, true},  {"1", true}, {true, true}, {1.0, true},
                                                       {0, false}, {2, false},  {"2", false}, {nullptr, false}};
@@ -155,6 +167,20 @@ TEST_F(PlayerInfosTest, TheAffordabilityTestComparesTheLiveBalance) {
     }
     player->setNbCoins(49);
     EXPECT_FALSE(player->checkCurrency("coins", 50));
+}
+
+TEST_F(PlayerInfosTest, WithoutThePanelArtTheBalancesStillHoldAndPricesAreStillChecked) {
+    app::Assets::resetForTesting();
+    app::PlayerInfos bare(std::make_shared<json>(json{{"cash", 50}, {"coins", 5}, {"xp", 10}}));
+    EXPECT_FALSE(bare.clip());
+    EXPECT_EQ(bare.nbCash(), 50);
+    EXPECT_TRUE(bare.checkCurrency("cash", 10));
+    EXPECT_FALSE(bare.checkCurrency("coins", 10));
+    bare.setNbCoins(12);
+    EXPECT_TRUE(bare.checkCurrency("coins", 10));
+    // No art, no countdown to show.
+    bare.setEnergyValues(energy(1, 5, kServerTime));
+    EXPECT_FALSE(bare.countdownRunning());
 }
 
 TEST_F(PlayerInfosTest, ExperienceShowsTheWayThroughTheLevelAsTextAndGauge) {

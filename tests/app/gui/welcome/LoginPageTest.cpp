@@ -5,6 +5,7 @@
 #include "app/gui/common/CheckBox.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/core/LogMgr.h"
+#include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,18 @@ protected:
         }));
         advance(300);
     }
+    // Started with the guest login of the store answered only after delayMs of real time, and past the no-answer
+    // timers (10 s and 3 s of the fake clock): the menu is coming back while the answer is on its way.
+    void startWithASlowGuestLogin(int delayMs) {
+        standin().setFault({{"path", "/gateway.php"},
+                            {"action", "LoginGateway_autologin"},
+                            {"kind", "delay"},
+                            {"delayMs", delayMs},
+                            {"times", 1}});
+        launch();
+        ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
+        advance(13100);
+    }
     static std::optional<std::string> stored(const char* key) { return app::TolmireVandroCache().text(key); }
     json makePlayer(const json& state) const { return standin().control("POST", "/_control/players", state); }
     // A player with a nickname, done with the tutorial, who can log in with a password.
@@ -79,8 +92,8 @@ TEST_F(Login, ANewUserSignsUpAndTheNextStartLogsInWithTheStoredPairAlone) {
     type("loginpage/formInscription/mail", "newcomer@mail.test");
     click("loginpage/formInscription/cgu");
     click("loginpage/formInscription/btnInscrire");
-    // The sign-up's nickname is the account's: no nickname choice.
-    ASSERT_TRUE(waitForScreen("welcome")) << screenKey() << " " << popupMessage();
+    // The identifier names the account; the nickname others see comes next, suggested from it.
+    ASSERT_TRUE(waitForScreen("choixPseudo")) << screenKey() << " " << popupMessage();
     const auto sent = requestsOf("LoginGateway_inscription");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], json::array({"Newcomer", "s3cret-pass", "newcomer@mail.test", false, true}));
@@ -88,12 +101,13 @@ TEST_F(Login, ANewUserSignsUpAndTheNextStartLogsInWithTheStoredPairAlone) {
     EXPECT_TRUE(stored("login_pass"));
     EXPECT_TRUE(stored("iv"));
     EXPECT_EQ(app->network(), "zumrak");
-    EXPECT_EQ(app->playerInfo()->get("pseudo"), "Newcomer");
+    EXPECT_EQ(app->playerInfo()->get("tmpPseudo"), "Newcomer");
     // No login report for a sign-up.
     EXPECT_TRUE(requestsOf("Player_loglogin").empty());
 
     // The app starts again: the stored pair logs in without input.
     const std::string id = std::to_string(playerId());
+    standin().control("POST", "/_control/players/" + id, {{"pseudo", "Newcomer"}, {"tutoriel", nullptr}});
     relaunch();
     ASSERT_TRUE(waitForScreen("welcome"));
     EXPECT_EQ(requestsOf("LoginGateway_loginBySO").size(), 1u);
@@ -200,6 +214,22 @@ TEST_F(Login, TheFormsCheckTheirFieldsBeforeSendingAnything) {
     EXPECT_TRUE(requestsOf("LoginGateway_inscription").empty());
 }
 
+TEST_F(Login, TheTermsLinkOpensTheServersAddressOnlyWhenItIsAWebAddress) {
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope scope{platform::Opener::provider(),
+                                                             std::static_pointer_cast<platform::Opener>(opener)};
+    standin().script("Load_getCGUUrl", {{"url", "https://terms.example/cgu"}});
+    standin().script("Load_getCGUUrl", {{"url", "file:///etc/passwd"}});
+    toMenu();
+    openForm(true);
+    click("loginpage/formInscription/voirCgu");
+    settle();
+    click("loginpage/formInscription/voirCgu");
+    settle();
+    EXPECT_EQ(requestsOf("Load_getCGUUrl").size(), 2u);
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://terms.example/cgu"});
+}
+
 TEST_F(Login, ARefusedSignUpShowsTheErrorAndAFreshSignUpForm) {
     makeAccount("Taken", "whatever1");
     toMenu();
@@ -242,18 +272,38 @@ TEST_F(Login, WithoutAnAnswerTheTimersTakeThePageBackToTheMenu) {
     EXPECT_TRUE(page()->blockAutologin());
 }
 
+TEST_F(Login, ALateAnswerOverTheMenuKeepsItsKeysButHandsOverOnlyAfterTheNextLogin) {
+    const std::int64_t id = loginAs({{"pseudo", "Late"}});
+    closeApp();
+    ASSERT_NO_FATAL_FAILURE(startWithASlowGuestLogin(1500));
+    ASSERT_TRUE(runtime->loop().runUntil([this] { return menuShown(); }, 10000));
+    const auto reportsBefore = requestsOf("Player_loglogin").size();
+    // The answer comes while the menu shows: stored and reported, but the game does not start.
+    ASSERT_TRUE(waitFor([this] { return page()->sendLoginOK(); }));
+    settle();
+    advance(500);
+    EXPECT_EQ(screenKey(), "loginpage");
+    EXPECT_FALSE(page()->menu());
+    EXPECT_EQ(page()->statusText(),
+              framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
+    EXPECT_EQ(requestsOf("Player_loglogin").size(), reportsBefore + 1);
+    EXPECT_EQ(requestsOf("Load_get_datas").size(), 1u); // the first start's only
+    EXPECT_EQ(stored("autoLog"), "mobile");
+
+    // The logo brings the menu back; the next login hands over.
+    click("loginpage/logo");
+    advance(1000);
+    openForm(false);
+    click("loginpage/formLogin/btnJouerMaintenant");
+    ASSERT_TRUE(waitForScreen("welcome"));
+    EXPECT_EQ(playerId(), id);
+}
+
 TEST_F(Login, AnAnswerToAnEarlierLoginCannotHandOverWithItsAccount) {
     // A slow guest login, then the player logs in with an own account from the menu before it answers.
     rememberGuest("slow-device");
     makeAccount("Carol", "carol-pass");
-    standin().setFault({{"path", "/gateway.php"},
-                        {"action", "LoginGateway_autologin"},
-                        {"kind", "delay"},
-                        {"delayMs", 5000},
-                        {"times", 1}});
-    launch();
-    ASSERT_TRUE(runtime->loop().runUntil([this] { return page() && page()->timerRunning("loginTimer"); }, 10000));
-    advance(13100);
+    ASSERT_NO_FATAL_FAILURE(startWithASlowGuestLogin(5000));
     // No settling from here on: the guest login is still on its way.
     ASSERT_TRUE(runtime->loop().runUntil([this] { return menuShown(); }, 10000));
     advance(1000);
@@ -272,6 +322,19 @@ TEST_F(Login, AnAnswerToAnEarlierLoginCannotHandOverWithItsAccount) {
     EXPECT_EQ(reports[0][1], "zumrak");
 }
 
+TEST_F(Login, AnAnswerThatIsJustTrueHandsOverAndStoresNoNetwork) {
+    standin().script("LoginGateway_login", true);
+    standin().script("Player_loglogin", json::object());
+    standin().script("Load_get_datas", {{"player", {{"id", 5}, {"pseudo", "Plain"}, {"tutoriel", nullptr}}}});
+    toMenu();
+    openForm(false);
+    type("loginpage/formLogin/login", "Plain");
+    pressEnter("loginpage/formLogin/login");
+    ASSERT_TRUE(waitForScreen("welcome"));
+    EXPECT_FALSE(stored("autoLog"));
+    EXPECT_FALSE(app->network());
+}
+
 TEST_F(Login, LogoutForgetsTheCredentialAndTheTokenAndShowsTheLoginPage) {
     makeAccount("Dave", "dave-pass");
     toMenu();
@@ -288,6 +351,7 @@ TEST_F(Login, LogoutForgetsTheCredentialAndTheTokenAndShowsTheLoginPage) {
         EXPECT_FALSE(stored(key)) << key;
     }
     EXPECT_TRUE(stored("uuid2"));
+    EXPECT_FALSE(app->playerPanel() && app->playerPanel()->parent());
     // The store's file stays the owner's alone.
     bool found = false;
     for (const auto& file : std::filesystem::directory_iterator(storage / "stores")) {
