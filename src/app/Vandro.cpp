@@ -18,7 +18,9 @@
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/Amis.h"
 #include "app/gui/amis/DefiNotice.h"
+#include "app/gui/amis/Defis.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/IPlayerInfos.h"
@@ -65,8 +67,9 @@
 namespace app {
 
 std::vector<std::string> Vandro::beforeBase(Vandro* self) {
-    // FIXME: the friends service registers the application object as a receiver of every poll with the polls.
     Globals::app = self;
+    // The first of the friends model's delegates: the notices of new challenges.
+    Amis::addDelegate(self);
     framework::LogMgr::isRelease = true;
     framework::LogMgr::onlyAlert = true;
     return LayerDef::all();
@@ -84,6 +87,7 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 
 Vandro::~Vandro() {
     stopPolls();
+    Amis::removeDelegate(this);
     if (auto purchases = listenedPurchases_.lock()) {
         framework::ListenerMgr::removeListener(purchases, APurchaseMgr::ACTION_ENDED,
                                                platform::ListenerKey::of(this, 1));
@@ -205,7 +209,12 @@ void Vandro::startPolls() {
         tickAmisTimer_ = std::make_shared<platform::Timer>(ms, 0);
         framework::ListenerMgr::addListener(
             tickAmisTimer_, platform::TimerEvent::TIMER,
-            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) { tick_amis(); }));
+            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) {
+                // A slow answer is waited for: restarting it would never let one end.
+                if (!amisPending_) {
+                    sendFriendsPoll();
+                }
+            }));
         tickAmisTimer_->start();
     }
     tick();
@@ -222,6 +231,8 @@ void Vandro::stopPolls() {
     if (loaderAmis_) {
         loaderAmis_->close();
     }
+    amisPending_ = false;
+    amisAgain_ = false;
 }
 
 bool Vandro::pollsRunning() const {
@@ -276,6 +287,14 @@ std::shared_ptr<platform::TextField> Vandro::monitorText(std::shared_ptr<platfor
 }
 
 void Vandro::tick_amis() {
+    if (amisPending_) {
+        amisAgain_ = true;
+        return;
+    }
+    sendFriendsPoll();
+}
+
+void Vandro::sendFriendsPoll() {
     if (!playerInfo_ || !Globals::urlroot) {
         return;
     }
@@ -287,16 +306,35 @@ void Vandro::tick_amis() {
     request.data = form;
     if (!loaderAmis_) {
         loaderAmis_ = std::make_shared<platform::URLLoader>();
-        loaderAmis_->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) { onRequestResponseAmis(); });
-        // A failed poll is ignored: the next one comes with the timer.
-        loaderAmis_->addEventListener(platform::IOErrorEvent::IO_ERROR, [](platform::Event&) {});
-        loaderAmis_->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR, [](platform::Event&) {});
+        loaderAmis_->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) {
+            onFriendsPollEnded();
+            onRequestResponseAmis();
+        });
+        // A failed poll is otherwise ignored: the next one comes with the timer.
+        loaderAmis_->addEventListener(platform::IOErrorEvent::IO_ERROR,
+                                      [this](platform::Event&) { onFriendsPollEnded(); });
+        loaderAmis_->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
+                                      [this](platform::Event&) { onFriendsPollEnded(); });
     }
     if (auto* loop = platform::Loop::currentOrNull()) {
         ping_ = loop->now();
     }
-    loaderAmis_->close();
+    amisPending_ = true;
     loaderAmis_->load(request);
+}
+
+void Vandro::onFriendsPollEnded() {
+    amisPending_ = false;
+    if (amisAgain_) {
+        amisAgain_ = false;
+        // After the answer in hand is processed: it is older than what the asked poll must report.
+        platform::Tween::delayedCall(
+            0, [weak = std::weak_ptr<Vandro>(std::static_pointer_cast<Vandro>(sharedFromThis()))] {
+                if (auto self = weak.lock()) {
+                    self->tick_amis();
+                }
+            });
+    }
 }
 
 void Vandro::onRequestResponseAmis() {
@@ -307,7 +345,7 @@ void Vandro::onRequestResponseAmis() {
     if (auto amis = amis_.lock()) {
         amis->updateAmis(*answer);
     } else {
-        updateAmis(*answer);
+        Amis::updateAmis(*answer);
     }
     if (uiStats_ && uiStats_->stage()) {
         auto* loop = platform::Loop::currentOrNull();
@@ -846,6 +884,8 @@ bool Vandro::hasAccess(const std::string& key) const {
 
 void Vandro::launchGame(const nlohmann::json& params) {
     isInGame_ = true;
+    // The challenge the player launched is played now: a later poll without it must not report it refused.
+    Defis::clearDemandeDefi();
     screenMgr_->chargerGameInterface(params);
     if (auto player = playerInfo()) {
         player->onEnergyEndTime();

@@ -139,10 +139,13 @@ public:
     void startPolls();
     void stopPolls();
     bool pollsRunning() const;
-    // One friends poll now (screens ask for one too); a poll in flight is abandoned.
+    // One friends poll now (screens ask for one too). While one is on its way the timer's ticks are skipped, and an
+    // asked poll is sent as soon as that one ends, so that it reports what changed since.
     void tick_amis();
+    // A friends poll is on its way.
+    bool friendsPollPending() const { return amisPending_; }
     void onResultTick(const nlohmann::json& answer);
-    // The friends service hands each decoded poll answer on; without one the answer comes straight here.
+    // The friends service hands each decoded poll answer on; without one it goes to the friends model (Amis).
     void setFriendsService(std::weak_ptr<IAmisDelegate> amis) { amis_ = std::move(amis); }
     // Slides a notice in for each new challenge of the answer ("nouveauxDefis", which the friends service adds),
     // when the player has both the friends and the challenges access.
@@ -241,6 +244,8 @@ private:
     std::shared_ptr<platform::TextField> monitorText(std::shared_ptr<platform::TextField>& field, double dx);
     void slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& notice);
     void onRequestResponseAmis();
+    void sendFriendsPoll();
+    void onFriendsPollEnded();
     void directPurchase(const nlohmann::json& error);
     void onDirectAchat();
     void reloadPlix();
@@ -269,6 +274,8 @@ private:
     std::shared_ptr<platform::URLLoader> loaderAmis_;
     std::weak_ptr<IAmisDelegate> amis_;
     double ping_ = 0;
+    bool amisPending_ = false;
+    bool amisAgain_ = false;
     std::shared_ptr<platform::Timer> timerDirectAchat_;
     std::weak_ptr<APurchaseMgr> listenedPurchases_;
     std::shared_ptr<ondrel::UIGroup> contentNotifDefis_;
