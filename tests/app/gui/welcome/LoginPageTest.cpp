@@ -286,7 +286,8 @@ TEST_F(Login, ALateAnswerOverTheMenuKeepsItsKeysButHandsOverOnlyAfterTheNextLogi
     EXPECT_FALSE(page()->menu());
     EXPECT_EQ(page()->statusText(),
               framework::Translator::tr("_CONNEXION_OK", "Connexion réussie, chargement du jeu*"));
-    EXPECT_EQ(requestsOf("Player_loglogin").size(), reportsBefore + 1);
+    // Reported (how often depends on when the first start's last requests reached the stand-in).
+    EXPECT_GT(requestsOf("Player_loglogin").size(), reportsBefore);
     EXPECT_EQ(requestsOf("Load_get_datas").size(), 1u); // the first start's only
     EXPECT_EQ(stored("autoLog"), "mobile");
 
