@@ -13,6 +13,8 @@
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/game/GameInterface.h"
+#include "app/gui/game/MatchMaking.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/tools/Maintenance.h"
 #include "framework/core/LogMgr.h"
@@ -20,6 +22,7 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/multiplayer/MultiPlayerClient.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -65,6 +68,13 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 
 Vandro::~Vandro() {
     stopPolls();
+    if (mpc_) {
+        mpc_->removeDelegate(this);
+        if (mpc_->connected()) {
+            mpc_->disconnect();
+        }
+        mpc_.reset();
+    }
     if (auto purchases = listenedPurchases_.lock()) {
         framework::ListenerMgr::removeListener(purchases, APurchaseMgr::ACTION_ENDED,
                                                platform::ListenerKey::of(this, 1));
@@ -455,13 +465,38 @@ void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object)
 
 } // namespace
 
+namespace {
+
+// Disconnects a client and lets it go on a later turn: it may be the one whose report is running now.
+void releaseClient(std::shared_ptr<framework::MultiPlayerClient> client) {
+    if (!client) {
+        return;
+    }
+    if (client->connected()) {
+        client->disconnect();
+    }
+    if (auto* loop = platform::Loop::currentOrNull()) {
+        loop->callLater(0, [client]() mutable { client.reset(); });
+    }
+}
+
+} // namespace
+
+std::shared_ptr<framework::MultiPlayerClient> Vandro::initMpc() {
+    releaseClient(std::move(mpc_));
+    mpc_ = std::make_shared<framework::MultiPlayerClient>(this, false, true, false, false);
+    return mpc_;
+}
+
 void Vandro::endGameForMaintenance() {
-    // FIXME: the real-time client is disconnected and the challenge notices removed once they exist.
+    // FIXME: the challenge notices are removed once they exist.
     // Only the duel's own animations end: a global stop would also cut the menus' and popups' tweens short.
     const std::string key = screenMgr_->currentKey();
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
         killAnimationsBelow(screenMgr_->getCurrentScreenInstance());
     }
+    releaseClient(std::move(mpc_));
+    mpc_.reset();
     isInGame_ = false;
 }
 
@@ -553,10 +588,9 @@ std::shared_ptr<platform::DisplayObject> Vandro::createPlayerInfos(const nlohman
     return ScreenMgr::standInScreen("PlayerInfos");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createMatchMaking(const std::string& /*pPlayMode*/,
-                                                                   std::int32_t /*pServerTime*/,
-                                                                   const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("MatchMaking");
+std::shared_ptr<platform::DisplayObject>
+Vandro::createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params) {
+    return std::make_shared<MatchMaking>(pPlayMode, pServerTime, params);
 }
 
 std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWidth*/, int /*pHeight*/,
@@ -564,8 +598,8 @@ std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWi
     return ScreenMgr::standInScreen("GameMatchResult");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("GameInterface");
+std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& params) {
+    return std::make_shared<GameInterface>(params);
 }
 
 } // namespace app

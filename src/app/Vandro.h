@@ -2,6 +2,7 @@
 
 #include "app/core/IGatewayApplication.h"
 #include "app/gui/amis/IAmisDelegate.h"
+#include "framework/multiplayer/IMultiPlayerApplication.h"
 #include "ondrel/core/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,10 @@ namespace ondrel {
 class UIAbstractSkin;
 }
 
+namespace framework {
+class MultiPlayerClient;
+}
+
 namespace app {
 
 class APurchaseMgr;
@@ -32,7 +37,10 @@ class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
 // asks for the analytics settings at start-up and takes over from the login page (initNext).
-class Vandro : public ondrel::Application, public IGatewayApplication, public IAmisDelegate {
+class Vandro : public ondrel::Application,
+               public IGatewayApplication,
+               public IAmisDelegate,
+               public framework::IMultiPlayerApplication {
 public:
     // The product's registration of the rich-text symbols (a constructor cannot reach a subclass's override).
     using SymbolRegistration = void (*)();
@@ -71,6 +79,11 @@ public:
     // animated or delayed, then shows the home screen.
     void launchGame(const nlohmann::json& params);
     void closeGame();
+    // A new real-time client for the duel, with this object as its first delegate, no reconnection, the custom
+    // login and no connection yet. The client kept before is disconnected first, so a replay leaks none.
+    std::shared_ptr<framework::MultiPlayerClient> initMpc();
+    // The duel's client, or null after closeGame.
+    const std::shared_ptr<framework::MultiPlayerClient>& multiPlayerClient() const { return mpc_; }
     bool isInGame() const { return isInGame_; }
     // A maintenance that starts during a duel ends it as closeGame does, without going home (the overlay shows).
     void endGameForMaintenance();
@@ -132,7 +145,31 @@ public:
     static constexpr const char* ACTION_CASH_CHECK = "Player_cashCheck";
 
     // The one real-time notice the application object itself acts on: an alert with the message.
-    void adminMessageReceived(const std::string& message);
+    void adminMessageReceived(const std::string& message) override;
+    // The other real-time reports are not the application object's.
+    void errorRaised(const std::string&) override {}
+    void connectedToServer(bool) override {}
+    void connectionLost() override {}
+    void userLoggedIn(const std::string&, std::int32_t) override {}
+    void userLoggedOut() override {}
+    void roomListUpdated(const std::vector<std::string>&) override {}
+    void roomListInitialized() override {}
+    void userJoinedRoom(const std::string&, std::int32_t, std::uint32_t) override {}
+    void userLeftRoom(const std::string&, std::int32_t) override {}
+    void userListUpdated(const std::string&, const nlohmann::json&) override {}
+    void userEntered(const std::string&, const std::string&, std::int32_t) override {}
+    void userExitted(const std::string&, const std::string&, std::int32_t) override {}
+    void userVariablesUpdated(std::int32_t, const nlohmann::json&) override {}
+    void messageReceived(int, const std::string&, std::int32_t) override {}
+    void pingTimeReceived(int) override {}
+    void randomKeyReceived(const std::string&) override {}
+    void commandReceived(std::int32_t, const std::string&, const nlohmann::json&) override {}
+    void buddyListUpdated(const std::vector<std::string>&) override {}
+    void buddyPermissionRequested(const std::string&, const std::string&) override {}
+
+    // The reference data's "loading_img" list; matchmaking reads only its length.
+    const nlohmann::json& loadingImgUrl() const { return loadingImgUrl_; }
+    void setLoadingImgUrl(nlohmann::json list) { loadingImgUrl_ = std::move(list); }
 
     // Screen factories; the product variant overrides some. Screens not built yet stand in under their name.
     virtual std::shared_ptr<platform::DisplayObject> createWelcome();
@@ -184,6 +221,8 @@ private:
     nlohmann::json access_ = nlohmann::json::object();
     nlohmann::json bannieres_;
     bool isInGame_ = false;
+    std::shared_ptr<framework::MultiPlayerClient> mpc_;
+    nlohmann::json loadingImgUrl_;
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
     std::shared_ptr<IPlayerInfos> playerInfo_;

@@ -164,6 +164,7 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "storesUrl");
     registerRecord(server, "tickPanels");
     registerRecord(server, "openParams");
+    registerRecord(server, "gameCheck");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

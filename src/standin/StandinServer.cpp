@@ -1,6 +1,7 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
+#include "standin/DuelActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
@@ -160,6 +161,7 @@ StandinServer::StandinServer(Options options)
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    DuelActions::install(gateway_, data_);
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -213,8 +215,12 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
-    RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
-        .registerRoutes(server_);
+    const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
+    realtime.registerRoutes(server_);
+    server_.Get(RealtimeAddressFiles::kRoute,
+                endpoint([file = realtime.addressFile()](const Incoming&, httplib::Response& res) {
+                    res.set_content(file, "application/xml");
+                }).plain);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

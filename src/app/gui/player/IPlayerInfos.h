@@ -20,6 +20,10 @@ public:
     virtual void setEnergyValues(const nlohmann::json& energy) = 0;
     // A record with "niveau", "xp_min", "xp_max" and "xp": the level and the experience bar.
     virtual void setXpValues(const nlohmann::json& xp) = 0;
+    // Adds to the plix or crystal balance (a league's end-of-season reward). FIXME: the panel's badge that flies
+    // to its counter comes with the panel; until then nothing shows.
+    virtual void addCoins(int /*amount*/) {}
+    virtual void addCash(int /*amount*/) {}
 };
 
 } // namespace app
