@@ -58,6 +58,13 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--realtime-key-file", realtimeKeyFile,
                    "file holding the key of the real-time player tokens (the real-time server's --token-key-file)");
+    cli.add_option("--login-key-file", options.loginKeyFile,
+                   "file of the key that seals the automatic-login pairs (default: login.key in the data folder, "
+                   "made on first use)");
+    cli.add_option("--password-iterations", options.passwordIterations,
+                   "PBKDF2 iterations of newly stored passwords (100000 or more)")
+        ->capture_default_str()
+        ->check(CLI::Range(standin::PasswordHash::kMinIterations, 10000000u));
     CLI11_PARSE(cli, argc, argv);
 
     const auto colon = realtimeAddress.rfind(':');

@@ -221,6 +221,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                     faults_.clear();
                     scripts_.clear();
                     data_.resetAll();
+                    for (const auto& work : resetWork_) {
+                        work();
+                    }
                     return nlohmann::json{{"ok", true}};
                 }));
 

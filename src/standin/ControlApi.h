@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -33,6 +34,9 @@ public:
 
     void registerRoutes(BoundedServer& server);
 
+    // Work that "reset" does besides its own: the state other parts keep outside the data store.
+    void onReset(std::function<void()> work) { resetWork_.push_back(std::move(work)); }
+
 private:
     // A route gets the request and its body (empty for GET).
     using Route = std::function<nlohmann::json(const httplib::Request&, const std::string& body)>;
@@ -52,6 +56,7 @@ private:
     ScriptTable& scripts_;
     DataStore& data_;
     SessionStore& sessions_;
+    std::vector<std::function<void()>> resetWork_;
 };
 
 } // namespace standin

@@ -35,16 +35,31 @@ public:
     // Runs one statement that returns no rows; gives the number of rows changed.
     std::int64_t run(std::string_view sql, const std::vector<Value>& params = {});
 
-    // Runs work inside one transaction, rolled back when it throws.
+    // Runs work inside one transaction, rolled back when it throws. A transaction begun inside another (on the
+    // same thread, which holds the lock) joins it: the outer one commits or rolls back the whole.
     template <class Work> void transaction(Work&& work) {
         std::lock_guard lock(mutex_);
+        if (transactionDepth_ > 0) {
+            ++transactionDepth_;
+            try {
+                work();
+            } catch (...) {
+                --transactionDepth_;
+                throw;
+            }
+            --transactionDepth_;
+            return;
+        }
         execScript("BEGIN IMMEDIATE");
+        transactionDepth_ = 1;
         try {
             work();
         } catch (...) {
+            transactionDepth_ = 0;
             execScript("ROLLBACK");
             throw;
         }
+        transactionDepth_ = 0;
         execScript("COMMIT");
     }
 
@@ -56,6 +71,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;
+    int transactionDepth_ = 0; // guarded by mutex_
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 

@@ -49,6 +49,11 @@ std::string PlayerTokens::issue(std::int64_t playerId) {
         throw std::runtime_error("No random bytes for a token");
     }
     std::string token = hex(bytes.data(), bytes.size());
+    remember(token, playerId);
+    return token;
+}
+
+void PlayerTokens::remember(std::string_view token, std::int64_t playerId) {
     std::lock_guard lock(recordMutex());
     nlohmann::json record = data_.get(kRecord);
     if (!record.is_object()) {
@@ -56,7 +61,22 @@ std::string PlayerTokens::issue(std::int64_t playerId) {
     }
     record[digestOf(token)] = playerId;
     data_.set(kRecord, record);
-    return token;
+}
+
+void PlayerTokens::revokePlayer(std::int64_t playerId) {
+    std::lock_guard lock(recordMutex());
+    nlohmann::json record = data_.get(kRecord);
+    if (!record.is_object()) {
+        return;
+    }
+    for (auto it = record.begin(); it != record.end();) {
+        if (it->is_number_integer() && it->get<std::int64_t>() == playerId) {
+            it = record.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    data_.set(kRecord, record);
 }
 
 std::optional<std::int64_t> PlayerTokens::playerOf(std::string_view token) {

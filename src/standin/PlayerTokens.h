@@ -18,10 +18,15 @@ public:
     // A new token for the player (64 hexadecimal characters).
     std::string issue(std::int64_t playerId);
 
+    // Accepts a token made elsewhere (the signed token of the real-time server) for the relog of the player.
+    void remember(std::string_view token, std::int64_t playerId);
+
     // The player the token belongs to; nothing for a token that was never issued or was revoked.
     std::optional<std::int64_t> playerOf(std::string_view token);
 
     void revokeAll();
+    // Every token of the player (a logout).
+    void revokePlayer(std::int64_t playerId);
 
     // Longest text the stand-in takes as a token, so that outside input stays small.
     static constexpr std::size_t kMaxLength = 256;

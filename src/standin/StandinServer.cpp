@@ -5,6 +5,7 @@
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
+#include "standin/PlayerControl.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -154,6 +155,11 @@ StandinServer::StandinServer(Options options)
                                                         : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
       translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
+      players_(database_, content_),
+      login_(players_, sessions_, data_,
+             LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
+                                                                    : options_.loginKeyFile),
+             {options_.passwordIterations, options_.realtimeTokenKey}),
       server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
@@ -162,6 +168,8 @@ StandinServer::StandinServer(Options options)
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
     DuelActions::install(gateway_, data_);
+    login_.install(gateway_);
+    control_.onReset([this] { players_.removeAll(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -215,6 +223,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    PlayerControl::registerRoutes(server_, players_, login_);
     const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
     realtime.registerRoutes(server_);
     server_.Get(RealtimeAddressFiles::kRoute,

@@ -9,6 +9,8 @@
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
+#include "standin/LoginActions.h"
+#include "standin/Players.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -56,6 +58,9 @@ public:
         std::string realtimeHost = "127.0.0.1";
         int realtimePort = 9339;
         std::string realtimeTokenKey;
+        // The key file of the automatic-login pairs; empty: "login.key" in the data folder, made on first use.
+        std::filesystem::path loginKeyFile;
+        std::uint32_t passwordIterations = PasswordHash::kDefaultIterations;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -84,6 +89,7 @@ public:
     Database& database() { return database_; }
     SessionStore& sessions() { return sessions_; }
     DataStore& data() { return data_; }
+    Players& players() { return players_; }
 
 private:
     using Endpoint = std::function<void(const Incoming&, httplib::Response&)>;
@@ -118,6 +124,8 @@ private:
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;
+    Players players_;
+    LoginActions login_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -1,0 +1,185 @@
+#include "standin/LoginActions.h"
+
+#include "standin/DataStore.h"
+#include "standin/Gateway.h"
+#include "standin/PlayerTokens.h"
+#include "standin/Players.h"
+#include "standin/SessionStore.h"
+
+#include "realtime/protocol/PlayerToken.h"
+
+#include <chrono>
+
+namespace standin {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::size_t kLoginsKept = 20;
+// Longest text kept of what the app reports about itself at login.
+constexpr std::size_t kMaxReported = 200;
+
+const json& param(const Gateway::Call& call, std::size_t index) {
+    static const json none;
+    return index < call.params.size() ? call.params[index] : none;
+}
+
+std::optional<std::string> textParam(const Gateway::Call& call, std::size_t index) {
+    const json& value = param(call, index);
+    if (!value.is_string()) {
+        return std::nullopt;
+    }
+    return value.get<std::string>();
+}
+
+bool truthyParam(const Gateway::Call& call, std::size_t index) {
+    const json& value = param(call, index);
+    return (value.is_boolean() && value.get<bool>()) || (value.is_number_integer() && value.get<std::int64_t>() == 1);
+}
+
+json loginRefused() {
+    return {{"success", false}, {"alert", {{"type", "message"}, {"key", "_LOGIN_ER_IDENTIFIANTS"}}}};
+}
+
+json signUpRefused(const std::string& code, const std::string& key) {
+    return {{"success", false}, {"inscription", true}, {"error", {{"type", "message"}, {"key", key}, {"code", code}}}};
+}
+
+std::string clipped(const json& value) {
+    std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    return text.substr(0, kMaxReported);
+}
+
+} // namespace
+
+LoginActions::LoginActions(Players& players, SessionStore& sessions, DataStore& data, LoginSecret secret,
+                           Settings settings)
+    : players_(players), sessions_(sessions), data_(data), secret_(secret), hasher_(settings.passwordIterations),
+      settings_(std::move(settings)) {
+    players_.database().execScript(R"sql(
+        CREATE TABLE IF NOT EXISTS player_logins (
+            player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+            time INTEGER NOT NULL,
+            system TEXT NOT NULL,
+            network TEXT NOT NULL,
+            version TEXT NOT NULL
+        );
+        CREATE INDEX IF NOT EXISTS player_logins_by_player ON player_logins (player_id, time);
+    )sql");
+}
+
+std::optional<std::int64_t> LoginActions::sessionPlayer(SessionStore& sessions, std::string_view sessionId) {
+    std::optional<json> bound = sessions.value(sessionId, "player");
+    if (!bound || !bound->is_number_integer()) {
+        return std::nullopt;
+    }
+    return bound->get<std::int64_t>();
+}
+
+json LoginActions::sessionLost() {
+    return {{"fatal", true}, {"session_lost", true}};
+}
+
+std::string LoginActions::issueToken(std::int64_t player) {
+    std::string token = realtime::PlayerToken::issue(settings_.tokenKey, player, players_.now() + settings_.tokenSeconds);
+    PlayerTokens(data_).remember(token, player);
+    return token;
+}
+
+json LoginActions::loggedIn(const std::string& sessionId, std::int64_t player, const std::string& network) {
+    std::string token = issueToken(player);
+    sessions_.setValue(sessionId, "player", player);
+    sessions_.setValue(sessionId, "token", token);
+    json answer = {{"success", true}, {"network", network}, {"token", token}};
+    if (network == "zumrak") {
+        std::optional<Players::Player> record = players_.find(player);
+        LoginSecret::Sealed pair = secret_.seal(player, record ? record->credentialVersion : 0);
+        answer["login_pass"] = pair.pass;
+        answer["iv"] = pair.iv;
+    }
+    return answer;
+}
+
+void LoginActions::install(Gateway& gateway) {
+    gateway.registerAction("LoginGateway_login", [this](const Gateway::Call& call) {
+        std::optional<std::string> identifier = textParam(call, 0);
+        std::optional<std::string> password = textParam(call, 1);
+        if (!identifier || !password) {
+            return loginRefused();
+        }
+        std::optional<std::int64_t> player = players_.checkLogin(*identifier, *password, hasher_);
+        if (!player) {
+            return loginRefused();
+        }
+        return loggedIn(call.sessionId, *player, "zumrak");
+    });
+
+    gateway.registerAction("LoginGateway_loginBySO", [this](const Gateway::Call& call) {
+        std::optional<std::string> pass = textParam(call, 0);
+        std::optional<std::string> iv = textParam(call, 1);
+        std::optional<LoginSecret::Opened> opened = pass && iv ? secret_.open(*pass, *iv) : std::nullopt;
+        std::optional<Players::Player> player = opened ? players_.find(opened->playerId) : std::nullopt;
+        // A pair made before the password changed, or for an account that is gone, no longer logs in.
+        if (!player || !player->hasPassword || player->credentialVersion != opened->credentialVersion) {
+            return json{{"success", false}};
+        }
+        return loggedIn(call.sessionId, player->id, "zumrak");
+    });
+
+    gateway.registerAction("LoginGateway_autologin", [this](const Gateway::Call& call) {
+        std::optional<std::string> device = textParam(call, 0);
+        if (!device || !Players::validDeviceId(*device)) {
+            return loginRefused();
+        }
+        std::int64_t player = players_.guest(*device);
+        json answer = loggedIn(call.sessionId, player, "mobile");
+        answer["uuid"] = *device;
+        return answer;
+    });
+
+    gateway.registerAction("LoginGateway_inscription", [this](const Gateway::Call& call) {
+        std::optional<std::string> pseudo = textParam(call, 0);
+        std::optional<std::string> password = textParam(call, 1);
+        std::optional<std::string> mail = textParam(call, 2);
+        if (!pseudo || !password || !mail) {
+            return signUpRefused("bad_params", "_ERREUR_GENERALE");
+        }
+        if (!truthyParam(call, 4)) {
+            return signUpRefused("terms_refused", "_INSCR_ER_CGU");
+        }
+        try {
+            std::int64_t player = players_.signUp({*pseudo, *password, *mail, truthyParam(call, 3)}, hasher_);
+            return loggedIn(call.sessionId, player, "zumrak");
+        } catch (const Players::Refused& refused) {
+            return signUpRefused(refused.code(), refused.key());
+        }
+    });
+
+    gateway.registerAction("LoginGateway_logout", [this](const Gateway::Call& call) {
+        if (std::optional<std::int64_t> player = sessionPlayer(sessions_, call.sessionId)) {
+            PlayerTokens(data_).revokePlayer(*player);
+        }
+        sessions_.setValue(call.sessionId, "player", nullptr);
+        sessions_.setValue(call.sessionId, "token", nullptr);
+        return json{{"success", true}};
+    });
+
+    gateway.registerAction("Player_loglogin", [this](const Gateway::Call& call) {
+        std::optional<std::int64_t> player = sessionPlayer(sessions_, call.sessionId);
+        if (!player || !players_.exists(*player)) {
+            return sessionLost();
+        }
+        Database& db = players_.database();
+        db.transaction([&] {
+            db.run("INSERT INTO player_logins (player_id, time, system, network, version) VALUES (?, ?, ?, ?, ?)",
+                   {*player, players_.now(), clipped(param(call, 0)), clipped(param(call, 1)),
+                    clipped(param(call, 3))});
+            db.run("DELETE FROM player_logins WHERE player_id = ?1 AND rowid NOT IN (SELECT rowid FROM player_logins "
+                   "WHERE player_id = ?1 ORDER BY time DESC, rowid DESC LIMIT ?2)",
+                   {*player, static_cast<std::int64_t>(kLoginsKept)});
+        });
+        return json{{"success", true}};
+    });
+}
+
+} // namespace standin
