@@ -2,7 +2,7 @@
 
 #include "app/core/IGatewayApplication.h"
 #include "app/gui/amis/IAmisDelegate.h"
-#include "framework/multiplayer/IMultiPlayerApplication.h"
+#include "framework/multiplayer/MultiPlayerDelegate.h"
 #include "ondrel/core/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -40,7 +40,7 @@ class ScreenMgr;
 class Vandro : public ondrel::Application,
                public IGatewayApplication,
                public IAmisDelegate,
-               public framework::IMultiPlayerApplication {
+               public framework::MultiPlayerDelegate {
 public:
     // The product's registration of the rich-text symbols (a constructor cannot reach a subclass's override).
     using SymbolRegistration = void (*)();
@@ -146,26 +146,6 @@ public:
 
     // The one real-time notice the application object itself acts on: an alert with the message.
     void adminMessageReceived(const std::string& message) override;
-    // The other real-time reports are not the application object's.
-    void errorRaised(const std::string&) override {}
-    void connectedToServer(bool) override {}
-    void connectionLost() override {}
-    void userLoggedIn(const std::string&, std::int32_t) override {}
-    void userLoggedOut() override {}
-    void roomListUpdated(const std::vector<std::string>&) override {}
-    void roomListInitialized() override {}
-    void userJoinedRoom(const std::string&, std::int32_t, std::uint32_t) override {}
-    void userLeftRoom(const std::string&, std::int32_t) override {}
-    void userListUpdated(const std::string&, const nlohmann::json&) override {}
-    void userEntered(const std::string&, const std::string&, std::int32_t) override {}
-    void userExitted(const std::string&, const std::string&, std::int32_t) override {}
-    void userVariablesUpdated(std::int32_t, const nlohmann::json&) override {}
-    void messageReceived(int, const std::string&, std::int32_t) override {}
-    void pingTimeReceived(int) override {}
-    void randomKeyReceived(const std::string&) override {}
-    void commandReceived(std::int32_t, const std::string&, const nlohmann::json&) override {}
-    void buddyListUpdated(const std::vector<std::string>&) override {}
-    void buddyPermissionRequested(const std::string&, const std::string&) override {}
 
     // The reference data's "loading_img" list; matchmaking reads only its length.
     const nlohmann::json& loadingImgUrl() const { return loadingImgUrl_; }

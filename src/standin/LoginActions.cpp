@@ -81,7 +81,8 @@ json LoginActions::sessionLost() {
 }
 
 std::string LoginActions::issueToken(std::int64_t player) {
-    std::string token = realtime::PlayerToken::issue(settings_.tokenKey, player, players_.now() + settings_.tokenSeconds);
+    std::string token =
+        realtime::PlayerToken::issue(settings_.tokenKey, player, players_.now() + settings_.tokenSeconds);
     PlayerTokens(data_).remember(token, player);
     return token;
 }
@@ -171,9 +172,9 @@ void LoginActions::install(Gateway& gateway) {
         }
         Database& db = players_.database();
         db.transaction([&] {
-            db.run("INSERT INTO player_logins (player_id, time, system, network, version) VALUES (?, ?, ?, ?, ?)",
-                   {*player, players_.now(), clipped(param(call, 0)), clipped(param(call, 1)),
-                    clipped(param(call, 3))});
+            db.run(
+                "INSERT INTO player_logins (player_id, time, system, network, version) VALUES (?, ?, ?, ?, ?)",
+                {*player, players_.now(), clipped(param(call, 0)), clipped(param(call, 1)), clipped(param(call, 3))});
             db.run("DELETE FROM player_logins WHERE player_id = ?1 AND rowid NOT IN (SELECT rowid FROM player_logins "
                    "WHERE player_id = ?1 ORDER BY time DESC, rowid DESC LIMIT ?2)",
                    {*player, static_cast<std::int64_t>(kLoginsKept)});

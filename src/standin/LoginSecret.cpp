@@ -61,8 +61,8 @@ std::optional<std::vector<unsigned char>> unbase64(std::string_view text, std::s
         }
     }
     std::vector<unsigned char> out(text.size() / 4 * 3);
-    int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
+    int written =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0) {
         return std::nullopt;
     }
@@ -189,8 +189,7 @@ std::optional<LoginSecret::Opened> LoginSecret::open(std::string_view pass, std:
     bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key_.data(), iv->data()) == 1 &&
               EVP_DecryptUpdate(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(kAssociated.data()),
                                 static_cast<int>(kAssociated.size())) == 1 &&
-              EVP_DecryptUpdate(ctx.get(), plain.data(), &length, sealed->data(), static_cast<int>(kPlainBytes)) ==
-                  1 &&
+              EVP_DecryptUpdate(ctx.get(), plain.data(), &length, sealed->data(), static_cast<int>(kPlainBytes)) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes),
                                   sealed->data() + kPlainBytes) == 1 &&
               EVP_DecryptFinal_ex(ctx.get(), plain.data() + length, &length) == 1;

@@ -49,8 +49,7 @@ std::array<unsigned char, kHashBytes> derive(std::string_view password, const un
                                              std::uint32_t iterations) {
     std::array<unsigned char, kHashBytes> out{};
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltSize),
-                          static_cast<int>(iterations), EVP_sha256(), static_cast<int>(out.size()),
-                          out.data()) != 1) {
+                          static_cast<int>(iterations), EVP_sha256(), static_cast<int>(out.size()), out.data()) != 1) {
         throw std::runtime_error("PBKDF2 failed");
     }
     return out;

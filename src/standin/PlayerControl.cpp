@@ -81,10 +81,10 @@ Players::Player PlayerControl::facts(const json& state, Players::Player p) {
         throw std::invalid_argument("The state must be a JSON object");
     }
     static const std::set<std::string> known = {
-        "email",  "pseudo",      "password",     "device", "coins",  "cash",         "xp",      "energy",
-        "energy_max", "energy_regen", "admin", "lang",   "sound_mute", "volume_fx", "volume_music", "avatar",
-        "sponsor_code", "sponsor",   "platform",     "tutoriel", "opt_in", "starter", "cards",   "chosen",
-        "decks",  "items"};
+        "email",        "pseudo",     "password",     "device",  "coins",    "cash",       "xp",
+        "energy",       "energy_max", "energy_regen", "admin",   "lang",     "sound_mute", "volume_fx",
+        "volume_music", "avatar",     "sponsor_code", "sponsor", "platform", "tutoriel",   "opt_in",
+        "starter",      "cards",      "chosen",       "decks",   "items"};
     for (auto it = state.begin(); it != state.end(); ++it) {
         if (known.count(it.key()) == 0) {
             wrong(it.key(), "is not a field of a player's state");
@@ -355,39 +355,39 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
         }
         JsonReply::send(res, 200, state);
     });
-    server.Post(R"(/_control/players/([0-9]{1,18}))", [&server, &players, &login](const httplib::Request& req,
-                                                                                  httplib::Response& res,
-                                                                                  const httplib::ContentReader& reader) {
-        std::string text;
-        if (!server.readBody(req, res, reader, text)) {
-            return;
-        }
-        const std::int64_t id = std::stoll(req.matches[1]);
-        std::optional<Players::Player> found = players.find(id);
-        if (!found) {
-            JsonReply::sendError(res, 404, "unknown_player", "No such player");
-            return;
-        }
-        try {
-            json state = bodyOf(text);
-            if (state.contains("starter")) {
-                throw std::invalid_argument("\"starter\" is for a new player only");
-            }
-            players.save(facts(state, *found));
-            if (state.contains("password")) {
-                players.setPassword(id, state["password"].get<std::string>(), login.hasher());
-            }
-            addOwned(players, id, state);
-            JsonReply::send(res, 200, describe(players, id));
-        } catch (const std::invalid_argument& e) {
-            refuse(res, "bad_player", e.what());
-        } catch (const Players::Refused& e) {
-            refuse(res, e.code(), e.what());
-        } catch (const std::runtime_error& e) {
-            // A nickname, e-mail, device or sponsor code that another player holds.
-            refuse(res, "conflict", e.what());
-        }
-    });
+    server.Post(R"(/_control/players/([0-9]{1,18}))",
+                [&server, &players, &login](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& reader) {
+                    std::string text;
+                    if (!server.readBody(req, res, reader, text)) {
+                        return;
+                    }
+                    const std::int64_t id = std::stoll(req.matches[1]);
+                    std::optional<Players::Player> found = players.find(id);
+                    if (!found) {
+                        JsonReply::sendError(res, 404, "unknown_player", "No such player");
+                        return;
+                    }
+                    try {
+                        json state = bodyOf(text);
+                        if (state.contains("starter")) {
+                            throw std::invalid_argument("\"starter\" is for a new player only");
+                        }
+                        players.save(facts(state, *found));
+                        if (state.contains("password")) {
+                            players.setPassword(id, state["password"].get<std::string>(), login.hasher());
+                        }
+                        addOwned(players, id, state);
+                        JsonReply::send(res, 200, describe(players, id));
+                    } catch (const std::invalid_argument& e) {
+                        refuse(res, "bad_player", e.what());
+                    } catch (const Players::Refused& e) {
+                        refuse(res, e.code(), e.what());
+                    } catch (const std::runtime_error& e) {
+                        // A nickname, e-mail, device or sponsor code that another player holds.
+                        refuse(res, "conflict", e.what());
+                    }
+                });
 }
 
 } // namespace standin

@@ -183,9 +183,8 @@ bool Players::validEmail(std::string_view email) {
 }
 
 bool Players::validDeviceId(std::string_view id) {
-    return !id.empty() && id.size() <= kMaxDeviceId && std::all_of(id.begin(), id.end(), [](char c) {
-        return c > 0x20 && c < 0x7F;
-    });
+    return !id.empty() && id.size() <= kMaxDeviceId &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c > 0x20 && c < 0x7F; });
 }
 
 std::int64_t Players::signUp(const SignUp& form, const PasswordHash& hasher) {
@@ -286,11 +285,28 @@ std::int64_t Players::create(Player facts, bool starter, std::string_view passwo
                 "energy_regen, admin, lang, sound_mute, volume_fx, volume_music, avatar, sponsor_code, sponsor_id, "
                 "platform, tutoriel, opt_in, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                 "?, ?, ?, ?, ?)",
-                {textOrNull(facts.email), textOrNull(facts.pseudo), textOrNull(hash), textOrNull(facts.deviceId),
-                 facts.coins, facts.cash, facts.xp, facts.energy, facts.energyMax, facts.energyRegen,
-                 std::int64_t{facts.admin}, facts.lang, std::int64_t{facts.soundMute}, facts.volumeFx,
-                 facts.volumeMusic, facts.avatar, code, optionalValue(facts.sponsor), facts.platform,
-                 optionalValue(facts.tutoriel), std::int64_t{facts.optIn}, now()});
+                {textOrNull(facts.email),
+                 textOrNull(facts.pseudo),
+                 textOrNull(hash),
+                 textOrNull(facts.deviceId),
+                 facts.coins,
+                 facts.cash,
+                 facts.xp,
+                 facts.energy,
+                 facts.energyMax,
+                 facts.energyRegen,
+                 std::int64_t{facts.admin},
+                 facts.lang,
+                 std::int64_t{facts.soundMute},
+                 facts.volumeFx,
+                 facts.volumeMusic,
+                 facts.avatar,
+                 code,
+                 optionalValue(facts.sponsor),
+                 facts.platform,
+                 optionalValue(facts.tutoriel),
+                 std::int64_t{facts.optIn},
+                 now()});
         id = Database::integer(db_.query("SELECT last_insert_rowid()")[0][0]);
         if (starter) {
             giveStarter(id);
@@ -342,10 +358,28 @@ void Players::save(const Player& p) {
             "xp = ?, energy = ?, energy_max = ?, energy_regen = ?, admin = ?, lang = ?, sound_mute = ?, volume_fx = ?, "
             "volume_music = ?, avatar = ?, sponsor_code = ?, sponsor_id = ?, platform = ?, tutoriel = ?, opt_in = ? "
             "WHERE id = ?",
-            {textOrNull(p.email), textOrNull(p.pseudo), textOrNull(p.deviceId), p.credentialVersion, p.coins, p.cash,
-             p.xp, p.energy, p.energyMax, p.energyRegen, std::int64_t{p.admin}, p.lang, std::int64_t{p.soundMute},
-             p.volumeFx, p.volumeMusic, p.avatar, textOrNull(p.sponsorCode), optionalValue(p.sponsor), p.platform,
-             optionalValue(p.tutoriel), std::int64_t{p.optIn}, p.id});
+            {textOrNull(p.email),
+             textOrNull(p.pseudo),
+             textOrNull(p.deviceId),
+             p.credentialVersion,
+             p.coins,
+             p.cash,
+             p.xp,
+             p.energy,
+             p.energyMax,
+             p.energyRegen,
+             std::int64_t{p.admin},
+             p.lang,
+             std::int64_t{p.soundMute},
+             p.volumeFx,
+             p.volumeMusic,
+             p.avatar,
+             textOrNull(p.sponsorCode),
+             optionalValue(p.sponsor),
+             p.platform,
+             optionalValue(p.tutoriel),
+             std::int64_t{p.optIn},
+             p.id});
 }
 
 void Players::setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher) {
@@ -542,9 +576,9 @@ std::optional<Players::OwnedDeck> Players::activeDeck(std::int64_t player) {
 
 std::vector<std::int64_t> Players::items(std::int64_t player, std::string_view kind) {
     std::vector<std::int64_t> out;
-    for (const auto& row : db_.query(
-             "SELECT item_id FROM player_items WHERE player_id = ? AND kind = ? ORDER BY item_id",
-             {player, std::string(kind)})) {
+    for (const auto& row :
+         db_.query("SELECT item_id FROM player_items WHERE player_id = ? AND kind = ? ORDER BY item_id",
+                   {player, std::string(kind)})) {
         out.push_back(Database::integer(row[0]));
     }
     return out;

@@ -69,9 +69,9 @@ public:
         std::int64_t volumeFx = 100;
         std::int64_t volumeMusic = 100;
         std::string avatar;
-        std::string sponsorCode;             // the player's own code
-        std::optional<std::int64_t> sponsor; // the player who recruited this one
-        std::string platform;                // "zumrak", "mobile", ...
+        std::string sponsorCode;              // the player's own code
+        std::optional<std::int64_t> sponsor;  // the player who recruited this one
+        std::string platform;                 // "zumrak", "mobile", ...
         std::optional<std::int64_t> tutoriel; // the tutorial step to resume; none once done
         bool optIn = false;
         std::int64_t createdAt = 0;

@@ -132,8 +132,8 @@ TEST_F(LoginActionsTest, OwnAccountLoginTakesTheRightPasswordOnlyAndNeverTellsWh
         EXPECT_TRUE(answer.contains("login_pass") && answer.contains("iv"));
     }
     const json refused = {{"success", false}, {"alert", {{"type", "message"}, {"key", "_LOGIN_ER_IDENTIFIANTS"}}}};
-    for (const json& params : {json{"Ana", "wrong-password"}, json{"Nobody", "secret1"}, json{"Ana", ""},
-                               json{"Ana"}, json::array(), json{"Ana", 1234}, json{"", ""}}) {
+    for (const json& params : {json{"Ana", "wrong-password"}, json{"Nobody", "secret1"}, json{"Ana", ""}, json{"Ana"},
+                               json::array(), json{"Ana", 1234}, json{"", ""}}) {
         AppSession app(standin());
         EXPECT_EQ(app.call("LoginGateway_login", params), refused) << params;
         EXPECT_EQ(app.call("Player_loglogin", {"x", "zumrak", json::object(), "1"})["fatal"], true);
@@ -245,8 +245,8 @@ TEST_F(LoginActionsTest, ControlRoutesMakeAPlayerInAGivenStateAndReadItBack) {
 
     httplib::Client client(standin().host(), standin().port());
     for (const json& body : {json{{"coins", -1}}, json{{"coins", "many"}}, json{{"unknown", 1}},
-                             json{{"cards", {{{"card", 999999}}}}}, json{{"chosen", {1, 2}}},
-                             json{{"pseudo", "Rich"}}, json{{"email", "not-an-address"}}, json{{"volume_fx", 101}}}) {
+                             json{{"cards", {{{"card", 999999}}}}}, json{{"chosen", {1, 2}}}, json{{"pseudo", "Rich"}},
+                             json{{"email", "not-an-address"}}, json{{"volume_fx", 101}}}) {
         auto res = client.Post("/_control/players", body.dump(), "application/json");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400) << body << " " << res->body;

@@ -1,8 +1,8 @@
+#include "standin/Players.h"
 #include "standin/Database.h"
 #include "standin/GameContent.h"
 #include "standin/LoginSecret.h"
 #include "standin/PasswordHash.h"
-#include "standin/Players.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,10 +98,10 @@ TEST_F(PlayersTest, LoginTakesTheNicknameOrTheEmailInAnyCaseAndTheRightPasswordO
         const char* password;
         bool accepted;
     };
-    for (const Case& c : {Case{"Ana", "secret1", true}, Case{"ANA", "secret1", true},
-                          Case{"Ana@Example.test", "secret1", true}, Case{"Ana", "secret2", false},
-                          Case{"Ana", "", false}, Case{"Ana", "SECRET1", false}, Case{"Nobody", "secret1", false},
-                          Case{"", "secret1", false}}) {
+    for (const Case& c :
+         {Case{"Ana", "secret1", true}, Case{"ANA", "secret1", true}, Case{"Ana@Example.test", "secret1", true},
+          Case{"Ana", "secret2", false}, Case{"Ana", "", false}, Case{"Ana", "SECRET1", false},
+          Case{"Nobody", "secret1", false}, Case{"", "secret1", false}}) {
         SCOPED_TRACE(std::string(c.identifier) + " / " + c.password);
         std::optional<std::int64_t> found = players_.checkLogin(c.identifier, c.password, hasher_);
         EXPECT_EQ(found.has_value(), c.accepted);
@@ -145,8 +145,8 @@ TEST_F(PlayersTest, TheSameDeviceGetsTheSameGuestAccount) {
     EXPECT_TRUE(players_.find(first)->pseudo.empty());
     EXPECT_FALSE(players_.find(first)->hasPassword);
     EXPECT_EQ(players_.chosenCards(first).size(), 5u);
-    for (const std::string& bad : {std::string(), std::string("with space"), std::string(129, 'x'),
-                                   std::string("tab\there")}) {
+    for (const std::string& bad :
+         {std::string(), std::string("with space"), std::string(129, 'x'), std::string("tab\there")}) {
         EXPECT_THROW(players_.guest(bad), Players::Refused) << bad;
     }
 }
@@ -172,12 +172,11 @@ TEST_F(PlayersTest, TheChoiceOfCardsMustFillTheRankSlotsWithOwnedCards) {
     ASSERT_EQ(chosen.size(), 5u);
     EXPECT_EQ(chosen[0].id, a3);
 
-    const std::vector<std::vector<std::int64_t>> refused = {
-        {a3, a2, b2, a1},          // four cards
-        {a3, b3, a2, a1, b1},      // two of rank 3
-        {a3, a2, b2, c2, a1},      // three of rank 2
-        {a3, a2, b2, a1, a1},      // a card twice
-        {a3, a2, b2, a1, 999999}}; // not owned
+    const std::vector<std::vector<std::int64_t>> refused = {{a3, a2, b2, a1},          // four cards
+                                                            {a3, b3, a2, a1, b1},      // two of rank 3
+                                                            {a3, a2, b2, c2, a1},      // three of rank 2
+                                                            {a3, a2, b2, a1, a1},      // a card twice
+                                                            {a3, a2, b2, a1, 999999}}; // not owned
     for (const auto& ids : refused) {
         EXPECT_THROW(players_.selectCards(id, ids), Players::Refused);
         EXPECT_EQ(players_.chosenCards(id)[0].id, a3) << "a refused choice changes nothing";
@@ -291,16 +290,11 @@ TEST(LoginSecretTest, APairOpensOnlyWithItsKeyAndUnchanged) {
         return text;
     };
     const std::vector<std::pair<std::string, std::string>> forged = {
-        {flip(pair.pass, 0), pair.iv},
-        {flip(pair.pass, pair.pass.size() - 3), pair.iv},
-        {pair.pass, flip(pair.iv, 0)},
-        {pair.pass, other.iv},
-        {other.pass, pair.iv},
-        {"", ""},
-        {pair.pass + "AAAA", pair.iv},
-        {pair.pass.substr(4), pair.iv},
-        {pair.pass, pair.iv + "="},
-        {std::string(300, 'A'), pair.iv},
+        {flip(pair.pass, 0), pair.iv}, {flip(pair.pass, pair.pass.size() - 3), pair.iv},
+        {pair.pass, flip(pair.iv, 0)}, {pair.pass, other.iv},
+        {other.pass, pair.iv},         {"", ""},
+        {pair.pass + "AAAA", pair.iv}, {pair.pass.substr(4), pair.iv},
+        {pair.pass, pair.iv + "="},    {std::string(300, 'A'), pair.iv},
         {pair.iv, pair.pass}};
     for (const auto& [pass, iv] : forged) {
         EXPECT_FALSE(secret.open(pass, iv)) << pass << " / " << iv;

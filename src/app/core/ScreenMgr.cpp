@@ -5,6 +5,7 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/game/GameSelect.h"
 #include "app/tools/Maintenance.h"
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/Translator.h"
@@ -229,7 +230,11 @@ void ScreenMgr::chargerSponsorInfos(const nlohmann::json& /*data*/) {
 
 void ScreenMgr::chargerGameSelect() {
     if (checkLoadModule(KEY_GAMESELECT)) {
-        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("GameSelect"); });
+        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] {
+            auto* application = ondrel::Application::instance();
+            const auto bounds = application ? application->boundsScaled() : std::nullopt;
+            return std::make_shared<GameSelect>(bounds ? bounds->width : 768, bounds ? bounds->height : 1024);
+        });
     }
 }
 

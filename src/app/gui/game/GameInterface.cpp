@@ -551,22 +551,20 @@ void GameInterface::onChoiceCard(const nlohmann::json& data, bool def) {
     if (def) {
         setCardActivation(true);
     }
-    if (has(data, "user_card_active")) {
-        const int index = RecordKey::intField(data, "user_card_active", -1);
-        if (index >= 0 && static_cast<std::size_t>(index) < benches_[0].size()) {
-            fightCards_[0] = benches_[0][static_cast<std::size_t>(index)];
-            showFightCard(0);
-        } else {
-            fightCards_[0].reset();
+    // The own card first, then the opponent's; a place that names no card leaves the slot empty.
+    const std::pair<int, const char*> places[] = {{0, "user_card_active"}, {1, "opp_card_active"}};
+    for (const auto& [side, key] : places) {
+        if (!has(data, key)) {
+            continue;
         }
-    }
-    if (has(data, "opp_card_active")) {
-        const int index = RecordKey::intField(data, "opp_card_active", -1);
-        if (index >= 0 && static_cast<std::size_t>(index) < benches_[1].size()) {
-            fightCards_[1] = benches_[1][static_cast<std::size_t>(index)];
-            showFightCard(1);
+        const int index = RecordKey::intField(data, key, -1);
+        const auto& list = benches_[static_cast<std::size_t>(side)];
+        auto& slot = fightCards_[static_cast<std::size_t>(side)];
+        if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
+            slot = list[static_cast<std::size_t>(index)];
+            showFightCard(side);
         } else {
-            fightCards_[1].reset();
+            slot.reset();
         }
     }
     if (has(data, "dice_result")) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/multiplayer/IMultiPlayerApplication.h"
+#include "framework/multiplayer/MultiPlayerDelegate.h"
 #include "ondrel/containers/UIGroup.h"
 
 #include <nlohmann/json.hpp>
@@ -33,7 +33,7 @@ class TxtAttente;
 // The screen of one running duel, driven entirely by the game server's commands: both benches, the names, scores,
 // leagues, attacker and defender labels and the round number; the player picks the card to send into the fight. It
 // decides nothing about the rules: every change of state comes from a command.
-class GameInterface : public ondrel::UIGroup, public framework::IMultiPlayerApplication {
+class GameInterface : public ondrel::UIGroup, public framework::MultiPlayerDelegate {
 public:
     static constexpr const char* LISTENER_GROUP_CARD = "gameinterface_card";
     static constexpr const char* LISTENER_GROUP = "gameinterface";
@@ -95,26 +95,8 @@ public:
     const nlohmann::json& pendingAnims() const { return pendingAnims_; }
 
     // IMultiPlayerApplication: only the commands and the lost connection matter here.
-    void errorRaised(const std::string&) override {}
-    void connectedToServer(bool) override {}
     void connectionLost() override;
-    void userLoggedIn(const std::string&, std::int32_t) override {}
-    void userLoggedOut() override {}
-    void roomListUpdated(const std::vector<std::string>&) override {}
-    void roomListInitialized() override {}
-    void userJoinedRoom(const std::string&, std::int32_t, std::uint32_t) override {}
-    void userLeftRoom(const std::string&, std::int32_t) override {}
-    void userListUpdated(const std::string&, const nlohmann::json&) override {}
-    void userEntered(const std::string&, const std::string&, std::int32_t) override {}
-    void userExitted(const std::string&, const std::string&, std::int32_t) override {}
-    void userVariablesUpdated(std::int32_t, const nlohmann::json&) override {}
-    void adminMessageReceived(const std::string&) override {}
-    void messageReceived(int, const std::string&, std::int32_t) override {}
-    void pingTimeReceived(int) override {}
-    void randomKeyReceived(const std::string&) override {}
     void commandReceived(std::int32_t senderId, const std::string& command, const nlohmann::json& data) override;
-    void buddyListUpdated(const std::vector<std::string>&) override {}
-    void buddyPermissionRequested(const std::string&, const std::string&) override {}
 
 protected:
     void onDestroy() override;

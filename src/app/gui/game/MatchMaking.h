@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/gui/amis/IAmisDelegate.h"
-#include "framework/multiplayer/IMultiPlayerApplication.h"
+#include "framework/multiplayer/MultiPlayerDelegate.h"
 #include "ondrel/containers/UIGroup.h"
 
 #include <nlohmann/json.hpp>
@@ -30,7 +30,7 @@ class BtnAction;
 // The screen between the decision to play and the duel: it has the application object make the duel's real-time
 // client, connects, logs into the lobby zone, joins its default room and sends the lobby request; the server's
 // "mactchLaunch" hands the duel's parameters to the application object, "annulationOK" ends it.
-class MatchMaking : public ondrel::UIGroup, public framework::IMultiPlayerApplication, public IAmisDelegate {
+class MatchMaking : public ondrel::UIGroup, public framework::MultiPlayerDelegate, public IAmisDelegate {
 public:
     static constexpr double kFirstTimeoutMs = 5000;
     static constexpr double kSecondTimeoutMs = 20000;
@@ -69,22 +69,10 @@ public:
     void connectedToServer(bool ok) override;
     void connectionLost() override;
     void userLoggedIn(const std::string& userName, std::int32_t userId) override;
-    void userLoggedOut() override {}
-    void roomListUpdated(const std::vector<std::string>&) override {}
     void roomListInitialized() override;
     void userJoinedRoom(const std::string& roomName, std::int32_t roomId, std::uint32_t userCount) override;
-    void userLeftRoom(const std::string&, std::int32_t) override {}
-    void userListUpdated(const std::string&, const nlohmann::json&) override {}
-    void userEntered(const std::string&, const std::string&, std::int32_t) override {}
-    void userExitted(const std::string&, const std::string&, std::int32_t) override {}
-    void userVariablesUpdated(std::int32_t, const nlohmann::json&) override {}
-    void adminMessageReceived(const std::string&) override {}
-    void messageReceived(int, const std::string&, std::int32_t) override {}
-    void pingTimeReceived(int) override {}
     void randomKeyReceived(const std::string& key) override;
     void commandReceived(std::int32_t senderId, const std::string& command, const nlohmann::json& data) override;
-    void buddyListUpdated(const std::vector<std::string>&) override {}
-    void buddyPermissionRequested(const std::string&, const std::string&) override {}
 
 protected:
     void onDestroy() override;

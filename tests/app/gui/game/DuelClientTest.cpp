@@ -3,8 +3,10 @@
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/common/BtnActionDegrad.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/GameMidScreen.h"
+#include "app/gui/game/GameSelect.h"
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
@@ -56,6 +58,8 @@ public:
 protected:
     void TearDown() override {
         app::LigueMgr::resetForTesting();
+        MatchMaking::pendingChallenge = nullptr;
+        MatchMaking::clearPendingChallenge = nullptr;
         WholeApp::TearDown();
     }
 
@@ -347,6 +351,65 @@ TEST_F(DuelConnectionLoss, DuringADuelItTellsThePlayerThenGoesHome) {
     EXPECT_EQ(screenKey(), ScreenMgr::KEY_WELCOME);
     EXPECT_FALSE(app->isInGame());
     EXPECT_FALSE(app->multiPlayerClient());
+}
+
+} // namespace
+
+namespace {
+
+using DuelChoices = DuelClient;
+
+TEST_F(DuelChoices, GameSelectionOpensTheSearchOnlyWhenTheServerAllowsIt) {
+    loggedIn();
+    // The translations are not loaded here: the key stands for its text.
+    standin().setData("gameCheck", {{"success", false}, {"1", "Your deck needs {X} cards"}});
+    app->screenMgr()->chargerGameSelect();
+    auto select = std::dynamic_pointer_cast<app::GameSelect>(app->screenMgr()->getCurrentScreenInstance());
+    ASSERT_TRUE(select);
+    click(select->btnPvp());
+    EXPECT_FALSE(select->buttonsEnabled());
+    click(select->btnPve()); // refused while the answer is awaited
+    settle();
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_GAMESELECT);
+    EXPECT_TRUE(select->buttonsEnabled());
+    EXPECT_EQ(popupMessage(), "Your deck needs 5 cards");
+    const auto sent = actions();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Game_check"), 1);
+
+    standin().setData("gameCheck", {{"success", true}, {"1", nullptr}});
+    click(select->btnPvp());
+    settle();
+    ASSERT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
+    EXPECT_EQ(matchmaking()->playMode(), "pvp");
+}
+
+TEST_F(DuelChoices, OnlyASearchForAChallengeEndsWithItsRefusal) {
+    loggedIn();
+    nlohmann::json pending = {{"id", 42}, {"pseudo", "Zoe"}, {"refus", 1}};
+    int cleared = 0;
+    MatchMaking::pendingChallenge = [&pending] { return pending; };
+    MatchMaking::clearPendingChallenge = [&cleared] { ++cleared; };
+    // A refusal left from an earlier challenge does not end an ordinary search.
+    app->screenMgr()->chargerMatchMaking("pvp", 0);
+    auto search = matchmaking();
+    ASSERT_TRUE(search);
+    search->updateAmis({{"refus", 1}});
+    EXPECT_EQ(cleared, 0);
+    EXPECT_FALSE(app::PopMessageMgr::gI()->currentDescriptor());
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
+    app->closeGame();
+
+    // While challenging: the friend's refusal is told, then the search is cancelled.
+    pending["refus"] = nullptr;
+    app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
+    auto challenge = matchmaking();
+    ASSERT_TRUE(challenge);
+    EXPECT_EQ(challenge->statusText(), framework::Translator::tr("_WAIT_FRIEND", "_WAIT_FRIEND", "Zoe"));
+    challenge->updateAmis({{"refus", 0}});
+    EXPECT_EQ(cleared, 0); // nothing refused yet
+    challenge->updateAmis({{"refus", 1}});
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(popupMessage(), framework::Translator::tr("_FRIEND_DECLINED_DEFY", "_FRIEND_DECLINED_DEFY", "Zoe"));
 }
 
 } // namespace
