@@ -1,0 +1,209 @@
+#include "DuelRecording.h"
+#include "GameFixture.h"
+#include "app/core/BitmapMgr.h"
+#include "app/defines/CardDef.h"
+#include "app/gui/cards/CardGame.h"
+#include "app/gui/common/BtnSmall.h"
+#include "app/gui/game/Dice.h"
+#include "app/gui/game/GameDicePhase.h"
+#include "app/gui/game/GameFightDisplay.h"
+#include "app/gui/game/GameMatchResult.h"
+#include "app/gui/game/IGameDiceHost.h"
+#include "app/gui/game/IGameFightHost.h"
+#include "app/gui/game/IGameMatchResultHost.h"
+#include "ondrel/containers/UIGroup.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/MovieClip.h"
+#include "platform/image/PngCodec.h"
+#include "standin/PictureMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The duel's screens drawn from the server's records into build/test-output (the pictures of docs/screens).
+class DuelScreensTest : public GameFixture,
+                        public app::IGameDiceHost,
+                        public app::IGameFightHost,
+                        public app::IGameMatchResultHost {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        app::BitmapMgr::resetForTesting();
+        std::ifstream texts(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/textes.json");
+        app::TxtMgr::setText(nlohmann::json::parse(texts));
+        std::ifstream capas(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/capas.json");
+        app::AggregatsMgr::setCapas(nlohmann::json::parse(capas));
+        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
+        runtime->stage().addChild(screen);
+    }
+    void TearDown() override {
+        app::BitmapMgr::resetForTesting();
+        GameFixture::TearDown();
+    }
+    // The stand-in's pictures of a card, in the memory cache where the widgets find them at once.
+    static void picturesOf(int id) {
+        for (const char* type : {"cards_bg", "shibi_bg", "shibi"}) {
+            auto png = standin::PictureMaker::encodePng(*standin::PictureMaker::draw(type, id, true));
+            platform::BitmapData pixels(
+                platform::PngCodec::decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
+            app::BitmapMgr::setBD(type, id, &pixels);
+        }
+    }
+    std::shared_ptr<app::CardGame> duelCard(const nlohmann::json& data, int size) {
+        auto record = std::make_shared<nlohmann::json>(data);
+        const int id = (*record).value("id_collection", (*record).value("id", 1));
+        (*record)["id_listing"] = id;
+        picturesOf(id);
+        return std::make_shared<app::CardGame>(record, size);
+    }
+    void backdrop(const char* frame) {
+        auto bg = clip(app::Assets::get("clipBackground"), "");
+        bg->gotoAndStop(frame);
+        bg->setWidth(768);
+        bg->setHeight(1024);
+        screen->addChildAt(bg, 0);
+    }
+    void save(const std::string& name) {
+        runtime->loop().advanceFrames(3);
+        platform::BitmapData shot(768, 1024, true, 0);
+        shot.draw(*screen, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
+        fs::path out = fs::path(DOZ_BINARY_DIR) / "test-output";
+        fs::create_directories(out);
+        auto png = shot.encodePNG();
+        std::ofstream(out / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    void sendGameCommand(const std::string&, const nlohmann::json&) override {}
+    void changeFond(const std::string&) override {}
+    void showWaitingText(double) override {}
+    void setTimerGray() override {}
+    void removeMidScreens() override {}
+    std::shared_ptr<platform::DisplayObject> displayVsTxtPos(double, double) override { return nullptr; }
+    void removeVsTxt() override {}
+    void setFightingCardTap(bool) override {}
+    int getUserIndex(int userId) const override { return userId == DuelRecording::shared().ownUserId ? 0 : 1; }
+    std::shared_ptr<app::CardGame> fightingCard(int side) const override { return cards[side]; }
+    void setSideScore(int, int) override {}
+    void onFightBegin() override {}
+    void closeCardPreview() override {}
+    void clearForMatchResult() override {}
+    void showMatchResult(const nlohmann::json&) override {}
+    void execute(const std::string&, Answer) override {}
+    void storeResult(const nlohmann::json&) override {}
+    bool hasAccess(const std::string&) const override { return true; }
+    void ligueResult(const nlohmann::json&) override {}
+    void changeFond(int) override {}
+    void setRewardBalances(const nlohmann::json&) override {}
+    void raiseCash(int) override {}
+    void raiseXp(int) override {}
+    void showLevelUp(const nlohmann::json&) override {}
+    std::string platform() const override { return "ANDROID_DEVICE"; }
+    void submitGameCenterScore(double, const std::string&) override {}
+    bool canPublishFB() const override { return true; }
+    void publishFB(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+    std::string url(const std::string&) const override { return {}; }
+    std::string playerField(const std::string&) const override { return {}; }
+    void setBackFunction(std::function<void()>) override {}
+
+    std::shared_ptr<ondrel::UIGroup> screen;
+    std::shared_ptr<app::CardGame> cards[2];
+};
+
+TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
+    const auto& recording = DuelRecording::shared();
+    const auto& launch = recording.first("mactchLaunch");
+    const auto& choice =
+        recording.first("choiceCard", [](const nlohmann::json& d) { return d.contains("dice_result"); });
+    ASSERT_TRUE(launch.contains("user_bench"));
+    ASSERT_TRUE(choice.contains("user_card_active"));
+    // The fighting cards are named by their place on the round's benches.
+    const auto& ownRecord = launch["user_bench"][choice["user_card_active"].get<std::size_t>()];
+    const auto& oppRecord = launch["opp_bench"][choice["opp_card_active"].get<std::size_t>()];
+
+    // The dice phase: the own card in the middle, the opponent's small at the right, two dice kept.
+    backdrop("fond_des");
+    cards[0] = duelCard(ownRecord, app::CardDef::CARD_SIZE_MID);
+    cards[1] = duelCard(oppRecord, app::CardDef::CARD_SIZE_TINY);
+    cards[0]->setX((768 - app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].width) / 2);
+    cards[1]->setX(768 - 100 - 20);
+    cards[1]->setY(app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].height / 2 - 70);
+    screen->addChild(cards[0]);
+    screen->addChild(cards[1]);
+    auto phase = std::make_shared<app::GameDicePhase>(*this, screen, 768);
+    phase->createDicePlaygroundEnd(choice, app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].height + 10);
+    advance(2200);
+    phase->dice()[0]->setActive(true);
+    phase->dice()[0]->setKeep(true);
+    phase->dice()[3]->setKeep(true);
+    save("duel_dice.png");
+    ASSERT_TRUE(phase->button()->visible());
+
+    // The fight: both cards side by side over the background's snapshot, both rows of dice, one die lit.
+    const auto& round = recording.first("startRound");
+    phase->destroyBox();
+    screen->removeChildren();
+    cards[0]->setSize(app::CardDef::CARD_SIZE_BASE, false);
+    cards[1]->setSize(app::CardDef::CARD_SIZE_BASE, false);
+    auto background = std::make_shared<ondrel::UIGroup>(768, 1024);
+    auto block = app::Assets::get("clipBlockCombat");
+    block->setX(10);
+    block->setY(1024 - block->height());
+    background->addChild(block);
+    auto veil = std::make_shared<platform::Sprite>();
+    veil->graphics().beginFill(0x000000, 0.8);
+    veil->graphics().drawRect(0, 0, 768, 1024);
+    background->addChild(veil);
+    screen->addChild(background);
+    backdrop("fond_combat");
+    screen->addChild(cards[0]);
+    screen->addChild(cards[1]);
+    auto fight = std::make_shared<app::GameFightDisplay>(*this, screen, 768, background, veil);
+    runtime->loop().advanceFrames(2);
+    fight->displayRoundSequence(round["anim_list"][0][0]["args"]);
+    advance(1200);
+    fight->getUiDice(recording.ownUserId, 0)->setState(app::Dice::STATE_BRIGHTNESS);
+    save("duel_fight.png");
+    ASSERT_TRUE(fight->fightLook());
+
+    // The match result: the server's result with both decks as the web services complete it.
+    fight->removeAllDice();
+    screen->removeChildren();
+    auto result = recording.first("leave")["anim_list"][0][0];
+    result["pseudoUser"] = launch.value("user_pseudo", "Me");
+    result["pseudoOpp"] = launch.value("opp_pseudo", "Them");
+    for (const char* side : {"user", "opp"}) {
+        auto deck = nlohmann::json::array();
+        int i = 0;
+        for (const auto& c : launch[std::string(side) + "_bench"]) {
+            const int id = c.value("id_collection", 1);
+            picturesOf(id);
+            deck.push_back({{"id_listing", id},
+                            {"version", 1},
+                            {"has_played", i < 4},
+                            {"damage", 2 + i % 3},
+                            {"damage_adversaire", 5 - i}});
+            ++i;
+        }
+        result[std::string("deck") + (side == std::string("user") ? "User" : "Opp")] = deck;
+    }
+    result["gains"] = {{"cash", 30}, {"xp", 120}};
+    result["ptsLigue"] = 12;
+    auto matchResult = std::make_shared<app::GameMatchResult>(
+        768, 1024, result, *this, [] {}, [] {}, [] {});
+    backdrop("fond_menu");
+    screen->addChild(matchResult);
+    advance(3500);
+    save("duel_result.png");
+    EXPECT_TRUE(matchResult->buttonsShown());
+}
+
+} // namespace
+} // namespace apptest
