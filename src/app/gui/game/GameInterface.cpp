@@ -2,30 +2,41 @@
 
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
+#include "app/core/ClipPoolMgr.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
+#include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/CardDef.h"
+#include "app/defines/GuiDef.h"
 #include "app/defines/SmartfoxDef.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/TxtAttente.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/game/GameAnim.h"
+#include "app/gui/game/GameAnimMcMgr.h"
+#include "app/gui/game/GameDicePhase.h"
+#include "app/gui/game/GameFightDisplay.h"
+#include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
+#include "app/gui/player/IPlayerInfos.h"
 #include "app/mobile/VandroMobile.h"
 #include "app/tools/sound/MusicMgr.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/core/Application.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/InteractiveObject.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/Event.h"
@@ -222,24 +233,31 @@ void GameInterface::setLeagueIcon(const char* holderName, const nlohmann::json& 
 
 void GameInterface::addedToStageHandler(platform::Event& event) {
     UIGroup::addedToStageHandler(event);
-    if (frameListening_) {
-        return;
-    }
-    frameListening_ = true;
-    std::weak_ptr<GameInterface*> life = life_;
-    framework::ListenerMgr::addListener(this, platform::Event::ENTER_FRAME,
-                                        platform::Listener::function([life](platform::Event&) {
-                                            if (auto self = life.lock()) {
-                                                (*self)->frameStep();
-                                            }
-                                        }),
-                                        LISTENER_GROUP);
+    makeParts();
     if (emoteLayer_ && !emoteLayer_->parent()) {
         ondrel::LayerManager::addToLayer(emoteLayer_, "popup");
     }
 }
 
-void GameInterface::frameStep() {
+void GameInterface::makeParts() {
+    if (sequencer_ || life_ == nullptr) {
+        return;
+    }
+    // The parts hold the screen weakly and this object as their host; they die with the screen.
+    auto self = std::static_pointer_cast<ondrel::UIGroup>(weak_from_this().lock());
+    if (!self) {
+        return;
+    }
+    sequencer_ = GameAnim::create(self, *this, LISTENER_GROUP);
+    dicePhase_ = std::make_shared<GameDicePhase>(*this, self, width());
+    fight_ = std::make_shared<GameFightDisplay>(*this, self, width(), background_, veil_);
+    if (!pendingAnims_.empty()) {
+        auto waiting = std::exchange(pendingAnims_, nlohmann::json::array());
+        sequencer_->addAnims(waiting);
+    }
+}
+
+void GameInterface::manageTimer() {
     if (timer_) {
         timer_->manageAnim();
     }
@@ -274,7 +292,7 @@ void GameInterface::applyParams(const nlohmann::json& params) {
     }
     if (has(params, "user_bench")) {
         CardBaseMc::playSound("_apparition_carte");
-        stopAndCleanAll();
+        GameAnimMcMgr::stopAndCleanAll();
         ++round_;
         if (blockCombat_) {
             CardBaseMc::setFieldText(
@@ -572,36 +590,52 @@ void GameInterface::onChoiceCard(const nlohmann::json& data, bool def) {
     }
 }
 
-void GameInterface::openDicePhase(const nlohmann::json& /*data*/) {
-    midScreens_[0]->remove();
-    midScreens_[1]->remove();
-    showText(txtVs_, true);
+void GameInterface::openDicePhase(const nlohmann::json& data) {
+    if (dicePhase_) {
+        dicePhase_->open(data);
+    } else {
+        removeMidScreens();
+    }
 }
 
 void GameInterface::onDiceResult(const nlohmann::json& data) {
     if (has(data, "stack_try")) {
         setRelance(RecordKey::intField(data, "stack_try", nbRelance_));
     }
+    if (dicePhase_) {
+        dicePhase_->onDiceResult(data);
+    }
 }
 
 void GameInterface::addAnims(const nlohmann::json& animList) {
-    if (animList.is_array()) {
-        for (const auto& anim : animList) {
-            pendingAnims_.push_back(anim);
-        }
+    if (!animList.is_array()) {
+        return;
+    }
+    if (sequencer_) {
+        sequencer_->addAnims(animList);
+        return;
+    }
+    for (const auto& anim : animList) {
+        pendingAnims_.push_back(anim);
     }
 }
 
 void GameInterface::nextRound(const nlohmann::json& params) {
-    stopSequence();
+    if (sequencer_) {
+        sequencer_->stopSequence();
+    }
+    if (fight_) {
+        // The round result clip, the fight dice and the fight look when still on.
+        fight_->clearRound();
+        fight_->removeAllDice();
+    }
+    if (dicePhase_) {
+        dicePhase_->destroyBox();
+    }
     if (emoteLayer_) {
         emoteLayer_->setVisible(true);
     }
     showText(txtVs_, false);
-    removeAllDice();
-    if (veil_) {
-        veil_->setVisible(false);
-    }
     applyParams(params);
 }
 
@@ -633,8 +667,216 @@ void GameInterface::writeScore(int side, int value) {
     }
 }
 
-void GameInterface::showScoreChange(int /*side*/, const std::string& text) {
+void GameInterface::showScoreChange(int side, const std::string& text) {
     lastScoreChange_ = text;
+    if (sequencer_ && blockCombat_) {
+        sequencer_->launchTxtClipValueAnimPlus(
+            CardBaseMc::child(blockCombat_.get(), side == 0 ? "txt_score_joueur" : "txt_score_adversaire"), 0, text);
+    }
+}
+
+// The duel's parts ask these of the screen.
+
+void GameInterface::displayRoundSequence(const nlohmann::json& args) {
+    if (fight_) {
+        fight_->displayRoundSequence(args);
+    }
+}
+
+void GameInterface::displayRoundResult(const nlohmann::json& anim) {
+    if (fight_) {
+        fight_->displayRoundResult(anim);
+    }
+}
+
+void GameInterface::displayMatchResult(const nlohmann::json& anim) {
+    if (fight_) {
+        fight_->displayMatchResult(anim);
+    }
+}
+
+void GameInterface::sendGameCommand(const std::string& command, const nlohmann::json& params) {
+    if (mpc_ && isPlayer()) {
+        mpc_->executeServerCommand(moduleName_, command, params, true);
+    }
+}
+
+void GameInterface::changeFond(const std::string& frame) {
+    const auto& labels = GuiDef::UI_FOND_LABEL_LIST;
+    const auto it = std::find(labels.begin(), labels.end(), frame);
+    if (it != labels.end()) {
+        changeFond(static_cast<int>(it - labels.begin()));
+    }
+}
+
+void GameInterface::changeFond(int index) {
+    if (Globals::app) {
+        Globals::app->changeFond(index);
+    }
+}
+
+void GameInterface::showWaitingText(double top) {
+    if (txtAttente_) {
+        txtAttente_->setY(top);
+    }
+    showText(txtAttente_, true);
+}
+
+void GameInterface::setTimerGray() {
+    if (timer_) {
+        timer_->setStyleGray(true);
+    }
+}
+
+void GameInterface::removeMidScreens() {
+    midScreens_[0]->remove();
+    midScreens_[1]->remove();
+}
+
+std::shared_ptr<platform::DisplayObject> GameInterface::displayVsTxtPos(double x, double y) {
+    if (!txtVs_) {
+        return nullptr;
+    }
+    if (!contains(txtVs_.get())) {
+        txtVs_->setScaleX(3);
+        txtVs_->setScaleY(3);
+        txtVs_->setAlpha(0);
+        addChild(txtVs_);
+    }
+    txtVs_->setX(x);
+    txtVs_->setY(y);
+    return txtVs_;
+}
+
+void GameInterface::removeVsTxt() {
+    showText(txtVs_, false);
+}
+
+void GameInterface::setFightingCardTap(bool on) {
+    if (fightCards_[0]) {
+        if (auto* target = dynamic_cast<platform::InteractiveObject*>(fightCards_[0]->clipClick().get())) {
+            target->setMouseEnabled(on);
+        }
+    }
+}
+
+void GameInterface::onFightBegin() {
+    showText(txtAttente_, false);
+    removeVsTxt();
+    if (dicePhase_) {
+        dicePhase_->destroyBox();
+    }
+    if (emoteLayer_) {
+        emoteLayer_->setVisible(false);
+    }
+}
+
+void GameInterface::clearForMatchResult() {
+    framework::ListenerMgr::destroyGroup("emotesChooser");
+    if (emoteLayer_) {
+        emoteLayer_->removeChildren();
+        if (emoteLayer_->parent()) {
+            ondrel::LayerManager::removeFromLayer(emoteLayer_.get(), "popup");
+        }
+    }
+    closePreview();
+    if (SoundMgrGetTimer::getInstance() != nullptr) {
+        MusicMgr::getInstance().switchToLoop("_music_menu1");
+    }
+    framework::ListenerMgr::destroyGroup(LISTENER_GROUP_CARD);
+    for (auto& list : benches_) {
+        for (const auto& card : list) {
+            if (contains(card.get())) {
+                removeChild(card.get());
+            }
+        }
+    }
+    ClipPoolMgr::reset();
+    detachClient();
+}
+
+void GameInterface::showMatchResult(const nlohmann::json& result) {
+    benches_ = {};
+    fightCards_ = {};
+    removeChildren();
+    std::weak_ptr<GameInterface*> life = life_;
+    auto call = [life](void (GameInterface::*what)()) {
+        return [life, what] {
+            if (auto self = life.lock()) {
+                ((*self)->*what)();
+            }
+        };
+    };
+    addChild(std::make_shared<GameMatchResult>(width(), height(), result, *this, call(&GameInterface::onResultClose),
+                                               call(&GameInterface::onResultReplay),
+                                               call(&GameInterface::onResultChest)));
+}
+
+void GameInterface::execute(const std::string& action, Answer callback) {
+    if (Globals::gateway) {
+        Globals::gateway->executeWithCallback(action, std::move(callback));
+    }
+}
+
+void GameInterface::storeResult(const nlohmann::json& result) {
+    TolmireVandroCache().storeMatchResult(result);
+}
+
+bool GameInterface::hasAccess(const std::string& key) const {
+    return !Globals::app || Globals::app->hasAccess(key);
+}
+
+void GameInterface::ligueResult(const nlohmann::json& ligue) {
+    LigueMgr::traitementResult(ligue);
+}
+
+void GameInterface::setRewardBalances(const nlohmann::json& answer) {
+    if (auto player = Globals::app ? Globals::app->playerInfos() : nullptr) {
+        player->onCashCheck(answer);
+    }
+}
+
+void GameInterface::raiseCash(int amount) {
+    if (auto player = Globals::app ? Globals::app->playerInfos() : nullptr) {
+        player->addCash(amount);
+    }
+}
+
+void GameInterface::raiseXp(int /*amount*/) {
+    // FIXME: the panel's experience counter rises once the player panel exists.
+}
+
+void GameInterface::showLevelUp(const nlohmann::json& answer) {
+    nlohmann::json options = answer;
+    options["no_bg"] = true;
+    PopMessageMgr::gI()->showCustomMessage("levelup", "", {},
+                                           {{framework::Translator::tr("_CONTINUER", "_CONTINUER"), nullptr}}, options);
+}
+
+std::string GameInterface::platform() const {
+    return framework::DeviceInfo::device();
+}
+
+bool GameInterface::canPublishFB() const {
+    return Globals::app && Globals::app->canPublishFB();
+}
+
+void GameInterface::publishFB(const std::string& title, const std::string& message, const std::string& link,
+                              const std::string& image) {
+    if (Globals::app) {
+        Globals::app->publishFB(title, message, link, image);
+    }
+}
+
+std::string GameInterface::url(const std::string& key) const {
+    if (Globals::urls.is_object() && Globals::urls.contains(key) && Globals::urls[key].is_string()) {
+        return Globals::urls[key].get<std::string>();
+    }
+    return {};
+}
+
+void GameInterface::setBackFunction(std::function<void()> fn) {
+    VandroMobile::backFunction = std::move(fn);
 }
 
 void GameInterface::setRelance(int value) {
@@ -738,6 +980,9 @@ void GameInterface::onDestroy() {
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP_CARD);
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     detachClient();
+    sequencer_.reset();
+    dicePhase_.reset();
+    fight_.reset();
     if (timer_) {
         timer_->stop();
         timer_->enableCleanOnRemove();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/gui/game/IGameAnimHost.h"
+#include "app/gui/game/IGameDiceHost.h"
+#include "app/gui/game/IGameFightHost.h"
+#include "app/gui/game/IGameMatchResultHost.h"
 #include "framework/multiplayer/MultiPlayerDelegate.h"
 #include "ondrel/containers/UIGroup.h"
 
@@ -26,6 +30,9 @@ namespace app {
 
 class CardGame;
 class CardPreview;
+class GameAnim;
+class GameDicePhase;
+class GameFightDisplay;
 class GameMidScreen;
 class GameTimer;
 class TxtAttente;
@@ -33,7 +40,12 @@ class TxtAttente;
 // The screen of one running duel, driven entirely by the game server's commands: both benches, the names, scores,
 // leagues, attacker and defender labels and the round number; the player picks the card to send into the fight. It
 // decides nothing about the rules: every change of state comes from a command.
-class GameInterface : public ondrel::UIGroup, public framework::MultiPlayerDelegate {
+class GameInterface : public ondrel::UIGroup,
+                      public framework::MultiPlayerDelegate,
+                      public IGameAnimHost,
+                      public IGameDiceHost,
+                      public IGameFightHost,
+                      public IGameMatchResultHost {
 public:
     static constexpr const char* LISTENER_GROUP_CARD = "gameinterface_card";
     static constexpr const char* LISTENER_GROUP = "gameinterface";
@@ -60,10 +72,10 @@ public:
 
     // Operations of the animation sequencer.
     GameTimer* timerVandro() const { return timer_.get(); }
-    int getUserIndex(std::int32_t userId) const { return userId == userId1_ ? 0 : 1; }
+    int getUserIndex(int userId) const override { return userId == userId1_ ? 0 : 1; }
     std::shared_ptr<CardGame> getUiCard(const nlohmann::json& cardId) const;
-    void setScore(std::int32_t userId, int value);
-    virtual void setRelance(int value);
+    void setScore(int userId, int value) override;
+    void setRelance(int value) override;
     void switchUserSide(std::int32_t /*userId*/) {}
 
     const std::vector<std::shared_ptr<CardGame>>& bench(int side) const { return benches_[side == 0 ? 0 : 1]; }
@@ -89,6 +101,51 @@ public:
     // Asks "Game_check" and, on success, a new matchmaking "pve".
     void onResultReplay();
 
+    // The duel's parts: the sequencer, the dice phase and the fight display (made once the screen is on a stage).
+    const std::shared_ptr<GameAnim>& sequencer() const { return sequencer_; }
+    const std::shared_ptr<GameDicePhase>& dicePhase() const { return dicePhase_; }
+    const std::shared_ptr<GameFightDisplay>& fightDisplay() const { return fight_; }
+
+    // IGameAnimHost
+    void displayRoundSequence(const nlohmann::json& args) override;
+    void displayRoundResult(const nlohmann::json& anim) override;
+    void displayMatchResult(const nlohmann::json& anim) override;
+    void manageTimer() override;
+    // IGameDiceHost
+    void sendGameCommand(const std::string& command, const nlohmann::json& params) override;
+    void changeFond(const std::string& frame) override;
+    void showWaitingText(double top) override;
+    void setTimerGray() override;
+    void removeMidScreens() override;
+    std::shared_ptr<platform::DisplayObject> displayVsTxtPos(double x, double y) override;
+    void removeVsTxt() override;
+    std::shared_ptr<CardGame> fightingCard(int side) const override { return fightCard(side); }
+    void setFightingCardTap(bool on) override;
+    // IGameFightHost
+    void setSideScore(int side, int value) override { writeScore(side == 0 ? 0 : 1, value); }
+    void onFightBegin() override;
+    void closeCardPreview() override { closePreview(); }
+    void clearForMatchResult() override;
+    void showMatchResult(const nlohmann::json& result) override;
+    // IGameMatchResultHost
+    void execute(const std::string& action, Answer callback) override;
+    void storeResult(const nlohmann::json& result) override;
+    bool hasAccess(const std::string& key) const override;
+    void ligueResult(const nlohmann::json& ligue) override;
+    void changeFond(int index) override;
+    void setRewardBalances(const nlohmann::json& answer) override;
+    void raiseCash(int amount) override;
+    void raiseXp(int amount) override;
+    void showLevelUp(const nlohmann::json& answer) override;
+    std::string platform() const override;
+    void submitGameCenterScore(double, const std::string&) override {}
+    bool canPublishFB() const override;
+    void publishFB(const std::string& title, const std::string& message, const std::string& link,
+                   const std::string& image) override;
+    std::string url(const std::string& key) const override;
+    std::string playerField(const std::string&) const override { return {}; }
+    void setBackFunction(std::function<void()> fn) override;
+
     // The floating text of a score change: "+1", or "-1" for a lowered score.
     static std::string scoreChangeText(int delta);
     const std::string& lastScoreChange() const { return lastScoreChange_; }
@@ -101,21 +158,15 @@ public:
 protected:
     void onDestroy() override;
     void addedToStageHandler(platform::Event& event) override;
-    // FIXME: the sequencer's floating text shows the change over the score.
-    virtual void showScoreChange(int side, const std::string& text);
+    // The sequencer's floating text over the score.
+    void showScoreChange(int side, const std::string& text);
 
-    // Places for the dice phase, the animation sequencer and the fight display, which drive the screen from here.
-    // FIXME: the dice phase opens here with its dice ("dice_result", "user_nb_dice").
-    virtual void openDicePhase(const nlohmann::json& data);
-    // FIXME: the dice phase takes the server's throw ("nb_retry", "stack_try", "dice_result").
-    virtual void onDiceResult(const nlohmann::json& data);
-    // FIXME: the sequencer plays the lists; until then they are kept.
-    virtual void addAnims(const nlohmann::json& animList);
-    virtual void stopSequence() {}
-    virtual void stopAndCleanAll() {}
-    virtual void removeAllDice() {}
-    // The per-frame step (the sequencer's, once it exists): it advances the timer bar.
-    virtual void frameStep();
+    // The dice phase opens with its dice ("dice_result", "user_nb_dice") and takes the server's throws.
+    void openDicePhase(const nlohmann::json& data);
+    void onDiceResult(const nlohmann::json& data);
+    // The sequencer plays the lists; lists that come before it exists (the first parameters) wait for it.
+    void addAnims(const nlohmann::json& animList);
+    void makeParts();
 
     std::shared_ptr<framework::MultiPlayerClient> mpc_;
     nlohmann::json pendingAnims_ = nlohmann::json::array();
@@ -158,7 +209,9 @@ private:
     std::shared_ptr<ondrel::UIGroup> emoteLayer_;
     std::shared_ptr<CardPreview> preview_;
     std::string lastScoreChange_;
-    bool frameListening_ = false;
+    std::shared_ptr<GameAnim> sequencer_;
+    std::shared_ptr<GameDicePhase> dicePhase_;
+    std::shared_ptr<GameFightDisplay> fight_;
     std::shared_ptr<GameInterface*> life_;
 };
 

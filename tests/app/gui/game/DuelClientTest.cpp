@@ -4,6 +4,8 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnActionDegrad.h"
+#include "app/gui/game/Dice.h"
+#include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameSelect.h"
@@ -167,12 +169,18 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     advance(600);
     EXPECT_DOUBLE_EQ(chosen->x(), 20);
     EXPECT_DOUBLE_EQ(chosen->y(), 5);
+    // The dice phase: the VS text, then the box with the first throw.
+    advance(1500);
+    ASSERT_TRUE(screen->dicePhase()->hasBox());
+    EXPECT_EQ(screen->dicePhase()->dice().size(), 5u);
     screenshot("duel.png");
 
-    // FIXME: the dice phase keeps the dice; until it exists the test keeps them for the player.
-    app->multiPlayerClient()->executeServerCommand(screen->moduleName(), "validDice", {1, 1, 1, 1, 1});
+    // Every die kept: the throw button sends "validDice".
+    for (const auto& die : screen->dicePhase()->dice()) {
+        die->setKeep(true);
+    }
+    screen->dicePhase()->throwDice();
     ASSERT_TRUE(waitFor([&] { return screen->round() == 2; }));
-    EXPECT_FALSE(screen->pendingAnims().empty());
     EXPECT_EQ(screen->bench(0).size(), 4u);
     EXPECT_EQ(screen->bench(1).size(), 4u);
     EXPECT_FALSE(screen->fightCard(0));
