@@ -885,6 +885,7 @@ void GameInterface::setRelance(int value) {
 
 void GameInterface::commandReceived(std::int32_t /*senderId*/, const std::string& command, const nlohmann::json& data) {
     auto keep = weak_from_this().lock();
+    ++commandCount_;
     // FIXME: a pending loss of connectivity is ended here (forceConnectionStatus) once the shell has it.
     if (command == SmartfoxDef::RP_MATCH_LAUNCH) {
         nextRound(data);

@@ -150,6 +150,8 @@ public:
     static std::string scoreChangeText(int delta);
     const std::string& lastScoreChange() const { return lastScoreChange_; }
     const nlohmann::json& pendingAnims() const { return pendingAnims_; }
+    // How many server commands the screen has taken.
+    std::size_t commandCount() const { return commandCount_; }
 
     // IMultiPlayerApplication: only the commands and the lost connection matter here.
     void connectionLost() override;
@@ -209,6 +211,7 @@ private:
     std::shared_ptr<ondrel::UIGroup> emoteLayer_;
     std::shared_ptr<CardPreview> preview_;
     std::string lastScoreChange_;
+    std::size_t commandCount_ = 0;
     std::shared_ptr<GameAnim> sequencer_;
     std::shared_ptr<GameDicePhase> dicePhase_;
     std::shared_ptr<GameFightDisplay> fight_;

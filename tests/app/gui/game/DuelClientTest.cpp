@@ -7,6 +7,7 @@
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameSelect.h"
 #include "app/gui/game/GameTimer.h"
@@ -196,6 +197,52 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     for (const auto& card : screen->bench(0)) {
         EXPECT_TRUE(card->active());
     }
+}
+
+TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    auto result = [&]() -> std::shared_ptr<app::GameMatchResult> {
+        for (int i = 0; i < screen->numChildren(); ++i) {
+            if (auto shown = std::dynamic_pointer_cast<app::GameMatchResult>(screen->getChildAt(i))) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    // The player's part of each round: a card when it is asked for, every die kept once the box is up; the
+    // clock moves on between the server's answers so that the openings and the anims play. The real wait is only
+    // for the server's next command (short when the screen waits for its own clock instead).
+    int thrownInRound = 0;
+    std::size_t seen = 0;
+    for (int step = 0; step < 400 && !result(); ++step) {
+        waitFor([&] { return screen->commandCount() != seen; }, 20);
+        seen = screen->commandCount();
+        if (screen->choiceTextShown()) {
+            for (const auto& card : screen->bench(0)) {
+                if (card->active()) {
+                    screen->sendCard(*card->data());
+                    break;
+                }
+            }
+        }
+        const auto& phase = screen->dicePhase();
+        if (phase && phase->hasBox() && thrownInRound != screen->round() && phase->rollingCount() == 0) {
+            for (const auto& die : phase->dice()) {
+                die->setKeep(true);
+            }
+            phase->throwDice();
+            thrownInRound = screen->round();
+        }
+        advance(250);
+    }
+    ASSERT_TRUE(result()) << "round " << screen->round();
+    EXPECT_GE(screen->round(), 3);
+    EXPECT_LE(screen->round(), 5);
+    EXPECT_TRUE(screen->bench(0).empty());
+    // The result screen holds the duel's end: the screen hears the client no more.
+    const auto& delegates = app->multiPlayerClient()->delegates();
+    EXPECT_EQ(std::find(delegates.begin(), delegates.end(), screen.get()), delegates.end());
 }
 
 TEST_F(DuelClient, ACancelledSearchGoesHomeAndLetsTheConnectionGo) {
