@@ -1,5 +1,6 @@
 #include "realtime/ProbeExtension.h"
 #include "realtime/Server.h"
+#include "realtime/StandinReports.h"
 #include "realtime/duel/DuelHost.h"
 #include "realtime/protocol/PlayerToken.h"
 #include "standin/GameContent.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
     int computerDelayMs = static_cast<int>(duels.computerDelay.count());
     int fightPauseMs = static_cast<int>(duels.fightPause.count());
     int reconnectMs = static_cast<int>(duels.reconnectWindow.count());
+    int challengeWaitMs = static_cast<int>(duels.challengeWait.count());
+    int challengeRecheckMs = static_cast<int>(duels.challengeRecheck.count());
+    std::string standinHost = "127.0.0.1";
+    unsigned short standinPort = 0;
     cli.add_option("--port", options.port, "TCP port, 0 for any free one");
     cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
     cli.add_option("--token-key-file", keyFile,
@@ -40,7 +46,20 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--reconnect-ms", reconnectMs, "time a player who lost its connection has to come back")
         ->capture_default_str();
+    cli.add_option("--seed", duels.seed, "seed of the first duel's dice (each later duel takes the next)")
+        ->capture_default_str();
+    cli.add_option("--challenge-wait-ms", challengeWaitMs, "time the first side of a challenge waits for the other")
+        ->capture_default_str();
+    cli.add_option("--challenge-recheck-ms", challengeRecheckMs,
+                   "how often a waiting challenge asks the web services whether it was refused")
+        ->capture_default_str();
+    cli.add_option("--standin-port", standinPort,
+                   "port of the web services on --standin-host, to which results, presence and challenges go; 0: "
+                   "none (challenges are then refused)");
+    cli.add_option("--standin-host", standinHost, "numeric address of the web services")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+    duels.challengeWait = std::chrono::milliseconds(std::max(0, challengeWaitMs));
+    duels.challengeRecheck = std::chrono::milliseconds(std::max(1, challengeRecheckMs));
     duels.reconnectWindow = std::chrono::milliseconds(std::max(0, reconnectMs));
     duels.computerDelay = std::chrono::milliseconds(std::max(0, computerDelayMs));
     duels.fightPause = std::chrono::milliseconds(std::max(0, fightPauseMs));
@@ -64,6 +83,14 @@ int main(int argc, char** argv) {
         }
         if (!contentDir.empty()) {
             duels.content = std::make_shared<const standin::GameContent>(standin::GameContent::read(contentDir));
+            if (standinPort != 0) {
+                realtime::StandinReports::Options reports;
+                reports.host = standinHost;
+                reports.port = standinPort;
+                reports.key = options.tokenKey; // the same key file as the tokens
+                reports.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+                duels.reports = std::make_shared<realtime::StandinReports>(io, reports);
+            }
             realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(io, duels));
         } else {
             std::fprintf(stderr, "dozuzezo-realtime: no --content; no duel is served\n");

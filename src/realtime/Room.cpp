@@ -19,7 +19,12 @@ void Room::remove(std::int32_t userId) {
 }
 
 nlohmann::json Room::record() const {
-    return {{"id", id_}, {"name", name_}, {"count", members_.size()}, {"maxUsers", maxUsers_}, {"game", isGame_}};
+    return {{"id", id_},
+            {"name", name_},
+            {"count", members_.size()},
+            {"maxUsers", maxUsers_},
+            {"maxSpectators", maxSpectators_},
+            {"game", isGame_}};
 }
 
 } // namespace realtime

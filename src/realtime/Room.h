@@ -11,12 +11,16 @@ namespace realtime {
 // A room of a zone: its members by user id, in the order they joined.
 class Room {
 public:
-    Room(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty)
-        : id_(id), name_(std::move(name)), maxUsers_(maxUsers), isGame_(isGame), removeWhenEmpty_(removeWhenEmpty) {}
+    Room(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
+         std::size_t maxSpectators = 0)
+        : id_(id), name_(std::move(name)), maxUsers_(maxUsers), maxSpectators_(maxSpectators), isGame_(isGame),
+          removeWhenEmpty_(removeWhenEmpty) {}
 
     std::int32_t id() const { return id_; }
     const std::string& name() const { return name_; }
     std::size_t maxUsers() const { return maxUsers_; }
+    // Places for those who watch, beyond the players' (counted in maxUsers).
+    std::size_t maxSpectators() const { return maxSpectators_; }
     bool isGame() const { return isGame_; }
     bool removeWhenEmpty() const { return removeWhenEmpty_; }
     bool full() const { return members_.size() >= maxUsers_; }
@@ -26,13 +30,14 @@ public:
     void add(std::int32_t userId);
     void remove(std::int32_t userId);
 
-    // {"id", "name", "count", "maxUsers", "game"} as the room list carries it.
+    // {"id", "name", "count", "maxUsers", "maxSpectators", "game"} as the room list carries it.
     nlohmann::json record() const;
 
 private:
     std::int32_t id_;
     std::string name_;
     std::size_t maxUsers_;
+    std::size_t maxSpectators_;
     bool isGame_;
     bool removeWhenEmpty_;
     std::vector<std::int32_t> members_;

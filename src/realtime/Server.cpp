@@ -415,43 +415,51 @@ void Server::join(Session& s, const nlohmann::json& message, bool defaultRoom) {
         refuseJoin("the room is full");
         return;
     }
-    room->add(s.id());
-    s.rooms.push_back(room->id());
+    enter(s, *room);
+    const bool stay = dontLeave != nullptr && dontLeave->get<bool>();
+    if (!stay && *previous >= 0 && *previous != room->id() && s.inRoom(*previous)) {
+        leave(s, *previous, true);
+    }
+}
+
+bool Server::enter(Session& s, Room& room) {
+    if (s.inRoom(room.id()) || room.full()) {
+        return false;
+    }
+    room.add(s.id());
+    s.rooms.push_back(room.id());
     nlohmann::json ok = wire::envelope(wire::kJoinOk);
-    ok["room"] = room->record();
+    ok["room"] = room.record();
     nlohmann::json users = nlohmann::json::array();
     // Large rooms (the lobby) list no one: a client learns of the others as they enter.
-    if (room->isGame()) {
-        for (std::int32_t member : room->members()) {
+    if (room.isGame()) {
+        for (std::int32_t member : room.members()) {
             if (Session* m = session(member)) {
-                users.push_back(userRecord(*m, *room));
+                users.push_back(userRecord(*m, room));
             }
         }
     }
     ok["users"] = std::move(users);
     s.send(ok);
-    if (room->isGame()) {
-        nlohmann::json enter = wire::envelope(wire::kUserEnter);
-        enter["room"] = room->id();
-        enter["user"] = userRecord(s, *room);
-        const std::string frame = wire::encode(enter);
-        for (std::int32_t member : room->members()) {
+    if (room.isGame()) {
+        nlohmann::json entered = wire::envelope(wire::kUserEnter);
+        entered["room"] = room.id();
+        entered["user"] = userRecord(s, room);
+        const std::string frame = wire::encode(entered);
+        for (std::int32_t member : room.members()) {
             if (Session* m = session(member); m != nullptr && member != s.id()) {
                 m->send(frame);
             }
         }
-        for (std::int32_t member : room->members()) {
+        for (std::int32_t member : room.members()) {
             if (Session* m = session(member)) {
-                sendUserCount(*m, *room);
+                sendUserCount(*m, room);
             }
         }
     } else {
-        sendUserCount(s, *room);
+        sendUserCount(s, room);
     }
-    const bool stay = dontLeave != nullptr && dontLeave->get<bool>();
-    if (!stay && *previous >= 0 && *previous != room->id() && s.inRoom(*previous)) {
-        leave(s, *previous, true);
-    }
+    return true;
 }
 
 void Server::leave(Session& s, std::int32_t roomId, bool tell) {
@@ -485,8 +493,9 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
     }
 }
 
-Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty) {
-    Room& room = z.addRoom(nextRoomId_++, name, maxUsers, isGame, removeWhenEmpty);
+Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
+                         std::size_t maxSpectators) {
+    Room& room = z.addRoom(nextRoomId_++, name, maxUsers, isGame, removeWhenEmpty, maxSpectators);
     nlohmann::json added = wire::envelope(wire::kRoomAdded);
     added["room"] = room.record();
     const std::string frame = wire::encode(added);

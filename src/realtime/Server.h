@@ -64,7 +64,11 @@ public:
 
     // A room made at run time; its zone's users hear "roomAdded". One made to be removed when empty goes
     // when its last member leaves.
-    Room& createRoom(Zone& zone, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty);
+    Room& createRoom(Zone& zone, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
+                     std::size_t maxSpectators = 0);
+    // The session joins the room of its zone as if it had asked ("joinOK", the members told); false when it is
+    // there already or the room is full.
+    bool enter(Session& s, Room& room);
     // Its members leave it, the zone's users hear "roomDestroyed" [room], and it goes.
     void destroyRoom(std::int32_t id);
 

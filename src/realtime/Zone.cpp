@@ -2,8 +2,9 @@
 
 namespace realtime {
 
-Room& Zone::addRoom(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty) {
-    auto room = std::make_unique<Room>(id, std::move(name), maxUsers, isGame, removeWhenEmpty);
+Room& Zone::addRoom(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
+                    std::size_t maxSpectators) {
+    auto room = std::make_unique<Room>(id, std::move(name), maxUsers, isGame, removeWhenEmpty, maxSpectators);
     Room& ref = *room;
     rooms_[id] = std::move(room);
     return ref;

@@ -18,7 +18,8 @@ public:
     const std::string& name() const { return name_; }
     bool customLogin() const { return customLogin_; }
 
-    Room& addRoom(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty);
+    Room& addRoom(std::int32_t id, std::string name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
+                  std::size_t maxSpectators = 0);
     void removeRoom(std::int32_t id) { rooms_.erase(id); }
     Room* room(std::int32_t id);
     Room* roomNamed(const std::string& name);

@@ -165,6 +165,8 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "tickPanels");
     registerRecord(server, "openParams");
     registerRecord(server, "gameCheck");
+    registerRecord(server, "urls");
+    registerRecord(server, "access");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

@@ -23,11 +23,10 @@ class SessionStore;
 //   GET, POST, DELETE faults            list, add (see FaultTable::fromJson; gives {"id"}), clear
 //   POST connectivity {"online": bool}  false: "check_connect.php" answers 503
 //   GET, POST, DELETE maintenance       the window every gateway answer carries (see MaintenanceWindow)
-//   GET, POST, PUT, DELETE defines | analytics   read, merge (null removes a name), replace, back to the default
-//   GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"}
-//   GET, DELETE sessions                list, forget all
-//   POST tokens {"player"}, DELETE tokens   issue a player token (gives {"token"}), revoke all
-//   POST reset                          log, faults, scripts and data back to the start state
+//   GET, POST, PUT, DELETE defines | analytics | urls | access   read, merge (null removes a name), replace, back to
+//   the default GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"} GET, DELETE
+//   sessions                list, forget all POST tokens {"player"}, DELETE tokens   issue a player token (gives
+//   {"token"}), revoke all POST reset                          log, faults, scripts and data back to the start state
 class ControlApi {
 public:
     ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace standin {
@@ -35,6 +37,17 @@ std::int64_t wholeField(const json& record, const char* name, std::string_view f
         fail(file, where, fmt::format("\"{}\" must be a whole number from {} to {}", name, min, max));
     }
     return value.get<std::int64_t>();
+}
+
+// Fields that must hold a text that is not empty.
+void textFields(const json& record, std::initializer_list<const char*> names, std::string_view file,
+                std::string_view where) {
+    for (const char* name : names) {
+        const json& text = field(record, name, file, where);
+        if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
+            fail(file, where, fmt::format("\"{}\" must be a text", name));
+        }
+    }
 }
 
 void textId(const json& record, const char* name, const json& textes, std::string_view file, std::string_view where) {
@@ -121,6 +134,22 @@ GameContent GameContent::read(const std::filesystem::path& folder) {
         }
         files[name] = std::move(*value);
     }
+    // The emote table is optional: a content folder without it has no emotes.
+    const std::filesystem::path emotes = folder / "emotes.json";
+    std::error_code missing;
+    if (std::filesystem::exists(emotes, missing)) {
+        if (std::filesystem::file_size(emotes, missing) > kMaxFileBytes || missing) {
+            fail(emotes.string(), "top", "is larger than a content file may be");
+        }
+        std::ifstream in(emotes, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string reason;
+        std::optional<json> value = platform::JsonText::tryDecode(text, &reason);
+        if (!value) {
+            fail(emotes.string(), "top", fmt::format("is not JSON: {}", reason));
+        }
+        files["emotes.json"] = std::move(*value);
+    }
     return fromJson(files);
 }
 
@@ -160,9 +189,47 @@ GameContent GameContent::fromJson(const json& files) {
         }
     }
 
+    if (const auto emotes = files.find("emotes.json"); emotes != files.end()) {
+        if (!emotes->is_object()) {
+            fail("emotes.json", "top", "must be a record of emote id to emote");
+        }
+        for (auto it = emotes->begin(); it != emotes->end(); ++it) {
+            const std::string where = fmt::format("entry \"{}\"", it.key());
+            if (!it->is_object() || !it->contains("id") || !(*it)["id"].is_number_integer() ||
+                std::to_string((*it)["id"].get<long long>()) != it.key() || (*it)["id"].get<long long>() < 0 ||
+                (*it)["id"].get<long long>() > 1000) {
+                fail("emotes.json", where, "must be a record whose \"id\" (0 to 1000) is its key");
+            }
+            if (!it->contains("delai") || !(*it)["delai"].is_number_integer() || (*it)["delai"].get<long long>() < 0 ||
+                (*it)["delai"].get<long long>() > 3600000) {
+                fail("emotes.json", where, "\"delai\" must be a cool-down of 0 to 3600000 ms");
+            }
+            if (!it->contains("defaut") || !(*it)["defaut"].is_boolean()) {
+                fail("emotes.json", where, "\"defaut\" must be true or false");
+            }
+            // What the app shows: the picture, its version and the sound played with the bubble.
+            textFields(*it, {"url", "sound"}, "emotes.json", where);
+            wholeField(*it, "version", "emotes.json", where);
+        }
+        content.emotes_ = *emotes;
+    }
+
     content.defines_ = fileValue(files, "defines.json");
     if (!content.defines_.is_object()) {
         fail("defines.json", "top", "must be a record of define name to value");
+    }
+    if (auto steps = content.defines_.find("JOUEUR_XP_NIVEAUX"); steps != content.defines_.end()) {
+        // The experience at which each level starts: from 0, rising.
+        bool rising = steps->is_array() && !steps->empty();
+        for (std::size_t i = 0; rising && i < steps->size(); ++i) {
+            const json& step = (*steps)[i];
+            rising =
+                step.is_number_integer() && (i == 0 ? step.get<std::int64_t>() == 0
+                                                    : step.get<std::int64_t>() > (*steps)[i - 1].get<std::int64_t>());
+        }
+        if (!rising) {
+            fail("defines.json", "JOUEUR_XP_NIVEAUX", "must list whole numbers rising from 0");
+        }
     }
 
     content.aggregats_ = fileValue(files, "aggregats.json");
@@ -171,12 +238,7 @@ GameContent GameContent::fromJson(const json& files) {
     for (std::size_t i = 0; i < content.aggregats_.size(); ++i) {
         const json& aggregat = content.aggregats_[i];
         std::string where = fmt::format("element {}", i);
-        for (const char* name : {"type", "slug"}) {
-            const json& text = field(aggregat, name, "aggregats.json", where);
-            if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
-                fail("aggregats.json", where, fmt::format("\"{}\" must be a text", name));
-            }
-        }
+        textFields(aggregat, {"type", "slug"}, "aggregats.json", where);
         wholeField(aggregat, "version", "aggregats.json", where);
         if (aggregat["type"] == "rang") {
             rangSlugs.insert(aggregat["slug"].get<std::string>());
@@ -190,6 +252,16 @@ GameContent GameContent::fromJson(const json& files) {
         textId(*it, "id_nom", content.textes_, "capas.json", where);
         textId(*it, "id_description", content.textes_, "capas.json", where);
         wholeField(*it, "version", "capas.json", where);
+        // The duel applies an ability by these two; another value would fire and do nothing.
+        static const std::set<std::string> types = {"degat", "bouclier", "soin", "alteration", "bonus", "malus"};
+        const json& type = field(*it, "type", "capas.json", where);
+        if (!type.is_string() || types.count(type.get<std::string>()) == 0) {
+            fail("capas.json", where, "\"type\" must be degat, bouclier, soin, alteration, bonus or malus");
+        }
+        const json& cible = field(*it, "cible", "capas.json", where);
+        if (cible != "adversaire" && cible != "soi") {
+            fail("capas.json", where, "\"cible\" must be adversaire or soi");
+        }
     }
 
     content.cartes_ = fileValue(files, "cartes.json");
@@ -260,8 +332,35 @@ GameContent GameContent::fromJson(const json& files) {
                 fail("decks.json", where, "\"cards\" names a card that cartes.json lacks");
             }
         }
-        if (!field(*it, "competences", "decks.json", where).is_array()) {
+        const json& competences = field(*it, "competences", "decks.json", where);
+        if (!competences.is_array()) {
             fail("decks.json", where, "\"competences\" must be a list");
+        }
+        for (std::size_t i = 0; i < competences.size(); ++i) {
+            std::string at = fmt::format("{}, competence {}", where, i);
+            if (!competences[i].is_object()) {
+                fail("decks.json", at, "must be a record");
+            }
+            wholeField(competences[i], "id", "decks.json", at, 1);
+            wholeField(competences[i], "niveau", "decks.json", at, 1);
+            if (!content.capas_.contains(std::to_string(wholeField(competences[i], "id_capa", "decks.json", at, 1)))) {
+                fail("decks.json", at, "\"id_capa\" names no ability of capas.json");
+            }
+        }
+    }
+
+    // A deck a new player gets must hold cards that fill the five rank slots, so that the player can fight at once.
+    for (auto it = content.decks_.begin(); it != content.decks_.end(); ++it) {
+        if (!it->value("possede", false)) {
+            continue;
+        }
+        std::map<std::string, int> ranks;
+        for (const json& id : (*it)["cards"]) {
+            ++ranks[content.cartes_[std::to_string(id.get<std::int64_t>())]["rang"]["slug"].get<std::string>()];
+        }
+        if (ranks != std::map<std::string, int>{{"rang1", 2}, {"rang2", 2}, {"rang3", 1}}) {
+            fail("decks.json", fmt::format("deck {}", it.key()),
+                 "an owned deck holds one card of rank 3, two of rank 2 and two of rank 1");
         }
     }
 
@@ -291,6 +390,7 @@ GameContent GameContent::fromJson(const json& files) {
 
     content.ligues_ = fileValue(files, "ligues.json");
     checkNamedList(content.ligues_, content.textes_, "ligues.json", "league");
+
     return content;
 }
 

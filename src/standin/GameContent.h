@@ -29,9 +29,9 @@ public:
     };
 
     // The files, each holding one JSON value.
-    static constexpr const char* kFiles[] = {"cartes.json",    "capas.json",    "decks.json",
-                                             "boosters.json",  "trophees.json", "ligues.json",
-                                             "aggregats.json", "textes.json",   "defines.json"};
+    static constexpr const char* kFiles[] = {"cartes.json",   "capas.json",  "decks.json",     "boosters.json",
+                                             "trophees.json", "ligues.json", "aggregats.json", "textes.json",
+                                             "defines.json",  "emotes.json"};
 
     static GameContent read(const std::filesystem::path& folder);
     // A JSON object of file name to that file's value: the checks of read without the files.
@@ -51,12 +51,16 @@ public:
     const nlohmann::json& aggregats() const { return aggregats_; }
     const nlohmann::json& textes() const { return textes_; }
     const nlohmann::json& defines() const { return defines_; }
+    // The emotes (file "emotes.json", optional): id -> {"id", "slug", "delai" (cool-down, ms), "defaut" (owned by
+    // every player), "url" (the picture under the image root), "version", "sound"}; empty without the file.
+    const nlohmann::json& emotes() const { return emotes_; }
 
     std::optional<nlohmann::json> trophee(std::int64_t id) const;
 
 private:
     GameContent() = default;
 
+    nlohmann::json emotes_ = nlohmann::json::object();
     nlohmann::json cartes_;
     nlohmann::json groupes_;
     nlohmann::json capas_;

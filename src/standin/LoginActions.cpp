@@ -81,8 +81,26 @@ json LoginActions::sessionLost() {
 }
 
 std::string LoginActions::issueToken(std::int64_t player) {
+    // The real-time server learns from the token what it may not take from the app: the rights, the deck and the
+    // emotes the player owns.
+    realtime::PlayerToken::Claims claims;
+    claims.player = player;
+    if (std::optional<Players::Player> record = players_.find(player)) {
+        claims.admin = record->admin;
+        for (const Players::OwnedCard& card : players_.chosenCards(player)) {
+            claims.cards.push_back(card.cardId);
+        }
+        if (claims.cards.size() != std::size(Players::kDeckRanks)) {
+            claims.cards.clear();
+        }
+        std::vector<int> emotes;
+        for (std::int64_t emote : players_.items(player, "emote")) {
+            emotes.push_back(static_cast<int>(emote));
+        }
+        claims.emotes = std::move(emotes);
+    }
     std::string token =
-        realtime::PlayerToken::issue(settings_.tokenKey, player, players_.now() + settings_.tokenSeconds);
+        realtime::PlayerToken::issue(settings_.tokenKey, claims, players_.now() + settings_.tokenSeconds);
     PlayerTokens(data_).remember(token, player);
     return token;
 }

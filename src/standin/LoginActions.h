@@ -54,7 +54,8 @@ public:
     // The answer of an action that needs a logged-in player when the session has none.
     static nlohmann::json sessionLost();
 
-    // A new player token for the player, accepted for the relog until revoked.
+    // A new player token for the player, accepted for the relog until revoked. Its claims: the administrator flag,
+    // the five chosen cards (catalogue ids, slot order) and the owned emotes, as they stand now.
     std::string issueToken(std::int64_t player);
 
     const PasswordHash& hasher() const { return hasher_; }

@@ -1,5 +1,7 @@
 #include "standin/LoginSecret.h"
 
+#include "standin/HexText.h"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -7,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -98,18 +100,12 @@ std::optional<std::array<unsigned char, LoginSecret::kKeyBytes>> keyFromHex(std:
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }
-    if (text.size() != 2 * LoginSecret::kKeyBytes) {
+    std::optional<std::vector<unsigned char>> bytes = HexText::decode(text);
+    if (!bytes || bytes->size() != LoginSecret::kKeyBytes) {
         return std::nullopt;
     }
     std::array<unsigned char, LoginSecret::kKeyBytes> key{};
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        unsigned value = 0;
-        auto [end, error] = std::from_chars(text.data() + 2 * i, text.data() + 2 * i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + 2 * i + 2) {
-            return std::nullopt;
-        }
-        key[i] = static_cast<unsigned char>(value);
-    }
+    std::copy(bytes->begin(), bytes->end(), key.begin());
     return key;
 }
 
@@ -120,11 +116,7 @@ LoginSecret::LoginSecret(const std::array<unsigned char, kKeyBytes>& key) : key_
 LoginSecret LoginSecret::fromKeyFile(const std::filesystem::path& file) {
     std::array<unsigned char, kKeyBytes> key{};
     randomBytes(key.data(), key.size());
-    std::string text;
-    for (unsigned char byte : key) {
-        text += fmt::format("{:02x}", byte);
-    }
-    text += '\n';
+    std::string text = HexText::encode(key.data(), key.size()) + "\n";
     // O_EXCL: a key already there is read, never replaced.
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {

@@ -1,5 +1,7 @@
 #include "standin/PasswordHash.h"
 
+#include "standin/HexText.h"
+
 #include <fmt/format.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -19,31 +21,6 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 // A stored count above this is not ours; checking it would let a bad row stall the server.
 constexpr std::uint32_t kMaxIterations = 10000000;
-
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out += fmt::format("{:02x}", bytes[i]);
-    }
-    return out;
-}
-
-std::optional<std::vector<unsigned char>> unhex(std::string_view text) {
-    if (text.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::vector<unsigned char> out(text.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned value = 0;
-        auto [end, error] = std::from_chars(text.data() + 2 * i, text.data() + 2 * i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + 2 * i + 2) {
-            return std::nullopt;
-        }
-        out[i] = static_cast<unsigned char>(value);
-    }
-    return out;
-}
 
 std::array<unsigned char, kHashBytes> derive(std::string_view password, const unsigned char* salt, std::size_t saltSize,
                                              std::uint32_t iterations) {
@@ -73,8 +50,8 @@ std::string PasswordHash::make(std::string_view password) const {
         throw std::runtime_error("No random bytes for a salt");
     }
     auto hash = derive(password, salt.data(), salt.size(), iterations_);
-    return fmt::format("{}${}${}${}", kScheme, iterations_, hex(salt.data(), salt.size()),
-                       hex(hash.data(), hash.size()));
+    return fmt::format("{}${}${}${}", kScheme, iterations_, HexText::encode(salt.data(), salt.size()),
+                       HexText::encode(hash.data(), hash.size()));
 }
 
 bool PasswordHash::matches(std::string_view password, std::string_view stored) {
@@ -100,8 +77,8 @@ bool PasswordHash::matches(std::string_view password, std::string_view stored) {
         iterations > kMaxIterations) {
         return false;
     }
-    auto salt = unhex(parts[2]);
-    auto expected = unhex(parts[3]);
+    auto salt = HexText::decode(parts[2]);
+    auto expected = HexText::decode(parts[3]);
     if (!salt || salt->empty() || !expected || expected->size() != kHashBytes) {
         return false;
     }

@@ -74,6 +74,20 @@ void refuse(httplib::Response& res, std::string_view code, std::string_view why)
     JsonReply::sendError(res, 400, code, why);
 }
 
+// Runs work on the decoded state of a body; what it refuses becomes a 400 naming the reason.
+template <class Work> void withState(const std::string& text, httplib::Response& res, Work&& work) {
+    try {
+        work(bodyOf(text));
+    } catch (const std::invalid_argument& e) {
+        refuse(res, "bad_player", e.what());
+    } catch (const Players::Refused& e) {
+        refuse(res, e.code(), e.what());
+    } catch (const std::runtime_error& e) {
+        // A nickname, e-mail, device or sponsor code that another player holds.
+        refuse(res, "conflict", e.what());
+    }
+}
+
 } // namespace
 
 Players::Player PlayerControl::facts(const json& state, Players::Player p) {
@@ -330,22 +344,14 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
         if (!server.readBody(req, res, reader, text)) {
             return;
         }
-        try {
-            json state = bodyOf(text);
+        withState(text, res, [&](const json& state) {
             Players::Player p = facts(state, {});
             const bool starter = !state.contains("starter") || flag(state, "starter");
             const std::string password = state.value("password", std::string());
             std::int64_t id = players.create(p, starter, password, login.hasher());
             addOwned(players, id, state);
             JsonReply::send(res, 200, json{{"id", id}, {"token", login.issueToken(id)}});
-        } catch (const std::invalid_argument& e) {
-            refuse(res, "bad_player", e.what());
-        } catch (const Players::Refused& e) {
-            refuse(res, e.code(), e.what());
-        } catch (const std::runtime_error& e) {
-            // A nickname, e-mail, device or sponsor code that another player holds.
-            refuse(res, "conflict", e.what());
-        }
+        });
     });
     server.Get(R"(/_control/players/([0-9]{1,18}))", [&players](const httplib::Request& req, httplib::Response& res) {
         json state = describe(players, std::stoll(req.matches[1]));
@@ -368,8 +374,7 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
                         JsonReply::sendError(res, 404, "unknown_player", "No such player");
                         return;
                     }
-                    try {
-                        json state = bodyOf(text);
+                    withState(text, res, [&](const json& state) {
                         if (state.contains("starter")) {
                             throw std::invalid_argument("\"starter\" is for a new player only");
                         }
@@ -379,14 +384,7 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
                         }
                         addOwned(players, id, state);
                         JsonReply::send(res, 200, describe(players, id));
-                    } catch (const std::invalid_argument& e) {
-                        refuse(res, "bad_player", e.what());
-                    } catch (const Players::Refused& e) {
-                        refuse(res, e.code(), e.what());
-                    } catch (const std::runtime_error& e) {
-                        // A nickname, e-mail, device or sponsor code that another player holds.
-                        refuse(res, "conflict", e.what());
-                    }
+                    });
                 });
 }
 

@@ -1,6 +1,7 @@
 #include "standin/PlayerTokens.h"
 
 #include "standin/DataStore.h"
+#include "standin/HexText.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -21,22 +22,13 @@ std::mutex& recordMutex() {
     return mutex;
 }
 
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out += fmt::format("{:02x}", bytes[i]);
-    }
-    return out;
-}
-
 std::string digestOf(std::string_view token) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
     if (EVP_Digest(token.data(), token.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 failed");
     }
-    return hex(digest.data(), size);
+    return HexText::encode(digest.data(), size);
 }
 
 } // namespace
@@ -48,7 +40,7 @@ std::string PlayerTokens::issue(std::int64_t playerId) {
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("No random bytes for a token");
     }
-    std::string token = hex(bytes.data(), bytes.size());
+    std::string token = HexText::encode(bytes.data(), bytes.size());
     remember(token, playerId);
     return token;
 }

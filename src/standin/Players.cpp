@@ -159,8 +159,18 @@ std::int64_t Players::now() const {
         .count();
 }
 
+json Players::defines() const {
+    if (defines_) {
+        json defines = defines_();
+        if (defines.is_object()) {
+            return defines;
+        }
+    }
+    return content_->defines();
+}
+
 std::int64_t Players::define(const char* name, std::int64_t fallback) const {
-    const json& defines = content_->defines();
+    const json defines = this->defines();
     auto it = defines.find(name);
     return it != defines.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
 }
@@ -281,33 +291,12 @@ std::int64_t Players::create(Player facts, bool starter, std::string_view passwo
             facts.coins = define("JOUEUR_DEPART_COINS", 0);
             facts.cash = define("JOUEUR_DEPART_CASH", 0);
         }
-        db_.run("INSERT INTO players (email, pseudo, password_hash, device_id, coins, cash, xp, energy, energy_max, "
-                "energy_regen, admin, lang, sound_mute, volume_fx, volume_music, avatar, sponsor_code, sponsor_id, "
-                "platform, tutoriel, opt_in, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?)",
-                {textOrNull(facts.email),
-                 textOrNull(facts.pseudo),
-                 textOrNull(hash),
-                 textOrNull(facts.deviceId),
-                 facts.coins,
-                 facts.cash,
-                 facts.xp,
-                 facts.energy,
-                 facts.energyMax,
-                 facts.energyRegen,
-                 std::int64_t{facts.admin},
-                 facts.lang,
-                 std::int64_t{facts.soundMute},
-                 facts.volumeFx,
-                 facts.volumeMusic,
-                 facts.avatar,
-                 code,
-                 optionalValue(facts.sponsor),
-                 facts.platform,
-                 optionalValue(facts.tutoriel),
-                 std::int64_t{facts.optIn},
-                 now()});
-        id = Database::integer(db_.query("SELECT last_insert_rowid()")[0][0]);
+        db_.run("INSERT INTO players (password_hash, created_at) VALUES (?, ?)", {textOrNull(hash), now()});
+        facts.id = Database::integer(db_.query("SELECT last_insert_rowid()")[0][0]);
+        facts.sponsorCode = code;
+        facts.credentialVersion = 1;
+        save(facts);
+        id = facts.id;
         if (starter) {
             giveStarter(id);
         }
@@ -334,6 +323,11 @@ void Players::giveStarter(std::int64_t player) {
     }
     if (chosen.size() == 5) {
         selectCards(player, chosen);
+    }
+    for (const auto& [key, emote] : content_->emotes().items()) {
+        if (emote.value("defaut", false)) {
+            addItem(player, "emote", emote["id"].get<std::int64_t>());
+        }
     }
 }
 
@@ -387,6 +381,10 @@ void Players::setPassword(std::int64_t id, std::string_view password, const Pass
             {hasher.make(password), id});
 }
 
+void Players::credit(std::int64_t id, std::int64_t cash, std::int64_t xp) {
+    db_.run("UPDATE players SET cash = MAX(0, cash + ?), xp = MAX(0, xp + ?) WHERE id = ?", {cash, xp, id});
+}
+
 Players::Player Players::settled(Player p) {
     const std::int64_t period = 60 * define("JOUEUR_ENERGIE_REFILL_TIME", 10);
     const std::int64_t time = now();
@@ -408,9 +406,31 @@ Players::Player Players::settled(Player p) {
     return p;
 }
 
+Players::Refill Players::refillEnergy(std::int64_t id, std::int64_t price) {
+    Refill outcome = Refill::Short;
+    db_.transaction([&] {
+        std::optional<Player> found = find(id);
+        if (!found) {
+            return;
+        }
+        const Player p = settled(*found);
+        if (p.energy >= p.energyMax) {
+            outcome = Refill::Full;
+            return;
+        }
+        if (p.coins < price) {
+            return;
+        }
+        db_.run("UPDATE players SET coins = coins - ?, energy = energy_max, energy_regen = ? WHERE id = ?",
+                {price, now(), id});
+        outcome = Refill::Done;
+    });
+    return outcome;
+}
+
 Players::Level Players::level(std::int64_t xp) const {
     std::vector<std::int64_t> starts;
-    const json& defines = content_->defines();
+    const json defines = this->defines();
     if (auto it = defines.find("JOUEUR_XP_NIVEAUX"); it != defines.end() && it->is_array()) {
         for (const json& value : *it) {
             if (value.is_number_integer()) {

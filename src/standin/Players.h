@@ -110,6 +110,11 @@ public:
 
     Players(Database& db, std::shared_ptr<const GameContent> content, Clock clock = {});
 
+    // Where the server constants come from (energy, levels, starting balances); by default the content's. The
+    // stand-in reads its "defines" record, so that what the app is told and what the server does agree.
+    void readDefinesFrom(std::function<nlohmann::json()> defines) { defines_ = std::move(defines); }
+    nlohmann::json defines() const;
+
     // --- Accounts
 
     struct SignUp {
@@ -131,7 +136,8 @@ public:
     std::int64_t guest(std::string_view deviceId);
 
     // A player made with the given facts (id and created time are chosen here), with the starting collection when
-    // `starter` is set. A non-empty `password` is hashed.
+    // `starter` is set: the content's decks marked "possede" and their cards, the active one's cards chosen, and the
+    // emotes marked "defaut". A non-empty `password` is hashed.
     std::int64_t create(Player facts, bool starter, std::string_view password, const PasswordHash& hasher);
 
     std::optional<Player> find(std::int64_t id);
@@ -140,10 +146,16 @@ public:
     // Writes every fact of the record but its id, password and created time.
     void save(const Player& player);
     void setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
+    // Adds crystals and experience (a duel's gains); nothing for a player that does not exist.
+    void credit(std::int64_t id, std::int64_t cash, std::int64_t xp);
 
     // Energy brought up to date: one point back per "JOUEUR_ENERGIE_REFILL_TIME" minutes since the refill moment,
     // up to the maximum; the stored record moves with it.
     Player settled(Player player);
+
+    enum class Refill { Done, Full, Short };
+    // Fills the energy for `price` plix, in one step so that two requests cannot spend the same plix.
+    Refill refillEnergy(std::int64_t id, std::int64_t price);
 
     static bool validPseudo(std::string_view pseudo);
     static bool validEmail(std::string_view email);
@@ -194,6 +206,7 @@ private:
     Database& db_;
     std::shared_ptr<const GameContent> content_;
     Clock clock_;
+    std::function<nlohmann::json()> defines_;
 };
 
 } // namespace standin

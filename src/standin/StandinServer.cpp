@@ -6,6 +6,8 @@
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
+#include "standin/PlayerDataActions.h"
+#include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
 #include "standin/ShellActions.h"
@@ -169,7 +171,17 @@ StandinServer::StandinServer(Options options)
     ShellActions::install(gateway_, data_);
     DuelActions::install(gateway_, data_);
     login_.install(gateway_);
+    PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
+    PlayerRecordActions::install(gateway_, sessions_, players_);
+    players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
+    RealtimeReports::Hooks reportHooks;
+    reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
+        players_.credit(player, cash, xp);
+    };
+    realtimeReports_ =
+        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
+    realtimeReports_->install(gateway_);
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -230,6 +242,7 @@ void StandinServer::addRoutes() {
                 endpoint([file = realtime.addressFile()](const Incoming&, httplib::Response& res) {
                     res.set_content(file, "application/xml");
                 }).plain);
+    realtimeReports_->registerRoutes(server_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

@@ -11,6 +11,7 @@
 #include "standin/Incoming.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
+#include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/SessionStore.h"
@@ -126,6 +127,7 @@ private:
     ControlApi control_;
     Players players_;
     LoginActions login_;
+    std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -23,12 +23,15 @@ json contentFiles() {
         std::ifstream in(contentFolder() / name);
         files[name] = json::parse(in);
     }
+    std::ifstream emotes(contentFolder() / "emotes.json");
+    files["emotes.json"] = json::parse(emotes);
     return files;
 }
 
 TEST(GameContentTest, TheCommittedContentReadsWithGroupsAndAbilityTextsMadeFromTheCards) {
     GameContent content = GameContent::read(contentFolder());
-    EXPECT_GE(content.cartes().size(), 30u);
+    EXPECT_GE(content.cartes().size(), 60u);
+    EXPECT_GE(content.emotes().size(), 6u);
     EXPECT_GE(content.trophees().size(), 10u);
     EXPECT_GE(content.decks().size(), 3u);
     EXPECT_GE(content.boosters().size(), 3u);
@@ -73,6 +76,24 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
         {"textes.json: entry \"01\": the key must be a text id", [](json& f) { f["textes.json"]["01"] = "x"; }},
         {"defines.json: top: must be a record", [](json& f) { f["defines.json"] = json::array(); }},
         {"ligues.json: top: must be a list of records", [](json& f) { f["ligues.json"] = json::object(); }},
+        {"capas.json: ability 1: \"type\" must be degat", [](json& f) { f["capas.json"]["1"]["type"] = "magie"; }},
+        {"capas.json: ability 1: \"cible\" must be adversaire or soi",
+         [](json& f) { f["capas.json"]["1"]["cible"] = "tous"; }},
+        {"decks.json: deck 1, competence 0: \"id_capa\" names no ability",
+         [](json& f) { f["decks.json"]["1"]["competences"][0]["id_capa"] = 999; }},
+        {"decks.json: deck 1: an owned deck holds one card of rank 3",
+         [](json& f) { f["decks.json"]["1"]["cards"][0] = f["decks.json"]["1"]["cards"][1]; }},
+        {"defines.json: JOUEUR_XP_NIVEAUX: must list whole numbers rising from 0",
+         [](json& f) {
+             f["defines.json"]["JOUEUR_XP_NIVEAUX"] = {0, 100, 100};
+         }},
+        {"defines.json: JOUEUR_XP_NIVEAUX: must list whole numbers rising from 0",
+         [](json& f) {
+             f["defines.json"]["JOUEUR_XP_NIVEAUX"] = {10, 100};
+         }},
+        {"emotes.json: entry \"2\": must be a record whose \"id\"", [](json& f) { f["emotes.json"]["2"]["id"] = 1; }},
+        {"emotes.json: entry \"1\": \"sound\" must be a text", [](json& f) { f["emotes.json"]["1"]["sound"] = 3; }},
+        {"emotes.json: entry \"1\": \"version\" is missing", [](json& f) { f["emotes.json"]["1"].erase("version"); }},
     };
     for (const Case& c : cases) {
         json files = contentFiles();

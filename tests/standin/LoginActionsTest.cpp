@@ -1,10 +1,10 @@
+#include "AppSession.h"
+
 #include "realtime/protocol/PlayerToken.h"
 #include "standin/Database.h"
-#include "standin/FormFields.h"
 #include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <ctime>
 #include <string>
@@ -13,39 +13,6 @@ namespace standin {
 namespace {
 
 using nlohmann::json;
-
-// The app's side of the gateway: one client with its own server session.
-class AppSession {
-public:
-    explicit AppSession(const testsupport::StandinProcess& standin) : standin_(standin) {}
-
-    json call(const std::string& action, const json& params = json::array()) {
-        FormFields form;
-        form.add("action", action);
-        form.add("device", "ANDROID_DEVICE");
-        form.add("version", "1.0.0");
-        form.add("params", params.dump());
-        if (!session_.empty()) {
-            form.add("PHPSESSID", session_);
-        }
-        httplib::Client client(standin_.host(), standin_.port());
-        auto res = client.Post("/gateway.php?lang=fr", form.encode(), "application/x-www-form-urlencoded");
-        EXPECT_TRUE(res) << action;
-        if (!res) {
-            return nullptr;
-        }
-        std::string cookie = res->get_header_value("Set-Cookie");
-        if (cookie.rfind("PHPSESSID=", 0) == 0) {
-            session_ = cookie.substr(10, cookie.find(';') - 10);
-        }
-        EXPECT_EQ(res->status, 200) << res->body;
-        return json::parse(res->body, nullptr, false);
-    }
-
-private:
-    const testsupport::StandinProcess& standin_;
-    std::string session_;
-};
 
 class LoginActionsTest : public testsupport::StandinSuite {
 protected:
@@ -215,6 +182,7 @@ TEST_F(LoginActionsTest, TheLoginTokenRelogsUntilLogout) {
 TEST_F(LoginActionsTest, ControlRoutesMakeAPlayerInAGivenStateAndReadItBack) {
     json made = standin().control("POST", "players",
                                   {{"pseudo", "Rich"},
+                                   {"starter", false},
                                    {"password", "secret1"},
                                    {"coins", 500},
                                    {"cash", 42},

@@ -33,25 +33,39 @@ int countFace(const std::vector<int>& faces, int face) {
     return static_cast<int>(std::count(faces.begin(), faces.end(), face));
 }
 
-bool fires(const DuelCard::Ability& ability, const std::vector<int>& faces) {
+// How many times over the faces hold the ability's activation faces (0: it does not fire).
+int timesOver(const DuelCard::Ability& ability, const std::vector<int>& faces) {
     if (ability.activation.empty()) {
-        return false;
+        return 0;
     }
+    int times = DuelRules::kDice;
     for (int face : ability.activation) {
-        if (countFace(faces, face) < countFace(ability.activation, face)) {
-            return false;
-        }
+        times = std::min(times, countFace(faces, face) / countFace(ability.activation, face));
     }
-    return true;
+    return times;
 }
+
+// Whether the faces show at least one of the ability's activation faces.
+bool touches(const DuelCard::Ability& ability, const std::vector<int>& faces) {
+    return std::any_of(ability.activation.begin(), ability.activation.end(),
+                       [&](int face) { return countFace(faces, face) > 0; });
+}
+
+struct Fired {
+    int index = 0;  // on the card
+    int valeur = 0; // doubled when the faces hold the activation twice over
+    bool twice = false;
+};
 
 struct SideEffect {
     int damage = 0;
+    int punch = 0; // the part of the damage dealt by "degat" abilities
     int shield = 0;
     int heal = 0;
     int alteration = 0; // taken from the other side's damage
     int malus = 0;      // taken from the other side's shield
-    std::vector<int> fired;
+    std::vector<Fired> fired;
+    std::vector<int> missed; // abilities that did not fire though a face of theirs shows
 };
 
 SideEffect effectOf(const DuelCard& card, const std::vector<int>& faces) {
@@ -60,20 +74,28 @@ SideEffect effectOf(const DuelCard& card, const std::vector<int>& faces) {
     e.shield = countFace(faces, DuelRules::kFaceShield);
     for (std::size_t i = 0; i < card.abilities.size(); ++i) {
         const auto& a = card.abilities[i];
-        if (!fires(a, faces)) {
+        const int times = timesOver(a, faces);
+        if (times == 0) {
+            if (touches(a, faces)) {
+                e.missed.push_back(static_cast<int>(i));
+            }
             continue;
         }
-        e.fired.push_back(static_cast<int>(i));
-        if (a.type == "degat" || a.type == "bonus") {
-            e.damage += a.valeur;
+        const Fired f{static_cast<int>(i), times >= 2 ? 2 * a.valeur : a.valeur, times >= 2};
+        e.fired.push_back(f);
+        if (a.type == "degat") {
+            e.damage += f.valeur;
+            e.punch += f.valeur;
+        } else if (a.type == "bonus") {
+            e.damage += f.valeur;
         } else if (a.type == "bouclier") {
-            e.shield += a.valeur;
+            e.shield += f.valeur;
         } else if (a.type == "soin") {
-            e.heal += a.valeur;
+            e.heal += f.valeur;
         } else if (a.type == "alteration") {
-            e.alteration += a.valeur;
+            e.alteration += f.valeur;
         } else if (a.type == "malus") {
-            e.malus += a.valeur;
+            e.malus += f.valeur;
         }
     }
     return e;
@@ -265,7 +287,9 @@ Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint 
     if (!id || !p.seat.emotes.contains(*id)) {
         return {"emoteNotOwned", {}};
     }
-    if (p.lastEmote && now - *p.lastEmote < DuelRules::kEmoteCooldown) {
+    const auto cooldown = p.seat.emoteCooldowns.find(*id);
+    if (p.lastEmote &&
+        now - *p.lastEmote < (cooldown == p.seat.emoteCooldowns.end() ? DuelRules::kEmoteCooldown : cooldown->second)) {
         return {"emoteCooldown", {}};
     }
     p.lastEmote = now;
@@ -334,6 +358,9 @@ nlohmann::json Duel::gameParams(int view) const {
                           {"user_score", u.score},        {"opp_score", o.score}};
     if (pve_) {
         params["pve"] = 1;
+    }
+    if (computerOnly_) {
+        params["pvepve"] = 1;
     }
     if (phase_ != Phase::Over) {
         params["timer"] = static_cast<int>(DuelRules::kChoiceTime.count() / 1000);
@@ -413,10 +440,13 @@ void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out) {
 
 void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
     std::array<SideEffect, 2> effect;
+    std::array<int, 2> before{}; // strengths as the fight begins
     for (int s = 0; s < 2; ++s) {
         effect[s] = effectOf(players_[s].seat.bench[players_[s].chosen], players_[s].faces);
+        before[s] = players_[s].seat.bench[players_[s].chosen].force;
     }
     std::array<int, 2> received{};
+    std::array<int, 2> absorbed{};
     std::array<int, 2> shield{};
     std::array<bool, 2> dodged{};
     std::array<bool, 2> beaten{};
@@ -426,6 +456,7 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
         shield[s] = std::max(0, effect[s].shield - effect[o].malus);
         dodged[s] = countFace(players_[s].faces, DuelRules::kFaceShield) >= DuelRules::kDodgeShields;
         received[s] = dodged[s] ? 0 : std::max(0, damage - shield[s]);
+        absorbed[s] = dodged[s] ? 0 : std::min(damage, shield[s]);
     }
     for (int s = 0; s < 2; ++s) {
         auto& card = players_[s].seat.bench[players_[s].chosen];
@@ -447,48 +478,175 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
         ++players_[roundWinner].score;
     }
 
+    // The anims are the same for every recipient but the round result, the fight's dice orientation and
+    // the reroll stock shown, so the list is built once per recipient from these facts.
+    const std::array<int, 2> card{cardId(0, players_[0].chosen), cardId(1, players_[1].chosen)};
+    const std::array<int, 2> user{players_[0].seat.userId, players_[1].seat.userId};
     for (int to : {0, 1, DuelEvent::kSpectators}) {
-        const int user = to == DuelEvent::kSpectators ? 0 : to;
+        const int own = to == DuelEvent::kSpectators ? 0 : to;
         nlohmann::json list = nlohmann::json::array();
+        const auto sequence = [&list](std::initializer_list<nlohmann::json> anims) {
+            nlohmann::json step = nlohmann::json::array();
+            for (const auto& a : anims) {
+                step.push_back(a);
+            }
+            list.push_back(std::move(step));
+        };
+        const auto onCard = [&card](int id, int time, int side, int value) {
+            auto a = anim(id, time);
+            a["card_id"] = card[side];
+            a["value"] = value;
+            return a;
+        };
+        const auto onUser = [&user](int id, int time, int side) {
+            auto a = anim(id, time);
+            a["user_id"] = user[side];
+            return a;
+        };
+
         auto begin = anim(16, 1500);
-        begin["args"] = {{"user_dice_res", players_[user].faces}, {"opp_dice_res", players_[1 - user].faces}};
-        list.push_back(nlohmann::json::array({begin}));
+        begin["args"] = {{"user_dice_res", players_[own].faces}, {"opp_dice_res", players_[1 - own].faces}};
+        sequence({begin, onUser(25, 0, 0), onUser(25, 0, 1)});
+
+        // The dice rows as the clients show them, changed by the abilities below.
+        std::array<std::vector<int>, 2> rows{players_[0].faces, players_[1].faces};
+        const auto dieAnim = [&](int id, int side, int index, int face) {
+            auto a = onUser(id, 400, side);
+            a["dice_index"] = index;
+            a["value"] = face;
+            return a;
+        };
+        // Abilities, the attacker's first: activation, its effect on the cards and dice, its end.
+        std::array<std::vector<std::pair<int, int>>, 2> badges; // per card: (ability id, amount)
+        std::array<bool, 2> strengthShown{};
         for (int s : {attacker_, 1 - attacker_}) {
-            const int own = cardId(s, players_[s].chosen);
-            const int other = cardId(1 - s, players_[1 - s].chosen);
-            for (int index : effect[s].fired) {
-                auto a = anim(4, 800);
-                a["card_id"] = own;
-                a["value"] = index;
-                a["user_id"] = players_[s].seat.userId;
-                list.push_back(nlohmann::json::array({a}));
+            const int o = 1 - s;
+            const auto& fighter = players_[s].seat.bench[players_[s].chosen];
+            auto reset = onUser(20, 0, s);
+            reset["card_id"] = card[s];
+            sequence({reset});
+            for (const auto& f : effect[s].fired) {
+                const auto& ability = fighter.abilities[f.index];
+                auto activation = onCard(4, 800, s, f.index);
+                activation["user_id"] = user[s];
+                sequence({activation});
+                if (f.twice) {
+                    auto buff = onCard(15, 400, s, f.index);
+                    buff["args"] = f.valeur / 2;
+                    sequence({buff});
+                }
+                nlohmann::json effects = nlohmann::json::array();
+                if (ability.type == "degat") {
+                    effects.push_back(onCard(5, 500, s, f.valeur));
+                    strengthShown[s] = true;
+                } else if (ability.type == "bonus" || ability.type == "bouclier") {
+                    const int face = ability.type == "bonus" ? DuelRules::kFaceAttack : DuelRules::kFaceShield;
+                    for (int n = 0; n < f.valeur; ++n) {
+                        effects.push_back(dieAnim(11, s, static_cast<int>(rows[s].size()), face));
+                        rows[s].push_back(face);
+                    }
+                    if (ability.type == "bouclier") {
+                        auto badge = onCard(17, 500, s, f.valeur);
+                        badge["args"] = ability.capa;
+                        effects.push_back(badge);
+                        badges[s].emplace_back(ability.capa, f.valeur);
+                    }
+                } else if (ability.type == "alteration" || ability.type == "malus") {
+                    // The other side's attack dice go, or its shield dice turn red, as far as they go.
+                    const int face = ability.type == "alteration" ? DuelRules::kFaceAttack : DuelRules::kFaceShield;
+                    int left = f.valeur;
+                    for (int i = static_cast<int>(rows[o].size()) - 1; i >= 0 && left > 0; --i) {
+                        if (rows[o][i] != face) {
+                            continue;
+                        }
+                        --left;
+                        if (ability.type == "alteration") {
+                            effects.push_back(dieAnim(12, o, i, face));
+                            rows[o].erase(rows[o].begin() + i);
+                        } else {
+                            effects.push_back(dieAnim(8, o, i, 0));
+                            rows[o][i] = 0;
+                        }
+                    }
+                    auto badge = onCard(17, 500, o, -f.valeur);
+                    badge["args"] = ability.capa;
+                    effects.push_back(badge);
+                    badges[o].emplace_back(ability.capa, -f.valeur);
+                }
+                if (!effects.empty()) {
+                    list.push_back(effects);
+                }
             }
-            nlohmann::json hit;
-            if (dodged[1 - s]) {
-                hit = anim(19, 600);
-                hit["value"] = 0;
-            } else if (received[1 - s] == 0 && shield[1 - s] > 0) {
-                hit = anim(10, 600);
-                hit["value"] = shield[1 - s];
-            } else {
-                hit = anim(3, 600);
-                hit["value"] = received[1 - s];
+            nlohmann::json ends = nlohmann::json::array();
+            for (const auto& f : effect[s].fired) {
+                ends.push_back(onCard(21, 0, s, f.index));
             }
-            hit["card_id"] = other;
-            list.push_back(nlohmann::json::array({hit}));
-            if (effect[s].heal > 0 && !beaten[s]) {
-                auto heal = anim(7, 600);
-                heal["card_id"] = own;
-                heal["value"] = effect[s].heal;
-                list.push_back(nlohmann::json::array({heal}));
+            for (int index : effect[s].missed) {
+                ends.push_back(onCard(23, 400, s, index));
+            }
+            if (!ends.empty()) {
+                list.push_back(ends);
             }
         }
+        // The blows, the attacker's first: the attack dice light, then the hit on the other card.
+        int hitIndex = 0;
+        for (int s : {attacker_, 1 - attacker_}) {
+            const int o = 1 - s;
+            if (std::find(rows[s].begin(), rows[s].end(), DuelRules::kFaceAttack) != rows[s].end()) {
+                sequence({onUser(24, 400, s)});
+            }
+            const int punch = std::min(received[o], effect[s].punch);
+            const int strike = received[o] - punch;
+            if (dodged[o]) {
+                sequence({onCard(19, 600, o, 0)});
+            } else if (received[o] == 0 && shield[o] > 0) {
+                sequence({onCard(10, 600, o, shield[o])});
+            } else if (received[o] > 0 || effect[s].damage > 0) {
+                if (strike > 0 || punch == 0) {
+                    auto hit = onCard(3, 600, o, strike);
+                    hit["args"] = {{"nb", hitIndex++}};
+                    if (absorbed[o] > 0) {
+                        hit["args"]["absorb"] = absorbed[o];
+                    }
+                    sequence({hit});
+                }
+                if (punch > 0) {
+                    auto hit = onCard(22, 600, o, punch);
+                    hit["args"] = {{"nb", hitIndex++}};
+                    sequence({hit});
+                }
+            } else {
+                sequence({onCard(3, 600, o, 0)});
+            }
+            if (effect[o].heal > 0 && !beaten[o]) {
+                sequence({onCard(7, 600, o, effect[o].heal)});
+            }
+        }
+        // The round's end: strengths shown again as they are, status effects over, cards back to the
+        // bench and spent (or beaten), the scorer's score, the reroll stock, the result.
         nlohmann::json ending = nlohmann::json::array();
+        for (int s = 0; s < 2; ++s) {
+            if (strengthShown[s] || beaten[s]) {
+                ending.push_back(onCard(6, 0, s, beaten[s] ? 0 : before[s]));
+            }
+            for (const auto& [capa, amount] : badges[s]) {
+                auto a = onCard(18, 0, s, -amount);
+                a["args"] = capa;
+                ending.push_back(a);
+            }
+        }
         for (int s = 0; s < 2; ++s) {
             if (beaten[s]) {
                 auto remove = anim(9, 500);
-                remove["card_id"] = cardId(s, players_[s].chosen);
+                remove["card_id"] = card[s];
                 ending.push_back(remove);
+            } else {
+                auto back = anim(14, 0);
+                back["card_id"] = card[s];
+                auto spent = anim(13, 500);
+                spent["card_id"] = card[s];
+                ending.push_back(back);
+                ending.push_back(spent);
             }
         }
         if (roundWinner != 2) {
@@ -497,14 +655,17 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
             score["value"] = players_[roundWinner].score;
             ending.push_back(score);
         }
-        if (!ending.empty()) {
-            list.push_back(ending);
+        if (to != DuelEvent::kSpectators) { // a spectator has no stock of its own
+            auto stock = onUser(26, 0, own);
+            stock["value"] = players_[own].stock;
+            ending.push_back(stock);
         }
+        list.push_back(ending);
         auto result = anim(0, 2000);
-        result["value"] = roundWinner == 2 ? 2 : (roundWinner == user ? 0 : 1);
-        result["user_id"] = players_[user].seat.userId;
-        result["scoreUser"] = players_[user].score;
-        result["scoreOpp"] = players_[1 - user].score;
+        result["value"] = roundWinner == 2 ? 2 : (roundWinner == own ? 0 : 1);
+        result["user_id"] = players_[own].seat.userId;
+        result["scoreUser"] = players_[own].score;
+        result["scoreOpp"] = players_[1 - own].score;
         list.push_back(nlohmann::json::array({result}));
         out.push_back({to, "startRound", {{"anim_list", list}}});
     }
@@ -571,7 +732,30 @@ std::vector<DuelEvent> Duel::advance(TimePoint now) {
 
 std::vector<DuelEvent> Duel::rejoin(int seat, TimePoint now) const {
     std::vector<DuelEvent> out;
-    if (phase_ == Phase::NotStarted || phase_ == Phase::Over || (seat != 0 && seat != 1)) {
+    if (phase_ == Phase::NotStarted || phase_ == Phase::Over) {
+        return out;
+    }
+    if (seat == kSpectator) {
+        const int to = DuelEvent::kSpectators;
+        out.push_back({to, "mactchLaunch", gameParams(kSpectator)});
+        if (phase_ == Phase::DefenderChoice) {
+            out.push_back({to,
+                           "choiceCard",
+                           {{attacker_ == 0 ? "user_card_active" : "opp_card_active",
+                             benchPosition(attacker_, players_[attacker_].chosen)}}});
+        } else if (phase_ == Phase::Dice) {
+            out.push_back({to,
+                           "choiceCard",
+                           {{"user_card_active", benchPosition(0, players_[0].chosen)},
+                            {"opp_card_active", benchPosition(1, players_[1].chosen)}}});
+        }
+        if (deadline_ && phase_ != Phase::Fight) {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - now).count();
+            out.push_back({to, "startTimer", nlohmann::json::array({std::max<std::int64_t>(0, left), 1}), false});
+        }
+        return out;
+    }
+    if (seat != 0 && seat != 1) {
         return out;
     }
     out.push_back({seat, "mactchLaunch", gameParams(seat)});

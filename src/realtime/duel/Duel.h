@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@ public:
         std::string pseudo;
         std::vector<DuelCard> bench;
         std::set<int> emotes;
+        // The time after an emote before the player may send another; DuelRules::kEmoteCooldown when not listed.
+        std::map<int, std::chrono::milliseconds> emoteCooldowns;
         int ligue = 0;
         int liguePosition = 0;
     };
@@ -53,13 +56,17 @@ public:
     Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve,
          std::chrono::milliseconds fightPause = DuelRules::kFightTime);
 
+    // Both seats are played by the computer: the game parameters carry the key "pvepve".
+    void setComputerOnly() { computerOnly_ = true; }
+
     std::vector<DuelEvent> start(TimePoint now);
     // A player's command; `seat` is 0, 1 or kSpectator.
     Outcome apply(std::string_view command, const nlohmann::json& params, int seat, TimePoint now);
     // Runs out the timer when `now` has reached the deadline; nothing otherwise.
     std::vector<DuelEvent> advance(TimePoint now);
     // What a seat's player needs to take the duel up again on a new connection: the round's parameters, the
-    // cards on the table, its dice when it still throws, and the running timer.
+    // cards on the table, its dice when it still throws, and the running timer. For kSpectator, what one who
+    // starts watching needs (events addressed to DuelEvent::kSpectators).
     std::vector<DuelEvent> rejoin(int seat, TimePoint now) const;
     // The seat loses at once (it left, or did not come back in time).
     std::vector<DuelEvent> forfeit(int seat, TimePoint now);
@@ -69,6 +76,7 @@ public:
     int round() const { return round_; }
     int attacker() const { return attacker_; }
     int score(int seat) const { return players_[seat].score; }
+    const Seat& seat(int index) const { return players_[index].seat; }
     bool diceDone(int seat) const { return players_[seat].diceDone; }
     const std::vector<int>& faces(int seat) const { return players_[seat].faces; }
     int throwsLeft(int seat) const;
@@ -121,6 +129,7 @@ private:
     std::array<Player, 2> players_;
     DiceSource& dice_;
     bool pve_;
+    bool computerOnly_ = false;
     std::chrono::milliseconds fightPause_;
     Phase phase_ = Phase::NotStarted;
     int round_ = 0;

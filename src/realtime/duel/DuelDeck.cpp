@@ -18,14 +18,21 @@ std::vector<std::int64_t> DuelDeck::ids(const standin::GameContent& content) {
 }
 
 std::vector<DuelCard> DuelDeck::cards(const standin::GameContent& content, std::int64_t deckId) {
-    std::vector<DuelCard> out;
     const auto found = content.decks().find(std::to_string(deckId));
     if (found == content.decks().end()) {
         throw std::out_of_range("no deck " + std::to_string(deckId) + " in the game content");
     }
-    const auto& deck = *found;
-    for (const auto& id : deck.at("cards")) {
-        const auto& record = content.cartes().at(std::to_string(id.get<std::int64_t>()));
+    return cardsOf(content, found->at("cards").get<std::vector<std::int64_t>>());
+}
+
+std::vector<DuelCard> DuelDeck::cardsOf(const standin::GameContent& content, const std::vector<std::int64_t>& ids) {
+    std::vector<DuelCard> out;
+    for (const std::int64_t id : ids) {
+        const auto found = content.cartes().find(std::to_string(id));
+        if (found == content.cartes().end()) {
+            throw std::out_of_range("no card " + std::to_string(id) + " in the game content");
+        }
+        const auto& record = *found;
         DuelCard card;
         card.idCollection = record.at("id").get<std::int64_t>();
         card.force = record.at("force").get<int>();

@@ -20,6 +20,8 @@ public:
     // The cards of one deck in its order; throws std::out_of_range for a deck the content lacks (the
     // content's reader has checked that its cards and abilities exist).
     static std::vector<DuelCard> cards(const standin::GameContent& content, std::int64_t deckId);
+    // The cards of those collection ids, in that order; throws std::out_of_range for a card the content lacks.
+    static std::vector<DuelCard> cardsOf(const standin::GameContent& content, const std::vector<std::int64_t>& ids);
 };
 
 } // namespace realtime

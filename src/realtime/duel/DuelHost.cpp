@@ -4,31 +4,37 @@
 #include "realtime/duel/ComputerPlayer.h"
 #include "realtime/duel/DuelDeck.h"
 #include "realtime/duel/LobbyRequest.h"
-#include "realtime/protocol/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 
 #include "platform/core/Error.h"
 #include "standin/GameContent.h"
 
+#include <algorithm>
+
 namespace realtime {
 
 namespace {
 
-// The deck a player brings and the one the computer plays. FIXME: the player's own deck comes with the
-// result reporting to the web services; until then every player plays the content's first active deck.
-std::pair<std::int64_t, std::int64_t> pveDecks(const standin::GameContent& content, std::uint64_t seed) {
+// The content's first active deck: what a player plays whose token names no deck of its own.
+std::int64_t activeDeck(const standin::GameContent& content) {
     const auto ids = DuelDeck::ids(content);
     if (ids.empty()) {
         throw platform::Error("lobby: the game content has no deck");
     }
-    std::int64_t player = ids.front();
     for (auto id : ids) {
         if (content.decks().at(std::to_string(id)).value("active", 0) == 1) {
-            player = id;
-            break;
+            return id;
         }
     }
-    return {player, ids[seed % ids.size()]};
+    return ids.front();
+}
+
+nlohmann::json cardIds(const Duel::Seat& seat) {
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& card : seat.bench) {
+        ids.push_back(card.idCollection);
+    }
+    return ids;
 }
 
 } // namespace
@@ -46,6 +52,7 @@ void DuelHost::install(Server& server, const std::shared_ptr<DuelHost>& host) {
     server.addExtension(kLobbyModule, host);
     server.addExtension(kPveModule, host);
     server.addExtension(kPvpModule, host);
+    server.addExtension(kPvePveModule, host);
     server.addExtension(kMatchMaker, host);
 }
 
@@ -58,17 +65,10 @@ bool DuelHost::handle(Server& server, const Call& call) {
         return true;
     }
     if (call.module == kMatchMaker) {
-        if (call.command != "annulerPartie") {
+        if (call.command != "annulerPartie" && call.command != "getRoomVars" && call.command != "spectatePartie") {
             return false;
         }
-        if (seats_.count(call.session.id()) != 0) {
-            server.refuse(call.session, "inDuel", "a duel that has begun is left, not cancelled", wire::kExtension);
-        } else {
-            if (waiting_ && waiting_->session == call.session.id()) {
-                waiting_.reset();
-            }
-            server.sendExtension(call.session, "annulationOK", nlohmann::json::array(), false, call.room);
-        }
+        matchMaker(server, call);
         return true;
     }
     if (call.command == "playCard" || call.command == "playDice" || call.command == "validDice" ||
@@ -77,6 +77,43 @@ bool DuelHost::handle(Server& server, const Call& call) {
         return true;
     }
     return false;
+}
+
+std::optional<Duel::Seat> DuelHost::seatOf(Session& session, const PlayerToken::Claims& claims) const {
+    const auto& content = *options_.content;
+    Duel::Seat seat;
+    seat.userId = session.id();
+    seat.pseudo = session.name;
+    try {
+        seat.bench = claims.cards.empty() ? DuelDeck::cards(content, activeDeck(content))
+                                          : DuelDeck::cardsOf(content, claims.cards);
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+    // Owned emotes: those the token names, else every default one; only emotes of the table count.
+    for (auto it = content.emotes().begin(); it != content.emotes().end(); ++it) {
+        const int id = (*it)["id"].get<int>();
+        const bool owned = claims.emotes
+                               ? std::find(claims.emotes->begin(), claims.emotes->end(), id) != claims.emotes->end()
+                               : (*it)["defaut"].get<bool>();
+        if (owned) {
+            seat.emotes.insert(id);
+            seat.emoteCooldowns[id] = std::chrono::milliseconds((*it)["delai"].get<std::int64_t>());
+        }
+    }
+    return seat;
+}
+
+Duel::Seat DuelHost::computerSeat(std::uint64_t seed) const {
+    const auto ids = DuelDeck::ids(*options_.content);
+    if (ids.empty()) {
+        throw platform::Error("lobby: the game content has no deck");
+    }
+    Duel::Seat seat;
+    seat.userId = 0;
+    seat.pseudo = "IA";
+    seat.bench = DuelDeck::cards(*options_.content, ids[seed % ids.size()]);
+    return seat;
 }
 
 void DuelHost::lobby(Server& server, const Call& call) {
@@ -91,80 +128,309 @@ void DuelHost::lobby(Server& server, const Call& call) {
         throw platform::Error(e.what());
     }
     // The token proves the player; a session logged in as a player may only bring its own.
-    const auto player = PlayerToken::verify(server.options().tokenKey, request.token, server.options().unixNow());
-    if (!player || (s.playerId && *s.playerId != *player)) {
+    const auto claims = PlayerToken::verifyClaims(server.options().tokenKey, request.token, server.options().unixNow());
+    if (!claims || (s.playerId && *s.playerId != claims->player)) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
     }
-    if (seats_.count(s.id()) == 0 && rejoin(server, s, *player, call.room)) {
+    if (claims->admin) {
+        admins_.insert(s.id());
+    }
+    if (options_.reports && online_.count(s.id()) == 0) {
+        online_[s.id()] = claims->player;
+        options_.reports->presence(claims->player, true, s.id());
+    }
+    if (seats_.count(s.id()) == 0 && rejoin(server, s, claims->player)) {
         return;
     }
-    if (seats_.count(s.id()) != 0 || (waiting_ && waiting_->session == s.id())) {
+    const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
+                                         [&](const auto& c) { return c.second.entrant.session == s.id(); });
+    if (seats_.count(s.id()) != 0 || watching_.count(s.id()) != 0 || (waiting_ && waiting_->session == s.id()) ||
+        challenging) {
         server.refuse(s, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
         return;
     }
+    const bool admin = claims->admin;
+    if ((request.mode == LobbyRequest::Mode::PvePve || request.mode == LobbyRequest::Mode::Spectate) && !admin) {
+        // Administrators only: the client goes home.
+        server.countRefusal("notAdmin");
+        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, call.room);
+        return;
+    }
+    if (request.mode == LobbyRequest::Mode::Spectate) {
+        return; // the spectator screen lists the duels' rooms and asks for one with "spectatePartie"
+    }
+    if (request.mode == LobbyRequest::Mode::PvePve) {
+        const std::uint64_t seed = nextSeed_;
+        Entrant first;
+        first.seat = computerSeat(seed);
+        first.seat.pseudo = "IA 1";
+        first.seat.userId = -1;
+        Entrant second;
+        second.seat = computerSeat(seed + 1);
+        second.seat.pseudo = "IA 2";
+        second.seat.userId = -2;
+        const auto id = startDuel(server, {std::move(first), std::move(second)}, "pvepve");
+        watch(server, s, id);
+        return;
+    }
+    auto seat = seatOf(s, *claims);
+    if (!seat) {
+        server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
+        return;
+    }
+    Entrant me{s.id(), call.room, claims->player, std::move(*seat)};
     switch (request.mode) {
-    case LobbyRequest::Mode::Pve:
-        startDuel(server, s, *player, call.room, nullptr, 0, -1);
+    case LobbyRequest::Mode::Pve: {
+        Entrant computer;
+        computer.seat = computerSeat(nextSeed_);
+        startDuel(server, {std::move(me), std::move(computer)}, "pve");
         break;
+    }
     case LobbyRequest::Mode::Pvp: {
-        // The first player waits; the next one meets it.
+        // The first player waits; the next one meets it. A second connection of the waiting player replaces it.
         Session* other = waiting_ ? server.session(waiting_->session) : nullptr;
-        if (other == nullptr || other->closed()) {
-            waiting_ = Waiting{s.id(), call.room, *player};
+        if (other == nullptr || other->closed() || waiting_->player == claims->player) {
+            waiting_ = std::move(me);
         } else {
-            const Waiting first = *waiting_;
+            Entrant first = std::move(*waiting_);
             waiting_.reset();
-            startDuel(server, *other, first.player, first.room, &s, *player, call.room);
+            startDuel(server, {std::move(first), std::move(me)}, "pvp");
         }
         break;
     }
     case LobbyRequest::Mode::Defi:
-        // FIXME: challenges between friends come with the next work; the challenger hears it is off.
-        server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, call.room);
+        defi(server, s, call.room, *claims, *request.challengeId);
         break;
     case LobbyRequest::Mode::PvePve:
     case LobbyRequest::Mode::Spectate:
-        // FIXME: not served yet; the client goes home.
-        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, call.room);
         break;
     }
 }
 
-void DuelHost::startDuel(Server& server, Session& player, std::int64_t playerId, std::int32_t room, Session* opponent,
-                         std::int64_t opponentId, std::int32_t opponentRoom) {
-    const std::uint64_t seed = nextSeed_++;
-    const auto [playerDeck, computerDeck] = pveDecks(*options_.content, seed);
-    std::array<Duel::Seat, 2> seats;
-    seats[0].userId = player.id();
-    seats[0].pseudo = player.name;
-    seats[0].bench = DuelDeck::cards(*options_.content, playerDeck);
-    seats[1].userId = opponent != nullptr ? opponent->id() : 0;
-    seats[1].pseudo = opponent != nullptr ? opponent->name : "IA";
-    seats[1].bench = DuelDeck::cards(*options_.content, opponent != nullptr ? playerDeck : computerDeck);
+void DuelHost::defi(Server& server, Session& s, std::int32_t room, const PlayerToken::Claims& claims,
+                    std::int64_t challenge) {
+    const auto noDefy = [&server, room](Session& to) {
+        server.sendExtension(to, "annulationOK", nlohmann::json::array({"noDefy"}), false, room);
+    };
+    if (!options_.reports) {
+        noDefy(s); // nobody can say who was challenged
+        return;
+    }
+    auto seat = seatOf(s, claims);
+    if (!seat) {
+        server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
+        return;
+    }
+    // The web services say who is in the challenge; the client's word is not taken for it.
+    options_.reports->challenge(challenge, [this, &server, sessionId = s.id(), room, player = claims.player, challenge,
+                                            seat = std::move(*seat),
+                                            noDefy](std::optional<Reports::Challenge> found) mutable {
+        Session* session = server.session(sessionId);
+        if (session == nullptr || session->closed()) {
+            return;
+        }
+        const bool member = found && (found->challenger == player || found->challenged == player);
+        const bool live = found && (found->state == "open" || found->state == "accepted");
+        if (!member || !live || seats_.count(sessionId) != 0) {
+            server.countRefusal("noDefy");
+            noDefy(*session);
+            return;
+        }
+        const std::int64_t opponent = found->challenger == player ? found->challenged : found->challenger;
+        Entrant me{sessionId, room, player, std::move(seat)};
+        const auto waiting = challenges_.find(challenge);
+        if (waiting != challenges_.end() && waiting->second.entrant.player == opponent &&
+            server.session(waiting->second.entrant.session) != nullptr) {
+            Entrant first = std::move(waiting->second.entrant);
+            challenges_.erase(waiting);
+            startDuel(server, {std::move(first), std::move(me)}, "defi", challenge);
+            return;
+        }
+        if (waiting != challenges_.end()) {
+            // The same player again (a second connection): it takes the place.
+            if (waiting->second.entrant.player != player) {
+                server.countRefusal("noDefy");
+                noDefy(*session);
+                return;
+            }
+            challenges_.erase(waiting);
+        }
+        Challenger& c = challenges_[challenge];
+        c.entrant = std::move(me);
+        c.opponent = opponent;
+        c.timeout = std::make_unique<asio::steady_timer>(io_, options_.challengeWait);
+        c.timeout->async_wait([this, &server, challenge](std::error_code ec) {
+            if (!ec) {
+                cancelChallenge(server, challenge);
+            }
+        });
+        recheckChallenge(server, challenge);
+    });
+}
 
+void DuelHost::recheckChallenge(Server& server, std::int64_t challenge) {
+    const auto it = challenges_.find(challenge);
+    if (it == challenges_.end()) {
+        return;
+    }
+    it->second.recheck = std::make_unique<asio::steady_timer>(io_, options_.challengeRecheck);
+    it->second.recheck->async_wait([this, &server, challenge](std::error_code ec) {
+        if (ec || challenges_.count(challenge) == 0) {
+            return;
+        }
+        options_.reports->challenge(challenge, [this, &server, challenge](std::optional<Reports::Challenge> found) {
+            if (challenges_.count(challenge) == 0) {
+                return;
+            }
+            if (!found || (found->state != "open" && found->state != "accepted")) {
+                cancelChallenge(server, challenge); // refused meanwhile
+            } else {
+                recheckChallenge(server, challenge);
+            }
+        });
+    });
+}
+
+void DuelHost::cancelChallenge(Server& server, std::int64_t challenge) {
+    const auto it = challenges_.find(challenge);
+    if (it == challenges_.end()) {
+        return;
+    }
+    const Entrant entrant = std::move(it->second.entrant);
+    challenges_.erase(it); // its timers' waits end as aborted
+    server.countRefusal("noDefy");
+    if (Session* session = server.session(entrant.session); session != nullptr && !session->closed()) {
+        server.sendExtension(*session, "annulationOK", nlohmann::json::array({"noDefy"}), false, entrant.room);
+    }
+}
+
+void DuelHost::matchMaker(Server& server, const Call& call) {
+    Session& s = call.session;
+    if (call.command == "annulerPartie") {
+        if (seats_.count(s.id()) != 0) {
+            server.refuse(s, "inDuel", "a duel that has begun is left, not cancelled", wire::kExtension);
+            return;
+        }
+        if (waiting_ && waiting_->session == s.id()) {
+            waiting_.reset();
+        }
+        for (auto it = challenges_.begin(); it != challenges_.end(); ++it) {
+            if (it->second.entrant.session == s.id()) {
+                challenges_.erase(it);
+                break;
+            }
+        }
+        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, call.room);
+        return;
+    }
+    // Watching is for administrators, as their token said at the lobby.
+    if (admins_.count(s.id()) == 0) {
+        server.refuse(s, "notAdmin", call.command + ": for administrators only", wire::kExtension);
+        return;
+    }
+    const auto tableId = call.json || call.params.size() != 1 ? std::nullopt : tableOfRoom(server, call.params[0]);
+    if (!tableId) {
+        server.refuse(s, "noSuchDuel", call.command + ": no duel in that room", wire::kExtension);
+        return;
+    }
+    if (call.command == "spectatePartie") {
+        if (seats_.count(s.id()) != 0 || watching_.count(s.id()) != 0) {
+            server.refuse(s, "inDuel", "spectatePartie: already in a duel", wire::kExtension);
+            return;
+        }
+        watch(server, s, *tableId);
+        return;
+    }
+    const Table& table = *tables_.at(*tableId);
+    const Duel& duel = *table.duel;
+    server.sendExtension(s, "roomVars",
+                         {{"id", table.room},
+                          {"joueur1", nlohmann::json{{"name", duel.seat(0).pseudo}}.dump()},
+                          {"joueur2", nlohmann::json{{"name", duel.seat(1).pseudo}}.dump()},
+                          {"score1", duel.score(0)},
+                          {"score2", duel.score(1)},
+                          {"round", duel.round()},
+                          {"deck1", cardIds(duel.seat(0)).dump()},
+                          {"deck2", cardIds(duel.seat(1)).dump()}},
+                         true, call.room);
+}
+
+std::optional<std::int64_t> DuelHost::tableOfRoom(Server& server, const nlohmann::json& name) {
+    if (!name.is_string()) {
+        return std::nullopt;
+    }
+    for (const auto& [id, table] : tables_) {
+        const Room* room = server.findRoom(table->room);
+        if (room != nullptr && room->name() == name.get_ref<const std::string&>()) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
+                                 std::int64_t challenge) {
+    const std::uint64_t seed = nextSeed_++;
     const std::int64_t id = nextTable_++;
     auto table = std::make_unique<Table>(io_, seed);
-    const bool pve = opponent == nullptr;
+    const bool pve = mode == "pve";
+    std::array<Duel::Seat, 2> seats{std::move(entrants[0].seat), std::move(entrants[1].seat)};
     table->duel = std::make_unique<Duel>(std::move(seats), table->dice, pve, options_.fightPause);
-    table->sessions = {player.id(), pve ? -1 : opponent->id()};
-    table->rooms = {room, opponentRoom};
-    table->players[0] = playerId;
-    if (!pve) {
-        table->players[1] = opponentId;
+    table->module = pve ? kPveModule : (mode == "pvepve" ? kPvePveModule : kPvpModule);
+    if (mode == "pvepve") {
+        table->duel->setComputerOnly();
     }
-    table->module = pve ? kPveModule : kPvpModule;
+    table->mode = mode;
+    table->challenge = challenge;
+    // The duel's room: its commands go there, in order, to the players and those who watch.
+    Zone* lobby = server.zone(std::string(Server::kLobbyZone));
+    if (lobby == nullptr) {
+        throw platform::Error("the duel host needs the lobby zone");
+    }
+    Room& room =
+        server.createRoom(*lobby, "duel-" + std::to_string(id), 2 + kSpectatorPlaces, true, false, kSpectatorPlaces);
+    table->room = room.id();
+    server.control().start(room.id(), table->module);
+    for (int seat : {0, 1}) {
+        table->players[seat] = entrants[seat].player;
+        Session* session = entrants[seat].session < 0 ? nullptr : server.session(entrants[seat].session);
+        if (session == nullptr) {
+            continue;
+        }
+        table->sessions[seat] = session->id();
+        seats_[session->id()] = {id, seat};
+        server.enter(*session, room);
+    }
     Duel& duel = *table->duel;
     tables_.emplace(id, std::move(table));
-    seats_[player.id()] = {id, 0};
-    if (!pve) {
-        seats_[opponent->id()] = {id, 1};
-    }
     dispatch(server, id, duel.start(Duel::Clock::now()));
+    return id;
+}
+
+void DuelHost::watch(Server& server, Session& session, std::int64_t tableId) {
+    Table& table = *tables_.at(tableId);
+    Room* room = server.findRoom(table.room);
+    if (room == nullptr || !server.enter(session, *room)) {
+        server.refuse(session, "roomFull", "spectatePartie: no place left to watch", wire::kExtension);
+        return;
+    }
+    table.watchers.push_back(session.id());
+    watching_[session.id()] = tableId;
+    for (const auto& e : table.duel->rejoin(Duel::kSpectator, Duel::Clock::now())) {
+        send(server, table, session.id(), e);
+    }
 }
 
 void DuelHost::move(Server& server, const Call& call) {
     Session& s = call.session;
+    if (const auto watched = watching_.find(s.id()); watched != watching_.end()) {
+        // Those who watch make no move; the referee says so.
+        const auto out =
+            tables_.at(watched->second)->duel->apply(call.command, call.params, Duel::kSpectator, Duel::Clock::now());
+        server.refuse(s, out.refusal, call.command + ": refused by the referee", wire::kExtension);
+        return;
+    }
     const auto seat = seats_.find(s.id());
     if (seat == seats_.end()) {
         server.refuse(s, "notInDuel", call.command + ": not in a duel", wire::kExtension);
@@ -185,6 +451,31 @@ void DuelHost::move(Server& server, const Call& call) {
 }
 
 void DuelHost::sessionClosed(Server& server, Session& session) {
+    admins_.erase(session.id());
+    if (const auto online = online_.find(session.id()); online != online_.end()) {
+        options_.reports->presence(online->second, false, session.id());
+        online_.erase(online);
+    }
+    if (waiting_ && waiting_->session == session.id()) {
+        waiting_.reset();
+    }
+    for (auto it = challenges_.begin(); it != challenges_.end(); ++it) {
+        if (it->second.entrant.session == session.id()) {
+            challenges_.erase(it);
+            break;
+        }
+    }
+    if (const auto watched = watching_.find(session.id()); watched != watching_.end()) {
+        const std::int64_t tableId = watched->second;
+        watching_.erase(watched);
+        Table& table = *tables_.at(tableId);
+        std::erase(table.watchers, session.id());
+        // A duel of the computer against itself is played only for those who watch it.
+        if (table.mode == "pvepve" && table.watchers.empty()) {
+            remove(server, tableId);
+        }
+        return;
+    }
     const auto seat = seats_.find(session.id());
     if (seat == seats_.end()) {
         return;
@@ -207,16 +498,22 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     });
 }
 
-bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId, std::int32_t room) {
+bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId) {
     for (auto& [tableId, table] : tables_) {
         for (int seat : {0, 1}) {
-            if (table->sessions[seat] != -1 || table->players[seat] != playerId) {
+            if (table->players[seat] != playerId || table->sessions[seat] == session.id()) {
                 continue;
             }
+            // A second connection of the same player takes the seat over; the first one plays no more.
+            if (table->sessions[seat] != -1) {
+                seats_.erase(table->sessions[seat]);
+            }
             table->sessions[seat] = session.id();
-            table->rooms[seat] = room;
             table->absence[seat].reset(); // its wait ends as aborted
             seats_[session.id()] = {tableId, seat};
+            if (Room* room = server.findRoom(table->room)) {
+                server.enter(session, *room);
+            }
             const auto events = table->duel->rejoin(seat, Duel::Clock::now());
             dispatch(server, tableId, events);
             return true;
@@ -225,19 +522,44 @@ bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId, s
     return false;
 }
 
+void DuelHost::send(Server& server, Table& table, std::int32_t to, const DuelEvent& event) {
+    Session* session = to < 0 ? nullptr : server.session(to);
+    if (session == nullptr || session->closed()) {
+        return;
+    }
+    if (server.control().controlled(table.room) && session->inRoom(table.room)) {
+        server.control().send(*session, table.room, event.command, event.data, event.json);
+    } else {
+        server.sendExtension(*session, event.command, event.data, event.json, table.room);
+    }
+}
+
 void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events) {
     Table& table = *tables_.at(tableId);
     for (const auto& e : events) {
         if (e.to == DuelEvent::kSpectators) {
-            continue; // FIXME: spectating comes with the next work
+            for (std::int32_t watcher : table.watchers) {
+                send(server, table, watcher, e);
+            }
+            continue;
         }
-        const std::int32_t to = table.sessions[e.to];
-        if (Session* session = to < 0 ? nullptr : server.session(to); session != nullptr && !session->closed()) {
-            server.sendExtension(*session, e.command, e.data, e.json, table.rooms[e.to]);
-        }
+        send(server, table, table.sessions[e.to], e);
     }
     if (table.duel->phase() == Duel::Phase::Over) {
-        remove(tableId);
+        if (options_.reports && table.mode != "pvepve") {
+            Reports::Result result;
+            result.duel = tableId;
+            result.mode = table.mode;
+            result.challenge = table.challenge;
+            const int winner = table.duel->winner();
+            for (int seat : {0, 1}) {
+                result.sides[seat].player = table.players[seat];
+                result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
+                result.sides[seat].score = table.duel->score(seat);
+            }
+            options_.reports->duelEnded(result);
+        }
+        remove(server, tableId);
         return;
     }
     arm(server, tableId);
@@ -273,10 +595,11 @@ void DuelHost::arm(Server& server, std::int64_t tableId) {
                 dispatch(server, tableId, out.events);
             }
         });
+        break; // one computer move at a time; the next is armed when this one is sent
     }
 }
 
-void DuelHost::remove(std::int64_t tableId) {
+void DuelHost::remove(Server& server, std::int64_t tableId) {
     const auto it = tables_.find(tableId);
     if (it == tables_.end()) {
         return;
@@ -286,8 +609,16 @@ void DuelHost::remove(std::int64_t tableId) {
             seats_.erase(session);
         }
     }
+    for (std::int32_t watcher : it->second->watchers) {
+        watching_.erase(watcher);
+    }
+    const std::int32_t room = it->second->room;
     // NOTE: the table may be in the middle of its own timer's handler; the pending waits end as aborted.
     tables_.erase(it);
+    if (server.findRoom(room) != nullptr) {
+        server.control().stop(room);
+        server.destroyRoom(room);
+    }
 }
 
 } // namespace realtime

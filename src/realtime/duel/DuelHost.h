@@ -3,15 +3,18 @@
 #include "realtime/Extension.h"
 #include "realtime/duel/Duel.h"
 #include "realtime/duel/SeededDice.h"
+#include "realtime/protocol/PlayerToken.h"
 
 #include <asio.hpp>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -26,13 +29,47 @@ namespace realtime {
 // computer opponent plays its seat after a pause, and the duel's timers run on the server's io_context.
 //
 //     auto host = std::make_shared<DuelHost>(io, options);
-//     DuelHost::install(server, host);   // "DozuzeZOLobby", "GameLogicPve", "GameLogic", "MatchMaker"
+//     DuelHost::install(server, host);   // "DozuzeZOLobby", the three duel modules, "MatchMaker"
+//
+// Each duel has a room of its own in the lobby zone, controlled by its duel module, where the players (and
+// administrators who watch) get its commands in order.
 class DuelHost : public Extension {
 public:
     static constexpr const char* kLobbyModule = "DozuzeZOLobby";
     static constexpr const char* kPveModule = "GameLogicPve";
     static constexpr const char* kPvpModule = "GameLogic";
+    static constexpr const char* kPvePveModule = "GameLogicPvePve";
     static constexpr const char* kMatchMaker = "MatchMaker";
+    // Places for administrators who watch, in each duel's room.
+    static constexpr std::size_t kSpectatorPlaces = 8;
+
+    // Where the host tells what happens to the web services (the stand-in); the host never waits on it.
+    class Reports {
+    public:
+        struct Result {
+            std::int64_t duel = 0;
+            std::string mode; // "pve", "pvp", "defi"
+            std::int64_t challenge = 0;
+            struct Side {
+                std::optional<std::int64_t> player; // none: the computer
+                int result = 2;                     // 0 won, 1 lost, 2 draw
+                int score = 0;
+            };
+            std::array<Side, 2> sides;
+        };
+        virtual ~Reports() = default;
+        virtual void duelEnded(const Result& result) = 0;
+        // A player's session came (logged in with a proven player) or went.
+        virtual void presence(std::int64_t player, bool online, std::int32_t session) = 0;
+        // Who is in a challenge and where it stands, as the web services recorded it.
+        struct Challenge {
+            std::int64_t challenger = 0;
+            std::int64_t challenged = 0;
+            std::string state; // "open", "accepted", "refused", "played"
+        };
+        // `answer` gets the challenge, or nothing when it is unknown or the services did not answer.
+        virtual void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) = 0;
+    };
 
     struct Options {
         std::shared_ptr<const standin::GameContent> content;
@@ -40,7 +77,12 @@ public:
         std::chrono::milliseconds fightPause = DuelRules::kFightTime;
         // A player whose connection goes may bring its token back within this time; then it loses.
         std::chrono::milliseconds reconnectWindow = DuelRules::kReconnectTime;
-        std::uint64_t seed = 1; // of the first duel's dice; each later duel takes the next
+        // How long the first player of a challenge waits for the other.
+        std::chrono::milliseconds challengeWait{60000};
+        // How often the waiting side of a challenge asks whether it was refused meanwhile.
+        std::chrono::milliseconds challengeRecheck{2000};
+        std::uint64_t seed = 1;           // of the first duel's dice; each later duel takes the next
+        std::shared_ptr<Reports> reports; // none: nothing is reported
     };
 
     DuelHost(asio::io_context& io, Options options);
@@ -54,30 +96,50 @@ public:
     std::size_t duelCount() const { return tables_.size(); }
 
 private:
+    // One side as the lobby request proved it: the session (none: the computer), where it asked from, its seat.
+    struct Entrant {
+        std::int32_t session = -1;
+        std::int32_t room = -1;
+        std::optional<std::int64_t> player;
+        Duel::Seat seat;
+    };
+
     struct Table {
         Table(asio::io_context& io, std::uint64_t seed) : dice(seed), timer(io), computerTimer(io) {}
         SeededDice dice;
         std::unique_ptr<Duel> duel;
         std::array<std::int32_t, 2> sessions{-1, -1};               // -1: the computer plays the seat
-        std::array<std::int32_t, 2> rooms{-1, -1};                  // where each player's lobby request came from
         std::array<std::optional<std::int64_t>, 2> players;         // proven by the tokens; none for the computer
         std::array<std::unique_ptr<asio::steady_timer>, 2> absence; // the reconnection window
+        std::vector<std::int32_t> watchers;                         // administrators' sessions
+        std::int32_t room = -1;                                     // the duel's controlled room
         std::string module;
+        std::string mode;
+        std::int64_t challenge = 0;
         asio::steady_timer timer;
         asio::steady_timer computerTimer;
     };
 
     void lobby(Server& server, const Call& call);
+    void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
-    // Seat 1 is the computer when `opponent` is null.
-    void startDuel(Server& server, Session& player, std::int64_t playerId, std::int32_t room, Session* opponent,
-                   std::int64_t opponentId, std::int32_t opponentRoom);
-    // Seats the session again in the duel its player left within the window; false when there is none.
-    bool rejoin(Server& server, Session& session, std::int64_t playerId, std::int32_t room);
+    // The seat of a proven player: its deck and emotes from its token's claims, else the content's.
+    std::optional<Duel::Seat> seatOf(Session& session, const PlayerToken::Claims& claims) const;
+    Duel::Seat computerSeat(std::uint64_t seed) const;
+    std::int64_t startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
+                           std::int64_t challenge = 0);
+    // Seats the session in the duel of its player: one it left within the window, or one another connection of
+    // the same player holds (which then plays no more); false when there is none.
+    bool rejoin(Server& server, Session& session, std::int64_t playerId);
+    void watch(Server& server, Session& session, std::int64_t tableId);
+    void defi(Server& server, Session& session, std::int32_t room, const PlayerToken::Claims& claims,
+              std::int64_t challenge);
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
     void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);
+    void send(Server& server, Table& table, std::int32_t session, const DuelEvent& event);
     void arm(Server& server, std::int64_t tableId);
-    void remove(std::int64_t tableId);
+    void remove(Server& server, std::int64_t tableId);
+    std::optional<std::int64_t> tableOfRoom(Server& server, const nlohmann::json& name);
 
     asio::io_context& io_;
     Options options_;
@@ -85,13 +147,21 @@ private:
     std::int64_t nextTable_ = 1;
     std::map<std::int64_t, std::unique_ptr<Table>> tables_;
     std::map<std::int32_t, std::pair<std::int64_t, int>> seats_; // session -> table, seat
-    // The player waiting for an opponent in "pvp": session and room.
-    struct Waiting {
-        std::int32_t session;
-        std::int32_t room;
-        std::int64_t player;
+    std::map<std::int32_t, std::int64_t> watching_;              // session -> table
+    std::set<std::int32_t> admins_;                              // sessions whose token says administrator
+    std::map<std::int32_t, std::int64_t> online_;                // sessions reported online -> player
+    // The player waiting for an opponent in "pvp".
+    std::optional<Entrant> waiting_;
+    // The first player of each challenge, waiting for the other.
+    struct Challenger {
+        Entrant entrant;
+        std::int64_t opponent = 0;
+        std::unique_ptr<asio::steady_timer> timeout;
+        std::unique_ptr<asio::steady_timer> recheck;
     };
-    std::optional<Waiting> waiting_;
+    void recheckChallenge(Server& server, std::int64_t challenge);
+    void cancelChallenge(Server& server, std::int64_t challenge);
+    std::map<std::int64_t, Challenger> challenges_;
 };
 
 } // namespace realtime

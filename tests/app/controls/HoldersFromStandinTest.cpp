@@ -85,7 +85,7 @@ TEST_F(HoldersFromStandinTest, TheStartupDataFillEveryHolderAndReadBack) {
     EXPECT_EQ(holderCards->getCardGroups(1, 3), json::array({3}));
     EXPECT_TRUE(holderCards->playerHasCardInGroupByIdCard(6)); // card 4's group
     EXPECT_EQ(holderCards->getPlayerDecks().size(), 1u);
-    EXPECT_EQ(holderCards->getDecks().size(), 4u);
+    EXPECT_EQ(holderCards->getDecks().size(), startupData()["decks"].size());
     EXPECT_EQ(boosters.getBoosterList().size(), 3u);
     EXPECT_GE(trophees->getTrophees().size(), 10u);
     EXPECT_EQ(app::TxtMgr::getText((*trophees->getTropheeByID(1))["id_nom"]), "Premier duel");

@@ -1,0 +1,254 @@
+// Load driver of the duels: N headless players on loopback each play a whole duel against the computer on one
+// real dozuzezo-realtime process (no computer pause, no fight pause). First every player starts its duel, so
+// that N duels run at once and the server's memory per duel is read (resident size from /proc, before and with
+// the N duels); then they all play to the end. Reports duels per second, the round trip of a move (sent to its
+// first answer) at the median and 99th percentile, and the memory per duel.
+#include "realtime/protocol/PlayerToken.h"
+#include "realtime/protocol/Wire.h"
+#include "support/RealtimeProcess.h"
+
+#include <asio.hpp>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace wire = realtime::wire;
+
+constexpr auto kTimeLimit = std::chrono::seconds(300);
+
+struct Shared {
+    std::string key;
+    std::vector<double> roundTrips;
+    int launched = 0; // duels begun
+    int finished = 0; // duels over
+    bool play = false;
+};
+
+class DuelClient : public std::enable_shared_from_this<DuelClient> {
+public:
+    DuelClient(asio::io_context& io, Shared& shared, std::int64_t player)
+        : socket_(io), shared_(shared), player_(player) {}
+
+    void start(const asio::ip::tcp::endpoint& server) {
+        socket_.async_connect(server, [self = shared_from_this()](std::error_code ec) {
+            if (ec) {
+                throw std::runtime_error("connect: " + ec.message());
+            }
+            self->socket_.set_option(asio::ip::tcp::no_delay(true));
+            self->read();
+        });
+    }
+
+    // Once every duel has begun: the first move of each player that must act.
+    void go() {
+        if (pendingChoice_) {
+            pendingChoice_ = false;
+            move("playCard", {"0"});
+        }
+    }
+
+private:
+    void send(const nlohmann::json& message) {
+        auto frame = std::make_shared<std::string>(wire::encode(message));
+        asio::async_write(socket_, asio::buffer(*frame), [frame](std::error_code ec, std::size_t) {
+            if (ec) {
+                throw std::runtime_error("write: " + ec.message());
+            }
+        });
+    }
+
+    void xt(const std::string& module, const std::string& command, nlohmann::json params) {
+        nlohmann::json m = wire::envelope(wire::kExtension);
+        m["module"] = module;
+        m["cmd"] = command;
+        m["room"] = -1;
+        m["format"] = "str";
+        m["params"] = std::move(params);
+        send(m);
+    }
+
+    void move(const std::string& command, nlohmann::json params) {
+        sentAt_ = Clock::now();
+        waiting_ = true;
+        xt("GameLogicPve", command, std::move(params));
+    }
+
+    void read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code ec, std::size_t n) {
+            if (ec) {
+                if (self->over_) {
+                    return;
+                }
+                throw std::runtime_error("read: " + ec.message());
+            }
+            self->reader_.feed(self->buffer_.data(), n);
+            while (auto payload = self->reader_.next()) {
+                self->onMessage(wire::decode(*payload));
+            }
+            if (!self->over_) {
+                self->read();
+            }
+        });
+    }
+
+    void onMessage(const nlohmann::json& m) {
+        const std::string& kind = m["k"].get_ref<const std::string&>();
+        if (kind == wire::kWelcome) {
+            nlohmann::json login = wire::envelope(wire::kLogin);
+            login["zone"] = "DozuzeZOLobby";
+            login["name"] = "";
+            login["password"] = "";
+            send(login);
+        } else if (kind == wire::kRoomList) {
+            xt("DozuzeZOLobby", "lobby",
+               {realtime::PlayerToken::issue(shared_.key, player_, std::time(nullptr) + 3600), "pve", "0"});
+        } else if (kind == wire::kExtension) {
+            onCommand(m["f"] == "str" ? m["d"][0].get<std::string>() : m["d"]["_cmd"].get<std::string>(), m["d"]);
+        } else if (kind == wire::kError) {
+            throw std::runtime_error("refused: " + m.dump());
+        }
+    }
+
+    void onCommand(const std::string& command, const nlohmann::json& d) {
+        if (command == "zmInitAdvancedExtension" || command == "userCount") {
+            return;
+        }
+        if (waiting_) {
+            waiting_ = false;
+            shared_.roundTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sentAt_).count());
+        }
+        if (command == "mactchLaunch") {
+            if (!launched_) {
+                launched_ = true;
+                ++shared_.launched;
+            }
+            if (d["user_mode_fight"] == 0) {
+                if (shared_.play) {
+                    move("playCard", {"0"});
+                } else {
+                    pendingChoice_ = true;
+                }
+            }
+        } else if (command == "choiceCardDef") {
+            move("playCard", {"0"});
+        } else if (command == "choiceCard" && d.contains("dice_result")) {
+            move("validDice", {1, 1, 1, 1, 1});
+        } else if (command == "leave") {
+            over_ = true;
+            ++shared_.finished;
+            socket_.close();
+        }
+    }
+
+    asio::ip::tcp::socket socket_;
+    Shared& shared_;
+    std::int64_t player_;
+    wire::FrameReader reader_;
+    std::array<char, 8192> buffer_{};
+    bool launched_ = false;
+    bool pendingChoice_ = false;
+    bool waiting_ = false;
+    bool over_ = false;
+    Clock::time_point sentAt_;
+};
+
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// The resident memory of a process, in KiB.
+double residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+void BM_ComputerDuelsAtOnce(benchmark::State& state) {
+    const auto duels = static_cast<int>(state.range(0));
+    raiseOpenFileLimit();
+    testsupport::RealtimeProcess server;
+    server.start({"--max-connections", std::to_string(duels + 16), "--content", DOZ_SOURCE_DIR "/assets/content",
+                  "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0"});
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
+                                           static_cast<unsigned short>(server.port()));
+    Shared shared;
+    shared.key = server.tokenKey();
+    double seconds = 0;
+    double perDuelKiB = 0;
+    for (auto _ : state) {
+        asio::io_context io(1);
+        shared = Shared{server.tokenKey(), {}, 0, 0, false};
+        shared.roundTrips.reserve(static_cast<std::size_t>(duels) * 20);
+        const double before = residentKiB(server.pid());
+        std::vector<std::shared_ptr<DuelClient>> clients;
+        for (int i = 0; i < duels; ++i) {
+            clients.push_back(std::make_shared<DuelClient>(io, shared, i + 1));
+            clients.back()->start(endpoint);
+        }
+        const auto started = Clock::now();
+        const auto inTime = [&] {
+            if (Clock::now() - started > kTimeLimit) {
+                state.SkipWithError("the duels did not finish in time");
+                return false;
+            }
+            return true;
+        };
+        while (shared.launched < duels) {
+            io.run_for(std::chrono::milliseconds(50));
+            if (!inTime()) {
+                return;
+            }
+        }
+        perDuelKiB = (residentKiB(server.pid()) - before) / duels;
+        shared.roundTrips.clear(); // the lobby's answers are not moves
+        const auto playing = Clock::now();
+        shared.play = true;
+        for (auto& c : clients) {
+            c->go();
+        }
+        while (shared.finished < duels) {
+            io.run_for(std::chrono::milliseconds(50));
+            if (!inTime()) {
+                return;
+            }
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - playing).count();
+    }
+    std::sort(shared.roundTrips.begin(), shared.roundTrips.end());
+    auto percentile = [&](double p) {
+        return shared.roundTrips.empty()
+                   ? 0.0
+                   : shared.roundTrips[static_cast<std::size_t>(p * (shared.roundTrips.size() - 1))];
+    };
+    state.counters["duels_per_s"] = static_cast<double>(duels) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["KiB_per_duel"] = perDuelKiB;
+}
+
+BENCHMARK(BM_ComputerDuelsAtOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+// The web services' HTTP answers to the real-time server's reports, as they come off the socket.
+#include "realtime/StandinReports.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto answer =
+        realtime::StandinReports::readAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
+    // Only a record is ever handed on.
+    if (answer && !answer->is_object()) {
+        std::abort();
+    }
+    return 0;
+}

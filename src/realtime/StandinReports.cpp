@@ -1,0 +1,174 @@
+#include "realtime/StandinReports.h"
+
+#include "realtime/protocol/PlayerToken.h"
+
+#include "platform/core/JsonText.h"
+
+#include <charconv>
+#include <memory>
+#include <random>
+
+namespace realtime {
+
+namespace {
+
+// One exchange: connect, write the request, read until the services close, all within the time-out.
+struct Exchange : std::enable_shared_from_this<Exchange> {
+    Exchange(asio::io_context& io, std::string request, std::function<void(std::optional<std::string>)> done)
+        : socket(io), timer(io), request(std::move(request)), done(std::move(done)) {}
+
+    void start(const asio::ip::tcp::endpoint& to, std::chrono::milliseconds timeout) {
+        auto self = shared_from_this();
+        timer.expires_after(timeout);
+        timer.async_wait([self](std::error_code ec) {
+            if (!ec) {
+                self->finish(false);
+            }
+        });
+        socket.async_connect(to, [self](std::error_code ec) {
+            if (ec) {
+                self->finish(false);
+                return;
+            }
+            asio::async_write(self->socket, asio::buffer(self->request), [self](std::error_code wec, std::size_t) {
+                if (wec) {
+                    self->finish(false);
+                    return;
+                }
+                self->readMore();
+            });
+        });
+    }
+
+    void readMore() {
+        auto self = shared_from_this();
+        socket.async_read_some(asio::buffer(buffer), [self](std::error_code ec, std::size_t n) {
+            self->answer.append(self->buffer.data(), n);
+            if (self->answer.size() > StandinReports::kMaxAnswer) {
+                self->finish(false);
+            } else if (ec == asio::error::eof) {
+                self->finish(true);
+            } else if (ec) {
+                self->finish(false);
+            } else {
+                self->readMore();
+            }
+        });
+    }
+
+    void finish(bool ok) {
+        if (!done) {
+            return;
+        }
+        auto callback = std::move(done);
+        done = nullptr;
+        std::error_code ignored;
+        timer.cancel();
+        socket.close(ignored);
+        callback(ok ? std::optional<std::string>(std::move(answer)) : std::nullopt);
+    }
+
+    asio::ip::tcp::socket socket;
+    asio::steady_timer timer;
+    std::string request;
+    std::string answer;
+    std::array<char, 4096> buffer{};
+    std::function<void(std::optional<std::string>)> done;
+};
+
+std::string randomId() {
+    std::random_device device;
+    std::uniform_int_distribution<unsigned long long> pick;
+    return std::to_string(pick(device));
+}
+
+} // namespace
+
+StandinReports::StandinReports(asio::io_context& io, Options options)
+    : io_(io), options_(std::move(options)), bootId_(randomId()) {}
+
+std::optional<nlohmann::json> StandinReports::readAnswer(std::string_view text) {
+    // "HTTP/1.1 200 OK\r\n...\r\n\r\n<body>"
+    if (text.size() > kMaxAnswer || text.substr(0, 9) != "HTTP/1.1 " || text.size() < 12 ||
+        text.substr(9, 3) != "200") {
+        return std::nullopt;
+    }
+    const auto end = text.find("\r\n\r\n");
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto body = platform::JsonText::tryDecode(text.substr(end + 4));
+    if (!body || !body->is_object()) {
+        return std::nullopt;
+    }
+    return body;
+}
+
+void StandinReports::post(const std::string& path, nlohmann::json body,
+                          std::function<void(std::optional<nlohmann::json>)> answer) {
+    body["time"] = options_.unixNow ? options_.unixNow() : 0;
+    const std::string text = body.dump();
+    const std::string signature = PlayerToken::sign(options_.key, path + "\n" + text);
+    std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + options_.host + ":" + std::to_string(options_.port) +
+                          "\r\nContent-Type: application/json\r\nX-Realtime-Signature: " + signature +
+                          "\r\nContent-Length: " + std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
+    std::error_code ec;
+    const auto address = asio::ip::make_address(options_.host, ec);
+    if (ec) {
+        answer(std::nullopt);
+        return;
+    }
+    auto exchange = std::make_shared<Exchange>(io_, std::move(request),
+                                               [answer = std::move(answer)](std::optional<std::string> raw) {
+                                                   answer(raw ? readAnswer(*raw) : std::nullopt);
+                                               });
+    exchange->start({address, options_.port}, options_.timeout);
+}
+
+void StandinReports::duelEnded(const Result& result) {
+    nlohmann::json sides = nlohmann::json::array();
+    for (const auto& side : result.sides) {
+        sides.push_back({{"player", side.player ? nlohmann::json(*side.player) : nlohmann::json(nullptr)},
+                         {"result", side.result},
+                         {"score", side.score}});
+    }
+    sendResult({{"duel", bootId_ + "-" + std::to_string(result.duel)},
+                {"mode", result.mode},
+                {"challenge", result.challenge},
+                {"sides", sides}},
+               options_.resultAttempts);
+}
+
+void StandinReports::sendResult(nlohmann::json body, int attemptsLeft) {
+    post("/_realtime/result", body, [this, body, attemptsLeft](std::optional<nlohmann::json> answer) {
+        if (answer || attemptsLeft <= 1) {
+            return;
+        }
+        // The services were away: the same duel again a little later (they take each duel once).
+        auto timer = std::make_shared<asio::steady_timer>(io_, options_.retryPause);
+        timer->async_wait([this, timer, body, attemptsLeft](std::error_code ec) {
+            if (!ec) {
+                sendResult(body, attemptsLeft - 1);
+            }
+        });
+    });
+}
+
+void StandinReports::presence(std::int64_t player, bool online, std::int32_t session) {
+    post("/_realtime/presence", {{"player", player}, {"online", online}, {"sfsID", session}},
+         [](std::optional<nlohmann::json>) {});
+}
+
+void StandinReports::challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) {
+    post("/_realtime/challenge", {{"idDefi", id}}, [answer = std::move(answer)](std::optional<nlohmann::json> got) {
+        if (!got || !(*got)["challenger"].is_number_integer() || !(*got)["challenged"].is_number_integer() ||
+            !(*got)["state"].is_string()) {
+            answer(std::nullopt);
+            return;
+        }
+        answer(Challenge{(*got)["challenger"].get<std::int64_t>(), (*got)["challenged"].get<std::int64_t>(),
+                         (*got)["state"].get<std::string>()});
+    });
+}
+
+} // namespace realtime

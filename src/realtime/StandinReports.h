@@ -1,0 +1,59 @@
+#pragma once
+
+#include "realtime/duel/DuelHost.h"
+
+#include <asio.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace realtime {
+
+// The duel host's reports to the web services (the stand-in) over loopback HTTP: each a POST of a JSON record
+// to /_realtime/<what>, signed with the key of the player tokens (header "X-Realtime-Signature": HMAC-SHA256 of
+// "<path>\n<body>") and stamped with the time, so the services take it from this server only, and only once:
+//   /_realtime/result    {"duel", "mode", "challenge", "sides": [{"player" (null: the computer), "result", "score"}]}
+//   /_realtime/presence  {"player", "online", "sfsID"}
+//   /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"}
+// A result the services did not take is sent again a few times; nothing here waits on the services.
+class StandinReports : public DuelHost::Reports {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        unsigned short port = 0;
+        std::string key;
+        std::chrono::milliseconds timeout{5000};
+        int resultAttempts = 5;
+        std::chrono::milliseconds retryPause{1000};
+        // Wall clock in Unix seconds (the stamp the services check).
+        std::function<std::int64_t()> unixNow;
+    };
+    // Longest answer taken.
+    static constexpr std::size_t kMaxAnswer = 64 * 1024;
+
+    StandinReports(asio::io_context& io, Options options);
+
+    void duelEnded(const Result& result) override;
+    void presence(std::int64_t player, bool online, std::int32_t session) override;
+    void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) override;
+
+    // One signed POST; `answer` gets the decoded record of a 200 answer, or nothing.
+    void post(const std::string& path, nlohmann::json body, std::function<void(std::optional<nlohmann::json>)> answer);
+
+    // The answer's record from the whole HTTP answer text: nothing unless its status is 200 and its body a JSON
+    // record.
+    static std::optional<nlohmann::json> readAnswer(std::string_view text);
+
+private:
+    void sendResult(nlohmann::json body, int attemptsLeft);
+
+    asio::io_context& io_;
+    Options options_;
+    std::string bootId_; // tells this run's duels from another's
+};
+
+} // namespace realtime

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace standin {
+
+class DataStore;
+class GameContent;
+class Gateway;
+class LoginActions;
+class Players;
+class SessionStore;
+
+// "Load_get_datas": everything the app learns after a login (with a fresh player token, whose claims follow the
+// player's state at this moment), made from the session's player and the content:
+// "filemtime", "textes", "aggregats", "capas", "defines", "time" (Unix seconds, 64 bits), "urls", "access",
+// "emotes" (with the player's "owned"), "player" (the player record, see playerRecord), "cartes", "decks" (with the
+// player's "possede", "active" and chosen competences), "groupes", "trophees" (with the player's progression),
+// "ligues", "loading_img", "cartes_display", "cartes_player" (keyed by catalogue id), "boosters",
+// "booster_en_cours", "internet_check" and "paliers_banque".
+//
+// The data store's records "urls" (names to addresses; one without a scheme is under the stand-in's root) and
+// "access" (rights by name) are control records; the player's shown-but-locked cards are its items of kind
+// "carte_display".
+class PlayerDataActions {
+public:
+    using BaseUrl = std::function<std::string()>;
+
+    static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
+                        LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl);
+
+    // The record "player" of the answer. `token` is the session's player token.
+    static nlohmann::json playerRecord(Players& players, std::int64_t player, const std::string& token);
+    // "cartes_player": the collection keyed by catalogue id.
+    static nlohmann::json playerCards(Players& players, std::int64_t player);
+    // "decks": every deck of the content as the player has it.
+    static nlohmann::json playerDecks(Players& players, std::int64_t player);
+};
+
+} // namespace standin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+class BoundedServer;
+class DataStore;
+class Gateway;
+class SessionStore;
+
+// What the real-time server reports, taken only when signed with the key of the player tokens (header
+// "X-Realtime-Signature": HMAC-SHA256 of "<path>\n<body>") and stamped within kMaxSkewSeconds of now:
+//   POST /_realtime/result    a finished duel: recorded once per "duel", each player's gains credited
+//   POST /_realtime/presence  a player's real-time session came or went
+//   POST /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"} (404 when unknown)
+// "Game_endGame" answers the session's player from the latest duel the server reported, never from the app.
+// Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains, /_control/realtime/online;
+// POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
+class RealtimeReports {
+public:
+    static constexpr std::int64_t kMaxSkewSeconds = 300;
+    // Results kept; older ones go (the gains they credited stay).
+    static constexpr std::size_t kMaxResults = 1000;
+
+    // Where the facts go beyond the reports' own records; each hook may be empty.
+    struct Hooks {
+        std::function<void(std::int64_t player, std::int64_t cash, std::int64_t xp)> credit;
+        std::function<void(std::int64_t player, bool online, std::int64_t sfsId)> presence;
+        // The challenge as the friends' store holds it, or nothing (then the control record answers).
+        std::function<std::optional<nlohmann::json>(std::int64_t idDefi)> challenge;
+    };
+
+    // A report's body, checked: throws std::invalid_argument with the reason.
+    struct Result {
+        std::string duel;
+        std::string mode;
+        std::int64_t challenge = 0;
+        struct Side {
+            std::optional<std::int64_t> player;
+            int result = 2;
+            int score = 0;
+        };
+        std::vector<Side> sides;
+    };
+    static Result parseResult(const nlohmann::json& body);
+
+    // The gains of one result (0 won, 1 lost, 2 draw): {"cash", "xp"}.
+    static nlohmann::json gainsFor(int result);
+
+    RealtimeReports(DataStore& data, SessionStore& sessions, std::string key, Hooks hooks = {});
+
+    void registerRoutes(BoundedServer& server);
+    void install(Gateway& gateway);
+
+private:
+    nlohmann::json result(const nlohmann::json& body);
+    nlohmann::json presence(const nlohmann::json& body);
+    std::optional<nlohmann::json> challenge(const nlohmann::json& body);
+
+    DataStore& data_;
+    SessionStore& sessions_;
+    std::string key_;
+    Hooks hooks_;
+    std::mutex mutex_; // the records change together
+};
+
+} // namespace standin

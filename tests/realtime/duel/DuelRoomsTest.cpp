@@ -1,0 +1,170 @@
+#include "DuelLoopback.h"
+
+#include <thread>
+
+namespace {
+
+using namespace duelloop;
+using nlohmann::json;
+using Claims = realtime::PlayerToken::Claims;
+
+Claims admin(std::int64_t player) {
+    Claims c;
+    c.player = player;
+    c.admin = true;
+    return c;
+}
+
+// The next command of that name; fails on a closed connection.
+std::pair<std::string, json> until(Player& p, const std::string& wanted) {
+    for (int i = 0; i < 5000; ++i) {
+        auto got = p.command();
+        if (got.first == "closed") {
+            ADD_FAILURE() << "closed while waiting for " << wanted;
+            return got;
+        }
+        if (got.first == wanted) {
+            return got;
+        }
+    }
+    ADD_FAILURE() << "no " << wanted;
+    return {};
+}
+
+TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefused) {
+    Player watcher(server_->port());
+    Player stranger(server_->port());
+    watcher.call("DozuzeZOLobby", "lobby", {token(admin(501)), "Spectate", "0"});
+    // Not an administrator: watching sends it home, and its requests to watch are refused.
+    stranger.call("DozuzeZOLobby", "lobby", {token(502), "Spectate", "0"});
+    EXPECT_EQ(stranger.command(), std::make_pair(std::string("annulationOK"), json::array()));
+
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(503), "pve", "0"});
+    const json room = watcher.awaitRoom();
+    ASSERT_TRUE(room.is_object());
+    EXPECT_EQ(room["maxSpectators"], 8);
+    const std::string name = room["name"];
+
+    for (const char* command : {"getRoomVars", "spectatePartie"}) {
+        stranger.call("MatchMaker", command, {name});
+        EXPECT_EQ(stranger.command().second["code"], "notAdmin") << command;
+    }
+    watcher.call("MatchMaker", "getRoomVars", {"no-such-room"});
+    EXPECT_EQ(watcher.command().second["code"], "noSuchDuel");
+    watcher.call("MatchMaker", "getRoomVars", {name});
+    auto [varsCommand, vars] = watcher.command();
+    ASSERT_EQ(varsCommand, "roomVars");
+    EXPECT_EQ(vars["id"], room["id"]);
+    EXPECT_EQ(json::parse(vars["joueur2"].get<std::string>())["name"], "IA");
+    EXPECT_EQ(json::parse(vars["deck1"].get<std::string>()).size(), 5u);
+    EXPECT_EQ(vars["round"], 1);
+
+    watcher.call("MatchMaker", "spectatePartie", {name});
+    auto [launch, params] = watcher.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    EXPECT_FALSE(params.contains("user_mode_fight")); // no moves for who watches
+    EXPECT_EQ(watcher.markedRoom, room["id"]);
+    watcher.call("GameLogicPve", "playCard", {"0"});
+    EXPECT_EQ(until(watcher, "error").second["code"], "spectator");
+
+    std::thread play([&] { expectAFinishedDuel(playToTheEnd(player, "GameLogicPve")); });
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 5000; ++i) {
+        auto [command, data] = watcher.command();
+        ASSERT_NE(command, "closed");
+        ++seen[command];
+        if (command == "leave") {
+            EXPECT_EQ(data["anim_list"][0][0]["id"], 1);
+            break;
+        }
+    }
+    play.join();
+    EXPECT_GE(seen["startRound"], 3);
+    EXPECT_GE(seen["choiceCard"], 3);
+    EXPECT_EQ(seen["leave"], 1);
+}
+
+TEST_F(PveDuel, AnAdministratorWatchesTheComputerPlayItselfAndOthersCannotStartIt) {
+    Player other(server_->port());
+    other.call("DozuzeZOLobby", "lobby", {token(511), "PvePve", "12345"});
+    EXPECT_EQ(other.command(), std::make_pair(std::string("annulationOK"), json::array()));
+
+    Player watcher(server_->port());
+    watcher.call("DozuzeZOLobby", "lobby", {token(admin(512)), "PvePve", "12345"});
+    auto [launch, params] = watcher.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    EXPECT_EQ(params["pvepve"], 1);
+    EXPECT_FALSE(params.contains("pve"));
+    watcher.call("GameLogicPvePve", "validDice", {1, 1, 1, 1, 1});
+    EXPECT_EQ(until(watcher, "error").second["code"], "spectator");
+    const auto [command, leave] = until(watcher, "leave");
+    ASSERT_EQ(command, "leave");
+    const int s1 = leave["user_score"];
+    const int s2 = leave["opp_score"];
+    EXPECT_TRUE(s1 >= 3 || s2 >= 3 || s1 + s2 <= 5);
+}
+
+TEST_F(PveDuel, ThePlayerPlaysTheDeckAndEmotesItsTokenNames) {
+    Claims claims;
+    claims.player = 521;
+    claims.cards = {2, 5, 8, 11, 14};
+    claims.emotes = std::vector<int>{7};
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(claims), "pve", "0"});
+    auto [launch, params] = player.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    std::vector<std::int64_t> bench;
+    for (const auto& card : params["user_bench"]) {
+        bench.push_back(card["id_collection"]);
+    }
+    EXPECT_EQ(bench, claims.cards);
+
+    struct Case {
+        json params;
+        const char* answer; // the command that comes, or the refusal's code
+    };
+    const Case cases[] = {
+        {{"1"}, "emoteNotOwned"}, // a default emote, but the token lists the player's own
+        {{"8"}, "emoteNotOwned"}, {{"x"}, "emoteNotOwned"},
+        {{"7"}, "receiveEmote"},  {{"7"}, "emoteCooldown"}, // 15 s between two
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params.dump());
+        player.call("GameLogicPve", "sendEmote", c.params);
+        auto [command, data] = player.command();
+        while (command == "startTimer" || command == "endTimer") {
+            std::tie(command, data) = player.command();
+        }
+        EXPECT_EQ(command == "error" ? data["code"].get<std::string>() : command, c.answer);
+        if (command == "receiveEmote") {
+            EXPECT_EQ(data["id_emote"], 7);
+        }
+    }
+
+    Player another(server_->port());
+    claims.player = 522;
+    claims.cards = {2, 5, 99999};
+    another.call("DozuzeZOLobby", "lobby", {token(claims), "pve", "0"});
+    EXPECT_EQ(another.command().second["code"], "badDeck");
+}
+
+TEST_F(DuelReconnection, ASecondConnectionWithTheSameTokenTakesTheSeatInsteadOfASecondDuel) {
+    Player first(server_->port());
+    first.call("DozuzeZOLobby", "lobby", {token(531), "pve", "0"});
+    ASSERT_EQ(first.command().first, "mactchLaunch");
+    Player second(server_->port());
+    second.call("DozuzeZOLobby", "lobby", {token(531), "pve", "0"});
+    auto [launch, params] = second.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    EXPECT_EQ(params["user_mode_fight"], 0);
+    // The first connection plays no more; the second plays on.
+    first.call("GameLogicPve", "playCard", {"0"});
+    EXPECT_EQ(until(first, "error").second["code"], "notInDuel");
+    second.call("GameLogicPve", "playCard", {"0"});
+    auto played = playToTheEnd(second, "GameLogicPve");
+    ASSERT_FALSE(played.leave.is_null());
+    EXPECT_EQ(played.leave["anim_list"][0][0]["id"], 1);
+}
+
+} // namespace
