@@ -150,7 +150,8 @@ TEST_F(GameAnimTest, TheServersRoundAndMatchListsPlayInOrderWithTheirTimes) {
         for (const auto& a : sequence) {
             longest = std::max(longest, a.value("time", 0));
         }
-        expectedFrames += std::max(1, app::GameAnim::framesFor(longest));
+        // A sequence of no time waits no frame; any other at least one.
+        expectedFrames += longest <= 0 ? 0 : std::max(1, app::GameAnim::framesFor(longest));
     }
     sequencer->addAnims(round["anim_list"]);
     ASSERT_FALSE(host.calls.empty());
