@@ -16,6 +16,7 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/TxtAttente.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/GameAnim.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "app/gui/game/GameDicePhase.h"
@@ -199,9 +200,21 @@ GameInterface::GameInterface(const nlohmann::json& params, double txtAttenteScal
 
     applyParams(params);
 
-    emoteLayer_ = std::make_shared<ondrel::UIGroup>(screenWidth, stageHeight);
+    // The emote button and chooser only for the duel's first player (a spectator's screen gets bubbles only).
+    EmoteLayer::Setup emotes;
+    emotes.width = screenWidth;
+    emotes.height = stageHeight;
+    emotes.playerBlockTop = blockCombat_ ? blockCombat_->y() : stageHeight;
+    emotes.firstPlayerId = userId1_;
+    emotes.ownUserId = ownUserId();
+    std::weak_ptr<GameInterface*> emoteLife = life_;
+    emotes.send = [emoteLife](const nlohmann::json& emoteParams) {
+        if (auto self = emoteLife.lock()) {
+            (*self)->sendGameCommand(SmartfoxDef::RQ_SEND_EMOTE, emoteParams);
+        }
+    };
+    emoteLayer_ = std::make_shared<EmoteLayer>(emotes);
     emoteLayer_->setHorizontalCenter(0);
-    // FIXME: the emote button and chooser join the layer (only for the duel's first player) with the emotes.
 }
 
 GameInterface::~GameInterface() {
@@ -772,9 +785,8 @@ void GameInterface::onFightBegin() {
 }
 
 void GameInterface::clearForMatchResult() {
-    framework::ListenerMgr::destroyGroup("emotesChooser");
     if (emoteLayer_) {
-        emoteLayer_->removeChildren();
+        emoteLayer_->clear();
         if (emoteLayer_->parent()) {
             ondrel::LayerManager::removeFromLayer(emoteLayer_.get(), "popup");
         }
@@ -928,7 +940,9 @@ void GameInterface::commandReceived(std::int32_t /*senderId*/, const std::string
             showFightCard(0);
         }
     } else if (command == SmartfoxDef::RP_RECEIVE_EMOTE) {
-        // FIXME: the emote bubble comes with the emotes.
+        if (emoteLayer_) {
+            emoteLayer_->receiveEmote(data);
+        }
     }
 }
 
@@ -977,7 +991,7 @@ void GameInterface::onDestroy() {
         ondrel::LayerManager::removeFromLayer(emoteLayer_.get(), "popup");
     }
     closePreview();
-    framework::ListenerMgr::destroyGroup("emotesChooser");
+    framework::ListenerMgr::destroyGroup(EmoteLayer::LISTENER_GROUP);
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP_CARD);
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     detachClient();

@@ -30,6 +30,7 @@ namespace app {
 
 class CardGame;
 class CardPreview;
+class EmoteLayer;
 class GameAnim;
 class GameDicePhase;
 class GameFightDisplay;
@@ -87,7 +88,7 @@ public:
     bool choiceTextShown() const;
     bool waitingTextShown() const;
     std::string blockText(const std::string& child) const;
-    const std::shared_ptr<ondrel::UIGroup>& emoteLayer() const { return emoteLayer_; }
+    const std::shared_ptr<EmoteLayer>& emoteLayer() const { return emoteLayer_; }
 
     // The player's choice: "playCard" with the card's place on the bench, then every own card inactive.
     void sendCard(const nlohmann::json& record);
@@ -208,7 +209,7 @@ private:
     std::shared_ptr<platform::DisplayObject> txtVs_;
     std::shared_ptr<platform::DisplayObject> txtChoice_;
     std::shared_ptr<TxtAttente> txtAttente_;
-    std::shared_ptr<ondrel::UIGroup> emoteLayer_;
+    std::shared_ptr<EmoteLayer> emoteLayer_;
     std::shared_ptr<CardPreview> preview_;
     std::string lastScoreChange_;
     std::size_t commandCount_ = 0;

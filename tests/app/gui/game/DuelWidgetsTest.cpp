@@ -2,6 +2,7 @@
 #include "app/defines/CardDef.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardPreview.h"
+#include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/GameInterface.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameTimer.h"
@@ -146,6 +147,7 @@ TEST_F(DuelScreen, ASpectatorIsOfferedNoMoveEvenInTheAttackersPhase) {
     EXPECT_EQ(duel->blockText("txt_pseudo_joueur"), "Ada");
     EXPECT_EQ(duel->blockText("txt_pseudo_adversaire"), "Bob");
     EXPECT_FALSE(duel->isPlayer());
+    EXPECT_FALSE(duel->emoteLayer()->hasButton());
     EXPECT_FALSE(duel->choiceTextShown());
     EXPECT_TRUE(duel->waitingTextShown());
     for (const auto& c : duel->bench(0)) {
