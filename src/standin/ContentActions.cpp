@@ -19,8 +19,9 @@ using json = nlohmann::json;
 
 constexpr const char* kProgressRecord = "tropheesProgress";
 
-// A whole id of 1 or more, sent as a number or as its text.
-std::optional<std::int64_t> idOf(const json& value) {
+} // namespace
+
+std::optional<std::int64_t> ContentActions::idOf(const json& value) {
     if (value.is_number_integer() && value.get<std::int64_t>() >= 1) {
         return value.get<std::int64_t>();
     }
@@ -33,8 +34,6 @@ std::optional<std::int64_t> idOf(const json& value) {
     }
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<json> ContentActions::tropheeFor(const GameContent& content, DataStore& data,
                                                std::optional<std::int64_t> player, const json& id) {

@@ -31,6 +31,8 @@ public:
     // The trophy as the player sees it; nothing when the content lacks it.
     static std::optional<nlohmann::json> tropheeFor(const GameContent& content, DataStore& data,
                                                     std::optional<std::int64_t> player, const nlohmann::json& id);
+    // A whole id of 1 or more, sent as a number or as its text.
+    static std::optional<std::int64_t> idOf(const nlohmann::json& value);
 };
 
 } // namespace standin

@@ -32,7 +32,6 @@ public:
     ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
 
     void registerRoutes(BoundedServer& server);
-
     // Work that "reset" does besides its own: the state other parts keep outside the data store.
     void onReset(std::function<void()> work) { resetWork_.push_back(std::move(work)); }
 

@@ -314,6 +314,22 @@ GameContent GameContent::fromJson(const json& files) {
         }
         content.groupes_[std::to_string(groupe)][std::to_string(niveau)].push_back(card["id"]);
     }
+    // The cards a card unlocks, once every card is known.
+    for (auto it = content.cartes_.begin(); it != content.cartes_.end(); ++it) {
+        const json& unlocks = it->value("debloque_cartes", json());
+        if (unlocks.is_null()) {
+            continue;
+        }
+        if (!unlocks.is_array()) {
+            fail("cartes.json", fmt::format("card {}", it.key()), "\"debloque_cartes\" must be a list of card ids");
+        }
+        for (const json& id : unlocks) {
+            if (!id.is_number_integer() || !content.cartes_.contains(std::to_string(id.get<std::int64_t>()))) {
+                fail("cartes.json", fmt::format("card {}", it.key()),
+                     "\"debloque_cartes\" names a card that cartes.json lacks");
+            }
+        }
+    }
 
     content.decks_ = fileValue(files, "decks.json");
     checkKeyed(content.decks_, "decks.json");

@@ -148,7 +148,7 @@ void LoginActions::install(Gateway& gateway) {
     gateway.registerAction("LoginGateway_autologin", [this](const Gateway::Call& call) {
         std::optional<std::string> device = textParam(call, 0);
         if (!device || !Players::validDeviceId(*device)) {
-            return loginRefused();
+            return json{{"success", false}, {"alert", {{"type", "message"}, {"key", "_ERREUR_GENERALE"}}}};
         }
         std::int64_t player = players_.guest(*device);
         json answer = loggedIn(call.sessionId, player, "mobile");

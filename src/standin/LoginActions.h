@@ -27,7 +27,7 @@ class SessionStore;
 //       success: {"success": true, "network": "zumrak" | "mobile", "token", and "login_pass", "iv" (own account) or
 //                 "uuid" (guest)}
 //       refused: {"success": false, "alert": {"type": "message", "key"}} (a wrong password and an unknown account
-//                 read the same)
+//                 read the same; the pair's login is refused without an alert, and the app shows its menu)
 //   "LoginGateway_inscription" [nickname, password, mail, opt-in, terms accepted]
 //       success as "LoginGateway_login"; refused: {"success": false, "inscription": true, "error": {"type":
 //       "message", "key", "code"}}

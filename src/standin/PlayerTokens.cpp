@@ -7,9 +7,12 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -29,6 +32,21 @@ std::string digestOf(std::string_view token) {
         throw std::runtime_error("SHA-256 failed");
     }
     return HexText::encode(digest.data(), size);
+}
+
+// An entry is [player id, issue order]; an older form held the player id alone.
+std::optional<std::int64_t> ownerOf(const nlohmann::json& entry) {
+    if (entry.is_number_integer()) {
+        return entry.get<std::int64_t>();
+    }
+    if (entry.is_array() && entry.size() == 2 && entry[0].is_number_integer()) {
+        return entry[0].get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+std::int64_t orderOf(const nlohmann::json& entry) {
+    return entry.is_array() && entry.size() == 2 && entry[1].is_number_integer() ? entry[1].get<std::int64_t>() : 0;
 }
 
 } // namespace
@@ -51,7 +69,20 @@ void PlayerTokens::remember(std::string_view token, std::int64_t playerId) {
     if (!record.is_object()) {
         record = nlohmann::json::object();
     }
-    record[digestOf(token)] = playerId;
+    // Each login and each intake adds a token; the oldest of a player go, so that the record stays small.
+    std::int64_t order = 0;
+    std::vector<std::pair<std::int64_t, std::string>> mine;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        order = std::max(order, orderOf(*it));
+        if (ownerOf(*it) == playerId) {
+            mine.emplace_back(orderOf(*it), it.key());
+        }
+    }
+    std::sort(mine.begin(), mine.end());
+    for (std::size_t i = 0; i + kKeptPerPlayer <= mine.size(); ++i) {
+        record.erase(mine[i].second);
+    }
+    record[digestOf(token)] = nlohmann::json::array({playerId, order + 1});
     data_.set(kRecord, record);
 }
 
@@ -62,7 +93,7 @@ void PlayerTokens::revokePlayer(std::int64_t playerId) {
         return;
     }
     for (auto it = record.begin(); it != record.end();) {
-        if (it->is_number_integer() && it->get<std::int64_t>() == playerId) {
+        if (ownerOf(*it) == playerId) {
             it = record.erase(it);
         } else {
             ++it;
@@ -80,10 +111,10 @@ std::optional<std::int64_t> PlayerTokens::playerOf(std::string_view token) {
         return std::nullopt;
     }
     auto it = record.find(digestOf(token));
-    if (it == record.end() || !it->is_number_integer()) {
+    if (it == record.end()) {
         return std::nullopt;
     }
-    return it->get<std::int64_t>();
+    return ownerOf(*it);
 }
 
 void PlayerTokens::revokeAll() {

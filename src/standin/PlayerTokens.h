@@ -18,7 +18,8 @@ public:
     // A new token for the player (64 hexadecimal characters).
     std::string issue(std::int64_t playerId);
 
-    // Accepts a token made elsewhere (the signed token of the real-time server) for the relog of the player.
+    // Accepts a token made elsewhere (the signed token of the real-time server) for the relog of the player; the
+    // player's oldest token goes when it holds kKeptPerPlayer.
     void remember(std::string_view token, std::int64_t playerId);
 
     // The player the token belongs to; nothing for a token that was never issued or was revoked.
@@ -28,8 +29,11 @@ public:
     // Every token of the player (a logout).
     void revokePlayer(std::int64_t playerId);
 
-    // Longest text the stand-in takes as a token, so that outside input stays small.
-    static constexpr std::size_t kMaxLength = 256;
+    // Longest text the stand-in takes as a token, so that outside input stays small (a signed token with its
+    // claims may be as long as the real-time server takes).
+    static constexpr std::size_t kMaxLength = 1024;
+    // Tokens a player keeps; the oldest go first.
+    static constexpr std::size_t kKeptPerPlayer = 16;
 
 private:
     DataStore& data_;

@@ -385,6 +385,15 @@ void Players::credit(std::int64_t id, std::int64_t cash, std::int64_t xp) {
     db_.run("UPDATE players SET cash = MAX(0, cash + ?), xp = MAX(0, xp + ?) WHERE id = ?", {cash, xp, id});
 }
 
+bool Players::spend(std::int64_t id, std::int64_t coins, std::int64_t cash) {
+    if (coins < 0 || cash < 0) {
+        return false;
+    }
+    return db_.run("UPDATE players SET coins = coins - ?1, cash = cash - ?2 WHERE id = ?3 AND coins >= ?1 AND "
+                   "cash >= ?2",
+                   {coins, cash, id}) > 0;
+}
+
 Players::Player Players::settled(Player p) {
     const std::int64_t period = 60 * define("JOUEUR_ENERGIE_REFILL_TIME", 10);
     const std::int64_t time = now();
@@ -406,6 +415,24 @@ Players::Player Players::settled(Player p) {
     return p;
 }
 
+bool Players::spendEnergy(std::int64_t id, std::int64_t points) {
+    bool spent = false;
+    db_.transaction([&] {
+        std::optional<Player> found = find(id);
+        if (!found || points < 0) {
+            return;
+        }
+        const Player p = settled(*found);
+        if (p.energy < points) {
+            return;
+        }
+        const std::int64_t regen = p.energy >= p.energyMax ? now() : p.energyRegen;
+        db_.run("UPDATE players SET energy = ?, energy_regen = ? WHERE id = ?", {p.energy - points, regen, id});
+        spent = true;
+    });
+    return spent;
+}
+
 Players::Refill Players::refillEnergy(std::int64_t id, std::int64_t price) {
     Refill outcome = Refill::Short;
     db_.transaction([&] {
@@ -418,11 +445,10 @@ Players::Refill Players::refillEnergy(std::int64_t id, std::int64_t price) {
             outcome = Refill::Full;
             return;
         }
-        if (p.coins < price) {
+        if (!spend(id, price, 0)) {
             return;
         }
-        db_.run("UPDATE players SET coins = coins - ?, energy = energy_max, energy_regen = ? WHERE id = ?",
-                {price, now(), id});
+        db_.run("UPDATE players SET energy = energy_max, energy_regen = ? WHERE id = ?", {now(), id});
         outcome = Refill::Done;
     });
     return outcome;

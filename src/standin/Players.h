@@ -143,15 +143,22 @@ public:
     std::optional<Player> find(std::int64_t id);
     bool exists(std::int64_t id);
 
-    // Writes every fact of the record but its id, password and created time.
+    // Writes every fact of the record but its id, password and created time. NOTE: a record read earlier writes its
+    // balances back as they were read; change balances with spend and credit, which take effect in one step.
     void save(const Player& player);
     void setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
     // Adds crystals and experience (a duel's gains); nothing for a player that does not exist.
     void credit(std::int64_t id, std::int64_t cash, std::int64_t xp);
+    // Takes plix and crystals in one step; false, taking nothing, when the player has less of either.
+    bool spend(std::int64_t id, std::int64_t coins, std::int64_t cash);
 
     // Energy brought up to date: one point back per "JOUEUR_ENERGIE_REFILL_TIME" minutes since the refill moment,
     // up to the maximum; the stored record moves with it.
     Player settled(Player player);
+
+    // Takes energy points (a duel's cost); false, taking nothing, when the player has fewer. A full energy that
+    // drops starts its refill period now.
+    bool spendEnergy(std::int64_t id, std::int64_t points);
 
     enum class Refill { Done, Full, Short };
     // Fills the energy for `price` plix, in one step so that two requests cannot spend the same plix.

@@ -162,7 +162,7 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      server_(serverLimits(options_)) {
+      cardStats_(database_, players_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -182,6 +182,8 @@ StandinServer::StandinServer(Options options)
     realtimeReports_ =
         std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
     realtimeReports_->install(gateway_);
+    cardStats_.install(gateway_, data_, sessions_);
+    control_.onReset([this] { cardStats_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -235,6 +237,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
+    cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
     const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
     realtime.registerRoutes(server_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/BoundedServer.h"
+#include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
 #include "standin/DataStore.h"
 #include "standin/Database.h"
@@ -90,6 +91,8 @@ public:
     Database& database() { return database_; }
     SessionStore& sessions() { return sessions_; }
     DataStore& data() { return data_; }
+    // The real-time server's duel report lands here (recordDuel).
+    CardStatsActions& cardStats() { return cardStats_; }
     Players& players() { return players_; }
 
 private:
@@ -127,6 +130,7 @@ private:
     ControlApi control_;
     Players players_;
     LoginActions login_;
+    CardStatsActions cardStats_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;

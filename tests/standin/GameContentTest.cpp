@@ -76,6 +76,8 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
         {"textes.json: entry \"01\": the key must be a text id", [](json& f) { f["textes.json"]["01"] = "x"; }},
         {"defines.json: top: must be a record", [](json& f) { f["defines.json"] = json::array(); }},
         {"ligues.json: top: must be a list of records", [](json& f) { f["ligues.json"] = json::object(); }},
+        {"cartes.json: card 3: \"debloque_cartes\" names a card that cartes.json lacks",
+         [](json& f) { f["cartes.json"]["3"]["debloque_cartes"] = {99999}; }},
         {"capas.json: ability 1: \"type\" must be degat", [](json& f) { f["capas.json"]["1"]["type"] = "magie"; }},
         {"capas.json: ability 1: \"cible\" must be adversaire or soi",
          [](json& f) { f["capas.json"]["1"]["cible"] = "tous"; }},

@@ -1,8 +1,11 @@
 #include "StandinFixture.h"
 
+#include "standin/PlayerTokens.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -51,6 +54,25 @@ TEST_F(GameSessionActions, TokensAreIssuedForPlayerIdsOnly) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400);
     }
+}
+
+TEST_F(GameSessionActions, APlayerKeepsItsNewestTokensOnly) {
+    auto relogs = [this](const std::string& token) {
+        return answerOf(gateway("LoginGateway_relogFromToken", nlohmann::json::array({token}).dump()))["success"] ==
+               true;
+    };
+    auto issue = [this](int player) {
+        return standin_.control("POST", "tokens", {{"player", player}})["token"].get<std::string>();
+    };
+    const std::string other = issue(6);
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i <= PlayerTokens::kKeptPerPlayer; ++i) {
+        tokens.push_back(issue(5));
+    }
+    EXPECT_FALSE(relogs(tokens.front())) << "the oldest went";
+    EXPECT_TRUE(relogs(tokens[1]));
+    EXPECT_TRUE(relogs(tokens.back()));
+    EXPECT_TRUE(relogs(other)) << "another player's tokens stay";
 }
 
 TEST_F(GameSessionActions, AResetForgetsTheTokens) {

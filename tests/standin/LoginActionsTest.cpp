@@ -134,6 +134,17 @@ TEST_F(LoginActionsTest, TheAutomaticLoginPairLogsTheSamePlayerInUntilThePasswor
     EXPECT_EQ(afterChange.call("LoginGateway_login", {"Ana", "changed1"})["success"], true);
 }
 
+TEST_F(LoginActionsTest, ThePairAndThePlayersOutliveARestartOfTheStandin) {
+    AppSession first(standin());
+    json signedUp = signUp(first, "Ana");
+    standin().stop();
+    standin().start({}, {"--password-iterations", "100000"});
+    AppSession later(standin());
+    json answer = later.call("LoginGateway_loginBySO", {signedUp["login_pass"], signedUp["iv"]});
+    EXPECT_EQ(answer["success"], true) << "the key stays in the data folder";
+    EXPECT_EQ(playerOf(answer), playerOf(signedUp));
+}
+
 TEST_F(LoginActionsTest, TheSameDeviceGetsItsGuestAccountBackAndAnotherDeviceANewOne) {
     AppSession app(standin());
     json first = app.call("LoginGateway_autologin", {"device-1234"});

@@ -215,6 +215,50 @@ TEST_F(PlayersTest, EnergyComesBackOnePointPerRefillPeriodUpToTheMaximum) {
     EXPECT_EQ(full.energyRegen, now_);
 }
 
+TEST_F(PlayersTest, SpendingAFullEnergyStartsItsRefillPeriod) {
+    const std::int64_t period = 60 * players_.content().defines()["JOUEUR_ENERGIE_REFILL_TIME"].get<std::int64_t>();
+    Players::Player facts;
+    facts.energy = 5;
+    facts.energyMax = 5;
+    facts.energyRegen = now_ - 10 * period; // long ago: full since then
+    std::int64_t id = players_.create(facts, false, {}, hasher_);
+
+    EXPECT_TRUE(players_.spendEnergy(id, 1));
+    EXPECT_EQ(players_.find(id)->energy, 4);
+    EXPECT_EQ(players_.find(id)->energyRegen, now_) << "the period counts from the moment the energy dropped";
+    now_ += period / 2;
+    EXPECT_TRUE(players_.spendEnergy(id, 3));
+    EXPECT_EQ(players_.find(id)->energyRegen, now_ - period / 2) << "a running period goes on";
+    EXPECT_FALSE(players_.spendEnergy(id, 2)) << "one point left";
+    EXPECT_EQ(players_.find(id)->energy, 1);
+    now_ += period / 2;
+    EXPECT_TRUE(players_.spendEnergy(id, 2)) << "the point that came back counts";
+    EXPECT_EQ(players_.find(id)->energy, 0);
+}
+
+TEST_F(PlayersTest, SpendingTakesBothCurrenciesOrNothingAndCreditAdds) {
+    Players::Player facts;
+    facts.coins = 10;
+    facts.cash = 5;
+    std::int64_t id = players_.create(facts, false, {}, hasher_);
+    struct Case {
+        std::int64_t coins, cash;
+        bool taken;
+        std::int64_t coinsAfter, cashAfter;
+    };
+    for (const Case& c : {Case{4, 5, true, 6, 0}, Case{1, 1, false, 6, 0}, Case{7, 0, false, 6, 0},
+                          Case{6, 0, true, 0, 0}, Case{-1, 0, false, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.coins) + " " + std::to_string(c.cash));
+        EXPECT_EQ(players_.spend(id, c.coins, c.cash), c.taken);
+        EXPECT_EQ(players_.find(id)->coins, c.coinsAfter);
+        EXPECT_EQ(players_.find(id)->cash, c.cashAfter);
+    }
+    players_.credit(id, 30, 120);
+    EXPECT_EQ(players_.find(id)->cash, 30);
+    EXPECT_EQ(players_.find(id)->xp, 120);
+    players_.credit(999, 1, 1); // no such player: nothing happens
+}
+
 TEST_F(PlayersTest, LevelsFollowTheContentsSteps) {
     const json& steps = players_.content().defines()["JOUEUR_XP_NIVEAUX"];
     ASSERT_GE(steps.size(), 3u);

@@ -2,8 +2,11 @@
 #include "platform/multiplayer/RealtimeClient.h"
 #include "realtime/protocol/PlayerToken.h"
 
+#include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace standin {
 namespace {
@@ -14,7 +17,15 @@ protected:
         std::ofstream(keyFile()) << "shared-test-key\n";
         return {"--realtime-address", "127.0.0.1:4567", "--realtime-key-file", keyFile()};
     }
-    static std::string keyFile() { return ::testing::TempDir() + "/realtime-addresses.key"; }
+    void TearDown() override {
+        StandinFixture::TearDown();
+        std::remove(keyFile().c_str());
+    }
+    // One file per test process: ctest runs the cases of this suite at once, and a file being written again while
+    // another stand-in reads it gives that stand-in no key.
+    static std::string keyFile() {
+        return ::testing::TempDir() + "/realtime-addresses-" + std::to_string(::getpid()) + ".key";
+    }
 };
 
 TEST_F(RealtimeAddressFilesTest, BothAddressFilesNameTheServerUnderAnyVersionStamp) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/cards/ICardCarousel.h"
 #include "ondrel/containers/UIGroup.h"
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,7 @@ class UiBitmapDatas;
 // strength coloured against the starting strength, level, glory, up to three abilities, frame and
 // alteration badges, at one of the seven card sizes. The record is the caller's and is written back
 // (strength, sorted dice faces, alterations).
-class CardBaseMc : public ondrel::UIGroup {
+class CardBaseMc : public ondrel::UIGroup, public ICardCarousel {
 public:
     using Record = std::shared_ptr<nlohmann::json>;
 
@@ -36,7 +37,7 @@ public:
 
     // A size index of CardDef; with animation the card is one bitmap while its scale tweens.
     // `delay` is the duel card's.
-    virtual void setSize(int size, bool bAnim = true, double delay = 0);
+    void setSize(int size, bool bAnim = true, double delay = 0) override;
     int size() const { return size_; }
 
     void draw();
@@ -55,11 +56,11 @@ public:
     std::shared_ptr<platform::MovieClip> addAlteration(int value, int effectID);
     std::shared_ptr<platform::MovieClip> setAlteration(int value, int effectID);
 
-    bool detailActive() const { return detailActive_; }
-    void setDetailActive(bool value);
+    bool detailActive() const override { return detailActive_; }
+    void setDetailActive(bool value) override;
     // The ability detail: every ability with its description in a scrolling view over the enlarged box.
     void showDetail();
-    void hideDetail();
+    void hideDetail() override;
     // The alteration detail: the tapped badge's ability, name, description and value inside the box.
     void onAlterationClick(const std::string& badgeName);
     void hideAltDetail();
@@ -68,16 +69,16 @@ public:
     bool altDetailShown() const { return altDetailShown_; }
     static constexpr const char* LISTENER_GROUP = "cardbase";
 
-    std::shared_ptr<platform::DisplayObject> clipClick() const;
+    std::shared_ptr<platform::DisplayObject> clipClick() const override;
     virtual std::shared_ptr<platform::DisplayObject> getMc() const;
     const std::shared_ptr<platform::MovieClip>& mcMain() const { return mcMain_; }
     const std::shared_ptr<UiBitmapDatas>& uiFond() const { return uiFond_; }
     const std::shared_ptr<platform::DisplayObject>& loader() const { return loader_; }
     const std::shared_ptr<platform::Bitmap>& snapshot() const { return snapshot_; }
 
-    const Record& data() const { return data_; }
+    const Record& data() const override { return data_; }
     void setData(Record value) { data_ = std::move(value); }
-    void updateData(const Record& /*data*/) {}
+    void updateData(const Record& /*data*/) override {}
 
     void removeLoader();
 

@@ -5,6 +5,7 @@
 #include "app/core/TxtMgr.h"
 #include "app/defines/CardDef.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/game/GameAnimMcMgr.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
@@ -130,9 +131,9 @@ void CardGame::playBar(platform::MovieClip& bar, const std::string& label, bool 
     bar.gotoAndStop(label);
     playSound(sound);
     if (auto anim = std::dynamic_pointer_cast<platform::MovieClip>(child(&bar, "anim"))) {
-        // FIXME: the duel's clip-animation driver plays this once it exists; the timeline plays it meanwhile.
         if (animed) {
-            anim->gotoAndPlay(1);
+            // Played by the duel's effect registry, which stops it on its last frame (nothing to take off).
+            GameAnimMcMgr::startAnim(anim, nullptr, false);
         } else {
             anim->gotoAndStop(anim->totalFrames());
         }

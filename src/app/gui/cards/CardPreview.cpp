@@ -89,6 +89,16 @@ std::shared_ptr<CardPreview> CardPreview::open(Record cardData, RemoveCallback p
     return preview;
 }
 
+void CardPreview::openOnTap(const std::shared_ptr<platform::DisplayObject>& target, Record record,
+                            std::string_view listenerGroup) {
+    if (!target || !record) {
+        return;
+    }
+    framework::ListenerMgr::addListener(
+        target, platform::MouseEvent::CLICK,
+        platform::Listener::function([record = std::move(record)](platform::Event&) { open(record); }), listenerGroup);
+}
+
 void CardPreview::addBtnAction(const std::string& txt, ActionCallback pCallback) {
     if (btnAction_) {
         framework::ListenerMgr::removeAllOnTarget(btnAction_);

@@ -43,6 +43,10 @@ public:
     // "idCollection", else a catalogue card.
     static std::shared_ptr<CardBaseMc> makeCard(const Record& record, int size);
 
+    // A tap on the target (a portrait) opens the preview of the record; the listener is filed under the group.
+    static void openOnTap(const std::shared_ptr<platform::DisplayObject>& target, Record record,
+                          std::string_view listenerGroup);
+
     // Adds the action button, or relabels it and replaces its callback.
     void addBtnAction(const std::string& txt, ActionCallback pCallback);
     void removePreview();

@@ -14,23 +14,34 @@
 namespace app {
 
 namespace {
+// Each segment of the name percent-encoded, and "." and ".." segments too, so the name stays below the folder.
 std::string escapedName(const std::string& name) {
     std::string out;
-    for (unsigned char c : name) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string segment = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string encoded;
+        for (unsigned char c : segment) {
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                c == '.' || c == '~') {
+                encoded += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                encoded += hex;
+            }
         }
+        if (encoded == "." || encoded == "..") {
+            encoded.replace(0, 1, "%2E");
+        }
+        out += encoded;
+        if (slash == std::string::npos) {
+            return out;
+        }
+        out += '/';
+        start = slash + 1;
     }
-    // "." and ".." are names of folders, not of a picture.
-    if (out == "." || out == "..") {
-        out.replace(0, 1, "%2E");
-    }
-    return out;
 }
 
 } // namespace

@@ -36,8 +36,8 @@ public:
     void start(const std::shared_ptr<platform::DisplayObjectContainer>& parent, double x, double y, double delay);
     bool opened() const { return opened_; }
     const std::shared_ptr<ondrel::UIBitmap>& picture() const { return picture_; }
-    // The picture's address: the image root, "emotes/", the file name (escaped, so it stays one name under that
-    // folder) and its version.
+    // The picture's address: the image root, "emotes/", the file name (each segment escaped and no "." or ".."
+    // segment, so it stays below that folder) and its version.
     static std::string pictureUrl(const nlohmann::json& record);
 
 protected:

@@ -9,6 +9,7 @@
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "ondrel/controls/UISymbolicText.h"
+#include "ondrel/core/Application.h"
 #include "ondrel/core/OndrelClasses.h"
 #include "ondrel/core/UIElementRenderer.h"
 #include "ondrel/skins/base/BaseSkin.h"
@@ -57,6 +58,7 @@ protected:
     void TearDown() override {
         platform::Tween::killAll();
         runtime->stage().removeChildren();
+        root.reset();
         renderer.reset();
         runtime.reset();
         app::UiBitmapDatas::resetForTesting();
@@ -90,6 +92,13 @@ protected:
         return card;
     }
     void advance(double ms) { runtime->loop().advance(ms); }
+    // The toolkit root with the layers "content" and "popup" (where the card preview opens), in place of the
+    // fixture's renderer.
+    void useToolkitRoot() {
+        renderer.reset(); // the toolkit root makes its own
+        root = std::make_shared<ondrel::Application>(std::vector<std::string>{"content", "popup"}, 132, 264, 768, 1024);
+        runtime->stage().addChild(root);
+    }
 
     static std::shared_ptr<platform::MovieClip> clip(const std::shared_ptr<platform::DisplayObject>& root,
                                                      std::string_view path) {
@@ -104,6 +113,7 @@ protected:
 
     std::unique_ptr<platform::Runtime> runtime;
     std::unique_ptr<ondrel::UIElementRenderer> renderer;
+    std::shared_ptr<ondrel::Application> root;
 };
 
 } // namespace apptest

@@ -19,19 +19,11 @@ class CardPreviewTest : public apptest::CardFixture {
 protected:
     void SetUp() override {
         CardFixture::SetUp();
-        renderer.reset(); // the toolkit root makes its own
-        root = std::make_shared<ondrel::Application>(std::vector<std::string>{"content", "popup"}, 132, 264, 768, 1024);
-        runtime->stage().addChild(root);
-    }
-    void TearDown() override {
-        runtime->stage().removeChildren();
-        root.reset();
-        CardFixture::TearDown();
+        useToolkitRoot();
     }
     static void tap(const std::shared_ptr<platform::DisplayObject>& target) {
         target->dispatchEvent(platform::MouseEvent(platform::MouseEvent::CLICK));
     }
-    std::shared_ptr<ondrel::Application> root;
 };
 
 TEST_F(CardPreviewTest, TheRecordsKeysChooseTheCardWidget) {

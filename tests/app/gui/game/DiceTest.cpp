@@ -89,8 +89,6 @@ TEST_F(DiceTest, TapsToggleTheLockOnlyWhileActiveAndOnlyATapLockPlaysItsSound) {
 }
 
 TEST_F(DiceTest, LightingPlaysTheEffectEachTimeOnTheDieItself) {
-    auto screen = std::make_shared<ondrel::UIGroup>(768, 1024);
-    runtime->stage().addChild(screen);
     app::GameAnimMcMgr::start(screen);
     auto d = die();
     d->setState(app::Dice::STATE_BRIGHTNESS);

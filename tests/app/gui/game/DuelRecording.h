@@ -20,7 +20,7 @@ namespace apptest {
 
 // The commands one player received in a whole duel against the computer on our real-time server, in order, as
 // the duel screen gets them ({command, record}). Played on loopback by a headless player that plays its first
-// card, rethrows two dice once, then keeps them all.
+// card, rethrows two dice once, then keeps them all, and sends one emote.
 class DuelRecording {
 public:
     struct Command {
@@ -63,6 +63,7 @@ private:
         const std::string token = realtime::PlayerToken::issue(server.tokenKey(), 7, std::time(nullptr) + 3600);
         send(client, "DozuzeZOLobby", "lobby", {token, "pve", "0"});
         bool rethrown = false;
+        bool emoteSent = false;
         for (int step = 0; step < 2000; ++step) {
             auto message = client.next();
             if (message.is_null()) {
@@ -74,6 +75,11 @@ private:
             }
             auto [name, data] = decode(message["d"]);
             out.commands.push_back({name, data});
+            if (name == "mactchLaunch" && !emoteSent) {
+                // One of the content's default emotes, which every player owns.
+                emoteSent = true;
+                send(client, "GameLogicPve", "sendEmote", {"1"});
+            }
             if (name == "mactchLaunch" && data.value("user_mode_fight", -1) == 0) {
                 send(client, "GameLogicPve", "playCard", {"0"});
             } else if (name == "choiceCardDef") {

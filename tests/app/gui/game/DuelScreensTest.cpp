@@ -1,5 +1,6 @@
 #include "DuelRecording.h"
 #include "GameFixture.h"
+#include "TestDuelScreen.h"
 #include "app/core/BitmapMgr.h"
 #include "app/defines/CardDef.h"
 #include "app/gui/cards/CardGame.h"
@@ -28,10 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The duel's screens drawn from the server's records into build/test-output (the pictures of docs/screens).
-class DuelScreensTest : public GameFixture,
-                        public app::IGameDiceHost,
-                        public app::IGameFightHost,
-                        public app::IGameMatchResultHost {
+class DuelScreensTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -40,10 +38,11 @@ protected:
         app::TxtMgr::setText(nlohmann::json::parse(texts));
         std::ifstream capas(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/capas.json");
         app::AggregatsMgr::setCapas(nlohmann::json::parse(capas));
-        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
-        runtime->stage().addChild(screen);
+        duel = std::make_unique<TestDuelScreen>(screen, DuelRecording::shared().ownUserId);
+        screen->removeChildren();
     }
     void TearDown() override {
+        duel->release();
         app::BitmapMgr::resetForTesting();
         GameFixture::TearDown();
     }
@@ -81,40 +80,7 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
-    void sendGameCommand(const std::string&, const nlohmann::json&) override {}
-    void changeFond(const std::string&) override {}
-    void showWaitingText(double) override {}
-    void setTimerGray() override {}
-    void removeMidScreens() override {}
-    std::shared_ptr<platform::DisplayObject> displayVsTxtPos(double, double) override { return nullptr; }
-    void removeVsTxt() override {}
-    void setFightingCardTap(bool) override {}
-    int getUserIndex(int userId) const override { return userId == DuelRecording::shared().ownUserId ? 0 : 1; }
-    std::shared_ptr<app::CardGame> fightingCard(int side) const override { return cards[side]; }
-    void setSideScore(int, int) override {}
-    void onFightBegin() override {}
-    void closeCardPreview() override {}
-    void clearForMatchResult() override {}
-    void showMatchResult(const nlohmann::json&) override {}
-    void execute(const std::string&, Answer) override {}
-    void storeResult(const nlohmann::json&) override {}
-    bool hasAccess(const std::string&) const override { return true; }
-    void ligueResult(const nlohmann::json&) override {}
-    void changeFond(int) override {}
-    void setRewardBalances(const nlohmann::json&) override {}
-    void raiseCash(int) override {}
-    void raiseXp(int) override {}
-    void showLevelUp(const nlohmann::json&) override {}
-    std::string platform() const override { return "ANDROID_DEVICE"; }
-    void submitGameCenterScore(double, const std::string&) override {}
-    bool canPublishFB() const override { return true; }
-    void publishFB(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-    std::string url(const std::string&) const override { return {}; }
-    std::string playerField(const std::string&) const override { return {}; }
-    void setBackFunction(std::function<void()>) override {}
-
-    std::shared_ptr<ondrel::UIGroup> screen;
-    std::shared_ptr<app::CardGame> cards[2];
+    std::unique_ptr<TestDuelScreen> duel;
 };
 
 TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
@@ -130,14 +96,14 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
 
     // The dice phase: the own card in the middle, the opponent's small at the right, two dice kept.
     backdrop("fond_des");
-    cards[0] = duelCard(ownRecord, app::CardDef::CARD_SIZE_MID);
-    cards[1] = duelCard(oppRecord, app::CardDef::CARD_SIZE_TINY);
-    cards[0]->setX((768 - app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].width) / 2);
-    cards[1]->setX(768 - 100 - 20);
-    cards[1]->setY(app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].height / 2 - 70);
-    screen->addChild(cards[0]);
-    screen->addChild(cards[1]);
-    auto phase = std::make_shared<app::GameDicePhase>(*this, screen, 768);
+    duel->cards[0] = duelCard(ownRecord, app::CardDef::CARD_SIZE_MID);
+    duel->cards[1] = duelCard(oppRecord, app::CardDef::CARD_SIZE_TINY);
+    duel->cards[0]->setX((768 - app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].width) / 2);
+    duel->cards[1]->setX(768 - 100 - 20);
+    duel->cards[1]->setY(app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].height / 2 - 70);
+    screen->addChild(duel->cards[0]);
+    screen->addChild(duel->cards[1]);
+    auto phase = std::make_shared<app::GameDicePhase>(*duel, screen, 768);
     phase->createDicePlaygroundEnd(choice, app::CardDef::CARD_SIZE_INFOS[app::CardDef::CARD_SIZE_MID].height + 10);
     advance(2200);
     phase->dice()[0]->setActive(true);
@@ -150,8 +116,8 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
     const auto& round = recording.first("startRound");
     phase->destroyBox();
     screen->removeChildren();
-    cards[0]->setSize(app::CardDef::CARD_SIZE_BASE, false);
-    cards[1]->setSize(app::CardDef::CARD_SIZE_BASE, false);
+    duel->cards[0]->setSize(app::CardDef::CARD_SIZE_BASE, false);
+    duel->cards[1]->setSize(app::CardDef::CARD_SIZE_BASE, false);
     auto background = std::make_shared<ondrel::UIGroup>(768, 1024);
     auto block = app::Assets::get("clipBlockCombat");
     block->setX(10);
@@ -163,9 +129,9 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
     background->addChild(veil);
     screen->addChild(background);
     backdrop("fond_combat");
-    screen->addChild(cards[0]);
-    screen->addChild(cards[1]);
-    auto fight = std::make_shared<app::GameFightDisplay>(*this, screen, 768, background, veil);
+    screen->addChild(duel->cards[0]);
+    screen->addChild(duel->cards[1]);
+    auto fight = std::make_shared<app::GameFightDisplay>(*duel, screen, 768, background, veil);
     runtime->loop().advanceFrames(2);
     fight->displayRoundSequence(round["anim_list"][0][0]["args"]);
     advance(1200);
@@ -197,7 +163,7 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
     result["gains"] = {{"cash", 30}, {"xp", 120}};
     result["ptsLigue"] = 12;
     auto matchResult = std::make_shared<app::GameMatchResult>(
-        768, 1024, result, *this, [] {}, [] {}, [] {});
+        768, 1024, result, *duel, [] {}, [] {}, [] {});
     backdrop("fond_menu");
     screen->addChild(matchResult);
     advance(3500);

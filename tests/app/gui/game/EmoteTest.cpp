@@ -2,6 +2,7 @@
 #include "app/gui/emotes/EmoteChooser.h"
 #include "app/gui/emotes/EmoteLayer.h"
 
+#include "DuelRecording.h"
 #include "GameFixture.h"
 #include "app/Globals.h"
 #include "framework/events/CustomEvent.h"
@@ -11,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace apptest {
 namespace {
+
+namespace fs = std::filesystem;
 
 class EmoteTest : public GameFixture {
 protected:
@@ -166,6 +171,37 @@ TEST_F(EmoteTest, BubblesOpenAfterTheirDelayOverTheSendersSideAndAreDestroyedWhe
     EXPECT_TRUE(bubbles(*l).empty());
 }
 
+TEST_F(EmoteTest, TheServersEmoteOpensOverTheSendersSideWithTheContentsSound) {
+    const auto& recording = DuelRecording::shared();
+    const auto& received = recording.first("receiveEmote");
+    ASSERT_TRUE(received.contains("id_emote"));
+    std::ifstream in(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/emotes.json");
+    const nlohmann::json content = nlohmann::json::parse(in);
+    nlohmann::json table = nlohmann::json::array();
+    for (const auto& emote : content) {
+        table.push_back(emote);
+    }
+    app::EmoteChooser::setEmotesList(table);
+    const int first = recording.first("mactchLaunch")["userID_1"];
+    app::EmoteLayer::Setup setup;
+    setup.width = 768;
+    setup.height = 1024;
+    setup.playerBlockTop = 800;
+    setup.firstPlayerId = first;
+    setup.ownUserId = first;
+    auto l = std::make_shared<app::EmoteLayer>(setup);
+    runtime->stage().addChild(l);
+    played.clear();
+    l->receiveEmote(received);
+    auto shown = bubbles(*l);
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0]->id(), received["id_emote"]);
+    EXPECT_DOUBLE_EQ(shown[0]->x(), received["id_sender"] == first ? 768 * 0.25 : 768 * 0.75);
+    advance(received.value("delay", 500) + 100.0);
+    EXPECT_TRUE(shown[0]->opened());
+    EXPECT_EQ(played, std::vector<std::string>{app::EmoteChooser::emotesById().at(1)["sound"].get<std::string>()});
+}
+
 TEST_F(EmoteTest, ASpectatorOrAPlayerWithoutEmotesHasNoButtonAndTheMatchResultClearsTheLayer) {
     auto spectator = layer(-1);
     EXPECT_FALSE(spectator->hasButton());
@@ -184,14 +220,16 @@ TEST_F(EmoteTest, ASpectatorOrAPlayerWithoutEmotesHasNoButtonAndTheMatchResultCl
     EXPECT_FALSE(l->chooser());
 }
 
-TEST_F(EmoteTest, APictureNameStaysOneNameUnderTheEmotesFolder) {
+TEST_F(EmoteTest, APictureNameStaysBelowTheEmotesFolder) {
     struct Case {
         nlohmann::json record;
         std::string tail;
     };
-    for (const Case& c : {Case{{{"url", "smile.png"}, {"version", 3}}, "emotes/smile.png?v=3"},
-                          Case{{{"url", "../admin/x.png"}, {"version", "1"}}, "emotes/..%2Fadmin%2Fx.png?v=1"},
-                          Case{{{"url", "a?b#c"}}, "emotes/a%3Fb%23c?v="}, Case{{{"url", ".."}}, "emotes/%2E.?v="}}) {
+    for (const Case& c :
+         {Case{{{"url", "smile.png"}, {"version", 3}}, "emotes/smile.png?v=3"},
+          Case{{{"url", "set/x.png"}, {"version", 1}}, "emotes/set/x.png?v=1"},
+          Case{{{"url", "../admin/x.png"}, {"version", "1"}}, "emotes/%2E./admin/x.png?v=1"},
+          Case{{{"url", "a/./b"}}, "emotes/a/%2E/b?v="}, Case{{{"url", "a?b#c d"}}, "emotes/a%3Fb%23c%20d?v="}}) {
         EXPECT_EQ(app::Emote::pictureUrl(c.record), app::Globals::urlrootStatic + c.tail) << c.record.dump();
     }
 }

@@ -3,6 +3,7 @@
 #include "DuelRecording.h"
 #include "GameFixture.h"
 #include "app/core/ClipPoolMgr.h"
+#include "app/gui/cards/CardGame.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "app/gui/game/IGameAnimHost.h"
 #include "ondrel/containers/UIGroup.h"
@@ -47,8 +48,6 @@ class GameAnimTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
-        runtime->stage().addChild(screen);
         sequencer = app::GameAnim::create(screen, host);
         // The first frame counts the gap since the clock's start; begin on time.
         frames(1);
@@ -69,7 +68,6 @@ protected:
     }
 
     RecordingHost host;
-    std::shared_ptr<ondrel::UIGroup> screen;
     std::shared_ptr<app::GameAnim> sequencer;
 };
 
@@ -150,12 +148,12 @@ TEST_F(GameAnimTest, TheServersRoundAndMatchListsPlayInOrderWithTheirTimes) {
         for (const auto& a : sequence) {
             longest = std::max(longest, a.value("time", 0));
         }
-        // A sequence of no time waits no frame; any other at least one.
+        // No time: it ends in the call that starts it; under 42 ms: on the next frame event.
         expectedFrames += longest <= 0 ? 0 : std::max(1, app::GameAnim::framesFor(longest));
     }
     sequencer->addAnims(round["anim_list"]);
     ASSERT_FALSE(host.calls.empty());
-    EXPECT_EQ(host.calls.front(), "fight 5");
+    EXPECT_EQ(host.calls.front(), "fight " + std::to_string(round["anim_list"][0][0]["args"]["user_dice_res"].size()));
     frames(expectedFrames - 1);
     EXPECT_FALSE(sequencer->idle());
     frames(1);
@@ -221,6 +219,22 @@ TEST_F(GameAnimTest, FinishedClipsLeaveTheScreenAndGoBackToThePool) {
     auto third = std::dynamic_pointer_cast<platform::MovieClip>(app::ClipPoolMgr::getClips("fxDesActivation"));
     app::GameAnimMcMgr::startAnim(third, third);
     EXPECT_FALSE(screen->contains(third.get()));
+}
+
+TEST_F(GameAnimTest, AnAbilityBarPlaysInTheRegistryAndStopsOnItsLastFrame) {
+    auto card = std::make_shared<app::CardGame>(record(), 3);
+    screen->addChild(card);
+    card->setActivationMiss(0, true);
+    auto anim = clip(card->mcMain(), "clip_capa_3/barre/anim");
+    ASSERT_TRUE(anim);
+    EXPECT_TRUE(app::GameAnimMcMgr::isRegistered(anim.get()));
+    EXPECT_TRUE(anim->isPlaying());
+    frames(anim->totalFrames() + 2);
+    EXPECT_FALSE(app::GameAnimMcMgr::isRegistered(anim.get()));
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_EQ(anim->currentFrame(), anim->totalFrames());
+    // Registered without a display object: nothing was taken off.
+    EXPECT_TRUE(screen->contains(card.get()));
 }
 
 TEST_F(GameAnimTest, StopAndCleanAllCompletesDelayedCallsAndTakesShownClipsOff) {

@@ -55,8 +55,6 @@ class GameDicePhaseTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
-        runtime->stage().addChild(screen);
         phase = std::make_shared<app::GameDicePhase>(host, screen, 768);
     }
     void TearDown() override {
@@ -85,7 +83,6 @@ protected:
     static int shownFace(const app::Dice& d) { return d.getClip()->anim()->currentFrame(); }
 
     DiceHost host;
-    std::shared_ptr<ondrel::UIGroup> screen;
     std::shared_ptr<app::GameDicePhase> phase;
 };
 

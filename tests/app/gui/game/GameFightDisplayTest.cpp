@@ -53,8 +53,6 @@ class GameFightDisplayTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
-        runtime->stage().addChild(screen);
         background = std::make_shared<ondrel::UIGroup>(768, 1024);
         auto block = app::Assets::get("clipBlockCombat");
         block->setY(800);
@@ -76,7 +74,6 @@ protected:
     static const nlohmann::json& round() { return DuelRecording::shared().first("startRound"); }
 
     FightScreen host;
-    std::shared_ptr<ondrel::UIGroup> screen;
     std::shared_ptr<ondrel::UIGroup> background;
     std::shared_ptr<platform::Sprite> veil;
     std::shared_ptr<app::GameAnim> sequencer;

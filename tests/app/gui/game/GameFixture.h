@@ -5,6 +5,7 @@
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "app/gui/game/GameSound.h"
 #include "framework/events/ListenerMgr.h"
+#include "ondrel/containers/UIGroup.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/time/FakeClock.h"
 
@@ -21,6 +22,8 @@ protected:
         CardFixture::SetUp();
         app::CardGame::registerClass(platform::ClassRegistry::instance());
         app::GameAnimMcMgr::resetForTesting();
+        screen = std::make_shared<ondrel::UIGroup>(768, 1024);
+        runtime->stage().addChild(screen);
         app::GameSound::setObserver([this](const std::string& id, int loops, bool stop) {
             (stop ? stopped : played).push_back(loops > 0 ? id + "x" + std::to_string(loops) : id);
         });
@@ -37,6 +40,8 @@ protected:
     }
     platform::FakeClock& clock() { return *runtime->loop().fakeClock(); }
 
+    // The duel screen's group, on the stage.
+    std::shared_ptr<ondrel::UIGroup> screen;
     std::vector<std::string> played;
     std::vector<std::string> stopped;
 };

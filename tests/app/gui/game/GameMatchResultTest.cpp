@@ -247,6 +247,25 @@ TEST_F(GameMatchResultTest, GameCenterGetsTheRatingOnlyOnIosAndLeaguePointsNeedT
     host.device = "IOS_DEVICE";
     show(result({{"newELO", 1234}}));
     EXPECT_EQ(host.scores, std::vector<std::string>{"DozuzeZO 1234"});
+
+    // League points show with the access only, and only above 0.
+    auto pointsShown = [this](bool access, int points) {
+        host.ligues = access;
+        auto screen = show(result({{"gains", {{"xp", 5}}}, {"ptsLigue", points}}));
+        advance(3100);
+        const auto& content = *screen->content();
+        for (int i = 0; i < content.numChildren(); ++i) {
+            auto child = content.getChildAt(i);
+            if (auto txt = at(child, "txt"); txt && child != screen->gainsStrip() &&
+                                             app::CardBaseMc::fieldText(txt.get()) == std::to_string(points)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(pointsShown(true, 12));
+    EXPECT_FALSE(pointsShown(false, 12));
+    EXPECT_FALSE(pointsShown(true, 0));
 }
 
 } // namespace
