@@ -4,6 +4,7 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnActionDegrad.h"
+#include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
@@ -18,10 +19,12 @@
 #include "ondrel/controls/UIButton.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
+#include "realtime/protocol/PlayerToken.h"
 #include "support/RealtimeProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -243,6 +246,31 @@ TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
     // The result screen holds the duel's end: the screen hears the client no more.
     const auto& delegates = app->multiPlayerClient()->delegates();
     EXPECT_EQ(std::find(delegates.begin(), delegates.end(), screen.get()), delegates.end());
+}
+
+TEST_F(DuelClient, AnAdministratorWatchesTheComputerPlayItselfWithoutMoves) {
+    loggedIn();
+    realtime::PlayerToken::Claims claims;
+    claims.player = 8;
+    claims.admin = true;
+    app::Globals::playerToken = realtime::PlayerToken::issue(realtime_->tokenKey(), claims, std::time(nullptr) + 3600);
+    // The device clock in milliseconds, cut to the lobby request's 32 bits.
+    app->screenMgr()->chargerMatchMaking("PvePve", static_cast<std::int32_t>(1767225600123LL));
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    auto screen = duel();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->moduleName(), "GameLogicPvePve");
+    EXPECT_FALSE(screen->isPlayer());
+    // The computer's rounds go by (without pauses, quickly); the watcher is never offered a card or a throw.
+    ASSERT_TRUE(waitFor([&] {
+        advance(100);
+        return screen->round() >= 2;
+    }));
+    EXPECT_FALSE(screen->choiceTextShown());
+    EXPECT_FALSE(screen->emoteLayer()->hasButton());
+    for (const auto& card : screen->bench(0)) {
+        EXPECT_FALSE(card->active());
+    }
 }
 
 TEST_F(DuelClient, ACancelledSearchGoesHomeAndLetsTheConnectionGo) {
