@@ -6,6 +6,7 @@
 #include "app/gui/game/GameInterface.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameTimer.h"
+#include "app/gui/game/MatchMaking.h"
 #include "platform/display/MovieClip.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,33 @@ TEST_F(DuelScreen, TheTimerBarFollowsTheServersTimers) {
     EXPECT_TRUE(bar->colorTransform().isIdentity());
     duel->commandReceived(-1, "endTimer", nullptr);
     EXPECT_FALSE(bar->isManaging());
+}
+
+} // namespace
+
+namespace {
+
+using WaitingPicture = apptest::Shell;
+
+TEST_F(WaitingPicture, IsDrawnAmongThePicturesTheArtHolds) {
+    // The art holds "img1" and "img2"; a longer list must not name a picture that is not there.
+    struct Case {
+        nlohmann::json list;
+        double random;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {nullptr, 0.9, "img1"},
+        {nlohmann::json::array(), 0.5, "img1"},
+        {{"a"}, 0.99, "img1"},
+        {{"a", "b"}, 0.0, "img1"},
+        {{"a", "b"}, 0.5, "img2"},
+        {{"a", "b", "c", "d", "e"}, 0.99, "img2"},
+        {{"a", "b", "c", "d", "e"}, 0.2, "img1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::MatchMaking::illustrationName(c.list, c.random), c.picture) << c.list.dump() << " " << c.random;
+    }
 }
 
 } // namespace
