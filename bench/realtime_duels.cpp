@@ -2,15 +2,14 @@
 // real dozuzezo-realtime process (no computer pause, no fight pause). First every player starts its duel, so
 // that N duels run at once and the server's memory per duel is read (resident size from /proc, before and with
 // the N duels); then they all play to the end. Reports duels per second, the round trip of a move (sent to its
-// first answer) at the median and 99th percentile, and the memory per duel.
+// answer: "validDice" to its "diceResult") at the median and 99th percentile, and the memory per duel.
+#include "RealtimeBench.h"
 #include "realtime/protocol/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 #include "support/RealtimeProcess.h"
 
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +34,7 @@ struct Shared {
     int launched = 0; // duels begun
     int finished = 0; // duels over
     bool play = false;
+    int refused = 0; // moves that came after the duel's timer had played them
 };
 
 class DuelClient : public std::enable_shared_from_this<DuelClient> {
@@ -61,14 +61,7 @@ public:
     }
 
 private:
-    void send(const nlohmann::json& message) {
-        auto frame = std::make_shared<std::string>(wire::encode(message));
-        asio::async_write(socket_, asio::buffer(*frame), [frame](std::error_code ec, std::size_t) {
-            if (ec) {
-                throw std::runtime_error("write: " + ec.message());
-            }
-        });
-    }
+    void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
 
     void xt(const std::string& module, const std::string& command, nlohmann::json params) {
         nlohmann::json m = wire::envelope(wire::kExtension);
@@ -80,9 +73,12 @@ private:
         send(m);
     }
 
+    // The round trip is timed on "validDice", whose answer ("diceResult") only this move brings.
     void move(const std::string& command, nlohmann::json params) {
-        sentAt_ = Clock::now();
-        waiting_ = true;
+        if (command == "validDice") {
+            sentAt_ = Clock::now();
+            waiting_ = true;
+        }
         xt("GameLogicPve", command, std::move(params));
     }
 
@@ -107,18 +103,17 @@ private:
     void onMessage(const nlohmann::json& m) {
         const std::string& kind = m["k"].get_ref<const std::string&>();
         if (kind == wire::kWelcome) {
-            nlohmann::json login = wire::envelope(wire::kLogin);
-            login["zone"] = "DozuzeZOLobby";
-            login["name"] = "";
-            login["password"] = "";
-            send(login);
+            send(realtimebench::guestLogin());
         } else if (kind == wire::kRoomList) {
             xt("DozuzeZOLobby", "lobby",
                {realtime::PlayerToken::issue(shared_.key, player_, std::time(nullptr) + 3600), "pve", "0"});
         } else if (kind == wire::kExtension) {
             onCommand(m["f"] == "str" ? m["d"][0].get<std::string>() : m["d"]["_cmd"].get<std::string>(), m["d"]);
         } else if (kind == wire::kError) {
-            throw std::runtime_error("refused: " + m.dump());
+            // The duel's timers play for a player that is slow to answer (while the others' duels begin, say):
+            // its move then comes too late and is refused; the duel goes on.
+            ++shared_.refused;
+            waiting_ = false;
         }
     }
 
@@ -126,7 +121,7 @@ private:
         if (command == "zmInitAdvancedExtension" || command == "userCount") {
             return;
         }
-        if (waiting_) {
+        if (waiting_ && command == "diceResult") {
             waiting_ = false;
             shared_.roundTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sentAt_).count());
         }
@@ -165,13 +160,6 @@ private:
     Clock::time_point sentAt_;
 };
 
-void raiseOpenFileLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 // The resident memory of a process, in KiB.
 double residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -186,19 +174,21 @@ double residentKiB(pid_t pid) {
 
 void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     const auto duels = static_cast<int>(state.range(0));
-    raiseOpenFileLimit();
+    realtimebench::raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
     server.start({"--max-connections", std::to_string(duels + 16), "--content", DOZ_SOURCE_DIR "/assets/content",
-                  "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0"});
+                  "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0", "--login-timeout-ms",
+                  "600000"});
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                            static_cast<unsigned short>(server.port()));
     Shared shared;
     shared.key = server.tokenKey();
     double seconds = 0;
     double perDuelKiB = 0;
+    double launchSeconds = 0;
     for (auto _ : state) {
         asio::io_context io(1);
-        shared = Shared{server.tokenKey(), {}, 0, 0, false};
+        shared = Shared{server.tokenKey(), {}, 0, 0, false, 0};
         shared.roundTrips.reserve(static_cast<std::size_t>(duels) * 20);
         const double before = residentKiB(server.pid());
         std::vector<std::shared_ptr<DuelClient>> clients;
@@ -221,6 +211,7 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
             }
         }
         perDuelKiB = (residentKiB(server.pid()) - before) / duels;
+        launchSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         shared.roundTrips.clear(); // the lobby's answers are not moves
         const auto playing = Clock::now();
         shared.play = true;
@@ -245,6 +236,8 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     state.counters["p50_us"] = percentile(0.50);
     state.counters["p99_us"] = percentile(0.99);
     state.counters["KiB_per_duel"] = perDuelKiB;
+    state.counters["launch_s"] = launchSeconds;
+    state.counters["late_moves"] = shared.refused;
 }
 
 BENCHMARK(BM_ComputerDuelsAtOnce)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,12 @@
 // Load driver of the real-time server: N clients on loopback connect to a real dozuzezo-realtime process,
 // log into the lobby, join its default room and each send K "echo" commands to the test module, one after
 // the other. Reports the commands answered per second and the round trip's median and 99th percentile.
+#include "RealtimeBench.h"
 #include "realtime/protocol/Wire.h"
 #include "support/RealtimeProcess.h"
 
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -42,14 +41,7 @@ public:
     }
 
 private:
-    void send(const nlohmann::json& message) {
-        auto frame = std::make_shared<std::string>(wire::encode(message));
-        asio::async_write(socket_, asio::buffer(*frame), [frame](std::error_code ec, std::size_t) {
-            if (ec) {
-                throw std::runtime_error("write: " + ec.message());
-            }
-        });
-    }
+    void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
 
     void echo() {
         nlohmann::json m = wire::envelope(wire::kExtension);
@@ -81,11 +73,7 @@ private:
     void onMessage(const nlohmann::json& m) {
         const std::string& kind = m["k"].get_ref<const std::string&>();
         if (kind == wire::kWelcome) {
-            nlohmann::json login = wire::envelope(wire::kLogin);
-            login["zone"] = "DozuzeZOLobby";
-            login["name"] = "";
-            login["password"] = "";
-            send(login);
+            send(realtimebench::guestLogin());
         } else if (kind == wire::kRoomList) {
             send(wire::envelope(wire::kAutoJoin));
         } else if (kind == wire::kJoinOk) {
@@ -115,17 +103,9 @@ private:
     Clock::time_point sentAt_;
 };
 
-// As many open files as the hard limit allows, for the driver and the server it starts.
-void raiseOpenFileLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 void BM_ClientsJoinAndExchangeCommands(benchmark::State& state) {
     const auto clients = static_cast<int>(state.range(0));
-    raiseOpenFileLimit();
+    realtimebench::raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
     server.start({"--max-connections", std::to_string(clients + 16)});
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),

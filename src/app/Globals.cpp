@@ -2,6 +2,7 @@
 
 #include "app/core/VandroGateway.h"
 #include "platform/core/Error.h"
+#include "platform/time/Loop.h"
 
 namespace app {
 
@@ -15,7 +16,28 @@ nlohmann::json Globals::urls;
 Vandro* Globals::app = nullptr;
 std::shared_ptr<VandroGateway> Globals::gateway;
 std::optional<std::string> Globals::playerToken;
-std::int32_t Globals::timeStampPhp = 0;
+std::int64_t Globals::timeStampPhp = 0;
+double Globals::timeStampPhpAtMs = 0;
+
+namespace {
+
+double loopNow() {
+    auto* loop = platform::Loop::currentOrNull();
+    return loop ? loop->now() : 0;
+}
+
+} // namespace
+
+void Globals::setTimeStampPhp(std::int64_t seconds) {
+    timeStampPhp = seconds;
+    timeStampPhpAtMs = loopNow();
+}
+
+double Globals::estimatedServerTime() {
+    // From the server time's arrival, not from the app's start: a login an hour after start would otherwise put
+    // the estimate an hour ahead of the server.
+    return static_cast<double>(timeStampPhp) + (loopNow() - timeStampPhpAtMs) / 1000.0;
+}
 
 Globals::Globals() {
     throw platform::Error("Don't instanciate");
@@ -30,6 +52,7 @@ void Globals::resetForTesting() {
     gateway.reset();
     playerToken.reset();
     timeStampPhp = 0;
+    timeStampPhpAtMs = 0;
 }
 
 } // namespace app

@@ -37,8 +37,14 @@ public:
     static std::shared_ptr<VandroGateway> gateway;
     // The player's token for the real-time lobby; unset before the reference data.
     static std::optional<std::string> playerToken;
-    // The server time in Unix seconds, from the reference data.
-    static std::int32_t timeStampPhp;
+    // The server time in Unix seconds, from the reference data (64 bits: it outlives 2038).
+    static std::int64_t timeStampPhp;
+    // The loop's time (ms) when timeStampPhp came: the server's time now is estimated from both.
+    static double timeStampPhpAtMs;
+    // Sets timeStampPhp, arrived now.
+    static void setTimeStampPhp(std::int64_t seconds);
+    // The server's time now, in Unix seconds: timeStampPhp plus what the clock counted since it arrived.
+    static double estimatedServerTime();
 
     // Back to the start values (tests build several applications in one process).
     static void resetForTesting();

@@ -3,25 +3,41 @@
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
 #include "app/bank/APurchaseMgr.h"
+#include "app/controls/HolderBooster.h"
+#include "app/controls/HolderCards.h"
+#include "app/controls/HolderTrophees.h"
+#include "app/core/AggregatsMgr.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
+#include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/DefiNotice.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/game/GameInterface.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/player/IPlayerInfos.h"
+#include "app/gui/player/PlayerInfos.h"
 #include "app/tools/Maintenance.h"
+#include "app/tools/sound/MusicMgr.h"
+#include "app/tools/sound/SoundMgrEvent.h"
+#include "app/tools/sound/SoundMgrGetTimer.h"
+#include "app/tools/sound/WSoundGetTimer.h"
+#include "framework/analytics/Analytic.h"
+#include "framework/cache/CacheURLBuilder.h"
 #include "framework/core/LogMgr.h"
 #include "framework/display/AnimatedBitmapData.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/mobile/RateBox.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
@@ -39,8 +55,11 @@
 #include "platform/net/URLRequestMethod.h"
 #include "platform/net/URLVariables.h"
 #include "platform/reflect/Reflection.h"
+#include "platform/services/Opener.h"
+#include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
+#include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 
 #include <functional>
@@ -115,9 +134,13 @@ void Vandro::init(platform::Event* event) {
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {
+            // NOTE: the stage is not added to the keys: the device's web tracker finds its own.
+            // Only a record of keys sets the facade up.
+            auto facade = framework::Analytic::gI(answer);
+            facade->start_session();
             if (auto self = weak.lock()) {
-                // FIXME: the analytics facade takes these settings (with the stage) once it exists.
-                self->analyticsSettings_ = answer;
+                // The gateway reports the answers' analytics to the facade from now on.
+                self->connectServices();
             }
         });
     }
@@ -134,6 +157,10 @@ void Vandro::connectServices() {
         services.screenMgr = screenMgr_;
         services.popMessageMgr = PopMessageMgr::gI();
         services.maintenance = Maintenance::gI();
+        if (auto facade = framework::Analytic::gI(); facade->configured()) {
+            services.analytic = facade;
+        }
+        services.pushNotification = pushNotification();
         Globals::gateway->setServices(services);
     }
     Maintenance::Services maintenance;
@@ -153,15 +180,23 @@ void Vandro::logout() {
     if (Globals::gateway) {
         Globals::gateway->dropPendingRelogs();
     }
+    if (auto player = playerInfo()) {
+        player->soundMute();
+    }
+    // The panel belongs to the player who left; the login page is shown without it.
+    hidePlayerInfo();
     try {
         TolmireVandroCache cache;
         cache.removeAutoLog();
+        // Whoever comes next must not be logged in again with the one who left.
+        cache.removeCredentials();
         cache.removeToken();
     } catch (const platform::Error& e) {
         framework::LogMgr::logAlert(framework::LogMgr::ERROR,
                                     "Vandro :: the key-value store cannot be written:", e.what());
     }
-    playerInfo_.reset();
+    setPlayerInfos(nullptr);
+    network_.reset();
     screenMgr_->reset();
     loadLoginScreen();
 }
@@ -228,7 +263,26 @@ void Vandro::onResultTick(const nlohmann::json& answer) {
             }
         }
     }
-    // FIXME: the administrator monitor's count of connected players comes with the monitor.
+    auto connectes = answer.find("connectes");
+    if (uiStats_ && uiStats_->stage() && connectes != answer.end() && connectes->is_number_integer()) {
+        const auto count = connectes->get<long long>();
+        monitorText(txtConnectes_, 60)->setText(std::to_string(count) + " CONNECTÉ" + (count > 1 ? "S" : ""));
+    }
+}
+
+std::shared_ptr<platform::TextField> Vandro::monitorText(std::shared_ptr<platform::TextField>& field, double dx) {
+    if (!field) {
+        field = std::make_shared<platform::TextField>();
+        field->setDefaultTextFormat(platform::TextFormat("_sans", 9, 0xFFFFFF));
+        field->setAutoSize(platform::TextFieldAutoSize::Left);
+        field->setSelectable(false);
+        field->setX(uiStats_->x() - dx);
+        field->setY(uiStats_->y());
+        if (auto* parent = uiStats_->parent()) {
+            parent->addChild(field);
+        }
+    }
+    return field;
 }
 
 void Vandro::tick_amis() {
@@ -264,6 +318,11 @@ void Vandro::onRequestResponseAmis() {
         amis->updateAmis(*answer);
     } else {
         updateAmis(*answer);
+    }
+    if (uiStats_ && uiStats_->stage()) {
+        auto* loop = platform::Loop::currentOrNull();
+        const double roundTrip = loop ? loop->now() - ping_ : 0;
+        monitorText(txtPing_, 120)->setText(std::to_string(static_cast<long long>(roundTrip)) + " PING");
     }
 }
 
@@ -383,7 +442,139 @@ void Vandro::askForCash() {
 
 void Vandro::showBanque(const std::string& /*message*/) {}
 
-void Vandro::updateAmis(const nlohmann::json& /*answer*/) {}
+void Vandro::updateAmis(const nlohmann::json& answer) {
+    // The panel shows the counts of requests and connected friends.
+    if (auto player = playerInfo()) {
+        player->updateAmis(answer);
+    }
+    if (!hasAccess("amis") || !hasAccess("defis") || !answer.is_object()) {
+        return;
+    }
+    auto defis = answer.find("nouveauxDefis");
+    if (defis == answer.end() || !defis->is_array() || defis->empty()) {
+        return;
+    }
+    if (!contentNotifDefis_) {
+        contentNotifDefis_ = std::make_shared<ondrel::UIGroup>();
+        contentNotifDefis_->setName("contentNotifDefis");
+        auto* root = ondrel::Application::instance();
+        const auto bounds = root && root->boundsScaled() ? *root->boundsScaled() : platform::Rectangle{0, 0, 768, 1024};
+        contentNotifDefis_->setWidth(bounds.width);
+        contentNotifDefis_->setHeight(bounds.height);
+    }
+    if (!contentNotifDefis_->parent()) {
+        ondrel::LayerManager::addToLayer(contentNotifDefis_, LayerDef::LAYER_POPUP);
+    }
+    double i = 0;
+    for (const auto& defi : *defis) {
+        if (!defi.is_object()) {
+            continue;
+        }
+        nlohmann::json copy = defi;
+        const std::string pseudo =
+            defi.contains("pseudo") && defi["pseudo"].is_string() ? defi["pseudo"].get<std::string>() : std::string();
+        copy["pseudo"] = framework::Translator::tr("_DEFY_IN_GAME_AND_WAITING", "_DEFY_IN_GAME_AND_WAITING", pseudo);
+        auto notice = std::make_shared<DefiNotice>(copy);
+        notice->setHorizontalCenter(0);
+        notice->setY(-DefiNotice::kHeight);
+        contentNotifDefis_->addChild(notice);
+        platform::Tween::to(notice, kNoticeSlideS, {.properties = {{"y", i * DefiNotice::kHeight}}});
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        std::weak_ptr<platform::DisplayObject> shown = notice;
+        platform::Tween::delayedCall(notice, kNoticeShownS, [weak, shown] {
+            auto self = weak.lock();
+            auto row = shown.lock();
+            if (self && row) {
+                self->slideNoticeOut(row);
+            }
+        });
+        ++i;
+    }
+}
+
+void Vandro::slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& notice) {
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    std::weak_ptr<platform::DisplayObject> shown = notice;
+    platform::Tween::to(notice, kNoticeSlideS,
+                        {.properties = {{"y", -DefiNotice::kHeight}}, .onComplete = [weak, shown] {
+                             auto self = weak.lock();
+                             auto row = shown.lock();
+                             if (!self || !row || !self->contentNotifDefis_) {
+                                 return;
+                             }
+                             auto& box = self->contentNotifDefis_;
+                             if (row->parent() == box.get()) {
+                                 box->removeChild(row.get());
+                             }
+                             // The last notice gone takes its container away; the next challenge makes a new one.
+                             if (box->numChildren() == 0) {
+                                 if (box->parent()) {
+                                     ondrel::LayerManager::removeFromLayer(box.get(), LayerDef::LAYER_POPUP);
+                                 }
+                                 box.reset();
+                             }
+                         }});
+}
+
+void Vandro::startSounds() {
+    if (soundLoaded_) {
+        if (playerInfo_) {
+            playerInfo_->soundChange();
+        }
+        MusicMgr::getInstance().switchToLoop(MUSIC_MENU);
+        return;
+    }
+    // The first load still runs: its end applies the volumes and the music.
+    if (soundManager_) {
+        return;
+    }
+    soundManager_ = std::make_shared<SoundMgrGetTimer>();
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    soundManager_->init([weak] {
+        if (auto self = weak.lock()) {
+            self->onSoundLoaded();
+        }
+    });
+}
+
+void Vandro::onSoundLoaded() {
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    soundManager_->addEventListener(SoundMgrEvent::COMPLETE, [weak](platform::Event&) {
+        if (auto self = weak.lock()) {
+            self->onSoundSwfLoaded();
+        }
+    });
+    soundManager_->addSoundFiles({"main"});
+}
+
+void Vandro::onSoundSwfLoaded() {
+    if (soundLoaded_) {
+        return;
+    }
+    soundLoaded_ = true;
+    if (playerInfo_) {
+        playerInfo_->soundChange();
+    }
+    MusicMgr::getInstance().switchToLoop(MUSIC_MENU);
+    if (auto sound = soundManager_->getSoundById("_volets_up_down")) {
+        sound->play(0, 1);
+    }
+}
+
+std::shared_ptr<IHolderCards> Vandro::holderCards() const {
+    return holderCards_;
+}
+
+std::shared_ptr<PlayerInfos> Vandro::playerInfo() const {
+    return std::dynamic_pointer_cast<PlayerInfos>(playerInfo_);
+}
+
+void Vandro::setPlayerInfos(std::shared_ptr<IPlayerInfos> player) {
+    if (auto old = playerInfo(); old && old != player) {
+        old->release();
+    }
+    playerInfo_ = std::move(player);
+}
 
 void Vandro::loadLoginScreen() {
     screenMgr_->chargerLoginPage();
@@ -418,10 +609,232 @@ void Vandro::initNext(platform::Event* /*event*/) {
             }
         });
     }
-    // FIXME: the rating prompt is counted here once the platform's rating service exists.
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    framework::RateBox::init(framework::ConfigXMLManager::getOption("appstore-app-id"),
+                             framework::ConfigXMLManager::getOption("googleplaystore-app-id"), kRateLaunchStep, [weak] {
+                                 if (auto self = weak.lock()) {
+                                     self->showRater();
+                                 }
+                             });
 }
 
-void Vandro::onLoadInfos(const nlohmann::json& /*answer*/) {}
+void Vandro::showRater() {
+    auto popups = PopMessageMgr::gI();
+    // NOTE: the prompt's answers are given as its buttons; its content is the title, as any text popup's.
+    popups->registerPopMessageHandler("rater", std::make_shared<SimpleTextDialog>());
+    auto* root = ondrel::Application::instance();
+    const double height = root && root->boundsScaled() ? root->boundsScaled()->height : 1024;
+    auto close = [] { PopMessageMgr::gI()->closeCurrentPopup(); };
+    std::vector<IPopMessageMgr::Button> buttons{
+        {framework::Translator::tr("_RATEBOX_NOTER", "Noter l'application"),
+         [close] {
+             framework::RateBox::openRatePage();
+             close();
+         }},
+        {framework::Translator::tr("_RATEBOX_ECRIRE", "Nous écrire"),
+         [close] {
+             framework::RateBox::neverRemind();
+             const std::string address = framework::ConfigXMLManager::getOption("raterEmailAddress");
+             if (!address.empty()) {
+                 platform::Opener::current()->open("mailto:" + address);
+             }
+             close();
+         }},
+        {framework::Translator::tr("_RATEBOX_JAMAIS", "Ne plus demander"), [close] {
+             framework::RateBox::neverRemind();
+             close();
+         }}};
+    popups->showCustomMessage("rater", framework::Translator::tr("_RATEBOX_TITRE"), {}, std::move(buttons),
+                              {{"popupHeight", 0.6 * height}});
+}
+
+void Vandro::loadLang(bool isInit) {
+    platform::URLRequest request(Globals::urlrootI18n + "toXML.php");
+    platform::URLVariables variables;
+    variables.set("lang", lang_.value_or(""));
+    request.data = variables;
+    if (isInit) {
+        std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+        framework::Translator::registerCompleteCallback([weak](platform::Event&) {
+            if (auto self = weak.lock()) {
+                self->initNext();
+            }
+        });
+    }
+    framework::Translator::retry();
+    framework::Translator::loadTranslationFile(request);
+}
+
+namespace {
+
+bool hasNickname(const nlohmann::json& player) {
+    const nlohmann::json pseudo = memberOf(player, "pseudo");
+    return pseudo.is_string() ? !pseudo.get<std::string>().empty() : !pseudo.is_null() && !pseudo.is_discarded();
+}
+
+nlohmann::json nullWhenMissing(const nlohmann::json& record, const char* name) {
+    return memberOf(record, name);
+}
+
+} // namespace
+
+void Vandro::onLoadInfos(const nlohmann::json& answer) {
+    if (!answer.is_object()) {
+        framework::LogMgr::log("Vandro - onLoadInfos : no reference data");
+        return;
+    }
+    // Only the first intake of a run takes effect: the names with their times stay those of the start.
+    framework::CacheURLBuilder::initWithFileRefs(memberOf(answer, "filemtime"));
+    TxtMgr::setText(memberOf(answer, "textes"));
+    AggregatsMgr::setAggregats(memberOf(answer, "aggregats"));
+    AggregatsMgr::setCapas(memberOf(answer, "capas"));
+    ServerDefMgr::setDefines(memberOf(answer, "defines"));
+    const nlohmann::json time = memberOf(answer, "time");
+    if (time.is_number()) {
+        Globals::setTimeStampPhp(static_cast<std::int64_t>(time.get<double>()));
+    }
+    const nlohmann::json playerRecord = memberOf(answer, "player");
+    const nlohmann::json token = memberOf(playerRecord, "token");
+    Globals::playerToken = token.is_string() ? std::optional<std::string>(token.get<std::string>()) : std::nullopt;
+    Globals::urls = memberOf(answer, "urls");
+    if (answer.contains("access")) {
+        access_ = answer["access"];
+    }
+    // FIXME: "emotes" go to the emote chooser once the duel's emotes exist.
+    if (!playerRecord.is_object()) {
+        framework::LogMgr::log("Vandro - onLoadInfos : no player");
+        return;
+    }
+    auto player = createPlayerInfos(playerRecord);
+    setPlayerInfos(player);
+    if (player->isAdmin() && !uiStats_) {
+        // One monitor for the run: a later intake must not pile another on it.
+        auto stats = std::make_shared<ondrel::UIGroup>();
+        stats->setName("uiStats");
+        stats->setWidth(230);
+        stats->setHeight(15);
+        stats->setBackgroundColor(0x000000);
+        stats->setRight(0);
+        stats->setBottom(0);
+        auto text = std::make_shared<platform::TextField>();
+        text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 10, 0xFFFFFF));
+        text->setSelectable(false);
+        text->setWidth(230);
+        text->setHeight(15);
+        text->setName("fps");
+        stats->addChild(text);
+        uiStats_ = stats;
+        ondrel::LayerManager::addToLayer(stats, LayerDef::LAYER_OVERLAY);
+    }
+    if (!network_) {
+        const nlohmann::json platformName = player->get("platform");
+        if (platformName.is_string() && !platformName.get<std::string>().empty()) {
+            network_ = platformName.get<std::string>();
+        }
+    }
+    // FIXME: the social connectors start with the network (initWithNetwork) once they exist.
+    if (!hasNickname(playerRecord)) {
+        auto orNull = [](const nlohmann::json& value) { return value.is_null() ? nlohmann::json() : value; };
+        screenMgr_->chargerChoixPseudo(orNull(nullWhenMissing(playerRecord, "tmpPseudo")),
+                                       orNull(nullWhenMissing(playerRecord, "tmpparrain")));
+        return;
+    }
+    framework::Analytic::gI()->setUserInfo({{"jid", memberOf(playerRecord, "id")}});
+    player->setHorizontalCenter(0);
+    player->setY(-500);
+    setPlayerPanel(player);
+    showPlayerInfo();
+    auto button = std::make_shared<BtnAction>();
+    button->setBottom(0);
+    button->setHorizontalCenter(0);
+    button->setVisible(false);
+    if (btnAction_ && btnAction_->parent()) {
+        ondrel::LayerManager::removeFromLayer(btnAction_.get(), LayerDef::LAYER_CONTENT_OVERLAY);
+    }
+    setBtnAction(button);
+    ondrel::LayerManager::addToLayer(button, LayerDef::LAYER_CONTENT_OVERLAY);
+
+    holderCards_ = std::make_shared<HolderCards>();
+    holderBoosters_ = std::make_shared<HolderBooster>();
+    holderCards_->setGlobal(memberOf(answer, "cartes"));
+    if (answer.contains("decks")) {
+        holderCards_->setDecks(answer["decks"]);
+    }
+    if (answer.contains("groupes")) {
+        holderCards_->setGroups(answer["groupes"]);
+    }
+    if (answer.contains("trophees")) {
+        HolderTrophees::gI()->setTrophees(answer["trophees"]);
+    }
+    // FIXME: "ligues" go to the leagues' manager once the leagues exist.
+    loadingImgUrl_ = memberOf(answer, "loading_img");
+    holderCards_->setDisplayCards(memberOf(answer, "cartes_display"));
+    holderCards_->setPlayerCards(memberOf(answer, "cartes_player"));
+
+    // The server tick always; the friends poll only with the friends access (startPolls decides).
+    startPolls();
+    if (!hasAccess("amis")) {
+        player->updateAmis(nullptr);
+    }
+
+    // Sounds: the first intake of the run loads them; later intakes re-apply the volumes and the menu music.
+    startSounds();
+
+    const nlohmann::json daily = memberOf(answer, "daily");
+    if (truthy(daily) && truthy(memberOf(daily, "next_check"))) {
+        DailyBonus::takeNextCheck(daily);
+    }
+    std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
+    std::weak_ptr<PlayerInfos> panel = player;
+    platform::Tween::to(
+        player, 0.75,
+        {.properties = {{"y", 0.0}}, .ease = platform::Easing::backOut(), .onComplete = [weak, panel, answer, daily] {
+             auto self = weak.lock();
+             // A later intake made another panel: its own slide decides.
+             if (!self || self->playerInfo() != panel.lock()) {
+                 return;
+             }
+             if (truthy(daily) && truthy(memberOf(daily, "success"))) {
+                 self->loadDaily(daily, [weak](const nlohmann::json& done) {
+                     if (auto again = weak.lock()) {
+                         again->onDailyBonusComplete(done);
+                     }
+                 });
+             } else {
+                 self->onDailyBonusComplete(answer);
+             }
+         }});
+}
+
+void Vandro::onDailyBonusComplete(const nlohmann::json& answer) {
+    if (!hasNickname(memberOf(answer, "player"))) {
+        return;
+    }
+    if (holderBoosters_) {
+        holderBoosters_->setBoosterList(memberOf(answer, "boosters"));
+    }
+    const nlohmann::json pending = memberOf(answer, "booster_en_cours");
+    const nlohmann::json tutoriel = memberOf(memberOf(answer, "player"), "tutoriel");
+    if (truthy(pending)) {
+        screenMgr_->chargerBoutique(pending);
+    } else if (!tutoriel.is_null()) {
+        screenMgr_->chargerTutoriel(tutoriel.is_number() ? tutoriel.get<std::int32_t>() : 0, true);
+    } else {
+        screenMgr_->chargerWelcome();
+    }
+}
+
+void Vandro::loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone) {
+    // FIXME: the daily bonus module shows the reward and calls onDone once it exists; its stand-in keeps it.
+    (void)daily;
+    dailyDone_ = std::move(onDone);
+    auto module = ScreenMgr::standInScreen("DailyBonus");
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(module.get())) {
+        element->setHorizontalCenter(0);
+        element->setVerticalCenter(0);
+    }
+    screenMgr_->showModule(module, std::string("dgr"));
+}
 
 void Vandro::uncaughtErrorHandler(const std::string& message, int errorId, const std::string& stackTrace,
                                   const std::string& targetDescription) {
@@ -444,7 +857,9 @@ bool Vandro::hasAccess(const std::string& key) const {
 void Vandro::launchGame(const nlohmann::json& params) {
     isInGame_ = true;
     screenMgr_->chargerGameInterface(params);
-    // FIXME: the panel's energy check follows once the player panel exists.
+    if (auto player = playerInfo()) {
+        player->onEnergyEndTime();
+    }
 }
 
 namespace {
@@ -489,7 +904,19 @@ std::shared_ptr<framework::MultiPlayerClient> Vandro::initMpc() {
 }
 
 void Vandro::endGameForMaintenance() {
-    // FIXME: the challenge notices are removed once they exist.
+    // The notices go at once; the empty container is kept and comes back with the next challenge.
+    if (contentNotifDefis_) {
+        platform::Tween::killTweensOf(contentNotifDefis_);
+        for (int i = 0; i < contentNotifDefis_->numChildren(); ++i) {
+            auto row = contentNotifDefis_->getChildAt(i);
+            platform::Tween::killTweensOf(row);
+            platform::Tween::killDelayedCallsTo(row);
+        }
+        contentNotifDefis_->removeChildren();
+        if (contentNotifDefis_->parent()) {
+            ondrel::LayerManager::removeFromLayer(contentNotifDefis_.get(), LayerDef::LAYER_POPUP);
+        }
+    }
     // Only the duel's own animations end: a global stop would also cut the menus' and popups' tweens short.
     const std::string key = screenMgr_->currentKey();
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
@@ -571,6 +998,8 @@ void Vandro::publishFB(const std::string& /*sujet*/, const std::string& /*messag
     }
 }
 
+void Vandro::showInterstitial(const std::string& /*type*/, std::function<void()> /*callback*/) {}
+
 void Vandro::adminMessageReceived(const std::string& message) {
     PopMessageMgr::gI()->showAlertMessage(message);
 }
@@ -584,8 +1013,8 @@ std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::
     return ScreenMgr::standInScreen("Boutique");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createPlayerInfos(const nlohmann::json& /*data*/) {
-    return ScreenMgr::standInScreen("PlayerInfos");
+std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& data) {
+    return std::make_shared<PlayerInfos>(std::make_shared<nlohmann::json>(data));
 }
 
 std::shared_ptr<platform::DisplayObject>

@@ -17,13 +17,19 @@
 namespace platform {
 class DisplayObject;
 class MovieClip;
+class TextField;
 class Timer;
 class URLLoader;
 } // namespace platform
 
+namespace framework {
+class IPushNotification;
+}
+
 namespace ondrel {
 class UIAbstractSkin;
-}
+class UIGroup;
+} // namespace ondrel
 
 namespace framework {
 class MultiPlayerClient;
@@ -33,6 +39,10 @@ namespace app {
 
 class APurchaseMgr;
 class BtnAction;
+class HolderBooster;
+class HolderCards;
+class PlayerInfos;
+class SoundMgrGetTimer;
 class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
@@ -59,10 +69,34 @@ public:
     // its screen, and the login page shows.
     void logout() override;
     std::shared_ptr<IPlayerInfos> playerInfos() const override { return playerInfo_; }
-    std::shared_ptr<IHolderCards> holderCards() const override { return nullptr; }
+    std::shared_ptr<IHolderCards> holderCards() const override;
+    // The player record and panel of the latest reference data; null before the first (or when a test set another
+    // kind of record).
+    std::shared_ptr<PlayerInfos> playerInfo() const;
+    // The card and booster holders of the latest reference data with a nickname.
+    const std::shared_ptr<HolderCards>& cardHolder() const { return holderCards_; }
+    const std::shared_ptr<HolderBooster>& holderBoosters() const { return holderBoosters_; }
+    void setHolderBoosters(std::shared_ptr<HolderBooster> holder) { holderBoosters_ = std::move(holder); }
 
-    // Called by the login page once a player is in: a new background, then the reference data.
+    // The login's social network ("zumrak", "mobile", "facebookMobile", ...); unset before a login names one.
+    const std::optional<std::string>& network() const { return network_; }
+    void setNetwork(std::optional<std::string> network) { network_ = std::move(network); }
+    // The images of the matchmaking screen, from the reference data.
+    const nlohmann::json& loadingImgUrl() const { return loadingImgUrl_; }
+    // The administrators' monitor in the layer "overlay"; null for other players.
+    const std::shared_ptr<platform::DisplayObject>& uiStats() const { return uiStats_; }
+
+    // Shows the daily bonus as the current screen ("dgr"), then runs onDone with the bonus's answer.
+    void loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone);
+
+    // Called by the login page once a player is in: a new background, then the reference data, and a start counted
+    // for the rating prompt.
     virtual void initNext(platform::Event* event = nullptr);
+    // Loads the translations of the language again; with isInit, the whole intake follows (initNext).
+    void loadLang(bool isInit = true);
+    // The rating prompt: the popup "rater" with its three answers (rate, write to us, never).
+    void showRater();
+    static constexpr int kRateLaunchStep = 3;
     // Shows the login page.
     virtual void loadLoginScreen();
 
@@ -123,10 +157,30 @@ public:
     void onResultTick(const nlohmann::json& answer);
     // The friends service hands each decoded poll answer on; without one the answer comes straight here.
     void setFriendsService(std::weak_ptr<IAmisDelegate> amis) { amis_ = std::move(amis); }
-    // FIXME: the challenge notices are slid in once the friend rows exist.
+    // Slides a notice in for each new challenge of the answer ("nouveauxDefis", which the friends service adds),
+    // when the player has both the friends and the challenges access.
     void updateAmis(const nlohmann::json& answer) override;
+    // The container of the challenge notices, while notices are shown (and kept empty after closeGame).
+    const std::shared_ptr<ondrel::UIGroup>& contentNotifDefis() const { return contentNotifDefis_; }
+    static constexpr double kNoticeShownS = 4;
+    static constexpr double kNoticeSlideS = 0.3;
+    static constexpr const char* MUSIC_MENU = "_music_menu1";
+
+    // The administrator monitor (made by the reference data for administrators); the counters of connected
+    // players and of the friends poll's round trip go beside it.
+    void setUiStats(std::shared_ptr<platform::DisplayObject> monitor) { uiStats_ = std::move(monitor); }
+    const std::shared_ptr<platform::TextField>& txtConnectes() const { return txtConnectes_; }
+    const std::shared_ptr<platform::TextField>& txtPing() const { return txtPing_; }
+
+    // The sound start-up of the reference data: the first call makes the sound manager, loads the description and
+    // the file set "main", then applies the player's volumes and starts the menu music; later calls (and calls while
+    // the first load runs) apply the volumes and the music only, once the sounds are there.
+    void startSounds();
+    bool soundLoaded() const { return soundLoaded_; }
+    const std::shared_ptr<SoundMgrGetTimer>& soundManager() const { return soundManager_; }
     // The player's record once logged in (the reference data sets it).
-    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player) { playerInfo_ = std::move(player); }
+    // A record that is replaced stops its countdown and takes no more answers.
+    void setPlayerInfos(std::shared_ptr<IPlayerInfos> player);
 
     static constexpr const char* ACTION_TICK = "Game_tick";
     static constexpr double kTickMs = 20000;
@@ -144,19 +198,25 @@ public:
     static constexpr double kReloadPlixMs = 2000;
     static constexpr const char* ACTION_CASH_CHECK = "Player_cashCheck";
 
+    // Fades the splash image out over `duree` seconds and takes it away; the mobile shell has one.
+    virtual void hideSplashScreen(double /*duree*/ = 2) {}
+
+    // Called by the duel screen when the real-time server answers; the mobile shell ends a connection loss shown.
+    virtual void forceConnectionStatus() {}
+
+    // An advertisement of the type ("chartboost": an interstitial, "adcolony": a video), then the callback; the
+    // mobile shell's shows them.
+    virtual void showInterstitial(const std::string& type = "adcolony", std::function<void()> callback = {});
+
     // The one real-time notice the application object itself acts on: an alert with the message.
     void adminMessageReceived(const std::string& message) override;
-
-    // The reference data's "loading_img" list; matchmaking reads only its length.
-    const nlohmann::json& loadingImgUrl() const { return loadingImgUrl_; }
-    void setLoadingImgUrl(nlohmann::json list) { loadingImgUrl_ = std::move(list); }
 
     // Screen factories; the product variant overrides some. Screens not built yet stand in under their name.
     virtual std::shared_ptr<platform::DisplayObject> createWelcome();
     virtual std::shared_ptr<platform::DisplayObject>
     createBoutique(const nlohmann::json& pBoosterEnCours = nullptr,
                    std::shared_ptr<platform::DisplayObject> coffreModule = nullptr);
-    virtual std::shared_ptr<platform::DisplayObject> createPlayerInfos(const nlohmann::json& data);
+    virtual std::shared_ptr<PlayerInfos> createPlayerInfos(const nlohmann::json& data);
     virtual std::shared_ptr<platform::DisplayObject>
     createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
     virtual std::shared_ptr<platform::DisplayObject> createGameMatchResult(int pWidth, int pHeight,
@@ -164,8 +224,6 @@ public:
     virtual std::shared_ptr<platform::DisplayObject> createGameInterface(const nlohmann::json& params);
 
     const std::shared_ptr<ScreenMgr>& screenMgr() const { return screenMgr_; }
-    // The answer of "Load_getAnalytics", kept until the analytics facade exists; null before it came.
-    const nlohmann::json& analyticsSettings() const { return analyticsSettings_; }
     // The background of the latest initNext (null before the first).
     const std::shared_ptr<platform::MovieClip>& background() const { return bg_; }
 
@@ -178,24 +236,33 @@ protected:
            SymbolRegistration symbols);
 
     virtual void registerUISymbolicTextSymbols();
-    // FIXME: the reference-data intake takes the answer of "Load_get_datas" with the next step of start-up.
+    // Hands the gateway and the maintenance state the services they call.
+    void connectServices();
+    // The notifications module of the gateway's answers ("localNotifications"); the mobile shell has one.
+    virtual std::shared_ptr<framework::IPushNotification> pushNotification() const { return nullptr; }
+    // The reference data ("Load_get_datas"): the holders and managers, the player record and panel, the polls and
+    // the first screen (nickname, daily bonus, pending booster, tutorial or home).
     virtual void onLoadInfos(const nlohmann::json& answer);
+    // After the daily bonus (or at once without one): the first screen.
+    void onDailyBonusComplete(const nlohmann::json& answer);
 
 private:
     void tick();
+    void onSoundLoaded();
+    void onSoundSwfLoaded();
+    // The administrator text beside the monitor, made on first use `dx` to its left.
+    std::shared_ptr<platform::TextField> monitorText(std::shared_ptr<platform::TextField>& field, double dx);
+    void slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& notice);
     void onRequestResponseAmis();
     void directPurchase(const nlohmann::json& error);
     void onDirectAchat();
     void reloadPlix();
-    // Hands the gateway and the maintenance state the services they call.
-    void connectServices();
     // What runs before the toolkit root is built; gives the layer names for it.
     static std::vector<std::string> beforeBase(Vandro* self);
 
     SymbolRegistration symbols_ = nullptr;
     std::optional<std::string> lang_;
     std::shared_ptr<ScreenMgr> screenMgr_;
-    nlohmann::json analyticsSettings_;
     std::shared_ptr<platform::MovieClip> bg_;
     std::shared_ptr<platform::DisplayObject> bgHolder_;
     nlohmann::json access_ = nlohmann::json::object();
@@ -206,6 +273,11 @@ private:
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
     std::shared_ptr<IPlayerInfos> playerInfo_;
+    std::shared_ptr<HolderCards> holderCards_;
+    std::shared_ptr<HolderBooster> holderBoosters_;
+    std::optional<std::string> network_;
+    std::shared_ptr<platform::DisplayObject> uiStats_;
+    std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;
     std::shared_ptr<platform::Timer> tickAmisTimer_;
     std::shared_ptr<platform::URLLoader> loaderAmis_;
@@ -213,6 +285,11 @@ private:
     double ping_ = 0;
     std::shared_ptr<platform::Timer> timerDirectAchat_;
     std::weak_ptr<APurchaseMgr> listenedPurchases_;
+    std::shared_ptr<ondrel::UIGroup> contentNotifDefis_;
+    std::shared_ptr<platform::TextField> txtConnectes_;
+    std::shared_ptr<platform::TextField> txtPing_;
+    std::shared_ptr<SoundMgrGetTimer> soundManager_;
+    bool soundLoaded_ = false;
 };
 
 } // namespace app

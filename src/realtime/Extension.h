@@ -27,6 +27,10 @@ public:
     virtual bool handle(Server& server, const Call& call) = 0;
     // The connection is gone (its rooms already left); once for each module the extension serves.
     virtual void sessionClosed(Server&, Session&) {}
+    // The session logged in (`Session::playerId` set when a token proved the player) or out; once for each
+    // extension, whatever the number of modules it serves.
+    virtual void sessionLoggedIn(Server&, Session&) {}
+    virtual void sessionLoggedOut(Server&, Session&) {}
 };
 
 } // namespace realtime

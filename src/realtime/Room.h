@@ -23,6 +23,10 @@ public:
     std::size_t maxSpectators() const { return maxSpectators_; }
     bool isGame() const { return isGame_; }
     bool removeWhenEmpty() const { return removeWhenEmpty_; }
+    // Whether the zone's users hear of it coming and going ("roomAdded", "roomDestroyed"); a room that is not
+    // announced is still in the room list.
+    bool announced() const { return announced_; }
+    void setAnnounced(bool announced) { announced_ = announced; }
     bool full() const { return members_.size() >= maxUsers_; }
 
     const std::vector<std::int32_t>& members() const { return members_; }
@@ -40,6 +44,7 @@ private:
     std::size_t maxSpectators_;
     bool isGame_;
     bool removeWhenEmpty_;
+    bool announced_ = true;
     std::vector<std::int32_t> members_;
 };
 

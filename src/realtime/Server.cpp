@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 namespace realtime {
 namespace {
@@ -361,6 +362,16 @@ void Server::login(Session& s, const nlohmann::json& message) {
     loginTimers_.erase(s.id());
     answer(true, "");
     sendRoomList(s);
+    eachExtension([&](Extension& e) { e.sessionLoggedIn(*this, s); });
+}
+
+void Server::eachExtension(const std::function<void(Extension&)>& f) {
+    std::set<Extension*> called;
+    for (auto& [module, extension] : extensions_) {
+        if (called.insert(extension.get()).second) {
+            f(*extension);
+        }
+    }
 }
 
 void Server::logout(Session& s) {
@@ -368,6 +379,7 @@ void Server::logout(Session& s) {
     for (std::int32_t room : rooms) {
         leave(s, room, true);
     }
+    eachExtension([&](Extension& e) { e.sessionLoggedOut(*this, s); });
     s.zone = nullptr;
     s.playerId.reset();
     s.send(wire::envelope(wire::kLogoutResult));
@@ -375,7 +387,7 @@ void Server::logout(Session& s) {
 
 void Server::sendRoomList(Session& s) {
     nlohmann::json list = wire::envelope(wire::kRoomList);
-    list["rooms"] = s.zone->roomList();
+    list["rooms"] = s.zone->roomList(s.seesAllRooms);
     s.send(list);
 }
 
@@ -494,8 +506,12 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
 }
 
 Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
-                         std::size_t maxSpectators) {
+                         std::size_t maxSpectators, bool announce) {
     Room& room = z.addRoom(nextRoomId_++, name, maxUsers, isGame, removeWhenEmpty, maxSpectators);
+    room.setAnnounced(announce);
+    if (!announce) {
+        return room;
+    }
     nlohmann::json added = wire::envelope(wire::kRoomAdded);
     added["room"] = room.record();
     const std::string frame = wire::encode(added);
@@ -513,6 +529,7 @@ void Server::destroyRoom(std::int32_t id) {
         return;
     }
     Room* room = z->room(id);
+    const bool announced = room->announced();
     auto members = room->members();
     for (std::int32_t member : members) {
         if (Session* m = session(member)) {
@@ -527,6 +544,14 @@ void Server::destroyRoom(std::int32_t id) {
     control_.forget(id);
     z->removeRoom(id);
     const std::string frame = extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1);
+    if (!announced) {
+        for (std::int32_t member : members) {
+            if (Session* m = session(member)) {
+                m->send(frame);
+            }
+        }
+        return;
+    }
     for (auto& [sid, s] : sessions_) {
         if (s->zone == z) {
             s->send(frame);

@@ -62,14 +62,16 @@ public:
     Room* findRoom(std::int32_t id);
     Zone* zoneOfRoom(std::int32_t id);
 
-    // A room made at run time; its zone's users hear "roomAdded". One made to be removed when empty goes
-    // when its last member leaves.
+    // A room made at run time; its zone's users hear "roomAdded" unless `announce` is false (the many rooms of
+    // duels: telling every user of each would cost the square of their number; they are in the room list).
+    // One made to be removed when empty goes when its last member leaves.
     Room& createRoom(Zone& zone, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
-                     std::size_t maxSpectators = 0);
+                     std::size_t maxSpectators = 0, bool announce = true);
     // The session joins the room of its zone as if it had asked ("joinOK", the members told); false when it is
     // there already or the room is full.
     bool enter(Session& s, Room& room);
-    // Its members leave it, the zone's users hear "roomDestroyed" [room], and it goes.
+    // Its members leave it, the zone's users (only its members when it was not announced) hear
+    // "roomDestroyed" [room], and it goes.
     void destroyRoom(std::int32_t id);
 
     // The frame of an extension answer: "str" data is a list sent as [command, room, ...data], "json" data
@@ -98,6 +100,8 @@ private:
     void handle(Session& s, const std::string& kind, const nlohmann::json& message);
 
     void login(Session& s, const nlohmann::json& message);
+    // Calls `f` once for each extension (one may serve several modules).
+    void eachExtension(const std::function<void(Extension&)>& f);
     void logout(Session& s);
     void join(Session& s, const nlohmann::json& message, bool defaultRoom);
     void leave(Session& s, std::int32_t room, bool tell);

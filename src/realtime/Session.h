@@ -49,6 +49,8 @@ public:
     std::optional<std::int64_t> playerId; // proven by a signed token
     nlohmann::json vars = nlohmann::json::object();
     std::vector<std::int32_t> rooms; // joined, in join order
+    // Rooms that are not announced (the duels') are in its room list: a module sets it for administrators.
+    bool seesAllRooms = false;
     std::string randomKey;
     bool logged() const { return zone != nullptr; }
     bool inRoom(std::int32_t room) const;

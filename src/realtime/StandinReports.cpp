@@ -125,7 +125,7 @@ void StandinReports::post(const std::string& path, nlohmann::json body,
     exchange->start({address, options_.port}, options_.timeout);
 }
 
-void StandinReports::duelEnded(const Result& result) {
+void StandinReports::duelEnded(const Result& result, std::function<void()> done) {
     nlohmann::json sides = nlohmann::json::array();
     for (const auto& side : result.sides) {
         sides.push_back({{"player", side.player ? nlohmann::json(*side.player) : nlohmann::json(nullptr)},
@@ -136,22 +136,26 @@ void StandinReports::duelEnded(const Result& result) {
                 {"mode", result.mode},
                 {"challenge", result.challenge},
                 {"sides", sides}},
-               options_.resultAttempts);
+               options_.resultAttempts, std::move(done));
 }
 
-void StandinReports::sendResult(nlohmann::json body, int attemptsLeft) {
-    post("/_realtime/result", body, [this, body, attemptsLeft](std::optional<nlohmann::json> answer) {
-        if (answer || attemptsLeft <= 1) {
-            return;
-        }
-        // The services were away: the same duel again a little later (they take each duel once).
-        auto timer = std::make_shared<asio::steady_timer>(io_, options_.retryPause);
-        timer->async_wait([this, timer, body, attemptsLeft](std::error_code ec) {
-            if (!ec) {
-                sendResult(body, attemptsLeft - 1);
-            }
-        });
-    });
+void StandinReports::sendResult(nlohmann::json body, int attemptsLeft, std::function<void()> done) {
+    post("/_realtime/result", body,
+         [this, body, attemptsLeft, done = std::move(done)](std::optional<nlohmann::json> answer) mutable {
+             if (done) {
+                 done(); // the first answer, or its failure, lets the duel end; the sending goes on alone
+             }
+             if (answer || attemptsLeft <= 1) {
+                 return;
+             }
+             // The services were away: the same duel again a little later (they take each duel once).
+             auto timer = std::make_shared<asio::steady_timer>(io_, options_.retryPause);
+             timer->async_wait([this, timer, body, attemptsLeft](std::error_code ec) {
+                 if (!ec) {
+                     sendResult(body, attemptsLeft - 1, nullptr);
+                 }
+             });
+         });
 }
 
 void StandinReports::presence(std::int64_t player, bool online, std::int32_t session) {
@@ -168,6 +172,36 @@ void StandinReports::challenge(std::int64_t id, std::function<void(std::optional
         }
         answer(Challenge{(*got)["challenger"].get<std::int64_t>(), (*got)["challenged"].get<std::int64_t>(),
                          (*got)["state"].get<std::string>()});
+    });
+}
+
+void StandinReports::player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) {
+    post("/_realtime/player", {{"player", id}}, [answer = std::move(answer)](std::optional<nlohmann::json> got) {
+        if (!got || !(*got)["cards"].is_array() || (*got)["cards"].size() > PlayerToken::kMaxCards ||
+            !(*got)["admin"].is_boolean()) {
+            answer(std::nullopt);
+            return;
+        }
+        PlayerFacts facts;
+        facts.admin = (*got)["admin"].get<bool>();
+        for (const auto& card : (*got)["cards"]) {
+            if (!card.is_number_integer()) {
+                answer(std::nullopt);
+                return;
+            }
+            facts.cards.push_back(card.get<std::int64_t>());
+        }
+        if (const auto& emotes = (*got)["emotes"]; emotes.is_array() && emotes.size() <= PlayerToken::kMaxEmotes) {
+            facts.emotes.emplace();
+            for (const auto& emote : emotes) {
+                if (!emote.is_number_integer() || emote.get<std::int64_t>() < 0 || emote.get<std::int64_t>() > 1000) {
+                    answer(std::nullopt);
+                    return;
+                }
+                facts.emotes->push_back(emote.get<int>());
+            }
+        }
+        answer(facts);
     });
 }
 

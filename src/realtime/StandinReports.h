@@ -19,6 +19,7 @@ namespace realtime {
 //   /_realtime/result    {"duel", "mode", "challenge", "sides": [{"player" (null: the computer), "result", "score"}]}
 //   /_realtime/presence  {"player", "online", "sfsID"}
 //   /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"}
+//   /_realtime/player    {"player"} -> {"cards", "admin"}
 // A result the services did not take is sent again a few times; nothing here waits on the services.
 class StandinReports : public DuelHost::Reports {
 public:
@@ -37,9 +38,10 @@ public:
 
     StandinReports(asio::io_context& io, Options options);
 
-    void duelEnded(const Result& result) override;
+    void duelEnded(const Result& result, std::function<void()> done) override;
     void presence(std::int64_t player, bool online, std::int32_t session) override;
     void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) override;
+    void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) override;
 
     // One signed POST; `answer` gets the decoded record of a 200 answer, or nothing.
     void post(const std::string& path, nlohmann::json body, std::function<void(std::optional<nlohmann::json>)> answer);
@@ -49,7 +51,7 @@ public:
     static std::optional<nlohmann::json> readAnswer(std::string_view text);
 
 private:
-    void sendResult(nlohmann::json body, int attemptsLeft);
+    void sendResult(nlohmann::json body, int attemptsLeft, std::function<void()> done);
 
     asio::io_context& io_;
     Options options_;

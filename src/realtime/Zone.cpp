@@ -24,10 +24,12 @@ Room* Zone::roomNamed(const std::string& name) {
     return nullptr;
 }
 
-nlohmann::json Zone::roomList() const {
+nlohmann::json Zone::roomList(bool all) const {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [id, room] : rooms_) {
-        list.push_back(room->record());
+        if (all || room->announced()) {
+            list.push_back(room->record());
+        }
     }
     return list;
 }

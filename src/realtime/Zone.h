@@ -29,7 +29,8 @@ public:
     std::int32_t defaultRoom() const { return defaultRoom_; }
 
     // Every room as the room list carries it, by id.
-    nlohmann::json roomList() const;
+    // The records of its rooms; those that are not announced only when `all`.
+    nlohmann::json roomList(bool all = true) const;
 
 private:
     std::string name_;

@@ -165,6 +165,9 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "tickPanels");
     registerRecord(server, "openParams");
     registerRecord(server, "gameCheck");
+    registerRecord(server, "dailyBonus");
+    registerRecord(server, "notificationPayloads");
+    registerRecord(server, "localNotifications");
     registerRecord(server, "urls");
     registerRecord(server, "access");
 

@@ -229,6 +229,16 @@ void RealtimeReports::registerRoutes(BoundedServer& server) {
         }
     });
 
+    route("/_realtime/player", [this](const nlohmann::json& body, httplib::Response& res) {
+        const std::int64_t player = integer(body, "player");
+        std::optional<nlohmann::json> facts = hooks_.player ? hooks_.player(player) : std::nullopt;
+        if (facts) {
+            JsonReply::send(res, 200, *facts);
+        } else {
+            JsonReply::sendError(res, 404, "no_player", "no such player");
+        }
+    });
+
     for (const char* name : {"results", "gains", "online"}) {
         const std::string record = std::string("realtime") + static_cast<char>(name[0] - 'a' + 'A') + (name + 1);
         server.Get(std::string("/_control/realtime/") + name,

@@ -21,6 +21,7 @@ class SessionStore;
 //   POST /_realtime/result    a finished duel: recorded once per "duel", each player's gains credited
 //   POST /_realtime/presence  a player's real-time session came or went
 //   POST /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"} (404 when unknown)
+//   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes"} (404 when unknown)
 // "Game_endGame" answers the session's player from the latest duel the server reported, never from the app.
 // Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains, /_control/realtime/online;
 // POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
@@ -36,6 +37,9 @@ public:
         std::function<void(std::int64_t player, bool online, std::int64_t sfsId)> presence;
         // The challenge as the friends' store holds it, or nothing (then the control record answers).
         std::function<std::optional<nlohmann::json>(std::int64_t idDefi)> challenge;
+        // What the server plays a player with: {"cards": [catalogue ids of its chosen cards], "admin", "emotes"
+        // (owned)}, or nothing for a player the stand-in does not know.
+        std::function<std::optional<nlohmann::json>(std::int64_t player)> player;
     };
 
     // A report's body, checked: throws std::invalid_argument with the reason.

@@ -55,6 +55,36 @@ void ShellActions::install(Gateway& gateway, DataStore& data) {
         return nlohmann::json{{"success", true}, {"internalCalls", nlohmann::json::array()}};
     });
 
+    // The daily bonus of the record "dailyBonus": whether a reward waits and when to ask again (server seconds).
+    data.setDefault("dailyBonus", {{"success", false}, {"next_check", 0}});
+    gateway.registerAction("DailyBonus_query", [&data](const Gateway::Call&) {
+        nlohmann::json daily = data.get("dailyBonus");
+        return daily.is_object() ? daily : nlohmann::json::object();
+    });
+
+    // The content of each notification by its id (record "notificationPayloads"), and the list of local
+    // notifications to schedule (record "localNotifications").
+    data.setDefault("notificationPayloads", nlohmann::json::object());
+    gateway.registerAction("Notification_getNotificationPayload", [&data](const Gateway::Call& call) {
+        if (call.params.empty() || call.params[0].is_null() || call.params[0].is_object() ||
+            call.params[0].is_array()) {
+            throw Gateway::Error("bad_params", "Notification_getNotificationPayload needs the notification's id");
+        }
+        const nlohmann::json& id = call.params[0];
+        const std::string key = id.is_string() ? id.get<std::string>() : id.dump();
+        nlohmann::json payloads = data.get("notificationPayloads");
+        if (!payloads.is_object() || !payloads.contains(key)) {
+            return nlohmann::json::object();
+        }
+        return payloads[key];
+    });
+    data.setDefault("localNotifications",
+                    {{"addNotifications", nlohmann::json::array()}, {"removeNotifications", nlohmann::json::array()}});
+    gateway.registerAction("Notification_getLocalNotifications", [&data](const Gateway::Call&) {
+        nlohmann::json list = data.get("localNotifications");
+        return list.is_object() ? list : nlohmann::json::object();
+    });
+
     gateway.registerAction("Load_getStoresUrl", [&data](const Gateway::Call&) {
         nlohmann::json stores = data.get("storesUrl");
         return stores.is_object() ? stores : nlohmann::json::object();

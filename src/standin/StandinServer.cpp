@@ -179,6 +179,18 @@ StandinServer::StandinServer(Options options)
     reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
         players_.credit(player, cash, xp);
     };
+    // What the real-time server plays a player with, asked at each "lobby" (the token may be older than the deck).
+    reportHooks.player = [this](std::int64_t player) -> std::optional<nlohmann::json> {
+        const auto p = players_.find(player);
+        if (!p) {
+            return std::nullopt;
+        }
+        nlohmann::json cards = nlohmann::json::array();
+        for (const auto& card : players_.chosenCards(player)) {
+            cards.push_back(card.cardId);
+        }
+        return nlohmann::json{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
+    };
     realtimeReports_ =
         std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
     realtimeReports_->install(gateway_);

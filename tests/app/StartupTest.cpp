@@ -6,10 +6,14 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "framework/i18n/Translator.h"
+#include "framework/mobile/RateBox.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/core/Error.h"
 #include "platform/core/Settings.h"
 #include "platform/net/URLRequestDefaults.h"
+#include "platform/services/RecordingOpener.h"
+#include "platform/storage/SharedObject.h"
 #include "platform/time/Timer.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,9 @@
 namespace {
 
 using Startup = apptest::WholeApp;
+
+// The rating prompt's counts, named by the built-in configuration's two store ids.
+constexpr const char* kRateStore = "000000000com.dozuzezo.app";
 
 TEST_F(Startup, AsksForAnalyticsMaintenanceAndDefinesInTurnThenShowsTheLoginPage) {
     launch();
@@ -40,7 +47,10 @@ TEST_F(Startup, AsksForAnalyticsMaintenanceAndDefinesInTurnThenShowsTheLoginPage
     EXPECT_LT(at("Load_get_defines"), at("Load_log_page"));
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     EXPECT_FALSE(app->launchTimer());
-    EXPECT_TRUE(app->analyticsSettings().is_object());
+    // The analytics were set up from the server's keys and the session started.
+    EXPECT_TRUE(framework::Analytic::gI()->configured());
+    EXPECT_EQ(analytics->calls().trace().find("configure("), 0u);
+    EXPECT_EQ(analytics->calls().count("startSession"), 1u);
     EXPECT_TRUE(app::ServerDefMgr::definesList().is_object());
     EXPECT_FALSE(app::ServerDefMgr::definesList().empty());
     // With no stored choice the device's language serves.
@@ -160,13 +170,74 @@ TEST_F(Startup, AnErrorThatEscapesAHandlerIsReportedForAdministratorsOnly) {
 TEST_F(Startup, DrawsItsFirstScreen) {
     launch();
     settle();
-    runtime->loop().advanceFrames(3);
+    // The splash picture has faded out.
+    advance(2500);
+    ASSERT_FALSE(app->splashscreen());
     ASSERT_EQ(screenKey(), app::ScreenMgr::KEY_LOGIN);
     ASSERT_TRUE(app->screenMgr()->getCurrentScreenInstance()->visible());
+    // The login menu's fade.
+    settle();
+    runtime->loop().advance(1000);
     const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
     std::filesystem::create_directories(out);
     runtime->renderNow();
     EXPECT_TRUE(runtime->writeScreenshot(out / "first-screen.png"));
+}
+
+TEST_F(Startup, ALanguageReloadRunsTheIntakeAgainAndCountsAStartForTheRatingPrompt) {
+    auto counts = platform::SharedObject::getLocal(kRateStore);
+    counts->clear();
+    launch();
+    settle();
+    app->initNext();
+    settle();
+    const auto first = app->background();
+    ASSERT_TRUE(first);
+    app->setLang("fr");
+    app->loadLang();
+    settle();
+    const auto sent = actions();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Load_get_datas"), 2);
+    EXPECT_NE(app->background(), first) << "a new background";
+    EXPECT_EQ(counts->data()[framework::RateBox::APP_LAUNCH], 2);
+    EXPECT_EQ(framework::Translator::tr("_DEFY"), "Défier") << "the French texts";
+    counts->clear();
+}
+
+TEST_F(Startup, TheRatingPromptsAnswersRateOrSilenceIt) {
+    auto counts = platform::SharedObject::getLocal(kRateStore);
+    counts->clear();
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope scope(platform::Opener::provider(),
+                                                             std::static_pointer_cast<platform::Opener>(opener));
+    launch();
+    settle();
+    app->initNext();
+    settle();
+    const struct {
+        std::size_t button;
+        std::vector<std::string> opened;
+        bool neverRemind;
+    } answers[] = {
+        {0, {"market://details?id=com.dozuzezo.app&reviewId=0"}, false},
+        {1, {"mailto:support@dozuzezo.invalid"}, true},
+        {2, {}, true},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.button);
+        counts->data()[framework::RateBox::NEVER_REMIND] = false;
+        opener->calls().clear();
+        app->showRater();
+        const auto shown = app::PopMessageMgr::gI()->currentDescriptor();
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->type(), "rater");
+        ASSERT_EQ(shown->boutons().size(), 3u);
+        shown->boutons()[a.button].onClick();
+        EXPECT_FALSE(app::PopMessageMgr::gI()->currentDescriptor()) << "each answer closes the prompt";
+        EXPECT_EQ(opener->opened(), a.opened);
+        EXPECT_EQ(counts->data()[framework::RateBox::NEVER_REMIND], a.neverRemind);
+    }
+    counts->clear();
 }
 
 } // namespace

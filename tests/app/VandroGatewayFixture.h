@@ -172,6 +172,10 @@ public:
     void setCoins(const json& value) override { trace_.add("setCoins " + value.dump()); }
     void setEnergyValues(const json& energy) override { trace_.add("setEnergyValues " + energy.dump()); }
     void setXpValues(const json& xp) override { trace_.add("setXpValues " + xp.dump()); }
+    void soundChange() override { trace_.add("soundChange"); }
+    void soundMute() override { trace_.add("soundMute"); }
+    void onEnergyEndTime() override { trace_.add("onEnergyEndTime"); }
+    void reloadCreditInfos() override { trace_.add("reloadCreditInfos"); }
 
     bool admin = false;
 

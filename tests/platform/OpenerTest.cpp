@@ -42,7 +42,12 @@ const std::vector<Address> kAddresses = {
     {"a;rm -rf", false},
     {"javascript:alert(1)", false},
     {"ftp://example.org/", false},
-    {"market://details?id=app", false},
+    {"market://details?id=app&reviewId=0", true},
+    {"itms-apps://itunes.apple.com/app/id123", true},
+    {"amzn://apps/android?p=org.example.app", true},
+    {"market:details?id=app", false},
+    {"market:///details", false},
+    {"itms-appss://x", false},
     {"http:/x", false},
     {"https://", false},
     {"https:///etc/passwd", false},
@@ -64,7 +69,7 @@ struct OpenerFixture : testing::Test {
     void TearDown() override { Log::setSink(nullptr); }
 };
 
-TEST_F(OpenerFixture, OnlyWebAndMailAddressesGoOutEachAsOneArgument) {
+TEST_F(OpenerFixture, OnlyWebMailAndStoreAddressesGoOutEachAsOneArgument) {
     auto launcher = std::make_shared<RecordingLauncher>();
     DesktopOpener opener(launcher);
     std::vector<std::vector<std::string>> expected;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <tuple>
 
 namespace artgen {
 
@@ -416,6 +417,20 @@ Sym appIcon(double s) {
     return body;
 }
 
+// The start-up picture: the app icon over a deep violet night with a few sparkles, at any screen size.
+Sym splash(double w, double h) {
+    Sym s(w, h);
+    s.draw(G().noLine().vgrad(0x3B2A80, 0x140B33, 0, h).rect(0, 0, w, h).end());
+    const double k = std::min(w / 768.0, h / 1024.0);
+    for (int i = 0; i < 24; ++i) {
+        s.draw(sparkle(std::fmod(37.0 + i * 131.0, w), std::fmod(53.0 + i * 197.0, h), (6 + (i % 4) * 4) * k,
+                       ink::white, 0.35));
+    }
+    const double icon = 320 * k;
+    s.add(placed(clipChild(appIcon(icon).body()), (w - icon) / 2, (h - icon) / 2 - 60 * k));
+    return s;
+}
+
 Sym banner(double w, double h, const Tone& t, const std::string& title, const G& art) {
     Sym s(w, h);
     s.draw(button(w, h, 26, t, true));
@@ -619,6 +634,16 @@ std::vector<Picture> pictures() {
     // The app icon, small and large.
     add(pic("icon128", 128, 128, appIcon(128)));
     add(pic("icon512", 512, 512, appIcon(512)));
+
+    // The splash pictures of the start-up, one per screen family.
+    for (const auto& [file, w, h] :
+         std::initializer_list<std::tuple<const char*, int, int>>{{"Default", 320, 480},
+                                                                  {"Default2X", 640, 960},
+                                                                  {"DefaultPortrait", 768, 1024},
+                                                                  {"DefaultPortrait2X", 1536, 2048},
+                                                                  {"Default568h2X", 640, 1136}}) {
+        add(pic(file, w, h, splash(w, h)));
+    }
 
     // The frame of the waiting screen's picture and its two built-in pictures.
     Sym frame(535, 600);

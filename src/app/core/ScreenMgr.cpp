@@ -5,8 +5,12 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/game/GameSelect.h"
+#include "app/gui/welcome/LoginPage.h"
+#include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
@@ -141,7 +145,7 @@ void ScreenMgr::showModule(std::shared_ptr<platform::DisplayObject> module, cons
             }
         },
         true);
-    // FIXME: the page view goes to the analytics facade once it exists.
+    framework::Analytic::gI()->trackPageView(currentKey_);
     if (Globals::gateway) {
         Globals::gateway->executeWithCallback(ACTION_LOG_PAGE, {}, {currentKey_});
     }
@@ -151,9 +155,42 @@ void ScreenMgr::chargerWelcome() {
     if (!checkLoadModule(KEY_WELCOME)) {
         return;
     }
-    // FIXME: the daily bonus check before the home screen comes with the reference data.
-    load(KEY_WELCOME, {Panel::Show, false, kFondMenu, Placement::AsBuilt},
-         [this] { return app_ ? app_->createWelcome() : standInScreen("Welcome"); });
+    applyChrome({Panel::Show, false, kFondMenu, Placement::AsBuilt});
+    const double next = DailyBonus::nextCheckTimestamp;
+    // NaN (no check asked for yet) is never due.
+    if (!(Globals::estimatedServerTime() > next) || !Globals::gateway) {
+        showWelcome();
+        return;
+    }
+    std::weak_ptr<ScreenMgr> weak = weak_from_this();
+    Globals::gateway->executeWithCallback(ACTION_DAILY_QUERY, [weak](const nlohmann::json& answer) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (answer.is_null() || (answer.is_object() && answer.empty())) {
+            self->showWelcome();
+            return;
+        }
+        DailyBonus::takeNextCheck(answer);
+        if (self->app_ && answer.is_object() && answer.contains("success") && answer["success"] == true) {
+            self->app_->loadDaily(answer, [weak](const nlohmann::json&) {
+                if (auto shown = weak.lock()) {
+                    shown->showWelcome();
+                }
+            });
+        } else {
+            self->showWelcome();
+        }
+    });
+}
+
+void ScreenMgr::showWelcome() {
+    showModule(app_ ? app_->createWelcome() : standInScreen("Welcome"), std::string(KEY_WELCOME));
+    // The notifications that came on other screens are handled once the home screen is there.
+    if (auto push = PushNotification::current()) {
+        push->handleDelayedNotifications();
+    }
 }
 
 void ScreenMgr::chargerBoutique(const nlohmann::json& pBoosterEnCours,
@@ -319,8 +356,13 @@ void ScreenMgr::chargerTutoriel(std::int32_t etape, bool /*preload*/) {
 
 void ScreenMgr::chargerLoginPage() {
     if (checkLoadModule(KEY_LOGIN)) {
-        // FIXME: the login page itself comes with the reference-data intake.
-        load(KEY_LOGIN, {Panel::Keep, false, -1, Placement::Centred}, [] { return standInScreen("LoginPage"); });
+        load(KEY_LOGIN, {Panel::Keep, false, -1, Placement::AsBuilt}, [this] {
+            // The whole scaled screen.
+            const auto screen = app_ ? app_->boundsScaled() : std::nullopt;
+            const double w = screen ? screen->width : 768;
+            const double h = screen ? screen->height : 1024;
+            return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<LoginPage>(w, h));
+        });
     }
 }
 
@@ -468,7 +510,9 @@ void ScreenMgr::displayLoadingScreen(const nlohmann::json& arg) {
 void ScreenMgr::chargerVersion(const std::string& minVersion) {
     versionRequired_ = true;
     ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
-    // FIXME: the splash image fades out here (0.2 s) once the life cycle brings it.
+    if (app_) {
+        app_->hideSplashScreen(0.2);
+    }
     const std::string current = framework::ConfigXMLManager::getOption(framework::ConfigXMLManager::VERSION_NUMBER);
     const std::string message = framework::Translator::tr(
         "_MOBILE_UPDATE_REQUIRED",
@@ -495,7 +539,7 @@ void ScreenMgr::openStore() {
         } else if (!framework::DeviceInfo::isAmazon()) {
             url = field("android");
         }
-        // The opener sends only http(s) addresses out, never through a shell.
+        // The opener sends only web and store addresses out, never through a shell.
         if (!url.empty()) {
             platform::Opener::current()->open(url);
         }
@@ -523,7 +567,9 @@ void ScreenMgr::afficherMaintenance() {
             gatewayLoadingScreen_->addChild(badge);
         }
         reset();
-        // FIXME: the splash image fades out here once the life cycle brings it.
+        if (app_) {
+            app_->hideSplashScreen();
+        }
         currentKey_ = KEY_MAINTENANCE;
     } else if (!active && currentKey_ == KEY_MAINTENANCE) {
         currentKey_.clear();

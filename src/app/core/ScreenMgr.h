@@ -28,10 +28,11 @@ class Vandro;
 // object's factories, places it and shows it; a screen becomes visible two frames after it is added, and every
 // change is reported to the server ("Load_log_page"). Screens not built yet stand in with a plain screen that
 // names what it stands for.
-class ScreenMgr final : public IScreenMgr {
+class ScreenMgr final : public IScreenMgr, public std::enable_shared_from_this<ScreenMgr> {
 public:
     static constexpr const char* ACTION_LOG_PAGE = "Load_log_page";
     static constexpr const char* ACTION_STORES_URL = "Load_getStoresUrl";
+    static constexpr const char* ACTION_DAILY_QUERY = "DailyBonus_query";
 
     static constexpr const char* KEY_WELCOME = "welcome";
     static constexpr const char* KEY_BOUTIQUE = "boutique";
@@ -60,6 +61,7 @@ public:
     static constexpr const char* KEY_BOUTIQUE_SOCIAL = "boutiqueSocial";
     static constexpr const char* KEY_COMMUNITY = "community";
     static constexpr const char* KEY_MAINTENANCE = "maintenance";
+    static constexpr const char* KEY_DAILY = "dgr";
 
     explicit ScreenMgr(Vandro* app = nullptr) : app_(app) {}
 
@@ -134,6 +136,8 @@ private:
         int fond = -1;
         Placement placement = Placement::AsBuilt;
     };
+    // The home screen at once, without a new reload test (after the daily bonus check).
+    void showWelcome();
     // The reload test: false when the key is showing; otherwise the key becomes current at once.
     bool checkLoadModule(const std::string& key);
     void applyChrome(const Chrome& chrome);

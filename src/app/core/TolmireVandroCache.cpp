@@ -130,6 +130,13 @@ void TolmireVandroCache::removeToken() {
     }
 }
 
+void TolmireVandroCache::removeCredentials() {
+    nlohmann::json& data = store_->data();
+    if (data.is_object() && (data.erase(LOGIN_PASS) + data.erase(IV)) > 0) {
+        save();
+    }
+}
+
 TolmireVandroCache::AutoLogin TolmireVandroCache::autoLogin() const {
     AutoLogin plan;
     std::optional<std::string> network = autoLog();

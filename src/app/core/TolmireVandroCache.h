@@ -81,6 +81,8 @@ public:
     void setLoggedBy(std::string_view portal);
     // The logout: the next start shows the login menu; identifier and token stay. Saved.
     void removeAutoLog();
+    // The logout: the own-account credential ("login_pass" and "iv") goes. Saved.
+    void removeCredentials();
     // The logout: the player token goes too, so that nothing relogs the player who left. Saved.
     void removeToken();
 

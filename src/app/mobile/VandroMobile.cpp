@@ -5,29 +5,43 @@
 #include "app/assets/Assets.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
+#include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
+#include "app/gui/player/IPlayerInfos.h"
+#include "app/mobile/PushNotification.h"
+#include "framework/analytics/Analytic.h"
 #include "framework/cache/AirCacheLoader.h"
 #include "framework/core/LogMgr.h"
 #include "framework/data/DB.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
+#include "framework/mobile/AdColony.h"
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/net/InternalGateway.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "framework/tools/system/InternetChecker.h"
 #include "ondrel/controls/UIBitmap.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/Multitouch.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/events/TimerEvent.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Folders.h"
 #include "platform/time/Loop.h"
 #include "platform/time/Timer.h"
+#include "platform/tween/Tween.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +89,12 @@ VandroMobile::VandroMobile(std::shared_ptr<ondrel::UIAbstractSkin> skin, SymbolR
 
 VandroMobile::~VandroMobile() {
     stopLaunchTimer();
+    // The registry holds the watch through its listener: the watch outlives this object but not its listener.
+    if (auto* watch = framework::InternetChecker::gI(); watch && watchingConnectivity_) {
+        framework::ListenerMgr::removeListener(watch->shared_from_this(),
+                                               framework::InternetChecker::CONNECTION_CHANGED,
+                                               platform::ListenerKey::of(this, 2));
+    }
     db_.reset();
     if (Globals::gateway) {
         Globals::gateway.reset();
@@ -83,8 +103,9 @@ VandroMobile::~VandroMobile() {
 }
 
 void VandroMobile::afterBase() {
-    // FIXME: launch links (invoke) and the splash image come with the life cycle.
     platform::Multitouch::setInputMode(platform::Multitouch::TOUCH_POINT);
+    // The runtime gives the launch class its stage at once; here the stage comes when the app is added to it.
+    addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { loadSplashScreen(); });
     Assets::registerAssets(std::make_shared<EmbedSound>());
     // Registration replaces by key: a second run changes nothing.
     registerUISymbolicTextSymbols();
@@ -156,6 +177,7 @@ void VandroMobile::onLaunchTimer(platform::Event& /*event*/) {
     auto popups = PopMessageMgr::gI();
     // A demand for a newer version keeps its own popup: "no answer" would be untrue, the server did answer.
     if (!screenMgr()->versionRequired()) {
+        hideSplashScreen();
         popups->closeCurrentPopup();
         popups->showBlockMessage(framework::DeviceInfo::deviceLanguage() == "fr" ? NO_ANSWER_FR : NO_ANSWER);
         blockShown_ = true;
@@ -189,7 +211,83 @@ void VandroMobile::onDefines(const nlohmann::json& answer) {
     ServerDefMgr::setDefines(answer.contains("defines") ? answer["defines"] : nlohmann::json(nullptr));
     setLang(chosenLanguage());
     loadLoginScreen();
-    // FIXME: the splash image fades out here once the life cycle brings it.
+    hideSplashScreen();
+}
+
+std::string VandroMobile::splashName() {
+    const auto& profile = platform::DeviceProfile::current();
+    if (framework::DeviceInfo::device() != framework::DeviceInfo::IOS_DEVICE) {
+        return "DefaultPortrait";
+    }
+    std::string name = "Default";
+    if (profile.screenHeight == 1024 || profile.screenHeight == 2048) {
+        name += "Portrait";
+    } else if (profile.screenHeight == 1136) {
+        name += "568h";
+    }
+    return framework::DeviceInfo::isHDScreen() ? name + "2X" : name;
+}
+
+void VandroMobile::loadSplashScreen() {
+    if (splashLoaded_) {
+        return;
+    }
+    splashLoaded_ = true;
+    platform::Stage* stage = this->stage();
+    if (!stage) {
+        return;
+    }
+    std::shared_ptr<platform::BitmapData> pixels;
+    try {
+        pixels = std::make_shared<platform::BitmapData>(
+            platform::ImageDecoder::decodeFile(platform::DataFolder::find("art") / "images" / (splashName() + ".png")));
+    } catch (const std::exception& e) {
+        platform::Log::warning("splash: no picture ({})", e.what());
+        return;
+    }
+    auto image = std::make_shared<platform::Bitmap>(pixels);
+    const auto& profile = platform::DeviceProfile::current();
+    if (framework::DeviceInfo::device() != framework::DeviceInfo::IOS_DEVICE && pixels->width() > 0 &&
+        pixels->height() > 0) {
+        // Covers the screen, centred.
+        image->setSmoothing(true);
+        // The stage is the screen (no scaling): its size in pixels.
+        const double width = stage->stageWidth() > 0 ? stage->stageWidth() : profile.screenWidth;
+        const double height = stage->stageHeight() > 0 ? stage->stageHeight() : profile.screenHeight;
+        const double scale = std::max(width / pixels->width(), height / pixels->height());
+        image->setScaleX(scale);
+        image->setScaleY(scale);
+        image->setX((width - pixels->width() * scale) / 2);
+        image->setY((height - pixels->height() * scale) / 2);
+    }
+    // Held in a sprite, so that the pointer can be let through once it fades.
+    auto holder = std::make_shared<platform::Sprite>();
+    holder->setName("splashscreen");
+    holder->addChild(image);
+    stage->addChild(holder);
+    splashscreen_ = holder;
+}
+
+void VandroMobile::hideSplashScreen(double duree) {
+    if (!splashscreen_) {
+        return;
+    }
+    // What lies below takes the pointer while the picture fades.
+    if (auto* holder = dynamic_cast<platform::Sprite*>(splashscreen_.get())) {
+        holder->setMouseEnabled(false);
+        holder->setMouseChildren(false);
+    }
+    std::weak_ptr<VandroMobile> weak = weakSelf();
+    std::weak_ptr<platform::DisplayObject> shown = splashscreen_;
+    platform::Tween::to(splashscreen_, duree, {.properties = {{"alpha", 0.0}}, .onComplete = [weak, shown] {
+                                                   auto image = shown.lock();
+                                                   if (image && image->parent()) {
+                                                       image->parent()->removeChild(image.get());
+                                                   }
+                                                   if (auto self = weak.lock(); self && self->splashscreen_ == image) {
+                                                       self->splashscreen_.reset();
+                                                   }
+                                               }});
 }
 
 std::string VandroMobile::chosenLanguage() const {
@@ -245,7 +343,10 @@ void VandroMobile::invokeHandler(const std::vector<nlohmann::json>& arguments) {
                 registered = true;
             }
         }
-        // FIXME: a push payload ("aps") goes to the push module once it exists.
+        // The notification that opened the app waits for the push module of the intake.
+        if (argument.is_object() && argument.contains("aps")) {
+            PushNotification::openerNotificationPayload = argument;
+        }
     }
     if (registered && playerInfos()) {
         handleOpenParams();
@@ -304,9 +405,82 @@ void VandroMobile::openParamsActions(const nlohmann::json& answer) {
     }
 }
 
+namespace {
+
+// Seconds of the reference data as milliseconds; below one second a watch would ask without pause.
+std::int32_t secondsToMs(const nlohmann::json& value, std::int32_t fallbackMs) {
+    if (!value.is_number()) {
+        return fallbackMs;
+    }
+    const double seconds = std::trunc(value.get<double>());
+    if (!(seconds >= 1)) {
+        return framework::InternetChecker::kMinIntervalMs;
+    }
+    return seconds >= 86400 ? 86400 * 1000 : static_cast<std::int32_t>(seconds) * 1000;
+}
+
+} // namespace
+
+std::pair<std::int32_t, std::int32_t> VandroMobile::watchIntervals(const nlohmann::json& check) {
+    if (!check.is_object() || check.empty()) {
+        return {1000, 5000};
+    }
+    return {secondsToMs(check.value("interval", nlohmann::json()), 1000),
+            secondsToMs(check.value("fail_interval", nlohmann::json()), 5000)};
+}
+
+void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
+    Vandro::onLoadInfos(answer);
+    if (!answer.is_object()) {
+        return;
+    }
+    watchConnectivity(answer.contains("internet_check") ? answer["internet_check"] : nlohmann::json());
+
+    if (!lifeCycleListening_) {
+        if (platform::Stage* stage = this->stage()) {
+            auto target = std::static_pointer_cast<platform::Stage>(stage->sharedFromThis());
+            framework::ListenerMgr::addListener(
+                target, platform::Event::ACTIVATE,
+                platform::Listener(platform::ListenerKey::of(this, 20), [this](platform::Event&) { onSuspendEnd(); }));
+            if (framework::DeviceInfo::device() == framework::DeviceInfo::ANDROID_DEVICE) {
+                framework::ListenerMgr::addListener(
+                    target, platform::Event::DEACTIVATE,
+                    platform::Listener(platform::ListenerKey::of(this, 21), [this](platform::Event&) { onSuspend(); }));
+            }
+            lifeCycleListening_ = true;
+        }
+    }
+    // FIXME: the bank ("paliers_banque") starts here once it exists.
+    const nlohmann::json player = answer.contains("player") ? answer["player"] : nlohmann::json();
+    if (player.is_object() && player.contains("token")) {
+        try {
+            TolmireVandroCache().storeToken(player["token"]);
+        } catch (const std::exception& e) {
+            framework::LogMgr::log("VandroMobile - the token cannot be kept:", e.what());
+        }
+    }
+    if (player.is_object()) {
+        setUpPush(answer);
+    }
+    setUpVideoAds(answer.contains("urls") ? answer["urls"] : nlohmann::json());
+    if (openParams_.is_object() && !openParams_.empty()) {
+        std::weak_ptr<VandroMobile> weak = weakSelf();
+        platform::Tween::delayedCall(1.0, [weak] {
+            if (auto self = weak.lock()) {
+                self->handleOpenParams();
+            }
+        });
+    }
+}
+
 void VandroMobile::onSuspend() {
     isSuspended_ = true;
-    // FIXME: the player's volumes go to 0 and the connectivity watch's pending report is dropped once both exist.
+    if (auto player = playerInfos(); player && soundLoaded()) {
+        player->soundMute();
+    }
+    if (auto* watch = framework::InternetChecker::gI()) {
+        watch->killDispatch();
+    }
     const std::string key = screenMgr()->currentKey();
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
         closeGame();
@@ -317,8 +491,121 @@ void VandroMobile::onSuspendEnd() {
     if (!isSuspended_) {
         return;
     }
-    // FIXME: the player's volumes, energy and balances are asked again once the player panel exists.
+    if (auto player = playerInfos()) {
+        if (soundLoaded()) {
+            player->soundChange();
+        }
+        player->onEnergyEndTime();
+        player->reloadCreditInfos();
+    }
     isSuspended_ = false;
+    if (auto* watch = framework::InternetChecker::gI()) {
+        watch->launchTestLoop();
+    }
+    onConnectionChanged();
+}
+
+std::shared_ptr<framework::IPushNotification> VandroMobile::pushNotification() const {
+    return push_;
+}
+
+void VandroMobile::setUpPush(const nlohmann::json& answer) {
+    if (framework::DeviceInfo::isAirSimulator() || !answer.is_object()) {
+        return;
+    }
+    const nlohmann::json urls = answer.value("urls", nlohmann::json::object());
+    const nlohmann::json player = answer.value("player", nlohmann::json::object());
+    const char* key =
+        framework::DeviceInfo::device() == framework::DeviceInfo::IOS_DEVICE ? "registerAPNS" : "registerGPNS";
+    const std::string url =
+        urls.is_object() && urls.contains(key) && urls[key].is_string() ? urls[key].get<std::string>() : std::string();
+    const nlohmann::json id = player.is_object() ? player.value("id", nlohmann::json()) : nlohmann::json();
+    const std::string jid = id.is_string() ? id.get<std::string>() : (id.is_null() ? std::string() : id.dump());
+    push_ = std::make_shared<PushNotification>(url, jid);
+    push_->start();
+    push_->scheduleLocalNotifications();
+    connectServices();
+}
+
+void VandroMobile::watchConnectivity(const nlohmann::json& internetCheck) {
+    std::string url = Globals::urlroot.value_or("") + "check_connect.php";
+    if (internetCheck.is_object() && internetCheck.contains("url") && internetCheck["url"].is_string()) {
+        url = internetCheck["url"].get<std::string>();
+    }
+    const auto [interval, failInterval] = watchIntervals(internetCheck);
+    framework::InternetChecker::setUrl(url);
+    // Made once per run: a later intake changes the address only.
+    framework::InternetChecker::checkCreateAndLaunch(interval, failInterval);
+    auto* watch = framework::InternetChecker::gI();
+    if (!watch || watchingConnectivity_) {
+        return;
+    }
+    watchingConnectivity_ = true;
+    auto weak = weakSelf();
+    framework::ListenerMgr::addListener(
+        watch->shared_from_this(), framework::InternetChecker::CONNECTION_CHANGED,
+        platform::Listener(platform::ListenerKey::of(this, 2), [weak](platform::Event&) {
+            if (auto self = weak.lock()) {
+                self->onConnectionChanged();
+            }
+        }));
+}
+
+void VandroMobile::onConnectionChanged() {
+    auto* watch = framework::InternetChecker::gI();
+    const bool connected = !watch || watch->internetConnected();
+    auto* loop = platform::Loop::currentOrNull();
+    const double now = loop ? loop->now() : 0;
+    if (!connected && !interneLost_) {
+        interneLost_ = true;
+        interneLostTime_ = now;
+        PopMessageMgr::gI()->showBlockMessage(
+            framework::Translator::tr("_INTERNET_CONECTION_LOST", "Connexion internet perdue"));
+    } else if (connected && interneLost_) {
+        PopMessageMgr::gI()->closeCurrentPopup();
+        interneLost_ = false;
+        const std::string key = screenMgr()->currentKey();
+        const double lost = now - interneLostTime_;
+        if ((key == ScreenMgr::KEY_GAMEINTERFACE && lost > kGameLossMs) ||
+            (key == ScreenMgr::KEY_MATCHMAKING && lost > kMatchMakingLossMs)) {
+            closeGame();
+        }
+        interneLostTime_ = 0;
+    }
+}
+
+void VandroMobile::forceConnectionStatus() {
+    if (!interneLost_) {
+        return;
+    }
+    interneLost_ = false;
+    PopMessageMgr::gI()->closeCurrentPopup();
+    interneLostTime_ = 0;
+    if (auto* watch = framework::InternetChecker::gI()) {
+        watch->killDispatch();
+    }
+}
+
+void VandroMobile::setUpVideoAds(const nlohmann::json& urls) {
+    if (!urls.is_object() || !urls.contains("adcolony_ios_appid") || !RecordKey::truthy(urls["adcolony_ios_appid"])) {
+        return;
+    }
+    auto text = [&urls](const char* name) {
+        auto it = urls.find(name);
+        return it != urls.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    adColony_ = std::make_shared<framework::AdColony>(text("adcolony_ios_appid"), text("adcolony_ios_zoneid"),
+                                                      text("adcolony_android_appid"), text("adcolony_android_zoneid"));
+}
+
+void VandroMobile::showInterstitial(const std::string& type, std::function<void()> callback) {
+    if (type == "chartboost") {
+        framework::Analytic::gI()->showInterstitial(std::move(callback));
+    } else if (type == "adcolony" && adColony_) {
+        adColony_->showVideo(std::move(callback));
+    } else if (callback) {
+        callback();
+    }
 }
 
 void VandroMobile::onKeyUp(unsigned keyCode) {
@@ -355,6 +642,9 @@ void VandroMobile::showBanque(const std::string& message) {
 }
 
 void VandroMobile::logout() {
+    if (auto player = playerInfos(); player && soundLoaded()) {
+        player->soundMute();
+    }
     hideBtnAction(true);
     Vandro::logout();
 }

@@ -13,11 +13,13 @@
 #include <vector>
 
 namespace platform {
+class DisplayObject;
 class Event;
 class Timer;
 } // namespace platform
 
 namespace framework {
+class AdColony;
 class ConfigXMLManager;
 class DB;
 } // namespace framework
@@ -27,6 +29,8 @@ namespace app {
 // The mobile shell: the built-in configuration, the game gateway, the local database and the download cache, then
 // at start-up the maintenance check (asked again every 10 s while the server stays silent), the server constants,
 // the language and the login page.
+class PushNotification;
+
 class VandroMobile : public Vandro {
 public:
     static constexpr double kLaunchTimeoutMs = 10000;
@@ -69,6 +73,39 @@ public:
     void logout() override;
     void showBanque(const std::string& message) override;
 
+    // The connectivity watch of the reference data: "internet_check" gives the address, the interval and the loss
+    // delay in seconds (the server root's "check_connect.php", 1 s and 5 s without it). Made once per run; a later
+    // call changes the address only. Its changes go to onConnectionChanged.
+    void watchConnectivity(const nlohmann::json& internetCheck);
+    // A loss shows a block popup; a return closes it, and ends a duel lost for more than 30 s, or a matchmaking
+    // lost for more than 7 s, on the home screen.
+    void onConnectionChanged();
+    // The real-time server has just proved the connection alive: a loss shown is over.
+    void forceConnectionStatus() override;
+    bool interneLost() const { return interneLost_; }
+    static constexpr double kGameLossMs = 30000;
+    static constexpr double kMatchMakingLossMs = 7000;
+
+    void hideSplashScreen(double duree = 2) override;
+    // The splash image while it is on the stage.
+    const std::shared_ptr<platform::DisplayObject>& splashscreen() const { return splashscreen_; }
+    // The embedded splash picture for the device: on iOS by screen height and density, elsewhere the portrait one.
+    static std::string splashName();
+
+    // On a device (not the simulator): the push registration for the player at the server's address ("registerAPNS"
+    // on iOS, "registerGPNS" elsewhere), then the local notifications. Once per intake.
+    void setUpPush(const nlohmann::json& answer);
+    const std::shared_ptr<PushNotification>& push() const { return push_; }
+
+    // The video-ad facade, when the server's URL table names the video service ("adcolony_ios_appid").
+    void setUpVideoAds(const nlohmann::json& urls);
+    const std::shared_ptr<framework::AdColony>& adColony() const { return adColony_; }
+    void showInterstitial(const std::string& type = "adcolony", std::function<void()> callback = {}) override;
+    // The connectivity watch's test interval and loss delay (ms) from the reference data's "internet_check" (seconds,
+    // cut to whole seconds): 1000 and 5000 without one; never below the watch's minimum, so that an interval of 0
+    // cannot make it ask without pause.
+    static std::pair<std::int32_t, std::int32_t> watchIntervals(const nlohmann::json& internetCheck);
+
     // The timer of the maintenance check in flight; null once the check passed.
     const std::shared_ptr<platform::Timer>& launchTimer() const { return launchTimer_; }
 
@@ -80,6 +117,10 @@ protected:
 
     void checkMaintenance();
     void callbackNoMaintenance(const nlohmann::json& answer);
+    // The reference data, then the device services: connectivity watch, life-cycle events, the stored token, push,
+    // video ads and the launch pairs.
+    void onLoadInfos(const nlohmann::json& answer) override;
+    std::shared_ptr<framework::IPushNotification> pushNotification() const override;
 
 private:
     // What runs before the application object is built: the configuration, the server root and the gateway.
@@ -89,6 +130,8 @@ private:
     void registerOpenParams(const std::string& key, const std::optional<std::string>& value);
     void openParamsActions(const nlohmann::json& answer);
     void defaultBackFunction();
+    // Puts the splash image on the stage itself, above the app's layers.
+    void loadSplashScreen();
     void stopLaunchTimer();
     void onDefines(const nlohmann::json& answer);
     std::string chosenLanguage() const;
@@ -102,6 +145,15 @@ private:
     // The pairs as last sent, so that each is sent once.
     nlohmann::json sentOpenParams_ = nlohmann::json::object();
     bool isSuspended_ = false;
+    bool interneLost_ = false;
+    // Loop time at which the loss was shown; 0 when none.
+    double interneLostTime_ = 0;
+    bool watchingConnectivity_ = false;
+    std::shared_ptr<framework::AdColony> adColony_;
+    std::shared_ptr<PushNotification> push_;
+    std::shared_ptr<platform::DisplayObject> splashscreen_;
+    bool splashLoaded_ = false;
+    bool lifeCycleListening_ = false;
 };
 
 } // namespace app

@@ -56,11 +56,13 @@ bool Opener::isAllowed(std::string_view url) {
     if (scheme == "mailto") {
         return url.size() > scheme.size() + 1;
     }
-    if (scheme != "http" && scheme != "https") {
+    // The stores' own schemes open the store app on its page (Google Play, the App Store, the Amazon Appstore).
+    const bool store = scheme == "market" || scheme == "itms-apps" || scheme == "amzn";
+    if (scheme != "http" && scheme != "https" && !store) {
         return false;
     }
     std::string_view rest = url.substr(scheme.size() + 1);
-    // "//" and then a host.
+    // "//" and then a host (or the store's first path element).
     return rest.size() > 2 && rest.starts_with("//") && rest[2] != '/' && rest[2] != '?' && rest[2] != '#';
 }
 

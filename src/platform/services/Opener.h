@@ -11,15 +11,16 @@ namespace platform {
 struct URLRequest;
 
 // Opens an address outside the app: a web page in the system's browser, a store page in the store
-// app, a "mailto:" address in the mail composer. Only http, https and mailto addresses go out;
-// anything else is refused with a log line, whatever opener is installed.
+// app, a "mailto:" address in the mail composer. Only http, https, mailto and the stores' own
+// addresses ("market://", "itms-apps://", "amzn://") go out; anything else is refused with a log
+// line, whatever opener is installed.
 class Opener {
 public:
     virtual ~Opener() = default;
 
     // Returns whether the address was handed on.
     bool open(const std::string& url);
-    // An http or https address with a host, or a mailto address; no blanks or control characters.
+    // An http, https or store address with a host, or a mailto address; no blanks or control characters.
     static bool isAllowed(std::string_view url);
 
     static ServiceProvider<Opener>& provider();

@@ -15,15 +15,41 @@ SharedObjectRegistry::~SharedObjectRegistry() {
     flushAll();
 }
 
+namespace {
+
+SharedObjectRegistry*& appRegistry() {
+    static SharedObjectRegistry* registry = nullptr;
+    return registry;
+}
+
+} // namespace
+
 SharedObjectRegistry& SharedObjectRegistry::instance() {
     // NOTE: never destroyed, and saved by an exit handler instead: a static destructor could run after
     // the logging it needs is gone.
-    static SharedObjectRegistry* registry = [] {
-        auto* r = new SharedObjectRegistry(Folders::appStorage() / "stores");
-        std::atexit([] { instance().flushAll(); });
-        return r;
+    static const bool hooked = [] {
+        std::atexit([] {
+            if (appRegistry() != nullptr) {
+                appRegistry()->flushAll();
+            }
+        });
+        return true;
     }();
+    (void)hooked;
+    SharedObjectRegistry*& registry = appRegistry();
+    if (registry == nullptr) {
+        registry = new SharedObjectRegistry(Folders::appStorage() / "stores");
+    }
     return *registry;
+}
+
+void SharedObjectRegistry::resetForTesting() {
+    SharedObjectRegistry*& registry = appRegistry();
+    if (registry != nullptr) {
+        registry->stores_.clear();
+        delete registry;
+        registry = nullptr;
+    }
 }
 
 std::shared_ptr<SharedObject> SharedObjectRegistry::getLocal(const std::string& name) {

@@ -22,6 +22,9 @@ public:
     // The app's stores, in "stores" below the app storage folder; saved when the process exits
     // normally (not after a crash or _exit).
     static SharedObjectRegistry& instance();
+    // Forgets the app's stores unsaved; the next instance() opens them in the app storage folder of that time
+    // (tests give each run a folder of its own).
+    static void resetForTesting();
 
     // Throws Error for a name that SharedObject::isValidName refuses.
     std::shared_ptr<SharedObject> getLocal(const std::string& name);

@@ -133,9 +133,6 @@ void DuelHost::lobby(Server& server, const Call& call) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
     }
-    if (claims->admin) {
-        admins_.insert(s.id());
-    }
     if (options_.reports && online_.count(s.id()) == 0) {
         online_[s.id()] = claims->player;
         options_.reports->presence(claims->player, true, s.id());
@@ -143,18 +140,57 @@ void DuelHost::lobby(Server& server, const Call& call) {
     if (seats_.count(s.id()) == 0 && rejoin(server, s, claims->player)) {
         return;
     }
-    const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
-                                         [&](const auto& c) { return c.second.entrant.session == s.id(); });
-    if (seats_.count(s.id()) != 0 || watching_.count(s.id()) != 0 || (waiting_ && waiting_->session == s.id()) ||
-        challenging) {
+    if (busy(s.id())) {
         server.refuse(s, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
         return;
     }
-    const bool admin = claims->admin;
+    if (!options_.reports) {
+        admit(server, s.id(), call.room, request, *claims);
+        return;
+    }
+    // The services' word on the player's deck and rights goes beyond the token's (issued at login).
+    options_.reports->player(claims->player, [this, &server, sessionId = s.id(), room = call.room, request,
+                                              claims = *claims](std::optional<Reports::PlayerFacts> facts) mutable {
+        Session* session = server.session(sessionId);
+        if (session == nullptr || session->closed()) {
+            return;
+        }
+        if (facts) {
+            claims.admin = claims.admin || facts->admin;
+            if (facts->cards.size() == DuelRules::kDice) { // a full choice of five cards
+                claims.cards = facts->cards;
+            }
+            if (facts->emotes) {
+                claims.emotes = facts->emotes;
+            }
+        }
+        if (busy(sessionId)) {
+            server.refuse(*session, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
+            return;
+        }
+        admit(server, sessionId, room, request, claims);
+    });
+}
+
+bool DuelHost::busy(std::int32_t session) const {
+    const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
+                                         [&](const auto& c) { return c.second.entrant.session == session; });
+    return seats_.count(session) != 0 || watching_.count(session) != 0 || (waiting_ && waiting_->session == session) ||
+           challenging;
+}
+
+void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
+                     const PlayerToken::Claims& claims) {
+    Session& s = *server.session(sessionId);
+    if (claims.admin) {
+        admins_.insert(s.id());
+        s.seesAllRooms = true; // the spectator screen lists the duels' rooms
+    }
+    const bool admin = claims.admin;
     if ((request.mode == LobbyRequest::Mode::PvePve || request.mode == LobbyRequest::Mode::Spectate) && !admin) {
         // Administrators only: the client goes home.
         server.countRefusal("notAdmin");
-        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, call.room);
+        server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, room);
         return;
     }
     if (request.mode == LobbyRequest::Mode::Spectate) {
@@ -174,12 +210,12 @@ void DuelHost::lobby(Server& server, const Call& call) {
         watch(server, s, id);
         return;
     }
-    auto seat = seatOf(s, *claims);
+    auto seat = seatOf(s, claims);
     if (!seat) {
         server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
         return;
     }
-    Entrant me{s.id(), call.room, claims->player, std::move(*seat)};
+    Entrant me{s.id(), room, claims.player, std::move(*seat)};
     switch (request.mode) {
     case LobbyRequest::Mode::Pve: {
         Entrant computer;
@@ -190,7 +226,7 @@ void DuelHost::lobby(Server& server, const Call& call) {
     case LobbyRequest::Mode::Pvp: {
         // The first player waits; the next one meets it. A second connection of the waiting player replaces it.
         Session* other = waiting_ ? server.session(waiting_->session) : nullptr;
-        if (other == nullptr || other->closed() || waiting_->player == claims->player) {
+        if (other == nullptr || other->closed() || waiting_->player == claims.player) {
             waiting_ = std::move(me);
         } else {
             Entrant first = std::move(*waiting_);
@@ -200,7 +236,13 @@ void DuelHost::lobby(Server& server, const Call& call) {
         break;
     }
     case LobbyRequest::Mode::Defi:
-        defi(server, s, call.room, *claims, *request.challengeId);
+        if (!request.challengeId) {
+            // A challenge without its id names nobody.
+            server.countRefusal("noDefy");
+            server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, room);
+        } else {
+            defi(server, s, room, claims, *request.challengeId);
+        }
         break;
     case LobbyRequest::Mode::PvePve:
     case LobbyRequest::Mode::Spectate:
@@ -388,12 +430,15 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
     if (lobby == nullptr) {
         throw platform::Error("the duel host needs the lobby zone");
     }
-    Room& room =
-        server.createRoom(*lobby, "duel-" + std::to_string(id), 2 + kSpectatorPlaces, true, false, kSpectatorPlaces);
+    Room& room = server.createRoom(*lobby, "duel-" + std::to_string(id), 2 + kSpectatorPlaces, true, false,
+                                   kSpectatorPlaces, false);
     table->room = room.id();
     server.control().start(room.id(), table->module);
     for (int seat : {0, 1}) {
         table->players[seat] = entrants[seat].player;
+        if (entrants[seat].player) {
+            tableOfPlayer_[*entrants[seat].player] = id;
+        }
         Session* session = entrants[seat].session < 0 ? nullptr : server.session(entrants[seat].session);
         if (session == nullptr) {
             continue;
@@ -450,12 +495,23 @@ void DuelHost::move(Server& server, const Call& call) {
     dispatch(server, tableId, out.events);
 }
 
-void DuelHost::sessionClosed(Server& server, Session& session) {
-    admins_.erase(session.id());
+void DuelHost::sessionLoggedIn(Server&, Session& session) {
+    if (options_.reports && session.playerId && online_.count(session.id()) == 0) {
+        online_[session.id()] = *session.playerId;
+        options_.reports->presence(*session.playerId, true, session.id());
+    }
+}
+
+void DuelHost::sessionLoggedOut(Server&, Session& session) {
     if (const auto online = online_.find(session.id()); online != online_.end()) {
         options_.reports->presence(online->second, false, session.id());
         online_.erase(online);
     }
+}
+
+void DuelHost::sessionClosed(Server& server, Session& session) {
+    admins_.erase(session.id());
+    sessionLoggedOut(server, session);
     if (waiting_ && waiting_->session == session.id()) {
         waiting_.reset();
     }
@@ -499,25 +555,29 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
 }
 
 bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId) {
-    for (auto& [tableId, table] : tables_) {
-        for (int seat : {0, 1}) {
-            if (table->players[seat] != playerId || table->sessions[seat] == session.id()) {
-                continue;
-            }
-            // A second connection of the same player takes the seat over; the first one plays no more.
-            if (table->sessions[seat] != -1) {
-                seats_.erase(table->sessions[seat]);
-            }
-            table->sessions[seat] = session.id();
-            table->absence[seat].reset(); // its wait ends as aborted
-            seats_[session.id()] = {tableId, seat};
-            if (Room* room = server.findRoom(table->room)) {
-                server.enter(session, *room);
-            }
-            const auto events = table->duel->rejoin(seat, Duel::Clock::now());
-            dispatch(server, tableId, events);
-            return true;
+    const auto found = tableOfPlayer_.find(playerId);
+    if (found == tableOfPlayer_.end()) {
+        return false;
+    }
+    const std::int64_t tableId = found->second;
+    auto& table = tables_.at(tableId);
+    for (int seat : {0, 1}) {
+        if (table->players[seat] != playerId || table->sessions[seat] == session.id()) {
+            continue;
         }
+        // A second connection of the same player takes the seat over; the first one plays no more.
+        if (table->sessions[seat] != -1) {
+            seats_.erase(table->sessions[seat]);
+        }
+        table->sessions[seat] = session.id();
+        table->absence[seat].reset(); // its wait ends as aborted
+        seats_[session.id()] = {tableId, seat};
+        if (Room* room = server.findRoom(table->room)) {
+            server.enter(session, *room);
+        }
+        const auto events = table->duel->rejoin(seat, Duel::Clock::now());
+        dispatch(server, tableId, events);
+        return true;
     }
     return false;
 }
@@ -534,8 +594,7 @@ void DuelHost::send(Server& server, Table& table, std::int32_t to, const DuelEve
     }
 }
 
-void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events) {
-    Table& table = *tables_.at(tableId);
+void DuelHost::deliver(Server& server, Table& table, const std::vector<DuelEvent>& events) {
     for (const auto& e : events) {
         if (e.to == DuelEvent::kSpectators) {
             for (std::int32_t watcher : table.watchers) {
@@ -545,24 +604,43 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
         }
         send(server, table, table.sessions[e.to], e);
     }
-    if (table.duel->phase() == Duel::Phase::Over) {
-        if (options_.reports && table.mode != "pvepve") {
-            Reports::Result result;
-            result.duel = tableId;
-            result.mode = table.mode;
-            result.challenge = table.challenge;
-            const int winner = table.duel->winner();
-            for (int seat : {0, 1}) {
-                result.sides[seat].player = table.players[seat];
-                result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
-                result.sides[seat].score = table.duel->score(seat);
-            }
-            options_.reports->duelEnded(result);
-        }
+}
+
+void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events) {
+    Table& table = *tables_.at(tableId);
+    if (table.duel->phase() != Duel::Phase::Over) {
+        deliver(server, table, events);
+        arm(server, tableId);
+        return;
+    }
+    if (table.reporting) {
+        return; // the table goes once its report is taken
+    }
+    if (!options_.reports || table.mode == "pvepve") {
+        deliver(server, table, events);
         remove(server, tableId);
         return;
     }
-    arm(server, tableId);
+    Reports::Result result;
+    result.duel = tableId;
+    result.mode = table.mode;
+    result.challenge = table.challenge;
+    const int winner = table.duel->winner();
+    for (int seat : {0, 1}) {
+        result.sides[seat].player = table.players[seat];
+        result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
+        result.sides[seat].score = table.duel->score(seat);
+    }
+    // "leave" waits for the services to take the result, so the app's "Game_endGame" that follows it finds it.
+    table.reporting = true;
+    options_.reports->duelEnded(result, [this, &server, tableId, events] {
+        const auto it = tables_.find(tableId);
+        if (it == tables_.end()) {
+            return;
+        }
+        deliver(server, *it->second, events);
+        remove(server, tableId);
+    });
 }
 
 void DuelHost::arm(Server& server, std::int64_t tableId) {
@@ -611,6 +689,11 @@ void DuelHost::remove(Server& server, std::int64_t tableId) {
     }
     for (std::int32_t watcher : it->second->watchers) {
         watching_.erase(watcher);
+    }
+    for (const auto& player : it->second->players) {
+        if (player) {
+            tableOfPlayer_.erase(*player);
+        }
     }
     const std::int32_t room = it->second->room;
     // NOTE: the table may be in the middle of its own timer's handler; the pending waits end as aborted.

@@ -2,6 +2,7 @@
 
 #include "realtime/Extension.h"
 #include "realtime/duel/Duel.h"
+#include "realtime/duel/LobbyRequest.h"
 #include "realtime/duel/SeededDice.h"
 #include "realtime/protocol/PlayerToken.h"
 
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace standin {
 class GameContent;
@@ -58,7 +60,8 @@ public:
             std::array<Side, 2> sides;
         };
         virtual ~Reports() = default;
-        virtual void duelEnded(const Result& result) = 0;
+        // `done` runs once the services answered the first sending, or it failed.
+        virtual void duelEnded(const Result& result, std::function<void()> done) = 0;
         // A player's session came (logged in with a proven player) or went.
         virtual void presence(std::int64_t player, bool online, std::int32_t session) = 0;
         // Who is in a challenge and where it stands, as the web services recorded it.
@@ -69,6 +72,14 @@ public:
         };
         // `answer` gets the challenge, or nothing when it is unknown or the services did not answer.
         virtual void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) = 0;
+        // What the services hold of a player: its chosen cards and whether it is an administrator.
+        struct PlayerFacts {
+            std::vector<std::int64_t> cards;
+            bool admin = false;
+            std::optional<std::vector<int>> emotes; // owned; none: the services did not say
+        };
+        // `answer` gets them, or nothing for a player they do not know (or when they did not answer).
+        virtual void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) = 0;
     };
 
     struct Options {
@@ -92,6 +103,9 @@ public:
 
     bool handle(Server& server, const Call& call) override;
     void sessionClosed(Server& server, Session& session) override;
+    // Presence: a player proved at the login is online from then on; a logout or the connection's end ends it.
+    void sessionLoggedIn(Server& server, Session& session) override;
+    void sessionLoggedOut(Server& server, Session& session) override;
 
     std::size_t duelCount() const { return tables_.size(); }
 
@@ -116,11 +130,16 @@ private:
         std::string module;
         std::string mode;
         std::int64_t challenge = 0;
+        bool reporting = false; // the result is on its way to the services; "leave" waits for it
         asio::steady_timer timer;
         asio::steady_timer computerTimer;
     };
 
     void lobby(Server& server, const Call& call);
+    // The rest of "lobby" once the player's facts are known (the token's claims, with what the services hold).
+    void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
+               const PlayerToken::Claims& claims);
+    bool busy(std::int32_t session) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
     // The seat of a proven player: its deck and emotes from its token's claims, else the content's.
@@ -136,6 +155,7 @@ private:
               std::int64_t challenge);
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
     void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);
+    void deliver(Server& server, Table& table, const std::vector<DuelEvent>& events);
     void send(Server& server, Table& table, std::int32_t session, const DuelEvent& event);
     void arm(Server& server, std::int64_t tableId);
     void remove(Server& server, std::int64_t tableId);
@@ -147,6 +167,7 @@ private:
     std::int64_t nextTable_ = 1;
     std::map<std::int64_t, std::unique_ptr<Table>> tables_;
     std::map<std::int32_t, std::pair<std::int64_t, int>> seats_; // session -> table, seat
+    std::map<std::int64_t, std::int64_t> tableOfPlayer_;         // proven player -> its duel
     std::map<std::int32_t, std::int64_t> watching_;              // session -> table
     std::set<std::int32_t> admins_;                              // sessions whose token says administrator
     std::map<std::int32_t, std::int64_t> online_;                // sessions reported online -> player

@@ -1,12 +1,14 @@
 #include "realtime/duel/LobbyRequest.h"
 
+#include "realtime/protocol/PlayerToken.h"
+
 #include <charconv>
 
 namespace realtime {
 
 namespace {
 
-constexpr std::size_t kMaxTokenLength = 512;
+constexpr std::size_t kMaxTokenLength = PlayerToken::kMaxLength;
 
 std::int64_t integer(const nlohmann::json& value, const char* what) {
     if (value.is_number_integer()) {
@@ -31,7 +33,7 @@ LobbyRequest LobbyRequest::parse(const nlohmann::json& params) {
     }
     LobbyRequest request;
     if (!params[0].is_string() || params[0].get_ref<const std::string&>().size() > kMaxTokenLength) {
-        throw Error("lobby: the player token is not a text of at most 512 characters");
+        throw Error("lobby: the player token is not a text of at most 1024 characters");
     }
     request.token = params[0].get<std::string>();
     const std::string mode = params[1].is_string() ? params[1].get<std::string>() : std::string();

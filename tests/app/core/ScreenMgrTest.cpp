@@ -1,8 +1,11 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 
+#include "app/Globals.h"
 #include "app/WholeAppFixture.h"
+#include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
+#include "framework/analytics/Analytic.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
@@ -11,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -215,6 +220,79 @@ TEST_F(Screens, TheActionButtonLosesItsListenersWhenTakenAndTheBackgroundsDoNotP
     app->initNext();
     settle();
     EXPECT_EQ(layer("background")->numChildren(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Screens, EveryScreenShownIsReportedToTheAnalyticsOnce) {
+    ASSERT_TRUE(framework::Analytic::gI()->configured());
+    analytics->calls().clear();
+    screens().chargerHistory();
+    screens().chargerHistory();
+    screens().chargerOptions();
+    screens().chargerOptions();
+    EXPECT_EQ(analytics->calls().trace(), "trackPageView(history) trackPageView(options) trackPageView(options)");
+}
+
+// The home screen asks for the daily bonus first when its check is due by the server's time, counted from when that
+// time arrived.
+TEST_F(Screens, TheHomeScreenAsksForTheDailyBonusWhenItsCheckIsDue) {
+    const double serverNow = 1'700'000'000;
+    const struct {
+        const char* name;
+        double nextCheck; // relative to the server's time; NaN: unset
+        json answer;      // of "DailyBonus_query"
+        bool asks;
+        const char* key;
+        double nextAfter; // relative; NaN: unchanged
+    } cases[] = {
+        {"unset", std::nan(""), json::object(), false, "welcome", std::nan("")},
+        {"later", 60, json::object(), false, "welcome", 60},
+        {"due, nothing waits", -1, {{"success", false}, {"next_check", serverNow + 500}}, true, "welcome", 500},
+        {"due, a reward waits", -1, {{"success", true}, {"next_check", serverNow + 900}}, true, "dgr", 900},
+        {"due, next_check 0 is no time", -1, {{"success", false}, {"next_check", 0}}, true, "welcome", -1},
+        {"due, empty answer", -1, json::object(), true, "welcome", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens().chargerHistory();
+        // The server's time arrives two hours after the start: the check counts from its arrival.
+        advance(2 * 3600 * 1000);
+        app::Globals::setTimeStampPhp(static_cast<std::int64_t>(serverNow));
+        app::DailyBonus::nextCheckTimestamp = serverNow + c.nextCheck;
+        standin().control("PUT", "dailyBonus", c.answer);
+        settle();
+        standin().clearLog();
+        screens().chargerWelcome();
+        settle();
+        const auto sent = actions();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "DailyBonus_query"), c.asks ? 1 : 0);
+        EXPECT_EQ(screenKey(), c.key);
+        if (std::isnan(c.nextAfter)) {
+            EXPECT_EQ(std::isnan(app::DailyBonus::nextCheckTimestamp), std::isnan(c.nextCheck));
+        } else {
+            EXPECT_EQ(app::DailyBonus::nextCheckTimestamp, serverNow + c.nextAfter);
+        }
+    }
+}
+
+TEST_F(Screens, TheDailyCheckBecomesDueAsTheServersTimeRunsOn) {
+    app::Globals::setTimeStampPhp(1000);
+    app::DailyBonus::nextCheckTimestamp = 1060;
+    standin().control("PUT", "dailyBonus", {{"success", false}, {"next_check", 5000}});
+    screens().chargerHistory();
+    advance(59000);
+    screens().chargerWelcome();
+    settle();
+    EXPECT_EQ(app::DailyBonus::nextCheckTimestamp, 1060) << "59 s on, not due yet";
+    screens().chargerHistory();
+    advance(2000);
+    screens().chargerWelcome();
+    settle();
+    EXPECT_EQ(app::DailyBonus::nextCheckTimestamp, 5000);
+    EXPECT_EQ(screenKey(), "welcome");
 }
 
 } // namespace

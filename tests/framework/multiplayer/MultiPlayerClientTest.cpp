@@ -209,6 +209,9 @@ TEST_F(MultiPlayerClientTest, AGapIsReclaimedFromTheServerAndAQuietRoomAsksOnThe
     ASSERT_TRUE(commandsReach(6));
     EXPECT_THAT(commandData(), ElementsAre(nlohmann::json{1}, nlohmann::json{2}, nlohmann::json{3}, nlohmann::json{4},
                                            nlohmann::json{5}, nlohmann::json{99}));
+    // A round trip behind everything the server still had to send (an arrival would restart the timer).
+    client->executeServerCommand("Probe", "echo", {"sync"}, true);
+    ASSERT_TRUE(commandsReach(7));
     // Quiet from here: the timer's tick reclaims id 7, which the server does not have; it answers nothing.
     const auto sent = client->library().framesSent();
     loop.advance(framework::MultiPlayerClient::TIME_RECLAIM_MESSAGE);

@@ -1,3 +1,4 @@
+#include "DuelCards.h"
 #include "realtime/duel/ComputerPlayer.h"
 #include "realtime/duel/Duel.h"
 #include "realtime/duel/SeededDice.h"
@@ -8,20 +9,11 @@
 
 namespace {
 
+using dueltest::card;
 using nlohmann::json;
 using realtime::Duel;
 using realtime::DuelCard;
 using A = DuelCard::Ability;
-
-DuelCard card(int idCollection, int force, std::vector<A> abilities) {
-    DuelCard c;
-    c.idCollection = idCollection;
-    c.force = force;
-    c.forceInit = force;
-    c.abilities = std::move(abilities);
-    c.record = {{"id", idCollection}, {"force", force}};
-    return c;
-}
 
 // A bench with every type of ability, strong and weak cards.
 std::vector<DuelCard> bench(int base) {

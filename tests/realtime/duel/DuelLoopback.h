@@ -127,18 +127,28 @@ public:
         }
     }
 
-    // The next room added in the zone (what comes before it is dropped).
-    nlohmann::json awaitRoom() {
-        for (;;) {
-            auto message = client_.next();
-            if (message.is_null()) {
-                return nullptr;
-            }
-            if (message["k"] == "roomAdded") {
-                rooms[message["room"]["name"]] = message["room"];
-                return message["room"];
+    // The first room of the room list with places for those who watch, asking again until there is one (what
+    // else comes meanwhile is dropped); null when none comes.
+    nlohmann::json awaitRoom(int attempts = 2000) {
+        for (int i = 0; i < attempts; ++i) {
+            client_.send(R"({"v":1,"k":"getRoomList"})");
+            for (;;) {
+                auto message = client_.next();
+                if (message.is_null()) {
+                    return nullptr;
+                }
+                if (message["k"] != "roomList") {
+                    continue;
+                }
+                for (const auto& room : message["rooms"]) {
+                    if (room.value("maxSpectators", 0) > 0) {
+                        return room;
+                    }
+                }
+                break;
             }
         }
+        return nullptr;
     }
     // The rooms added while this player was logged in, by name.
     std::map<std::string, nlohmann::json> rooms;

@@ -4,11 +4,18 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
 
 using namespace duelloop;
+
+// The gains the stand-in credits for a result (0 won, 1 lost, 2 draw).
+struct RealtimeGains {
+    static std::int64_t cash(int result) { return result == 0 ? 20 : (result == 1 ? 5 : 10); }
+    static std::int64_t xp(int result) { return result == 0 ? 30 : (result == 1 ? 10 : 15); }
+};
 using nlohmann::json;
 
 // The real-time server reporting to a real stand-in that holds the same key.
@@ -84,10 +91,15 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     const auto played = playToTheEnd(player, "GameLogicPve");
     ASSERT_FALSE(played.leave.is_null());
     const int result = played.leave["leave_result"];
+    // "leave" came after the services took the result: "Game_endGame" says what the server reported, at
+    // once and whatever the app claims.
+    const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
+    EXPECT_EQ(end["leave_result"], result);
+    EXPECT_EQ(end["gains"]["cash"], RealtimeGains::cash(result));
+    EXPECT_EQ(end["user_score"], played.leave["user_score"]);
 
     const auto gains = awaitRecord("realtime/gains", [](const json& r) { return r.contains("601"); });
-    const int expectedCash = result == 0 ? 20 : (result == 1 ? 5 : 10);
-    EXPECT_EQ(gains["601"]["cash"], expectedCash);
+    EXPECT_EQ(gains["601"]["cash"], RealtimeGains::cash(result));
     EXPECT_EQ(gains["601"]["duels"], 1);
     EXPECT_EQ(gains["601"]["won"], result == 0 ? 1 : 0);
     const auto results = standin().control("GET", "realtime/results");
@@ -96,12 +108,104 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     EXPECT_EQ(sides[0]["player"], 601);
     EXPECT_TRUE(sides[1]["player"].is_null()); // the computer gains nothing
     EXPECT_FALSE(sides[1].contains("gains"));
+}
 
-    // "Game_endGame" says what the server reported, whatever the app claims.
-    const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
-    EXPECT_EQ(end["leave_result"], result);
-    EXPECT_EQ(end["gains"]["cash"], expectedCash);
-    EXPECT_EQ(end["user_score"], played.leave["user_score"]);
+TEST_F(DuelReports, APlayerWhoDisconnectsForfeitsGoesOfflineAndTheResultSaysSo) {
+    auto leaving = std::make_unique<Player>(server_->port());
+    Player staying(server_->port());
+    leaving->call("DozuzeZOLobby", "lobby", {token(611), "pvp", "0"});
+    staying.call("DozuzeZOLobby", "lobby", {token(612), "pvp", "0"});
+    EXPECT_EQ(staying.command().first, "mactchLaunch");
+    awaitRecord("realtime/online", [](const json& r) { return r.contains("611") && r.contains("612"); });
+    leaving.reset();
+    for (;;) {
+        auto [command, data] = staying.command();
+        ASSERT_NE(command, "closed");
+        if (command == "leave") {
+            EXPECT_EQ(data["leave_result"], 0);
+            break;
+        }
+    }
+    awaitRecord("realtime/online", [](const json& r) { return !r.contains("611") && r.contains("612"); });
+    const auto gains = awaitRecord("realtime/gains", [](const json& r) { return r.contains("611"); });
+    EXPECT_EQ(gains["611"]["won"], 0);
+    EXPECT_EQ(gains["612"]["won"], 1);
+    EXPECT_EQ(gains["612"]["cash"], 20);
+}
+
+TEST_F(DuelReports, AStandinPlayerPlaysItsChosenCardsAndItsBalancesGetTheGains) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Duelliste"}, {"items", {{"emote", {5}}}}});
+    const std::int64_t id = made["id"];
+    const json before = standin().control("GET", "players/" + std::to_string(id));
+    std::vector<std::int64_t> chosen;
+    for (const auto& card : before["cards"]) {
+        if (card["active"] == true) {
+            chosen.push_back(card["card"]);
+        }
+    }
+    ASSERT_EQ(chosen.size(), 5u);
+
+    Player player(server_->port());
+    // The token the stand-in's login hands out says nothing of the deck: the server asks the stand-in.
+    player.call("DozuzeZOLobby", "lobby", {made["token"], "pve", "0"});
+    auto [launch, params] = player.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    std::vector<std::int64_t> bench;
+    for (const auto& card : params["user_bench"]) {
+        bench.push_back(card["id_collection"]);
+    }
+    std::sort(bench.begin(), bench.end());
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(bench, chosen);
+    // Its emotes are those the stand-in says it owns.
+    for (const auto& [emote, answer] : {std::pair{"5", "receiveEmote"}, std::pair{"8", "emoteNotOwned"}}) {
+        player.call("GameLogicPve", "sendEmote", {emote});
+        auto [command, data] = player.command();
+        while (command == "startTimer") {
+            std::tie(command, data) = player.command();
+        }
+        EXPECT_EQ(command == "error" ? data["code"].get<std::string>() : command, answer) << emote;
+    }
+    player.call("GameLogicPve", "playCard", {"0"});
+    const auto played = playToTheEnd(player, "GameLogicPve");
+    ASSERT_FALSE(played.leave.is_null());
+    const int result = played.leave["leave_result"];
+    awaitRecord("realtime/gains", [id](const json& r) { return r.contains(std::to_string(id)); });
+    const json after = standin().control("GET", "players/" + std::to_string(id));
+    EXPECT_EQ(after["cash"].get<std::int64_t>() - before["cash"].get<std::int64_t>(), RealtimeGains::cash(result));
+    EXPECT_EQ(after["xp"].get<std::int64_t>() - before["xp"].get<std::int64_t>(), RealtimeGains::xp(result));
+}
+
+TEST_F(DuelReports, AnAdministratorOfTheStandinMayWatch) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Arbitre"}, {"admin", true}});
+    Player watcher(server_->port());
+    watcher.call("DozuzeZOLobby", "lobby", {made["token"], "Spectate", "0"});
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(631), "pve", "0"});
+    const json room = watcher.awaitRoom();
+    ASSERT_TRUE(room.is_object());
+    // The lobby request has no answer for who watches, and the stand-in's word on the right comes on its own
+    // time: until it has, the request is refused.
+    std::pair<std::string, json> answer;
+    for (int i = 0; i < 1000; ++i) {
+        watcher.call("MatchMaker", "getRoomVars", json::array({room["name"]}));
+        answer = watcher.command();
+        if (answer.first != "error") {
+            break;
+        }
+        EXPECT_EQ(answer.second["code"], "notAdmin");
+    }
+    EXPECT_EQ(answer.first, "roomVars");
+}
+
+TEST_F(DuelReports, ALoginWithATokenPutsThePlayerOnlineAndTheLogoutOffline) {
+    testsupport::RawRealtimeClient client(server_->port());
+    client.send(
+        json{{"v", 1}, {"k", "login"}, {"zone", "DozuzeZOLobby"}, {"name", "x"}, {"password", token(641)}}.dump());
+    EXPECT_EQ(client.next()["d"]["_cmd"], "logOK");
+    awaitRecord("realtime/online", [](const json& r) { return r.contains("641"); });
+    client.send(R"({"v":1,"k":"logout"})");
+    awaitRecord("realtime/online", [](const json& r) { return !r.contains("641"); });
 }
 
 TEST_F(DuelReports, ReportsNotSignedByTheServerAreRefused) {

@@ -45,6 +45,8 @@ TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefus
     ASSERT_TRUE(room.is_object());
     EXPECT_EQ(room["maxSpectators"], 8);
     const std::string name = room["name"];
+    // Only administrators have the duels' rooms in their room list.
+    EXPECT_TRUE(stranger.awaitRoom(1).is_null());
 
     for (const char* command : {"getRoomVars", "spectatePartie"}) {
         stranger.call("MatchMaker", command, {name});
@@ -96,13 +98,15 @@ TEST_F(PveDuel, AnAdministratorWatchesTheComputerPlayItselfAndOthersCannotStartI
     ASSERT_EQ(launch, "mactchLaunch");
     EXPECT_EQ(params["pvepve"], 1);
     EXPECT_FALSE(params.contains("pve"));
-    watcher.call("GameLogicPvePve", "validDice", {1, 1, 1, 1, 1});
-    EXPECT_EQ(until(watcher, "error").second["code"], "spectator");
+    // The computer plays without pause, so the duel may be over before any move of the watcher's arrives;
+    // the watcher's refused moves are shown with a duel that waits for its player (above).
     const auto [command, leave] = until(watcher, "leave");
     ASSERT_EQ(command, "leave");
     const int s1 = leave["user_score"];
     const int s2 = leave["opp_score"];
     EXPECT_TRUE(s1 >= 3 || s2 >= 3 || s1 + s2 <= 5);
+    watcher.call("GameLogicPvePve", "validDice", {1, 1, 1, 1, 1});
+    EXPECT_EQ(until(watcher, "error").second["code"], "notInDuel");
 }
 
 TEST_F(PveDuel, ThePlayerPlaysTheDeckAndEmotesItsTokenNames) {
@@ -147,6 +151,51 @@ TEST_F(PveDuel, ThePlayerPlaysTheDeckAndEmotesItsTokenNames) {
     claims.cards = {2, 5, 99999};
     another.call("DozuzeZOLobby", "lobby", {token(claims), "pve", "0"});
     EXPECT_EQ(another.command().second["code"], "badDeck");
+}
+
+TEST_F(PveDuel, IllegalActionsAreEachRefusedAndTheDuelGoesOn) {
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(541), "pve", "0"});
+    auto [launch, params] = player.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    ASSERT_EQ(params["user_mode_fight"], 0); // the player attacks first
+    struct Case {
+        const char* module;
+        const char* command;
+        json params;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"GameLogic", "playCard", {"0"}, "wrongModule"},
+        {"GameLogicPvePve", "playCard", {"0"}, "wrongModule"},
+        {"GameLogicPve", "playCard", {"5"}, "noSuchCard"},
+        {"GameLogicPve", "playCard", {"-1"}, "noSuchCard"},
+        {"GameLogicPve", "playCard", {"zero"}, "noSuchCard"},
+        {"GameLogicPve", "playCard", {"0", "1"}, "badParams"},
+        {"GameLogicPve", "playDice", {0, 0, 0, 0, 0}, "wrongPhase"},
+        {"GameLogicPve", "validDice", {1, 1, 1, 1, 1}, "wrongPhase"},
+        {"GameLogicPve", "sendEmote", {"99"}, "emoteNotOwned"},
+        {"GameLogicPve", "cheat", json::array(), "unknownCommand"},
+        {"MatchMaker", "annulerPartie", json::array(), "inDuel"},
+        {"MatchMaker", "spectatePartie", {"duel-1"}, "notAdmin"},
+        {"DozuzeZOLobby", "lobby", {token(541), "pvp", "0"}, "inDuel"}, // a second duel on one connection
+        {"DozuzeZOLobby", "lobby", {"541.1.forged", "pve", "0"}, "badToken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + " " + c.command + " " + c.params.dump());
+        player.call(c.module, c.command, c.params);
+        auto [command, data] = player.command();
+        while (command == "startTimer") { // the round's timer, sent after its parameters
+            std::tie(command, data) = player.command();
+        }
+        ASSERT_EQ(command, "error");
+        EXPECT_EQ(data["code"], c.code);
+    }
+    // Nothing of it changed the duel: the first card is still the player's to play, and the duel ends.
+    player.call("GameLogicPve", "playCard", {"0"});
+    auto played = playToTheEnd(player, "GameLogicPve");
+    ASSERT_FALSE(played.leave.is_null());
+    EXPECT_EQ(played.leave["anim_list"][0][0]["id"], 1);
 }
 
 TEST_F(DuelReconnection, ASecondConnectionWithTheSameTokenTakesTheSeatInsteadOfASecondDuel) {

@@ -1,4 +1,5 @@
 #include "realtime/duel/Duel.h"
+#include "DuelCards.h"
 #include "realtime/duel/DuelRules.h"
 #include "realtime/duel/SeededDice.h"
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using dueltest::card;
 using nlohmann::json;
 using realtime::Duel;
 using realtime::DuelCard;
@@ -32,16 +34,6 @@ public:
 private:
     std::deque<int> faces_;
 };
-
-DuelCard card(int idCollection, int force, std::vector<DuelCard::Ability> abilities = {}) {
-    DuelCard c;
-    c.idCollection = idCollection;
-    c.force = force;
-    c.forceInit = force;
-    c.abilities = std::move(abilities);
-    c.record = {{"id", idCollection}, {"force", force}};
-    return c;
-}
 
 std::array<Duel::Seat, 2> seats(std::vector<DuelCard> bench0 = {}, std::vector<DuelCard> bench1 = {}) {
     std::array<Duel::Seat, 2> s;

@@ -28,7 +28,7 @@ TEST(LobbyRequest, RefusesWhatIsNoRequest) {
         {"too short", json::array({"tok", "pve"})},
         {"too long", json::array({"tok", "defi", 1, 2, 3})},
         {"token not a text", json::array({1, "pve", 1})},
-        {"token too long", json::array({std::string(513, 't'), "pve", 1})},
+        {"token too long", json::array({std::string(1025, 't'), "pve", 1})},
         {"unknown mode", json::array({"tok", "PVE", 1})},
         {"mode not a text", json::array({"tok", 1, 1})},
         {"time not a number", json::array({"tok", "pve", "12a"})},

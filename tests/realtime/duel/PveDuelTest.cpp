@@ -64,10 +64,14 @@ TEST_F(PveDuel, TheLobbyRefusesABadTokenAndAnswersModesNotServed) {
     EXPECT_EQ(player.command().second["code"], "badToken");
     player.call("DozuzeZOLobby", "lobby", {token(7), "nonsense", "0"});
     EXPECT_EQ(player.command().second["code"], "badArguments");
-    player.call("DozuzeZOLobby", "lobby", {token(7), "defi", "0", "12"});
-    auto [command, data] = player.command();
-    EXPECT_EQ(command, "annulationOK");
-    EXPECT_EQ(data, nlohmann::json::array({"noDefy"}));
+    // Without the web services nobody can say who was challenged; without an id, nobody was.
+    for (const nlohmann::json& request :
+         {nlohmann::json{token(7), "defi", "0", "12"}, nlohmann::json{token(7), "defi", "0"}}) {
+        player.call("DozuzeZOLobby", "lobby", request);
+        auto [command, data] = player.command();
+        EXPECT_EQ(command, "annulationOK");
+        EXPECT_EQ(data, nlohmann::json::array({"noDefy"}));
+    }
     player.call("MatchMaker", "annulerPartie", nlohmann::json::array());
     EXPECT_EQ(player.command().first, "annulationOK");
 }

@@ -850,7 +850,7 @@ void GameInterface::setRewardBalances(const nlohmann::json& answer) {
 
 void GameInterface::raiseCash(int amount) {
     if (auto player = Globals::app ? Globals::app->playerInfos() : nullptr) {
-        player->addCash(amount);
+        player->grantCash(amount);
     }
 }
 

@@ -142,11 +142,11 @@ void LigueMgr::grantReward(const nlohmann::json& reward) {
     auto player = Globals::app->playerInfos();
     if (type == "coins" || type == "plix") {
         if (player) {
-            player->addCoins(value);
+            player->grantCoins(value);
         }
     } else if (type == "cash") {
         if (player) {
-            player->addCash(value);
+            player->grantCash(value);
         }
     } else if (type == "card" || type == "booster") {
         // Granted after a duel, the shop leaves the duel first: its client goes and the app is no longer in a duel.

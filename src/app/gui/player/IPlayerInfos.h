@@ -20,10 +20,16 @@ public:
     virtual void setEnergyValues(const nlohmann::json& energy) = 0;
     // A record with "niveau", "xp_min", "xp_max" and "xp": the level and the experience bar.
     virtual void setXpValues(const nlohmann::json& xp) = 0;
-    // Adds to the plix or crystal balance (a league's end-of-season reward). FIXME: the panel's badge that flies
-    // to its counter comes with the panel; until then nothing shows.
-    virtual void addCoins(int /*amount*/) {}
-    virtual void addCash(int /*amount*/) {}
+    // A league's end-of-season reward: the amount flies from the centre of the screen to its counter.
+    virtual void grantCoins(int /*amount*/) {}
+    virtual void grantCash(int /*amount*/) {}
+    // The record's mute or volumes on the sound groups "fxs" and "musics" (called only once the sound manager exists).
+    virtual void soundChange() = 0;
+    // Both sound groups silent.
+    virtual void soundMute() = 0;
+    // Asks the server for the energy ("Player_energyCheck") and for the balances ("Player_cashCheck").
+    virtual void onEnergyEndTime() = 0;
+    virtual void reloadCreditInfos() = 0;
 };
 
 } // namespace app

@@ -125,8 +125,12 @@ public:
     void setCoins(const nlohmann::json&) override {}
     void setEnergyValues(const nlohmann::json&) override {}
     void setXpValues(const nlohmann::json&) override {}
-    void addCoins(int amount) override { given.push_back("coins " + std::to_string(amount)); }
-    void addCash(int amount) override { given.push_back("cash " + std::to_string(amount)); }
+    void soundChange() override {}
+    void soundMute() override {}
+    void onEnergyEndTime() override {}
+    void reloadCreditInfos() override {}
+    void grantCoins(int amount) override { given.push_back("coins " + std::to_string(amount)); }
+    void grantCash(int amount) override { given.push_back("cash " + std::to_string(amount)); }
     std::vector<std::string> given;
 };
 
