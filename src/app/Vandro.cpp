@@ -23,6 +23,8 @@
 #include "app/gui/amis/Defis.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/game/GameInterface.h"
+#include "app/gui/game/MatchMaking.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/tools/Maintenance.h"
@@ -38,6 +40,7 @@
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/mobile/RateBox.h"
+#include "framework/multiplayer/MultiPlayerClient.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -88,6 +91,13 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 Vandro::~Vandro() {
     stopPolls();
     Amis::removeDelegate(this);
+    if (mpc_) {
+        mpc_->removeDelegate(this);
+        if (mpc_->connected()) {
+            mpc_->disconnect();
+        }
+        mpc_.reset();
+    }
     if (auto purchases = listenedPurchases_.lock()) {
         framework::ListenerMgr::removeListener(purchases, APurchaseMgr::ACTION_ENDED,
                                                platform::ListenerKey::of(this, 1));
@@ -910,8 +920,30 @@ void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object)
 
 } // namespace
 
+namespace {
+
+// Disconnects a client and lets it go on a later turn: it may be the one whose report is running now.
+void releaseClient(std::shared_ptr<framework::MultiPlayerClient> client) {
+    if (!client) {
+        return;
+    }
+    if (client->connected()) {
+        client->disconnect();
+    }
+    if (auto* loop = platform::Loop::currentOrNull()) {
+        loop->callLater(0, [client]() mutable { client.reset(); });
+    }
+}
+
+} // namespace
+
+std::shared_ptr<framework::MultiPlayerClient> Vandro::initMpc() {
+    releaseClient(std::move(mpc_));
+    mpc_ = std::make_shared<framework::MultiPlayerClient>(this, false, true, false, false);
+    return mpc_;
+}
+
 void Vandro::endGameForMaintenance() {
-    // FIXME: the real-time client is disconnected here once the duel client exists.
     // The notices go at once; the empty container is kept and comes back with the next challenge.
     if (contentNotifDefis_) {
         platform::Tween::killTweensOf(contentNotifDefis_);
@@ -930,6 +962,8 @@ void Vandro::endGameForMaintenance() {
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
         killAnimationsBelow(screenMgr_->getCurrentScreenInstance());
     }
+    releaseClient(std::move(mpc_));
+    mpc_.reset();
     isInGame_ = false;
 }
 
@@ -1023,10 +1057,9 @@ std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& dat
     return std::make_shared<PlayerInfos>(std::make_shared<nlohmann::json>(data));
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createMatchMaking(const std::string& /*pPlayMode*/,
-                                                                   std::int32_t /*pServerTime*/,
-                                                                   const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("MatchMaking");
+std::shared_ptr<platform::DisplayObject>
+Vandro::createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params) {
+    return std::make_shared<MatchMaking>(pPlayMode, pServerTime, params);
 }
 
 std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWidth*/, int /*pHeight*/,
@@ -1034,8 +1067,8 @@ std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWi
     return ScreenMgr::standInScreen("GameMatchResult");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("GameInterface");
+std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& params) {
+    return std::make_shared<GameInterface>(params);
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/core/IGatewayApplication.h"
 #include "app/gui/amis/IAmisDelegate.h"
+#include "framework/multiplayer/MultiPlayerDelegate.h"
 #include "ondrel/core/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,10 @@ class UIAbstractSkin;
 class UIGroup;
 } // namespace ondrel
 
+namespace framework {
+class MultiPlayerClient;
+}
+
 namespace app {
 
 class APurchaseMgr;
@@ -42,7 +47,10 @@ class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
 // asks for the analytics settings at start-up and takes over from the login page (initNext).
-class Vandro : public ondrel::Application, public IGatewayApplication, public IAmisDelegate {
+class Vandro : public ondrel::Application,
+               public IGatewayApplication,
+               public IAmisDelegate,
+               public framework::MultiPlayerDelegate {
 public:
     // The product's registration of the rich-text symbols (a constructor cannot reach a subclass's override).
     using SymbolRegistration = void (*)();
@@ -105,6 +113,11 @@ public:
     // animated or delayed, then shows the home screen.
     void launchGame(const nlohmann::json& params);
     void closeGame();
+    // A new real-time client for the duel, with this object as its first delegate, no reconnection, the custom
+    // login and no connection yet. The client kept before is disconnected first, so a replay leaks none.
+    std::shared_ptr<framework::MultiPlayerClient> initMpc();
+    // The duel's client, or null after closeGame.
+    const std::shared_ptr<framework::MultiPlayerClient>& multiPlayerClient() const { return mpc_; }
     bool isInGame() const { return isInGame_; }
     // A maintenance that starts during a duel ends it as closeGame does, without going home (the overlay shows).
     void endGameForMaintenance();
@@ -199,7 +212,7 @@ public:
     virtual void showInterstitial(const std::string& type = "adcolony", std::function<void()> callback = {});
 
     // The one real-time notice the application object itself acts on: an alert with the message.
-    void adminMessageReceived(const std::string& message);
+    void adminMessageReceived(const std::string& message) override;
 
     // Screen factories; the product variant overrides some. Screens not built yet stand in under their name.
     virtual std::shared_ptr<platform::DisplayObject> createWelcome();
@@ -260,13 +273,14 @@ private:
     nlohmann::json access_ = nlohmann::json::object();
     nlohmann::json bannieres_;
     bool isInGame_ = false;
+    std::shared_ptr<framework::MultiPlayerClient> mpc_;
+    nlohmann::json loadingImgUrl_;
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
     std::shared_ptr<IPlayerInfos> playerInfo_;
     std::shared_ptr<HolderCards> holderCards_;
     std::shared_ptr<HolderBooster> holderBoosters_;
     std::optional<std::string> network_;
-    nlohmann::json loadingImgUrl_;
     std::shared_ptr<platform::DisplayObject> uiStats_;
     std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;

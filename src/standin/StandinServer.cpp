@@ -2,6 +2,7 @@
 
 #include "standin/ContentActions.h"
 #include "standin/FriendsActions.h"
+#include "standin/DuelActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
@@ -170,6 +171,7 @@ StandinServer::StandinServer(Options options)
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    DuelActions::install(gateway_, data_);
     login_.install(gateway_);
     PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
@@ -259,8 +261,12 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
-    RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
-        .registerRoutes(server_);
+    const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
+    realtime.registerRoutes(server_);
+    server_.Get(RealtimeAddressFiles::kRoute,
+                endpoint([file = realtime.addressFile()](const Incoming&, httplib::Response& res) {
+                    res.set_content(file, "application/xml");
+                }).plain);
     realtimeReports_->registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);
     control_.registerRoutes(server_);

@@ -10,6 +10,7 @@
 #include "app/gui/amis/Invitations.h"
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/game/GameSelect.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
@@ -275,7 +276,11 @@ void ScreenMgr::chargerSponsorInfos(const nlohmann::json& /*data*/) {
 
 void ScreenMgr::chargerGameSelect() {
     if (checkLoadModule(KEY_GAMESELECT)) {
-        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("GameSelect"); });
+        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] {
+            auto* application = ondrel::Application::instance();
+            const auto bounds = application ? application->boundsScaled() : std::nullopt;
+            return std::make_shared<GameSelect>(bounds ? bounds->width : 768, bounds ? bounds->height : 1024);
+        });
     }
 }
 
