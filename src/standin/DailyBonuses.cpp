@@ -119,31 +119,31 @@ void DailyBonuses::setSeries(std::int64_t player, std::int64_t lastDay, std::int
 }
 
 void DailyBonuses::registerControl(BoundedServer& server) {
-    server.Post(R"(/_control/players/([0-9]{1,18})/daily)",
-                [this, &server](const httplib::Request& req, httplib::Response& res,
-                                const httplib::ContentReader& reader) {
-                    std::string text;
-                    if (!server.readBody(req, res, reader, text)) {
-                        return;
-                    }
-                    const std::int64_t id = std::stoll(req.matches[1]);
-                    const std::optional<json> body = platform::JsonText::tryDecode(text);
-                    const json last = body && body->is_object() ? body->value("last_day", json()) : json();
-                    const json days = body && body->is_object() ? body->value("consecutive_days", json()) : json();
-                    if (!last.is_number_integer() || !days.is_number_integer() || days.get<std::int64_t>() < 1 ||
-                        std::abs(last.get<std::int64_t>()) > 100000 || days.get<std::int64_t>() > 100000) {
-                        JsonReply::sendError(res, 400, "bad_daily",
-                                             "The body must be {\"last_day\": days from today, \"consecutive_days\": "
-                                             "n >= 1}");
-                        return;
-                    }
-                    if (!players_.exists(id)) {
-                        JsonReply::sendError(res, 404, "unknown_player", "No such player");
-                        return;
-                    }
-                    setSeries(id, last.get<std::int64_t>(), days.get<std::int64_t>());
-                    JsonReply::send(res, 200, block(id));
-                });
+    server.Post(
+        R"(/_control/players/([0-9]{1,18})/daily)",
+        [this, &server](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+            std::string text;
+            if (!server.readBody(req, res, reader, text)) {
+                return;
+            }
+            const std::int64_t id = std::stoll(req.matches[1]);
+            const std::optional<json> body = platform::JsonText::tryDecode(text);
+            const json last = body && body->is_object() ? body->value("last_day", json()) : json();
+            const json days = body && body->is_object() ? body->value("consecutive_days", json()) : json();
+            if (!last.is_number_integer() || !days.is_number_integer() || days.get<std::int64_t>() < 1 ||
+                std::abs(last.get<std::int64_t>()) > 100000 || days.get<std::int64_t>() > 100000) {
+                JsonReply::sendError(res, 400, "bad_daily",
+                                     "The body must be {\"last_day\": days from today, \"consecutive_days\": "
+                                     "n >= 1}");
+                return;
+            }
+            if (!players_.exists(id)) {
+                JsonReply::sendError(res, 404, "unknown_player", "No such player");
+                return;
+            }
+            setSeries(id, last.get<std::int64_t>(), days.get<std::int64_t>());
+            JsonReply::send(res, 200, block(id));
+        });
 }
 
 void DailyBonuses::install(Gateway& gateway, DataStore& data, SessionStore& sessions) {

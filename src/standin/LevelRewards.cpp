@@ -47,16 +47,17 @@ json LevelRewards::reward(std::int64_t player) {
         const json perLevel = players_.defines().value("LEVEL_UP_REWARD_CASH", json());
         const std::int64_t cash =
             due * (perLevel.is_number_integer() && perLevel.get<std::int64_t>() >= 0 ? perLevel.get<std::int64_t>()
-                                                                                    : kDefaultCash);
+                                                                                     : kDefaultCash);
         players_.credit(player, cash, 0);
         players_.refillEnergy(player, 0);
         const Players::Player after = players_.settled(*players_.find(player));
-        answer = {{"success", true},
-                  {"new_level", level},
-                  {"rewards", json::array({{{"type", "refill_pe"}}, {{"type", "cash"}, {"amount", cash}}})},
-                  {"cash", after.cash},
-                  {"coins", after.coins},
-                  {"energyInfos", {{"pe", after.energy}, {"pe_max", after.energyMax}, {"pe_regen", after.energyRegen}}}};
+        answer = {
+            {"success", true},
+            {"new_level", level},
+            {"rewards", json::array({{{"type", "refill_pe"}}, {{"type", "cash"}, {"amount", cash}}})},
+            {"cash", after.cash},
+            {"coins", after.coins},
+            {"energyInfos", {{"pe", after.energy}, {"pe_max", after.energyMax}, {"pe_regen", after.energyRegen}}}};
     });
     return answer;
 }

@@ -59,7 +59,9 @@ void NewPlayerActions::install(Gateway& gateway, SessionStore& sessions, Players
                 answer = refused("_PSEUDO_DEJA_CHOISI");
                 return;
             }
-            if (!db.query("SELECT 1 FROM players WHERE pseudo = ? AND id <> ?", {*pseudo, *id}).empty()) {
+            // Another account's identifier is taken too: logins look both up.
+            if (!db.query("SELECT 1 FROM players WHERE (pseudo = ?1 OR login = ?1) AND id <> ?2", {*pseudo, *id})
+                     .empty()) {
                 answer = refused("_INSCR_ER_PSEUDO_PRIS");
                 return;
             }

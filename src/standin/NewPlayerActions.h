@@ -11,9 +11,10 @@ class SessionStore;
 //                                                them ("" for none): {"success": true, "pseudo"}; refused with
 //                                                {"success": false, "message": key}: "_INSCR_ER_PSEUDO" (not 3 to 24
 //                                                characters, "@", blanks at an end), "_INSCR_ER_PSEUDO_PRIS" (another
-//                                                player's, in any case), "_CODE_PARRAIN_INVALIDE" (no player has the
-//                                                code, or it is the player's own), "_PSEUDO_DEJA_CHOISI" (the player
-//                                                has one). The sponsor receives "REWARD_CASH_PARRAIN" crystals.
+//                                                player's nickname or identifier, in any case),
+//                                                "_CODE_PARRAIN_INVALIDE" (no player has the code, or it is the
+//                                                player's own), "_PSEUDO_DEJA_CHOISI" (the player has one). The sponsor
+//                                                receives "REWARD_CASH_PARRAIN" crystals.
 //   "Player_tutorielFin" []                      the tutorial is done: {"success": true}
 class NewPlayerActions {
 public:

@@ -17,6 +17,7 @@ using nlohmann::json;
 // Players made through the control routes, logged in as guests of their own devices.
 class NewPlayerActionsTest : public testsupport::StandinSuite {
 protected:
+    static void SetUpTestSuite() { startStandin({"--password-iterations", "100000"}); }
     static std::int64_t make(json state) {
         return standin().control("POST", "players", state)["id"].get<std::int64_t>();
     }
@@ -35,6 +36,10 @@ protected:
 
 TEST_F(NewPlayerActionsTest, ANicknameIsRefusedByTheRulesAndTakenOnceAccepted) {
     const std::int64_t sponsor = make({{"pseudo", "Taken"}, {"sponsor_code", "ABCD2345"}, {"cash", 100}});
+    // An account signed up with its identifier, and no nickname yet.
+    AppSession other(standin());
+    ASSERT_EQ(other.call("LoginGateway_inscription", {"Ident", "secret1", "ident@mail.test", false, true})["success"],
+              true);
     AppSession app(standin());
     const std::int64_t me = newGuest(app, "device-nick");
     const std::string myCode = state(me)["sponsor_code"].get<std::string>();
@@ -50,6 +55,7 @@ TEST_F(NewPlayerActionsTest, ANicknameIsRefusedByTheRulesAndTakenOnceAccepted) {
         {"not a text", {42, ""}, "_INSCR_ER_PSEUDO"},
         {"no arguments", json::array(), "_INSCR_ER_PSEUDO"},
         {"another player's, in another case", {"tAKEN", ""}, "_INSCR_ER_PSEUDO_PRIS"},
+        {"another account's identifier", {"ident", ""}, "_INSCR_ER_PSEUDO_PRIS"},
         {"unknown sponsor code", {"Newcomer", "ZZZZ9999"}, "_CODE_PARRAIN_INVALIDE"},
         {"own sponsor code", {"Newcomer", myCode}, "_CODE_PARRAIN_INVALIDE"},
     };
@@ -72,6 +78,9 @@ TEST_F(NewPlayerActionsTest, ANicknameIsRefusedByTheRulesAndTakenOnceAccepted) {
               (json{{"success", false}, {"message", "_PSEUDO_DEJA_CHOISI"}}));
     EXPECT_EQ(state(me)["pseudo"], "Newcomer");
     EXPECT_EQ(state(sponsor)["cash"], 150);
+
+    // The account's own identifier is its to take.
+    EXPECT_EQ(other.call("Player_changePseudo", {"Ident", ""})["success"], true);
 }
 
 TEST_F(NewPlayerActionsTest, AnEmptySponsorCodeIsNoneAndTwoPlayersCannotTakeOneNickname) {
@@ -92,7 +101,8 @@ TEST_F(NewPlayerActionsTest, AnEmptySponsorCodeIsNoneAndTwoPlayersCannotTakeOneN
 
 TEST_F(NewPlayerActionsTest, ActionsWithoutALoggedInPlayerLoseTheSession) {
     AppSession app(standin());
-    for (const char* action : {"Player_changePseudo", "Player_tutorielFin", "DailyBonus_get", "Player_rewardOnNewLevel"}) {
+    for (const char* action :
+         {"Player_changePseudo", "Player_tutorielFin", "DailyBonus_get", "Player_rewardOnNewLevel"}) {
         SCOPED_TRACE(action);
         EXPECT_EQ(app.call(action, {"Nick", ""}), (json{{"fatal", true}, {"session_lost", true}}));
     }
@@ -128,12 +138,9 @@ TEST_F(NewPlayerActionsTest, TheDailyBonusFollowsThePlayersDays) {
         std::int64_t day;
         std::int64_t amount; // today's, bonus included
     } cases[] = {
-        {"claimed today", 0, 3, false, 3, 20},
-        {"after one day", -1, 1, true, 2, 15},
-        {"the fifth day", -1, 4, true, 5, 30 + 50},
-        {"past the fifth entry", -1, 11, true, 12, 30},
-        {"the tenth day", -1, 9, true, 10, 30 + 50},
-        {"a day missed", -2, 7, true, 1, 10},
+        {"claimed today", 0, 3, false, 3, 20},       {"after one day", -1, 1, true, 2, 15},
+        {"the fifth day", -1, 4, true, 5, 30 + 50},  {"past the fifth entry", -1, 11, true, 12, 30},
+        {"the tenth day", -1, 9, true, 10, 30 + 50}, {"a day missed", -2, 7, true, 1, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +152,8 @@ TEST_F(NewPlayerActionsTest, TheDailyBonusFollowsThePlayersDays) {
         EXPECT_EQ(block["dailyRewards"].size(), 5u);
         EXPECT_EQ(block["bonus5"]["amount"], 50);
         EXPECT_EQ(block["daily"]["type"], "cash");
-        EXPECT_EQ(block["daily"]["amount"].get<std::int64_t>() + block.value("bonus", json{{"amount", 0}})["amount"].get<std::int64_t>(),
+        EXPECT_EQ(block["daily"]["amount"].get<std::int64_t>() +
+                      block.value("bonus", json{{"amount", 0}})["amount"].get<std::int64_t>(),
                   c.amount);
         EXPECT_EQ(block.contains("bonus"), c.day % 5 == 0);
         EXPECT_EQ(app.call("Load_get_datas")["daily"], block) << "the intake carries the same block";
@@ -186,7 +194,8 @@ TEST_F(NewPlayerActionsTest, TheDailyControlRouteRefusesABadSeries) {
     const std::int64_t id = make({{"pseudo", "Series"}});
     httplib::Client client(standin().host(), standin().port());
     auto status = [&client](std::int64_t player, const json& body) {
-        auto res = client.Post("/_control/players/" + std::to_string(player) + "/daily", body.dump(), "application/json");
+        auto res =
+            client.Post("/_control/players/" + std::to_string(player) + "/daily", body.dump(), "application/json");
         return res ? res->status : -1;
     };
     for (const json& body : {json{{"last_day", -1}}, json{{"last_day", "x"}, {"consecutive_days", 2}},
@@ -199,8 +208,12 @@ TEST_F(NewPlayerActionsTest, TheDailyControlRouteRefusesABadSeries) {
 
 // Each level reached is rewarded once: crystals per level and a full energy.
 TEST_F(NewPlayerActionsTest, TheLevelsReachedAreRewardedOnce) {
-    const std::int64_t id =
-        make({{"device", "device-level"}, {"pseudo", "Climber"}, {"xp", 300}, {"cash", 1}, {"energy", 0}, {"energy_max", 5}});
+    const std::int64_t id = make({{"device", "device-level"},
+                                  {"pseudo", "Climber"},
+                                  {"xp", 300},
+                                  {"cash", 1},
+                                  {"energy", 0},
+                                  {"energy_max", 5}});
     AppSession app(standin());
     ASSERT_EQ(app.call("LoginGateway_autologin", {"device-level"})["success"], true);
     const json first = app.call("Player_rewardOnNewLevel");

@@ -48,10 +48,8 @@ void PreloadImgMgr::preloadShibi() {
         }
     }
     for (const auto& catalogue : owned) {
-        currentArray_.push_back(
-            {UiBitmapDatas::TYPE_CARD_CB, intOf(*catalogue, "id"), intOf(*catalogue, "version")});
-        currentArray_.push_back(
-            {UiBitmapDatas::TYPE_SHIBI_BG, intOf(*catalogue, "id"), intOf(*catalogue, "version")});
+        currentArray_.push_back({UiBitmapDatas::TYPE_CARD_CB, intOf(*catalogue, "id"), intOf(*catalogue, "version")});
+        currentArray_.push_back({UiBitmapDatas::TYPE_SHIBI_BG, intOf(*catalogue, "id"), intOf(*catalogue, "version")});
     }
     currentIndex_ = 0;
     launchPreload();

@@ -56,7 +56,9 @@ TEST_F(Preloader, QueuesPortraitsThenDisplayPortraitsThenBackgroundsAndSkipsUnkn
           {"shibi_bg", a.id, a.version},
           {"cards_bg", b.id, b.version},
           {"shibi_bg", b.id, b.version}}},
-        {"an owned card the catalogue lacks", {{"999999", {{"id_carte", 999999}}}}, json::array({a.id}),
+        {"an owned card the catalogue lacks",
+         {{"999999", {{"id_carte", 999999}}}},
+         json::array({a.id}),
          {{"shibi", a.id, a.version}}},
     };
     for (const auto& k : cases) {

@@ -34,12 +34,11 @@ std::string shownValue(const nlohmann::json& value) {
 } // namespace
 
 std::shared_ptr<platform::DisplayObject> LevelUpDialog::generateContent(const PopupDescriptor& descriptor,
-                                                                        double /*popupWidth*/,
-                                                                        double /*popupHeight*/) {
+                                                                        double /*popupWidth*/, double /*popupHeight*/) {
     const nlohmann::json& options = descriptor.options();
     // Every reward is checked before anything is built: an unknown one shows no popup at all.
-    const nlohmann::json rewards = options.is_object() ? options.value("rewards", nlohmann::json::array())
-                                                       : nlohmann::json::array();
+    const nlohmann::json rewards =
+        options.is_object() ? options.value("rewards", nlohmann::json::array()) : nlohmann::json::array();
     std::string cash;
     for (const auto& reward : rewards.is_array() ? rewards : nlohmann::json::array()) {
         const std::string type = reward.is_object() ? shownValue(reward.value("type", nlohmann::json())) : "";

@@ -122,14 +122,13 @@ void ChoixPseudo::choisirPseudo() {
     }
     framework::LogMgr::log("ChoixPseudo - choisirPseudo");
     std::weak_ptr<bool> alive = alive_;
-    Globals::gateway->executeWithCallback(
-        ACTION_CHANGE_PSEUDO,
-        [this, alive](const nlohmann::json& answer) {
-            if (alive.lock()) {
-                changePseudoCB(answer);
-            }
-        },
-        {pseudo, fieldParrain_ ? fieldParrain_->text() : std::string()});
+    Globals::gateway->executeWithCallback(ACTION_CHANGE_PSEUDO,
+                                          [this, alive](const nlohmann::json& answer) {
+                                              if (alive.lock()) {
+                                                  changePseudoCB(answer);
+                                              }
+                                          },
+                                          {pseudo, fieldParrain_ ? fieldParrain_->text() : std::string()});
 }
 
 void ChoixPseudo::changePseudoCB(const nlohmann::json& answer) {

@@ -64,7 +64,8 @@ protected:
 TEST_F(EventDialogs, ALevelUpShowsTheLevelAndItsCrystalsAndZoomsIn) {
     launch();
     settle();
-    showLevelUp({{"new_level", 7}, {"rewards", json::array({{{"type", "refill_pe"}}, {{"type", "cash"}, {"amount", 5}}})}});
+    showLevelUp(
+        {{"new_level", 7}, {"rewards", json::array({{{"type", "refill_pe"}}, {{"type", "cash"}, {"amount", 5}}})}});
     auto content = onPopupLayer("levelUp");
     ASSERT_TRUE(content) << "the level-up content is shown";
     auto clip = std::dynamic_pointer_cast<platform::MovieClip>(

@@ -21,8 +21,8 @@ using nlohmann::json;
 json block(std::int64_t consecutive, json daily = {{"type", "cash"}, {"amount", 10}}) {
     return {{"success", true},
             {"consecutive_days", consecutive},
-            {"dailyRewards", json::array({{{"amount", 10}}, {{"amount", 15}}, {{"amount", 20}}, {{"amount", 25}},
-                                          {{"amount", 30}}})},
+            {"dailyRewards",
+             json::array({{{"amount", 10}}, {{"amount", 15}}, {{"amount", 20}}, {{"amount", 25}}, {{"amount", 30}}})},
             {"daily", daily},
             {"bonus5", {{"amount", 50}}}};
 }
@@ -35,15 +35,15 @@ TEST(DailyBonusWindow, ShowsFiveDaysAroundTodayWithTheFifthDayBonus) {
         std::int64_t tomorrow;
         std::vector<Slot> slots;
     } cases[] = {
-        {1,
-         15,
-         {{1, "slot_valide", 10}, {2, "", 15}, {3, "", 20}, {4, "", 25}, {5, "dernier_slot", 80}}},
+        {1, 15, {{1, "slot_valide", 10}, {2, "", 15}, {3, "", 20}, {4, "", 25}, {5, "dernier_slot", 80}}},
         {4,
          80,
-         {{2, "slot_valide", 15}, {3, "slot_valide", 20}, {4, "slot_valide", 25}, {5, "dernier_slot", 80}, {6, "", 30}}},
-        {5,
-         30,
-         {{3, "slot_valide", 20}, {4, "slot_valide", 25}, {5, "slot_valide", 80}, {6, "", 30}, {7, "", 30}}},
+         {{2, "slot_valide", 15},
+          {3, "slot_valide", 20},
+          {4, "slot_valide", 25},
+          {5, "dernier_slot", 80},
+          {6, "", 30}}},
+        {5, 30, {{3, "slot_valide", 20}, {4, "slot_valide", 25}, {5, "slot_valide", 80}, {6, "", 30}, {7, "", 30}}},
         {12,
          30,
          {{10, "slot_valide", 80}, {11, "slot_valide", 30}, {12, "slot_valide", 30}, {13, "", 30}, {14, "", 30}}},

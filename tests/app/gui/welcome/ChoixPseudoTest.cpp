@@ -102,8 +102,8 @@ TEST_F(NicknameChoice, TheStoresSuggestionsWinOverTheShellsWhenNotEmpty) {
     settle();
     const struct {
         const char* name;
-        json stored;  // null: no key
-        json passed;  // the shell's suggestion
+        json stored; // null: no key
+        json passed; // the shell's suggestion
         const char* shown;
     } cases[] = {
         {"nothing anywhere", nullptr, nullptr, ""},
