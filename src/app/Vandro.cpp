@@ -15,6 +15,8 @@
 #include "app/core/TolmireVandroCache.h"
 #include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
+#include "app/core/dialogs/CarteDebloqueeDialog.h"
+#include "app/core/dialogs/LevelUpDialog.h"
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
@@ -27,6 +29,7 @@
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
+#include "app/tools/MailLink.h"
 #include "app/tools/Maintenance.h"
 #include "app/tools/sound/MusicMgr.h"
 #include "app/tools/sound/SoundMgrEvent.h"
@@ -135,6 +138,9 @@ void Vandro::init(platform::Event* event) {
     Globals::urlrootStatic = root + "images/" + (framework::DeviceInfo::isHDScreen() ? "HD/" : "LD/");
     ondrel::Application::init(event);
     connectServices();
+    // The event dialogs' content handlers, reused by every popup of their type.
+    PopMessageMgr::gI()->registerPopMessageHandler("levelup", std::make_shared<LevelUpDialog>());
+    PopMessageMgr::gI()->registerPopMessageHandler("carte_debloquee", std::make_shared<CarteDebloqueeDialog>());
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {
@@ -672,9 +678,12 @@ void Vandro::showRater() {
         {framework::Translator::tr("_RATEBOX_ECRIRE", "Nous écrire"),
          [close] {
              framework::RateBox::neverRemind();
-             const std::string address = framework::ConfigXMLManager::getOption("raterEmailAddress");
-             if (!address.empty()) {
-                 platform::Opener::current()->open("mailto:" + address);
+             // The subject and body are percent-encoded; an address that is not one plain address opens nothing.
+             const std::optional<std::string> link = MailLink::compose(
+                 framework::ConfigXMLManager::getOption("raterEmailAddress"),
+                 framework::Translator::tr("_RATEBOX_MAIL_SUBJECT"), framework::Translator::tr("_RATEBOX_MAIL_BODY"));
+             if (link) {
+                 platform::Opener::current()->open(*link);
              }
              close();
          }},
@@ -833,9 +842,10 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
                  return;
              }
              if (truthy(daily) && truthy(memberOf(daily, "success"))) {
-                 self->loadDaily(daily, [weak](const nlohmann::json& done) {
+                 // The start-up goes on with its own data, whatever the claim answered.
+                 self->loadDaily(daily, [weak, answer](const nlohmann::json&) {
                      if (auto again = weak.lock()) {
-                         again->onDailyBonusComplete(done);
+                         again->onDailyBonusComplete(answer);
                      }
                  });
              } else {
@@ -863,10 +873,7 @@ void Vandro::onDailyBonusComplete(const nlohmann::json& answer) {
 }
 
 void Vandro::loadDaily(const nlohmann::json& daily, std::function<void(const nlohmann::json&)> onDone) {
-    // FIXME: the daily bonus module shows the reward and calls onDone once it exists; its stand-in keeps it.
-    (void)daily;
-    dailyDone_ = std::move(onDone);
-    auto module = ScreenMgr::standInScreen("DailyBonus");
+    auto module = std::make_shared<DailyBonus>(daily, std::move(onDone));
     if (auto* element = dynamic_cast<ondrel::UIElement*>(module.get())) {
         element->setHorizontalCenter(0);
         element->setVerticalCenter(0);

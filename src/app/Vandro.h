@@ -282,7 +282,6 @@ private:
     std::shared_ptr<HolderBooster> holderBoosters_;
     std::optional<std::string> network_;
     std::shared_ptr<platform::DisplayObject> uiStats_;
-    std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;
     std::shared_ptr<platform::Timer> tickAmisTimer_;
     std::shared_ptr<platform::URLLoader> loaderAmis_;

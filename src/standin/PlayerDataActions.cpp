@@ -132,14 +132,15 @@ json PlayerDataActions::playerDecks(Players& players, std::int64_t player) {
 }
 
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
-                                LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl) {
+                                LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl,
+                                DailyBlock daily) {
     data.setDefault("urls", defaultUrls());
     data.setDefault("access",
                     {{"amis", true}, {"defis", true}, {"ligues", true}, {"card_stats", true}, {"sounds", true}});
     const std::int64_t started = players.now();
 
-    gateway.registerAction("Load_get_datas", [&data, &sessions, &players, &login, content, baseUrl,
-                                              started](const Gateway::Call& call) {
+    gateway.registerAction("Load_get_datas", [&data, &sessions, &players, &login, content, baseUrl, started,
+                                              daily](const Gateway::Call& call) {
         std::optional<std::int64_t> player = LoginActions::sessionPlayer(sessions, call.sessionId);
         if (!player || !players.exists(*player)) {
             return LoginActions::sessionLost();
@@ -189,7 +190,8 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
                     {"boosters", content->boosters()},
                     {"booster_en_cours", false},
                     {"internet_check", {{"url", base + "check_connect.php"}, {"interval", 1}, {"fail_interval", 5}}},
-                    {"paliers_banque", defines.value("_PLIX_PALLIER", json::array())}};
+                    {"paliers_banque", defines.value("_PLIX_PALLIER", json::array())},
+                    {"daily", daily ? daily(*player) : json()}};
     });
 }
 

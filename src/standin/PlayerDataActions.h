@@ -22,7 +22,7 @@ class SessionStore;
 // "emotes" (with the player's "owned"), "player" (the player record, see playerRecord), "cartes", "decks" (with the
 // player's "possede", "active" and chosen competences), "groupes", "trophees" (with the player's progression),
 // "ligues", "loading_img", "cartes_display", "cartes_player" (keyed by catalogue id), "boosters",
-// "booster_en_cours", "internet_check" and "paliers_banque".
+// "booster_en_cours", "internet_check", "paliers_banque" and "daily".
 //
 // The data store's records "urls" (names to addresses; one without a scheme is under the stand-in's root) and
 // "access" (rights by name) are control records; the player's shown-but-locked cards are its items of kind
@@ -30,9 +30,12 @@ class SessionStore;
 class PlayerDataActions {
 public:
     using BaseUrl = std::function<std::string()>;
+    // The player's daily bonus block, "daily" of the answer (left out without it).
+    using DailyBlock = std::function<nlohmann::json(std::int64_t player)>;
 
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
-                        LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl);
+                        LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl,
+                        DailyBlock daily = {});
 
     // The record "player" of the answer. `token` is the session's player token.
     static nlohmann::json playerRecord(Players& players, std::int64_t player, const std::string& token);

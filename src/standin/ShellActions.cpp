@@ -55,12 +55,9 @@ void ShellActions::install(Gateway& gateway, DataStore& data) {
         return nlohmann::json{{"success", true}, {"internalCalls", nlohmann::json::array()}};
     });
 
-    // The daily bonus of the record "dailyBonus": whether a reward waits and when to ask again (server seconds).
+    // The daily bonus asked without a logged-in player (DailyBonuses answers it): whether a reward waits and when to
+    // ask again (server seconds).
     data.setDefault("dailyBonus", {{"success", false}, {"next_check", 0}});
-    gateway.registerAction("DailyBonus_query", [&data](const Gateway::Call&) {
-        nlohmann::json daily = data.get("dailyBonus");
-        return daily.is_object() ? daily : nlohmann::json::object();
-    });
 
     // The content of each notification by its id (record "notificationPayloads"), and the list of local
     // notifications to schedule (record "localNotifications").

@@ -1,11 +1,12 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
-#include "standin/FriendsActions.h"
 #include "standin/DuelActions.h"
+#include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
+#include "standin/NewPlayerActions.h"
 #include "standin/PlayerControl.h"
 #include "standin/PlayerDataActions.h"
 #include "standin/PlayerRecordActions.h"
@@ -164,7 +165,7 @@ StandinServer::StandinServer(Options options)
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
       friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
-      server_(serverLimits(options_)) {
+      daily_(players_), levels_(players_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -173,8 +174,13 @@ StandinServer::StandinServer(Options options)
     ShellActions::install(gateway_, data_);
     DuelActions::install(gateway_, data_);
     login_.install(gateway_);
-    PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
+    PlayerDataActions::install(
+        gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
+        [this](std::int64_t player) { return daily_.block(player); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
+    NewPlayerActions::install(gateway_, sessions_, players_);
+    daily_.install(gateway_, data_, sessions_);
+    levels_.install(gateway_, sessions_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;
@@ -261,6 +267,7 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
+    daily_.registerControl(server_);
     const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
     realtime.registerRoutes(server_);
     server_.Get(RealtimeAddressFiles::kRoute,

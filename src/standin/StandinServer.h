@@ -3,6 +3,7 @@
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
+#include "standin/DailyBonuses.h"
 #include "standin/DataStore.h"
 #include "standin/Database.h"
 #include "standin/FaultTable.h"
@@ -11,6 +12,7 @@
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
+#include "standin/LevelRewards.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
 #include "standin/RealtimeReports.h"
@@ -133,6 +135,8 @@ private:
     FriendsStore friendsStore_;
     FriendsPoll friends_;
     CardStatsActions cardStats_;
+    DailyBonuses daily_;
+    LevelRewards levels_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;

@@ -214,13 +214,18 @@ TEST_F(Startup, TheRatingPromptsAnswersRateOrSilenceIt) {
     settle();
     app->initNext();
     settle();
+    // The mail's texts reach the composer percent-encoded.
+    framework::Translator::setTranslation("_RATEBOX_MAIL_SUBJECT", std::string("Avis & idées"));
+    framework::Translator::setTranslation("_RATEBOX_MAIL_BODY", std::string("Bonjour,\ncc=all@x.test"));
     const struct {
         std::size_t button;
         std::vector<std::string> opened;
         bool neverRemind;
     } answers[] = {
         {0, {"market://details?id=com.dozuzezo.app&reviewId=0"}, false},
-        {1, {"mailto:support@dozuzezo.invalid"}, true},
+        {1,
+         {"mailto:support@dozuzezo.invalid?subject=Avis%20%26%20id%C3%A9es&body=Bonjour%2C%0Acc%3Dall%40x.test"},
+         true},
         {2, {}, true},
     };
     for (const auto& a : answers) {

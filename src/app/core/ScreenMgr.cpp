@@ -11,6 +11,7 @@
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/game/GameSelect.h"
+#include "app/gui/welcome/ChoixPseudo.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
@@ -351,10 +352,12 @@ void ScreenMgr::chargerLiaisons() {
     load(KEY_LIAISONS, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Liaisons"); });
 }
 
-void ScreenMgr::chargerChoixPseudo(const nlohmann::json& /*tmpPseudo*/, const nlohmann::json& /*tmpparrain*/) {
+void ScreenMgr::chargerChoixPseudo(const nlohmann::json& tmpPseudo, const nlohmann::json& tmpparrain) {
     if (checkLoadModule(KEY_CHOIXPSEUDO)) {
-        load(KEY_CHOIXPSEUDO, {Panel::Keep, false, -1, Placement::Centred},
-             [] { return standInScreen("ChoixPseudo"); });
+        load(KEY_CHOIXPSEUDO, {Panel::Keep, false, -1, Placement::Centred}, [tmpPseudo, tmpparrain] {
+            return std::static_pointer_cast<platform::DisplayObject>(
+                std::make_shared<ChoixPseudo>(tmpPseudo, tmpparrain));
+        });
     }
 }
 

@@ -151,8 +151,8 @@ namespace {
 TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer) {
     std::vector<std::string> ran;
     framework::InternalGateway::allow({"Welcome", "refresh"}, [&ran](std::string what) { ran.push_back(what); });
-    // The stand-in's daily bonus record stands for the server action's answer.
-    standin().control("PUT", "dailyBonus",
+    // The stand-in's store address record stands for the server action's answer.
+    standin().control("PUT", "storesUrl",
                       {{"message", "_GIFT_RECEIVED"},
                        {"internalCalls", json::array({{{"call", {"Shell", "format"}}, {"params", {"disk"}}},
                                                       {{"call", {"Welcome", "refresh"}}, {"params", {"cards"}}}})}});
@@ -160,7 +160,7 @@ TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer
     app->screenMgr()->chargerWelcome();
     settle();
     ASSERT_TRUE(device->deliver(
-        {{"aps", json::object()}, {"type", "server"}, {"url", "DailyBonus_query"}, {"idn", 5}, {"message", "Gift"}}));
+        {{"aps", json::object()}, {"type", "server"}, {"url", "Load_getStoresUrl"}, {"idn", 5}, {"message", "Gift"}}));
     settle();
     EXPECT_EQ(popupMessage(), "_GIFT_RECEIVED") << "a key without a translation shows itself";
     EXPECT_TRUE(ran.empty()) << "nothing runs before the message is closed";
