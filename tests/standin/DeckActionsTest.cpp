@@ -80,7 +80,7 @@ TEST_F(DeckActionsTest, ADeckThePlayerCannotAffordOrThatDoesNotExistIsRefusedAnd
         json params;
         const char* why;
     } bad[] = {
-        {json{99}, "no such deck"},      {json{"2"}, "an id as text"}, {json::array(), "no argument"},
+        {json{99}, "no such deck"},        {json{"2"}, "an id as text"}, {json::array(), "no argument"},
         {json{2.5}, "not a whole number"}, {json{nullptr}, "null"},
     };
     for (const auto& c : bad) {
@@ -124,9 +124,8 @@ TEST_F(DeckActionsTest, ASelectionAddsTheDeckOrLeavesItAloneAndOnlyOwnedDecksCan
         json params;
         const char* key;
     } refused[] = {
-        {json{4, false}, "_DECK_NON_POSSEDE"}, {json{99, true}, "_DECK_NON_POSSEDE"},
-        {json{2}, "_ERREUR_GENERALE"},         {json{2, "true"}, "_ERREUR_GENERALE"},
-        {json{"2", false}, "_ERREUR_GENERALE"},
+        {json{4, false}, "_DECK_NON_POSSEDE"}, {json{99, true}, "_DECK_NON_POSSEDE"},  {json{2}, "_ERREUR_GENERALE"},
+        {json{2, "true"}, "_ERREUR_GENERALE"}, {json{"2", false}, "_ERREUR_GENERALE"},
     };
     for (const auto& c : refused) {
         json answer = app.call("Collection_selectDeck", c.params);

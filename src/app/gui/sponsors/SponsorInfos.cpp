@@ -101,8 +101,8 @@ void SponsorInfos::showCards() {
         }
     }
     grid_ = std::make_shared<ondrel::UIListRendererPage>(
-        ondrel::UIListRenderer::rendererClass<RdrCardBase>(), std::make_shared<ondrel::DataProvider>(cards),
-        kGridWidth, height() - kContentTop, 5, 280, 5, 168, [](const Record& card) {
+        ondrel::UIListRenderer::rendererClass<RdrCardBase>(), std::make_shared<ondrel::DataProvider>(cards), kGridWidth,
+        height() - kContentTop, 5, 280, 5, 168, [](const Record& card) {
             if (card) {
                 CardPreview::open(card);
             }
@@ -153,16 +153,14 @@ void SponsorInfos::showCompetences() {
     reset->setName("btnReinit");
     under->addChild(reset);
     content_->addChild(under);
-    framework::ListenerMgr::addListener(
-        reset, platform::MouseEvent::CLICK, platform::Listener::function([this](platform::Event&) {
-            resetCompetences();
-        }),
-        group());
+    framework::ListenerMgr::addListener(reset, platform::MouseEvent::CLICK,
+                                        platform::Listener::function([this](platform::Event&) { resetCompetences(); }),
+                                        group());
 }
 
 void SponsorInfos::setControlsEnabled(bool on) {
-    for (ondrel::UIElement* part : {static_cast<ondrel::UIElement*>(content_.get()),
-                                    static_cast<ondrel::UIElement*>(menu_.get())}) {
+    for (ondrel::UIElement* part :
+         {static_cast<ondrel::UIElement*>(content_.get()), static_cast<ondrel::UIElement*>(menu_.get())}) {
         part->setMouseChildren(on);
         part->setEnabled(on);
     }

@@ -22,14 +22,14 @@ SponsorList::SponsorList() {
         }
     });
     std::vector<Record> decks = holder() ? sortedOn(holder()->getDecks(), "possede") : std::vector<Record>{};
-    list_ = std::make_shared<ondrel::UIListRenderer>(
-        ondrel::UIListRenderer::rendererClass<RdrSponsorList>(), std::make_shared<ondrel::DataProvider>(decks),
-        width() - 5, height() - 135, 10, 100, 0, width() - 5, ondrel::UIListRenderer::VERTICAL, 20,
-        [](const Record& deck) {
-            if (deck && Globals::app) {
-                Globals::app->screenMgr()->chargerSponsorInfos(*deck);
-            }
-        });
+    list_ = std::make_shared<ondrel::UIListRenderer>(ondrel::UIListRenderer::rendererClass<RdrSponsorList>(),
+                                                     std::make_shared<ondrel::DataProvider>(decks), width() - 5,
+                                                     height() - 135, 10, 100, 0, width() - 5,
+                                                     ondrel::UIListRenderer::VERTICAL, 20, [](const Record& deck) {
+                                                         if (deck && Globals::app) {
+                                                             Globals::app->screenMgr()->chargerSponsorInfos(*deck);
+                                                         }
+                                                     });
     list_->setName("listSponsors");
     list_->setX(10);
     list_->setY(90);

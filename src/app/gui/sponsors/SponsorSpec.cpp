@@ -22,6 +22,8 @@ SponsorSpec::SponsorSpec(Record competence, double pWidth, BuyAction buy) : ondr
     if (record.is_object() && RecordKey::truthy(record.value("achetable", nlohmann::json()))) {
         btnBuy_ = std::make_shared<ondrel::UIButton>(framework::Translator::tr("_ACHETER"));
         btnBuy_->setName("btnAcheter");
+        // The name and the button share the cell's 50.
+        btnBuy_->setHeight(kHeight - 22);
         framework::ListenerMgr::addListener(btnBuy_, platform::MouseEvent::CLICK,
                                             platform::Listener::function([buy, competence](platform::Event&) {
                                                 if (buy) {

@@ -154,13 +154,13 @@ TEST_F(SponsorWidgets, TheTabbedHeaderDrawsTheActiveTabInertAndTheOthersRunTheir
     tapTitle(2);
     EXPECT_EQ(ran, std::vector<int>{2});
     EXPECT_NEAR(menu->titles()[0]->x(), menu->btnClose()->width() + 5, 1e-9);
-    EXPECT_NEAR(menu->titles()[1]->x(),
-                menu->titles()[0]->x() + app::SponsorArt::textWidth(*menu->titles()[0]) + 20, 1e-9);
+    EXPECT_NEAR(menu->titles()[1]->x(), menu->titles()[0]->x() + app::SponsorArt::textWidth(*menu->titles()[0]) + 20,
+                1e-9);
     tapOn(*menu->btnClose());
     EXPECT_EQ(closed, 1);
 
-    auto two = onLayer(std::make_shared<app::SponsorMenuActif>(
-        600, nullptr, std::vector<app::SponsorMenu::Action>{[] {}, [] {}}));
+    auto two = onLayer(
+        std::make_shared<app::SponsorMenuActif>(600, nullptr, std::vector<app::SponsorMenu::Action>{[] {}, [] {}}));
     two->setActive(0);
     EXPECT_EQ(two->titles().size(), 2u) << "one title per action, at most three";
 }
