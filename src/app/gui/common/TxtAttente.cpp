@@ -54,6 +54,10 @@ TxtAttente::TxtAttente(double pWidth, double pHeight, const std::string& pTxt, d
     }
 }
 
+std::string TxtAttente::text() const {
+    return CardBaseMc::fieldText(textField_.get());
+}
+
 TxtAttente::~TxtAttente() {
     releaseClips();
 }

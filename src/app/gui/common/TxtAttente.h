@@ -21,6 +21,8 @@ public:
     explicit TxtAttente(double pWidth = NaN, double pHeight = NaN, const std::string& pTxt = "", double pScale = 1);
     ~TxtAttente() override;
 
+    // The message shown.
+    std::string text() const;
     const std::shared_ptr<platform::DisplayObject>& clipChoiceTxt() const { return clipChoiceTxt_; }
     const std::shared_ptr<platform::DisplayObject>& clipPoint() const { return clipPoint_; }
     // The message's field, moved out of its clip into this group; null when the art lacks it.
