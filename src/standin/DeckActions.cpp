@@ -7,6 +7,7 @@
 #include "standin/SessionStore.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,149 +107,135 @@ json DeckActions::playerDecks(Players& players, std::int64_t player) {
 }
 
 void DeckActions::install(Gateway& gateway, SessionStore& sessions, Players& players) {
-    auto current = [&sessions, &players](const Gateway::Call& call) -> std::optional<std::int64_t> {
-        std::optional<std::int64_t> id = LoginActions::sessionPlayer(sessions, call.sessionId);
-        return id && players.exists(*id) ? id : std::nullopt;
+    // What every deck action does first: the session's player and a deck of the content as the first argument.
+    using Body = std::function<json(const Gateway::Call&, std::int64_t player, std::int64_t deckId, const json& deck)>;
+    auto action = [&gateway, &sessions, &players](const char* name, Body body) {
+        gateway.registerAction(name, [&sessions, &players, body](const Gateway::Call& call) {
+            const std::optional<std::int64_t> player = LoginActions::sessionPlayer(sessions, call.sessionId);
+            if (!player || !players.exists(*player)) {
+                return LoginActions::sessionLost();
+            }
+            const std::optional<std::int64_t> deckId = integerAt(call.params, 0);
+            const json* deck = deckId ? contentDeck(players, *deckId) : nullptr;
+            if (!deck) {
+                return refusal("_ERREUR_GENERALE");
+            }
+            return body(call, *player, *deckId, *deck);
+        });
     };
 
-    gateway.registerAction("Collection_acheterDeck", [current, &players](const Gateway::Call& call) {
-        const std::optional<std::int64_t> player = current(call);
-        if (!player) {
-            return LoginActions::sessionLost();
-        }
-        const std::optional<std::int64_t> deckId = integerAt(call.params, 0);
-        const json* deck = deckId ? contentDeck(players, *deckId) : nullptr;
-        if (!deck) {
-            return refusal("_ERREUR_GENERALE");
-        }
-        const json price = deck->value("prix_cash", json(0));
-        if (!price.is_number_integer() || price.get<std::int64_t>() < 0) {
-            return refusal("_ERREUR_GENERALE");
-        }
-        json answer;
-        // Ownership is checked and the price taken under one lock, so two purchases cannot both pay.
-        players.database().transaction([&] {
-            if (ownedDeck(players, *player, *deckId)) {
-                answer = refusal("_DECK_DEJA_POSSEDE");
-                return;
-            }
-            if (!players.spend(*player, 0, price.get<std::int64_t>())) {
-                answer = {{"success", false}, {"error", {{"type", "currency"}, {"currency", "cash"}}}};
-                return;
-            }
-            players.ownDeck(*player, {*deckId, false, {}});
-            for (const json& card : deck->value("cards", json::array())) {
-                if (card.is_number_integer()) {
-                    players.addCard(*player, card.get<std::int64_t>());
-                }
-            }
-        });
-        if (!answer.is_null()) {
-            return answer;
-        }
-        const std::optional<Players::Player> after = players.find(*player);
-        answer = json::object();
-        answer[std::to_string(*deckId)] = deckRecord(*deck, ownedDeck(players, *player, *deckId));
-        answer["monnaies"] = {{"cash", after ? after->cash : 0}, {"coins", after ? after->coins : 0}};
-        return answer;
-    });
+    action("Collection_acheterDeck",
+           [&players](const Gateway::Call&, std::int64_t player, std::int64_t deckId, const json& deck) {
+               const json price = deck.value("prix_cash", json(0));
+               if (!price.is_number_integer() || price.get<std::int64_t>() < 0) {
+                   return refusal("_ERREUR_GENERALE");
+               }
+               json answer;
+               // Ownership is checked and the price taken under one lock, so two purchases cannot both pay.
+               players.database().transaction([&] {
+                   if (ownedDeck(players, player, deckId)) {
+                       answer = refusal("_DECK_DEJA_POSSEDE");
+                       return;
+                   }
+                   if (!players.spend(player, 0, price.get<std::int64_t>())) {
+                       answer = {{"success", false}, {"error", {{"type", "currency"}, {"currency", "cash"}}}};
+                       return;
+                   }
+                   players.ownDeck(player, {deckId, false, {}});
+                   for (const json& card : deck.value("cards", json::array())) {
+                       if (card.is_number_integer()) {
+                           players.addCard(player, card.get<std::int64_t>());
+                       }
+                   }
+               });
+               if (!answer.is_null()) {
+                   return answer;
+               }
+               const std::optional<Players::Player> after = players.find(player);
+               answer = json::object();
+               answer[std::to_string(deckId)] = deckRecord(deck, ownedDeck(players, player, deckId));
+               answer["monnaies"] = {{"cash", after ? after->cash : 0}, {"coins", after ? after->coins : 0}};
+               return answer;
+           });
 
-    gateway.registerAction("Collection_selectDeck", [current, &players](const Gateway::Call& call) {
-        const std::optional<std::int64_t> player = current(call);
-        if (!player) {
-            return LoginActions::sessionLost();
-        }
-        const std::optional<std::int64_t> deckId = integerAt(call.params, 0);
-        if (!deckId || call.params.size() < 2 || !call.params[1].is_boolean()) {
-            return refusal("_ERREUR_GENERALE");
-        }
-        const bool replaced = call.params[1].get<bool>();
-        json answer;
-        players.database().transaction([&] {
-            std::optional<Players::OwnedDeck> chosenDeck = ownedDeck(players, *player, *deckId);
-            if (!chosenDeck) {
-                answer = refusal("_DECK_NON_POSSEDE");
-                return;
-            }
-            chosenDeck->active = true;
-            players.ownDeck(*player, *chosenDeck);
-            if (replaced) {
-                for (Players::OwnedDeck other : players.decks(*player)) {
-                    if (other.deckId != *deckId && other.active) {
-                        other.active = false;
-                        players.ownDeck(*player, other);
-                    }
-                }
-            }
-        });
-        if (!answer.is_null()) {
-            return answer;
-        }
-        json active = json::array();
-        for (const Players::OwnedDeck& deck : players.decks(*player)) {
-            if (deck.active) {
-                active.push_back(deck.deckId);
-            }
-        }
-        return json{{"success", true}, {"active", active}};
-    });
+    action("Collection_selectDeck",
+           [&players](const Gateway::Call& call, std::int64_t player, std::int64_t deckId, const json&) {
+               if (call.params.size() < 2 || !call.params[1].is_boolean()) {
+                   return refusal("_ERREUR_GENERALE");
+               }
+               const bool replaced = call.params[1].get<bool>();
+               json answer;
+               players.database().transaction([&] {
+                   std::optional<Players::OwnedDeck> chosenDeck = ownedDeck(players, player, deckId);
+                   if (!chosenDeck) {
+                       answer = refusal("_DECK_NON_POSSEDE");
+                       return;
+                   }
+                   chosenDeck->active = true;
+                   players.ownDeck(player, *chosenDeck);
+                   for (Players::OwnedDeck other : players.decks(player)) {
+                       if (replaced && other.deckId != deckId && other.active) {
+                           other.active = false;
+                           players.ownDeck(player, other);
+                       }
+                   }
+               });
+               if (!answer.is_null()) {
+                   return answer;
+               }
+               json active = json::array();
+               for (const Players::OwnedDeck& deck : players.decks(player)) {
+                   if (deck.active) {
+                       active.push_back(deck.deckId);
+                   }
+               }
+               return json{{"success", true}, {"active", active}};
+           });
 
-    gateway.registerAction("Collection_activerCompetence", [current, &players](const Gateway::Call& call) {
-        const std::optional<std::int64_t> player = current(call);
-        if (!player) {
-            return LoginActions::sessionLost();
-        }
-        const std::optional<std::int64_t> deckId = integerAt(call.params, 0);
-        const std::optional<std::int64_t> competence = integerAt(call.params, 1);
-        const json* deck = deckId ? contentDeck(players, *deckId) : nullptr;
-        if (!deck || !competence) {
-            return refusal("_ERREUR_GENERALE");
-        }
+    // A change of the deck's chosen competences: the deck's new list, or a refusal.
+    using Change = std::function<bool(const json& list, Players::OwnedDeck& owned)>;
+    auto competences = [&players](std::int64_t player, std::int64_t deckId, const json& deck, const Change& change) {
         json answer;
         players.database().transaction([&] {
-            std::optional<Players::OwnedDeck> owned = ownedDeck(players, *player, *deckId);
+            std::optional<Players::OwnedDeck> owned = ownedDeck(players, player, deckId);
             if (!owned) {
                 answer = refusal("_DECK_NON_POSSEDE");
                 return;
             }
-            const json list = competenceList(*deck, owned);
-            const auto offered = std::find_if(list.begin(), list.end(), [&](const json& c) {
-                return idOf(c) == *competence && c.value("achetable", false);
-            });
-            if (offered == list.end()) {
+            if (!change(competenceList(deck, owned), *owned)) {
                 answer = refusal("_COMPETENCE_INDISPONIBLE");
                 return;
             }
-            owned->competences.push_back(*competence);
-            players.ownDeck(*player, *owned);
-            answer = competenceList(*deck, owned);
+            players.ownDeck(player, *owned);
+            answer = competenceList(deck, owned);
         });
         return answer;
-    });
+    };
 
-    gateway.registerAction("Collection_reinitCompetence", [current, &players](const Gateway::Call& call) {
-        const std::optional<std::int64_t> player = current(call);
-        if (!player) {
-            return LoginActions::sessionLost();
-        }
-        const std::optional<std::int64_t> deckId = integerAt(call.params, 0);
-        const json* deck = deckId ? contentDeck(players, *deckId) : nullptr;
-        if (!deck) {
-            return refusal("_ERREUR_GENERALE");
-        }
-        json answer;
-        players.database().transaction([&] {
-            std::optional<Players::OwnedDeck> owned = ownedDeck(players, *player, *deckId);
-            if (!owned) {
-                answer = refusal("_DECK_NON_POSSEDE");
-                return;
-            }
-            owned->competences.clear();
-            players.ownDeck(*player, *owned);
-            answer = competenceList(*deck, owned);
-        });
-        return answer;
-    });
+    action("Collection_activerCompetence",
+           [competences](const Gateway::Call& call, std::int64_t player, std::int64_t deckId, const json& deck) {
+               const std::optional<std::int64_t> competence = integerAt(call.params, 1);
+               if (!competence) {
+                   return refusal("_ERREUR_GENERALE");
+               }
+               return competences(player, deckId, deck, [&](const json& list, Players::OwnedDeck& owned) {
+                   const bool offered = std::any_of(list.begin(), list.end(), [&](const json& c) {
+                       return idOf(c) == *competence && c.value("achetable", false);
+                   });
+                   if (offered) {
+                       owned.competences.push_back(*competence);
+                   }
+                   return offered;
+               });
+           });
+
+    action("Collection_reinitCompetence",
+           [competences](const Gateway::Call&, std::int64_t player, std::int64_t deckId, const json& deck) {
+               return competences(player, deckId, deck, [](const json&, Players::OwnedDeck& owned) {
+                   owned.competences.clear();
+                   return true;
+               });
+           });
 }
 
 } // namespace standin

@@ -124,7 +124,7 @@ TEST_F(DeckActionsTest, ASelectionAddsTheDeckOrLeavesItAloneAndOnlyOwnedDecksCan
         json params;
         const char* key;
     } refused[] = {
-        {json{4, false}, "_DECK_NON_POSSEDE"}, {json{99, true}, "_DECK_NON_POSSEDE"},  {json{2}, "_ERREUR_GENERALE"},
+        {json{4, false}, "_DECK_NON_POSSEDE"}, {json{99, true}, "_ERREUR_GENERALE"},   {json{2}, "_ERREUR_GENERALE"},
         {json{2, "true"}, "_ERREUR_GENERALE"}, {json{"2", false}, "_ERREUR_GENERALE"},
     };
     for (const auto& c : refused) {
