@@ -2,6 +2,7 @@
 
 #include "standin/ContentActions.h"
 #include "standin/DataStore.h"
+#include "standin/DeckActions.h"
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/LoginActions.h"
@@ -111,24 +112,7 @@ json PlayerDataActions::playerCards(Players& players, std::int64_t player) {
 }
 
 json PlayerDataActions::playerDecks(Players& players, std::int64_t player) {
-    json decks = players.content().decks();
-    for (auto& [key, deck] : decks.items()) {
-        deck["possede"] = false;
-        deck["active"] = 0;
-    }
-    for (const Players::OwnedDeck& owned : players.decks(player)) {
-        json& deck = decks[std::to_string(owned.deckId)];
-        deck["possede"] = true;
-        deck["active"] = owned.active ? 1 : 0;
-        for (json& competence : deck["competences"]) {
-            const std::int64_t id = competence.value("id", std::int64_t{0});
-            const bool chosen =
-                std::find(owned.competences.begin(), owned.competences.end(), id) != owned.competences.end();
-            competence["actif"] = chosen;
-            competence["possede"] = chosen;
-        }
-    }
-    return decks;
+    return DeckActions::playerDecks(players, player);
 }
 
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,

@@ -1,6 +1,7 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
+#include "standin/DeckActions.h"
 #include "standin/DuelActions.h"
 #include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
@@ -181,6 +182,7 @@ StandinServer::StandinServer(Options options)
     NewPlayerActions::install(gateway_, sessions_, players_);
     daily_.install(gateway_, data_, sessions_);
     levels_.install(gateway_, sessions_);
+    DeckActions::install(gateway_, sessions_, players_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;

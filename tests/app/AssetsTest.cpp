@@ -73,7 +73,7 @@ bool everyInteractiveNodeIsOff(platform::DisplayObject& node) {
     return true;
 }
 
-TEST_F(AssetsFixture, CatalogueHolds225EntriesOfThreeKinds) {
+TEST_F(AssetsFixture, CatalogueHolds226EntriesOfThreeKinds) {
     auto entries = app::AssetsInterfaceDozuzeZO::entries();
     std::set<std::string> names;
     std::map<AssetClass::Kind, int> kinds;
@@ -81,9 +81,9 @@ TEST_F(AssetsFixture, CatalogueHolds225EntriesOfThreeKinds) {
         names.insert(e.name);
         ++kinds[e.kind];
     }
-    EXPECT_EQ(entries.size(), 225u);
-    EXPECT_EQ(names.size(), 225u);
-    EXPECT_EQ(kinds[AssetClass::Kind::Symbol], 130);
+    EXPECT_EQ(entries.size(), 226u);
+    EXPECT_EQ(names.size(), 226u);
+    EXPECT_EQ(kinds[AssetClass::Kind::Symbol], 131);
     EXPECT_EQ(kinds[AssetClass::Kind::Image], 89);
     EXPECT_EQ(kinds[AssetClass::Kind::Font], 6);
 }

@@ -345,6 +345,12 @@ void icons(ArtFile& f) {
     iconSym("clipIcoTexteCash", 40, 40, gem(0, 1, 40));
     iconSym("clipIcoTextePlix", 40, 40, coin(0, 0, 40));
     iconSym("clipRelance", 64, 64, rerollArrows(0, 0, 64));
+    // The deck icon: a shield with two empty slots for a picture and its reflection.
+    Sym sponsor(90, 90);
+    sponsor.draw(shieldIcon(0, 0, 90, ink::gold));
+    sponsor.add(holder("img_icon", 15, 15));
+    sponsor.add(holder("img_reflet", 15, 60));
+    f.add("clipIcoSponsor", sponsor);
 
     Sym box(52, 52);
     box.draw(G().line(3, ink::dark, 1)

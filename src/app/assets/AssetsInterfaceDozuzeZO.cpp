@@ -85,6 +85,7 @@ constexpr AssetsInterfaceDozuzeZO::Entry kEntries[] = {
     {"clipIcoPlix", Kind::Symbol, "interface_pellaro", "clipIcoPlix"},
     {"clipIcoEnergy", Kind::Symbol, "interface_pellaro", "clipIcoEnergy"},
     {"clipIcoStarGold", Kind::Symbol, "interface_pellaro", "clipIcoStarGold"},
+    {"clipIcoSponsor", Kind::Symbol, "interface_pellaro", "clipIcoSponsor"},
     {"clipIcoAjout", Kind::Symbol, "interface_pellaro", "clipIcoAjout"},
     {"clipIcoSupp", Kind::Symbol, "interface_pellaro", "clipIcoSupp"},
     {"clipBtnBooster", Kind::Symbol, "interface_pellaro", "clipBtnBooster"},

@@ -10,8 +10,12 @@
 #include "app/gui/amis/Invitations.h"
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/common/TxtAttente.h"
 #include "app/gui/game/GameSelect.h"
 #include "app/gui/welcome/ChoixPseudo.h"
+#include "app/gui/sponsors/SponsorInfos.h"
+#include "app/gui/sponsors/SponsorList.h"
+#include "app/gui/sponsors/SponsorSelect.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
@@ -255,8 +259,8 @@ void ScreenMgr::chargerCoffre() {
 void ScreenMgr::chargerSponsorList() {
     if (checkLoadModule(KEY_SPONSORLIST)) {
         load(
-            KEY_SPONSORLIST, {Panel::Keep, false, -1, Placement::Centred}, [] { return standInScreen("SponsorList"); },
-            false);
+            KEY_SPONSORLIST, {Panel::Keep, false, -1, Placement::Centred},
+            [] { return std::make_shared<SponsorList>(); }, false);
     }
 }
 
@@ -264,14 +268,14 @@ void ScreenMgr::chargerSponsorSelect() {
     if (checkLoadModule(KEY_SPONSORSELECT)) {
         load(
             KEY_SPONSORSELECT, {Panel::Keep, false, -1, Placement::Centred},
-            [] { return standInScreen("SponsorSelect"); }, false);
+            [] { return std::make_shared<SponsorSelect>(); }, false);
     }
 }
 
-void ScreenMgr::chargerSponsorInfos(const nlohmann::json& /*data*/) {
+void ScreenMgr::chargerSponsorInfos(const nlohmann::json& data) {
     if (checkLoadModule(KEY_SPONSORINFOS)) {
         load(KEY_SPONSORINFOS, {Panel::Keep, false, -1, Placement::Centred},
-             [] { return standInScreen("SponsorInfos"); });
+             [data] { return std::make_shared<SponsorInfos>(data); });
     }
 }
 
@@ -454,17 +458,6 @@ platform::Rectangle screenBounds() {
     return bounds.value_or(platform::Rectangle{0, 0, 768, 1024});
 }
 
-std::shared_ptr<platform::TextField> waitingText(const std::string& text, double width) {
-    auto field = std::make_shared<platform::TextField>();
-    field->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 24, 0xFFFFFF, true));
-    field->setWordWrap(true);
-    field->setWidth(width);
-    field->setHeight(200);
-    field->setSelectable(false);
-    field->setText(text);
-    return field;
-}
-
 } // namespace
 
 void ScreenMgr::displayGatewayLoadingScreen(const nlohmann::json& arg) {
@@ -485,7 +478,7 @@ void ScreenMgr::displayGatewayLoadingScreen(const nlohmann::json& arg) {
         gatewayLoadingScreen_->setBackgroundColor(0.0);
         gatewayLoadingScreen_->setBackgroundAlpha(0.5);
         gatewayLoadingScreen_->removeChildren();
-        auto text = waitingText(arg.get<std::string>(), 290);
+        auto text = std::make_shared<TxtAttente>(290, 200, arg.get<std::string>());
         text->setX((bounds.width - 290) / 2);
         text->setY((bounds.height - 200) / 2);
         gatewayLoadingScreen_->addChild(text);
@@ -510,7 +503,7 @@ void ScreenMgr::displayLoadingScreen(const nlohmann::json& arg) {
         loadingScreen_->graphics().endFill();
         const std::string text = arg.get<std::string>();
         const double width = text.empty() ? 250 : 464;
-        auto field = waitingText(text, width);
+        auto field = std::make_shared<TxtAttente>(width, 200, text);
         field->setX((bounds.width - width) / 2);
         field->setY(text.empty() ? bounds.height / 2 : bounds.height / 2 - 40);
         loadingScreen_->addChild(field);

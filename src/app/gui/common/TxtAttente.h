@@ -11,22 +11,32 @@ class DisplayObject;
 
 namespace app {
 
-// A waiting text: the pooled "clipTxtCombat" with the text and the animated dots below it. Below scale 1 the text
-// takes font size 40.
+// The waiting text: a message centred over animated dots, both pooled clips that go back to the pool when the text
+// is destroyed (so it must be destroyed when it leaves the screen).
 class TxtAttente : public ondrel::UIGroup {
 public:
+    // Below this text scale the message is drawn at kSmallFontSize.
     static constexpr double kSmallFontSize = 40;
 
-    TxtAttente(double pWidth, double pHeight, const std::string& text, double scale = 1);
+    explicit TxtAttente(double pWidth = NaN, double pHeight = NaN, const std::string& pTxt = "", double pScale = 1);
+    ~TxtAttente() override;
 
+    // The message shown.
     std::string text() const;
+    const std::shared_ptr<platform::DisplayObject>& clipChoiceTxt() const { return clipChoiceTxt_; }
+    const std::shared_ptr<platform::DisplayObject>& clipPoint() const { return clipPoint_; }
+    // The message's field, moved out of its clip into this group; null when the art lacks it.
+    const std::shared_ptr<platform::DisplayObject>& textField() const { return textField_; }
 
 protected:
     void onDestroy() override;
 
 private:
-    std::shared_ptr<platform::DisplayObject> clip_;
-    std::shared_ptr<platform::DisplayObject> dots_;
+    void releaseClips();
+
+    std::shared_ptr<platform::DisplayObject> clipChoiceTxt_;
+    std::shared_ptr<platform::DisplayObject> clipPoint_;
+    std::shared_ptr<platform::DisplayObject> textField_;
 };
 
 } // namespace app
