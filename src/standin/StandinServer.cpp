@@ -6,6 +6,7 @@
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
 #include "standin/PlayerDataActions.h"
+#include "standin/PlayerOptionsActions.h"
 #include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
@@ -161,7 +162,7 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      cardStats_(database_, players_), server_(serverLimits(options_)) {
+      cardStats_(database_, players_), avatars_(database_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -171,6 +172,7 @@ StandinServer::StandinServer(Options options)
     login_.install(gateway_);
     PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
+    PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;
@@ -275,6 +277,8 @@ void StandinServer::addRoutes() {
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
 
     server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve).plain);
+    server_.Get(AvatarStore::kRoute,
+                endpoint([this](const Incoming& in, httplib::Response& res) { avatars_.serve(in, res); }).plain);
     server_.Get(".*",
                 endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }).plain);
     auto nothing = endpoint([](const Incoming& in, httplib::Response&) {

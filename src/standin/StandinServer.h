@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/AvatarStore.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
@@ -131,6 +132,7 @@ private:
     Players players_;
     LoginActions login_;
     CardStatsActions cardStats_;
+    AvatarStore avatars_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
