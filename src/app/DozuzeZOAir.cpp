@@ -5,6 +5,13 @@
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/common/BtnAction.h"
+#include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/game/MatchMaking.h"
+#include "framework/events/ListenerMgr.h"
+#include "framework/i18n/Translator.h"
+#include "ondrel/containers/UIGroup.h"
+#include "platform/events/MouseEvent.h"
 
 namespace app {
 
@@ -26,11 +33,25 @@ DozuzeZOAir::DozuzeZOAir(unsigned /*baseScreenDPI*/, unsigned /*assetsDPI*/,
     : VandroMobile(beforeBase(std::move(skin)), &GameSymbols::registerDozuzeZOAirSymbols) {}
 
 std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createWelcome() {
-    return ScreenMgr::standInScreen("WelcomeQV");
+    // FIXME: the home screen replaces this stand-in; its play action saves the deck first.
+    auto screen = ScreenMgr::standInScreen("WelcomeQV");
+    auto play = std::make_shared<BtnAction>(framework::Translator::tr("_JOUER", "JOUER"), 300.0);
+    play->setName("play");
+    play->setHorizontalCenter(0);
+    play->setBottom(10);
+    if (auto* group = dynamic_cast<ondrel::UIGroup*>(screen.get())) {
+        group->setHeight(320);
+        group->setMouseChildren(true);
+        group->addChild(play);
+    }
+    framework::ListenerMgr::addListener(play, platform::MouseEvent::CLICK,
+                                        platform::Listener::function([](platform::Event&) { MatchMaking::playPve(); }),
+                                        "welcome_play");
+    return screen;
 }
 
-std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createGameInterface(const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("GameInterfaceDozuzeZO");
+std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createGameInterface(const nlohmann::json& params) {
+    return std::make_shared<GameInterfaceDozuzeZO>(params);
 }
 
 } // namespace app
