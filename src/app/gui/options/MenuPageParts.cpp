@@ -4,7 +4,9 @@
 #include "app/Vandro.h"
 #include "app/assets/Assets.h"
 #include "app/gui/common/BtnAction.h"
+#include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
+#include "ondrel/containers/UIGroup.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/display/InteractiveObject.h"
 #include "platform/display/MovieClip.h"
@@ -13,6 +15,9 @@
 #include "platform/text/TextField.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace app {
 
@@ -48,6 +53,25 @@ std::shared_ptr<platform::DisplayObject> MenuPageParts::closeButton() {
         sprite->setButtonMode(true);
     }
     return button;
+}
+
+std::shared_ptr<ondrel::UIGroup> MenuPageParts::flag(const std::string& code, double size) {
+    std::string art = code;
+    std::transform(art.begin(), art.end(), art.begin(), [](unsigned char c) { return std::toupper(c); });
+    auto picture = Assets::get("ico" + art);
+    if (!picture) {
+        framework::LogMgr::log("no flag art for", code);
+        return nullptr;
+    }
+    picture->setName("flag_" + code);
+    picture->setWidth(size);
+    picture->setHeight(size);
+    auto holder = std::make_shared<ondrel::UIGroup>();
+    holder->setName("flag_" + code);
+    holder->setWidth(size);
+    holder->setHeight(size);
+    holder->addChild(picture);
+    return holder;
 }
 
 void MenuPageParts::onTap(const std::shared_ptr<platform::DisplayObject>& target, std::string_view group,

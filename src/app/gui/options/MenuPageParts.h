@@ -9,6 +9,10 @@ namespace platform {
 class DisplayObject;
 } // namespace platform
 
+namespace ondrel {
+class UIGroup;
+}
+
 namespace app {
 
 // The pieces the player's menu pages share: the dark menu background, the close button, taps that reach a page only
@@ -21,6 +25,9 @@ public:
     static std::shared_ptr<platform::DisplayObject> background(double width, double height);
     // "clipBtnFermer", named "btnClose", clickable.
     static std::shared_ptr<platform::DisplayObject> closeButton();
+    // The flag of a language code ("ico" and the code in upper case) at size x size, in a group named "flag_<code>";
+    // null (logged) when the art has no such flag.
+    static std::shared_ptr<ondrel::UIGroup> flag(const std::string& code, double size);
     // A click on the target runs the action while `alive` lives (a page's own token: a page builds its parts in its
     // constructor, before a shared pointer holds it); the listener is filed under `group`.
     static void onTap(const std::shared_ptr<platform::DisplayObject>& target, std::string_view group,

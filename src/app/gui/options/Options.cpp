@@ -131,21 +131,11 @@ double Options::addLanguages(double top) {
             if (code.empty() || langToLoad.empty()) {
                 continue;
             }
-            std::string art = code;
-            std::transform(art.begin(), art.end(), art.begin(), [](unsigned char c) { return std::toupper(c); });
-            auto flag = Assets::get("ico" + art);
-            if (!flag) {
-                // NOTE: a language without a flag picture is left out rather than shown as an empty square.
-                framework::LogMgr::log("Options - no flag art for", code);
+            // NOTE: a language without a flag picture is left out rather than shown as an empty square.
+            auto holder = MenuPageParts::flag(code, kFlagSize);
+            if (!holder) {
                 continue;
             }
-            flag->setWidth(kFlagSize);
-            flag->setHeight(kFlagSize);
-            auto holder = std::make_shared<ondrel::UIGroup>();
-            holder->setName("flag_" + code);
-            holder->setWidth(kFlagSize);
-            holder->setHeight(kFlagSize);
-            holder->addChild(flag);
             made.emplace_back(holder, langToLoad);
         }
     }

@@ -320,6 +320,46 @@ TEST_F(PlayerScreens, AFlagReloadsTheTextsInItsLanguageAndTheChoiceLasts) {
     EXPECT_EQ(app->lang(), "fr");
 }
 
+TEST_F(PlayerScreens, TenFlagsMakeOneLeftAlignedRowElevenTwoAndFewerAreCentred) {
+    const std::vector<std::string> codes = {"fr", "us", "gb", "es", "it", "de", "cn", "at", "bg", "br", "cz", "zz"};
+    auto langues = [&codes](std::size_t n) {
+        json list = json::array();
+        for (std::size_t i = 0; i < n; ++i) {
+            list.push_back({{"code", codes[i]}, {"langToLoad", "us"}});
+        }
+        return list;
+    };
+    // "zz" has no flag picture: left out, so 12 entries give 11 flags.
+    const struct Case {
+        std::size_t entries;
+        std::size_t rows;
+        bool leftAligned;
+    } cases[] = {{2, 1, false}, {10, 1, true}, {12, 2, true}};
+    for (const auto& c : cases) {
+        standin().setData("defines", {{"LANGUES", langues(c.entries)}});
+        if (!app) {
+            openOptions();
+        } else {
+            relaunch();
+            ASSERT_TRUE(waitForScreen("welcome"));
+            app->screenMgr()->chargerOptions();
+            ASSERT_TRUE(waitForScreen("options"));
+        }
+        auto flags = options()->flags();
+        const std::size_t shown = std::min<std::size_t>(c.entries, 11);
+        ASSERT_EQ(static_cast<std::size_t>(flags->numChildren()), shown) << c.entries;
+        const double firstX = flags->getChildAt(0)->x();
+        const double lastY = flags->getChildAt(static_cast<int>(shown) - 1)->y();
+        EXPECT_EQ(lastY, (c.rows - 1) * (app::Options::kFlagSize + 10)) << c.entries;
+        if (c.leftAligned) {
+            EXPECT_EQ(firstX, 20) << c.entries;
+        } else {
+            EXPECT_NEAR(firstX * 2 + shown * app::Options::kFlagSize + (shown - 1) * 10, app::Options::kFlagsWidth,
+                        1e-9);
+        }
+    }
+}
+
 TEST_F(PlayerScreens, HelpCommunityAndSupportOpenTheirAddressesOutsideTheApp) {
     openOptions({{"pseudo", "Ana Lou"}});
     click("options/btnSupport");
@@ -363,13 +403,6 @@ TEST_F(PlayerScreens, HelpCommunityAndSupportOpenTheirAddressesOutsideTheApp) {
 }
 
 TEST_F(PlayerScreens, DrawsTheOptionsPageAndTheAvatarChanger) {
-    const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
-    std::filesystem::create_directories(out);
-    auto shoot = [this, &out](const char* name) {
-        advance(1000);
-        runtime->renderNow();
-        EXPECT_TRUE(runtime->writeScreenshot(out / name)) << name;
-    };
     openOptions({{"volume_fx", 70}, {"volume_music", 40}});
     shoot("options.png");
     platform::PixelBuffer picture(300, 300, true, 0);
