@@ -400,6 +400,15 @@ void Players::setPassword(std::int64_t id, std::string_view password, const Pass
             {hasher.make(password), id});
 }
 
+bool Players::checkPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher) {
+    auto rows = db_.query("SELECT password_hash FROM players WHERE id = ? AND password_hash IS NOT NULL", {id});
+    if (rows.empty() || password.size() > PasswordHash::kMaxPasswordBytes) {
+        hasher.spendCheckTime(password.substr(0, PasswordHash::kMaxPasswordBytes));
+        return false;
+    }
+    return PasswordHash::matches(password, Database::text(rows[0][0]));
+}
+
 void Players::credit(std::int64_t id, std::int64_t cash, std::int64_t xp) {
     db_.run("UPDATE players SET cash = MAX(0, cash + ?), xp = MAX(0, xp + ?) WHERE id = ?", {cash, xp, id});
 }

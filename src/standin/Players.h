@@ -148,6 +148,8 @@ public:
     // balances back as they were read; change balances with spend and credit, which take effect in one step.
     void save(const Player& player);
     void setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
+    // True when the player has a password and this is it; a player without one costs the same time.
+    bool checkPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
     // Adds crystals and experience (a duel's gains); nothing for a player that does not exist.
     void credit(std::int64_t id, std::int64_t cash, std::int64_t xp);
     // Takes plix and crystals in one step; false, taking nothing, when the player has less of either.

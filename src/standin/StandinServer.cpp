@@ -10,6 +10,7 @@
 #include "standin/NewPlayerActions.h"
 #include "standin/PlayerControl.h"
 #include "standin/PlayerDataActions.h"
+#include "standin/PlayerOptionsActions.h"
 #include "standin/PlayerRecordActions.h"
 #include "standin/RealtimeAddressFiles.h"
 #include "standin/ServerPictures.h"
@@ -166,7 +167,7 @@ StandinServer::StandinServer(Options options)
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
       friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
-      daily_(players_), levels_(players_), server_(serverLimits(options_)) {
+      daily_(players_), levels_(players_), avatars_(database_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -183,6 +184,7 @@ StandinServer::StandinServer(Options options)
     daily_.install(gateway_, data_, sessions_);
     levels_.install(gateway_, sessions_);
     DeckActions::install(gateway_, sessions_, players_);
+    PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;
@@ -301,6 +303,8 @@ void StandinServer::addRoutes() {
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
 
     server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve).plain);
+    server_.Get(AvatarStore::kRoute,
+                endpoint([this](const Incoming& in, httplib::Response& res) { avatars_.serve(in, res); }).plain);
     server_.Get(".*",
                 endpoint([this](const Incoming& in, httplib::Response& res) { staticFiles_.serve(in, res); }).plain);
     auto nothing = endpoint([](const Incoming& in, httplib::Response&) {

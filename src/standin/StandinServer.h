@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/AvatarStore.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
@@ -137,6 +138,7 @@ private:
     CardStatsActions cardStats_;
     DailyBonuses daily_;
     LevelRewards levels_;
+    AvatarStore avatars_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;

@@ -187,6 +187,15 @@ protected:
         stage.pointerUp(p.x, p.y);
     }
 
+    // The stage drawn a second later into build/test-output/<name> (screenshots for docs/screens).
+    void shoot(const std::string& name) {
+        const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out);
+        advance(1000);
+        runtime->renderNow();
+        EXPECT_TRUE(runtime->writeScreenshot(out / name)) << name;
+    }
+
     // The gateway actions the stand-in received, oldest first.
     std::vector<std::string> actions() const {
         std::vector<std::string> out;

@@ -16,6 +16,9 @@
 #include "app/gui/sponsors/SponsorInfos.h"
 #include "app/gui/sponsors/SponsorList.h"
 #include "app/gui/sponsors/SponsorSelect.h"
+#include "app/gui/options/Community.h"
+#include "app/gui/options/Options.h"
+#include "app/gui/options/WebView.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
@@ -233,10 +236,9 @@ void ScreenMgr::chargerClassement() {
 
 void ScreenMgr::chargerScreenWebView(const std::string& url, const std::optional<std::string>& titre) {
     if (checkLoadModule(KEY_WEBVIEW)) {
-        // NOTE: the web view opens its address itself; the stand-in screen names only its title, never the address.
-        (void)url;
-        load(KEY_WEBVIEW, {Panel::Hide, true, kFondMenu, Placement::AsBuilt},
-             [titre] { return standInScreen("WebView" + (titre ? " " + *titre : std::string())); });
+        load(KEY_WEBVIEW, {Panel::Hide, true, kFondMenu, Placement::AsBuilt}, [url, titre] {
+            return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<WebView>(url, titre));
+        });
     }
 }
 
@@ -348,7 +350,8 @@ void ScreenMgr::chargerSocial() {
 
 void ScreenMgr::chargerOptions() {
     currentKey_ = KEY_OPTIONS;
-    load(KEY_OPTIONS, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Options"); });
+    load(KEY_OPTIONS, {Panel::Keep, true, -1, Placement::BelowPanel},
+         [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Options>()); });
 }
 
 void ScreenMgr::chargerLiaisons() {
@@ -402,7 +405,8 @@ void ScreenMgr::chargerBoutiqueSocial(bool popup) {
 
 void ScreenMgr::chargerCommunaute() {
     currentKey_ = KEY_COMMUNITY;
-    load(KEY_COMMUNITY, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Community"); });
+    load(KEY_COMMUNITY, {Panel::Keep, true, -1, Placement::BelowPanel},
+         [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Community>()); });
 }
 
 void ScreenMgr::chargerBanque(const std::string& message) {

@@ -414,6 +414,8 @@ void Stage::pointerWheel(double x, double y, int delta) {
 
 void Stage::pointerLeave() {
     updateOver(nullptr);
+    Event left(Event::MOUSE_LEAVE);
+    dispatchEvent(left);
 }
 
 bool Stage::handCursorWanted() const {

@@ -21,6 +21,8 @@ public:
     static constexpr const char* ENTER_FRAME = "enterFrame";
     static constexpr const char* EXIT_FRAME = "exitFrame";
     static constexpr const char* RESIZE = "resize";
+    // Sent by the stage when the pointer leaves it.
+    static constexpr const char* MOUSE_LEAVE = "mouseLeave";
     static constexpr const char* ACTIVATE = "activate";
     static constexpr const char* DEACTIVATE = "deactivate";
     static constexpr const char* COMPLETE = "complete";

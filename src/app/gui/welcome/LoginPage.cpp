@@ -14,6 +14,7 @@
 #include "app/gui/common/InputTxtCustom.h"
 #include "app/gui/common/LabelTxt.h"
 #include "app/gui/common/WidgetArt.h"
+#include "app/gui/options/MenuPageParts.h"
 #include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
@@ -549,11 +550,8 @@ std::shared_ptr<ondrel::UIGroup> LoginPage::buildFlags() {
         if (code.empty() || langToLoad.empty()) {
             continue;
         }
-        std::string art = code;
-        std::transform(art.begin(), art.end(), art.begin(), [](unsigned char c) { return std::toupper(c); });
-        auto flag = Assets::get("ico" + art);
-        if (!flag) {
-            framework::LogMgr::log("LoginPage - no flag art for", code);
+        auto holder = MenuPageParts::flag(code, kFlagSize);
+        if (!holder) {
             continue;
         }
         if (!row || inRow == kFlagsPerRow) {
@@ -562,14 +560,6 @@ std::shared_ptr<ondrel::UIGroup> LoginPage::buildFlags() {
             rows->addChild(row);
             inRow = 0;
         }
-        flag->setName("flag_" + code);
-        flag->setWidth(kFlagSize);
-        flag->setHeight(kFlagSize);
-        auto holder = std::make_shared<ondrel::UIGroup>();
-        holder->setName("flag_" + code);
-        holder->setWidth(kFlagSize);
-        holder->setHeight(kFlagSize);
-        holder->addChild(flag);
         onTap(holder, [this, langToLoad] { onFlag(langToLoad); });
         row->addChild(holder);
         ++inRow;

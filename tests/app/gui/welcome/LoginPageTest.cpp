@@ -387,13 +387,6 @@ TEST_F(Login, TheLanguageFlagsComeInRowsOfTenAndReloadTheTexts) {
 }
 
 TEST_F(Login, DrawsTheMenuTheSignUpFormWithAnErrorAndTheFirstScreen) {
-    const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
-    std::filesystem::create_directories(out);
-    auto shoot = [this, &out](const char* name) {
-        advance(1000);
-        runtime->renderNow();
-        EXPECT_TRUE(runtime->writeScreenshot(out / name)) << name;
-    };
     makeAccount("Taken", "whatever1");
     toMenu();
     shoot("login-page.png");

@@ -1,0 +1,155 @@
+#include "app/gui/options/MenuPageParts.h"
+
+#include "app/Globals.h"
+#include "app/Vandro.h"
+#include "app/assets/Assets.h"
+#include "app/gui/common/BtnAction.h"
+#include "framework/core/LogMgr.h"
+#include "framework/events/ListenerMgr.h"
+#include "ondrel/containers/UIGroup.h"
+#include "ondrel/controls/UIFTEText.h"
+#include "platform/display/InteractiveObject.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/MouseEvent.h"
+#include "platform/text/TextField.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace app {
+
+std::shared_ptr<platform::DisplayObject> MenuPageParts::background(double width, double height) {
+    auto fond = Assets::get("clipFondMenu", true);
+    if (auto clip = std::dynamic_pointer_cast<platform::MovieClip>(fond)) {
+        clip->gotoAndStop("fond_menu_noir");
+    }
+    if (!fond) {
+        auto plain = std::make_shared<platform::Sprite>();
+        plain->graphics().beginFill(0x101426);
+        plain->graphics().drawRect(0, 0, 100, 100);
+        plain->graphics().endFill();
+        fond = plain;
+    }
+    fond->setName("fond");
+    fond->setWidth(width);
+    fond->setHeight(height);
+    return fond;
+}
+
+std::shared_ptr<platform::DisplayObject> MenuPageParts::closeButton() {
+    auto button = Assets::get("clipBtnFermer", true);
+    if (!button) {
+        auto plain = std::make_shared<platform::Sprite>();
+        plain->graphics().beginFill(0xCC0000);
+        plain->graphics().drawRect(0, 0, 60, 60);
+        plain->graphics().endFill();
+        button = plain;
+    }
+    button->setName("btnClose");
+    if (auto* sprite = dynamic_cast<platform::Sprite*>(button.get())) {
+        sprite->setButtonMode(true);
+    }
+    return button;
+}
+
+std::shared_ptr<ondrel::UIGroup> MenuPageParts::flag(const std::string& code, double size) {
+    std::string art = code;
+    std::transform(art.begin(), art.end(), art.begin(), [](unsigned char c) { return std::toupper(c); });
+    auto picture = Assets::get("ico" + art);
+    if (!picture) {
+        framework::LogMgr::log("no flag art for", code);
+        return nullptr;
+    }
+    picture->setName("flag_" + code);
+    picture->setWidth(size);
+    picture->setHeight(size);
+    auto holder = std::make_shared<ondrel::UIGroup>();
+    holder->setName("flag_" + code);
+    holder->setWidth(size);
+    holder->setHeight(size);
+    holder->addChild(picture);
+    return holder;
+}
+
+void MenuPageParts::onTap(const std::shared_ptr<platform::DisplayObject>& target, std::string_view group,
+                          std::weak_ptr<const void> alive, std::function<void()> action) {
+    if (auto* interactive = dynamic_cast<platform::InteractiveObject*>(target.get())) {
+        interactive->setMouseEnabled(true);
+    }
+    if (auto* container = target->asContainer()) {
+        // Pressed as a whole.
+        container->setMouseChildren(false);
+    }
+    framework::ListenerMgr::addListener(target, platform::MouseEvent::CLICK,
+                                        platform::Listener(platform::ListenerKey::unique(),
+                                                           [alive, action = std::move(action)](platform::Event&) {
+                                                               if (auto keep = alive.lock()) {
+                                                                   action();
+                                                               }
+                                                           }),
+                                        group);
+}
+
+void MenuPageParts::setArtText(platform::DisplayObject& art, const char* child, const std::string& text, double size,
+                               double ruSize) {
+    auto* container = art.asContainer();
+    auto found = container ? container->getChildByName(child) : nullptr;
+    const bool ru = ruSize > 0 && Globals::app && Globals::app->lang() == std::optional<std::string>("ru");
+    if (ru) {
+        size = ruSize;
+    }
+    if (auto fte = std::dynamic_pointer_cast<ondrel::UIFTEText>(found)) {
+        if (size > 0) {
+            fte->setFontSize(size);
+        }
+        if (ru) {
+            fte->setInterline(0);
+            fte->setLetterSpacing(0);
+        }
+        fte->setText(text);
+    } else if (auto field = std::dynamic_pointer_cast<platform::TextField>(found)) {
+        platform::TextFormat format = field->defaultTextFormat();
+        if (size > 0) {
+            format.size = size;
+        }
+        if (ru) {
+            format.leading = 0;
+            format.letterSpacing = 0;
+        }
+        field->setDefaultTextFormat(format);
+        field->setText(text);
+    }
+}
+
+std::string MenuPageParts::groupOf(std::string_view group, const void* page) {
+    return fmt::format("{}@{}", group, page);
+}
+
+void MenuPageParts::playClic() {
+    BtnAction::playSoundById("_clic");
+}
+
+double MenuPageParts::screenWidth() {
+    const auto bounds = Globals::app ? Globals::app->boundsScaled() : std::nullopt;
+    return bounds ? bounds->width : 768;
+}
+
+double MenuPageParts::screenHeight() {
+    const auto bounds = Globals::app ? Globals::app->boundsScaled() : std::nullopt;
+    return bounds ? bounds->height : 1024;
+}
+
+double MenuPageParts::panelWidth() {
+    const auto& panel = Globals::app ? Globals::app->playerPanel() : nullptr;
+    return panel ? panel->width() : 768;
+}
+
+double MenuPageParts::panelHeight() {
+    const auto& panel = Globals::app ? Globals::app->playerPanel() : nullptr;
+    return panel ? panel->height() : 0;
+}
+
+} // namespace app
