@@ -5,6 +5,7 @@
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/welcome/WelcomeQV.h"
 
 namespace app {
 
@@ -26,7 +27,9 @@ DozuzeZOAir::DozuzeZOAir(unsigned /*baseScreenDPI*/, unsigned /*assetsDPI*/,
     : VandroMobile(beforeBase(std::move(skin)), &GameSymbols::registerDozuzeZOAirSymbols) {}
 
 std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createWelcome() {
-    return ScreenMgr::standInScreen("WelcomeQV");
+    auto screen = std::make_shared<WelcomeQV>(this, cardHolder());
+    screen->open();
+    return screen;
 }
 
 std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createGameInterface(const nlohmann::json& /*params*/) {

@@ -2,6 +2,7 @@
 
 #include "standin/ContentActions.h"
 #include "standin/GameSessionActions.h"
+#include "standin/HomeActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/PlayerControl.h"
@@ -171,6 +172,7 @@ StandinServer::StandinServer(Options options)
     login_.install(gateway_);
     PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
+    HomeActions::install(gateway_, data_, sessions_, players_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;

@@ -38,6 +38,7 @@
 #include "ondrel/core/UIElement.h"
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -60,6 +61,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -183,6 +185,18 @@ protected:
         stage.pointerMove(p.x, p.y);
         stage.pointerDown(p.x, p.y);
         stage.pointerUp(p.x, p.y);
+    }
+
+    // The stage as it is drawn now, written as a PNG to build/test-output/NAME.
+    void writeScreenshot(const std::string& name) {
+        auto& stage = runtime->stage();
+        platform::BitmapData shot(stage.stageWidth(), stage.stageHeight(), false, 0);
+        shot.draw(stage, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
+        auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out);
+        auto png = shot.encodePNG();
+        std::ofstream(out / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
     // The gateway actions the stand-in received, oldest first.
