@@ -5,6 +5,7 @@
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/welcome/WelcomeQV.h"
 
 namespace app {
@@ -32,8 +33,8 @@ std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createWelcome() {
     return screen;
 }
 
-std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createGameInterface(const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("GameInterfaceDozuzeZO");
+std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createGameInterface(const nlohmann::json& params) {
+    return std::make_shared<GameInterfaceDozuzeZO>(params);
 }
 
 } // namespace app

@@ -18,9 +18,13 @@
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/Amis.h"
 #include "app/gui/amis/DefiNotice.h"
+#include "app/gui/amis/Defis.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/game/GameInterface.h"
+#include "app/gui/game/MatchMaking.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
@@ -37,6 +41,7 @@
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/mobile/RateBox.h"
+#include "framework/multiplayer/MultiPlayerClient.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -66,8 +71,9 @@
 namespace app {
 
 std::vector<std::string> Vandro::beforeBase(Vandro* self) {
-    // FIXME: the friends service registers the application object as a receiver of every poll with the polls.
     Globals::app = self;
+    // The first of the friends model's delegates: the notices of new challenges.
+    Amis::addDelegate(self);
     framework::LogMgr::isRelease = true;
     framework::LogMgr::onlyAlert = true;
     return LayerDef::all();
@@ -85,6 +91,14 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 
 Vandro::~Vandro() {
     stopPolls();
+    Amis::removeDelegate(this);
+    if (mpc_) {
+        mpc_->removeDelegate(this);
+        if (mpc_->connected()) {
+            mpc_->disconnect();
+        }
+        mpc_.reset();
+    }
     if (auto purchases = listenedPurchases_.lock()) {
         framework::ListenerMgr::removeListener(purchases, APurchaseMgr::ACTION_ENDED,
                                                platform::ListenerKey::of(this, 1));
@@ -206,7 +220,12 @@ void Vandro::startPolls() {
         tickAmisTimer_ = std::make_shared<platform::Timer>(ms, 0);
         framework::ListenerMgr::addListener(
             tickAmisTimer_, platform::TimerEvent::TIMER,
-            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) { tick_amis(); }));
+            platform::Listener(platform::ListenerKey::unique(), [this](platform::Event&) {
+                // A slow answer is waited for: restarting it would never let one end.
+                if (!amisPending_) {
+                    sendFriendsPoll();
+                }
+            }));
         tickAmisTimer_->start();
     }
     tick();
@@ -223,6 +242,8 @@ void Vandro::stopPolls() {
     if (loaderAmis_) {
         loaderAmis_->close();
     }
+    amisPending_ = false;
+    amisAgain_ = false;
 }
 
 bool Vandro::pollsRunning() const {
@@ -277,6 +298,14 @@ std::shared_ptr<platform::TextField> Vandro::monitorText(std::shared_ptr<platfor
 }
 
 void Vandro::tick_amis() {
+    if (amisPending_) {
+        amisAgain_ = true;
+        return;
+    }
+    sendFriendsPoll();
+}
+
+void Vandro::sendFriendsPoll() {
     if (!playerInfo_ || !Globals::urlroot) {
         return;
     }
@@ -288,16 +317,35 @@ void Vandro::tick_amis() {
     request.data = form;
     if (!loaderAmis_) {
         loaderAmis_ = std::make_shared<platform::URLLoader>();
-        loaderAmis_->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) { onRequestResponseAmis(); });
-        // A failed poll is ignored: the next one comes with the timer.
-        loaderAmis_->addEventListener(platform::IOErrorEvent::IO_ERROR, [](platform::Event&) {});
-        loaderAmis_->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR, [](platform::Event&) {});
+        loaderAmis_->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) {
+            onFriendsPollEnded();
+            onRequestResponseAmis();
+        });
+        // A failed poll is otherwise ignored: the next one comes with the timer.
+        loaderAmis_->addEventListener(platform::IOErrorEvent::IO_ERROR,
+                                      [this](platform::Event&) { onFriendsPollEnded(); });
+        loaderAmis_->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
+                                      [this](platform::Event&) { onFriendsPollEnded(); });
     }
     if (auto* loop = platform::Loop::currentOrNull()) {
         ping_ = loop->now();
     }
-    loaderAmis_->close();
+    amisPending_ = true;
     loaderAmis_->load(request);
+}
+
+void Vandro::onFriendsPollEnded() {
+    amisPending_ = false;
+    if (amisAgain_) {
+        amisAgain_ = false;
+        // After the answer in hand is processed: it is older than what the asked poll must report.
+        platform::Tween::delayedCall(
+            0, [weak = std::weak_ptr<Vandro>(std::static_pointer_cast<Vandro>(sharedFromThis()))] {
+                if (auto self = weak.lock()) {
+                    self->tick_amis();
+                }
+            });
+    }
 }
 
 void Vandro::onRequestResponseAmis() {
@@ -308,7 +356,7 @@ void Vandro::onRequestResponseAmis() {
     if (auto amis = amis_.lock()) {
         amis->updateAmis(*answer);
     } else {
-        updateAmis(*answer);
+        Amis::updateAmis(*answer);
     }
     if (uiStats_ && uiStats_->stage()) {
         auto* loop = platform::Loop::currentOrNull();
@@ -847,6 +895,8 @@ bool Vandro::hasAccess(const std::string& key) const {
 
 void Vandro::launchGame(const nlohmann::json& params) {
     isInGame_ = true;
+    // The challenge the player launched is played now: a later poll without it must not report it refused.
+    Defis::clearDemandeDefi();
     screenMgr_->chargerGameInterface(params);
     if (auto player = playerInfo()) {
         player->onEnergyEndTime();
@@ -871,8 +921,30 @@ void killAnimationsBelow(const std::shared_ptr<platform::DisplayObject>& object)
 
 } // namespace
 
+namespace {
+
+// Disconnects a client and lets it go on a later turn: it may be the one whose report is running now.
+void releaseClient(std::shared_ptr<framework::MultiPlayerClient> client) {
+    if (!client) {
+        return;
+    }
+    if (client->connected()) {
+        client->disconnect();
+    }
+    if (auto* loop = platform::Loop::currentOrNull()) {
+        loop->callLater(0, [client]() mutable { client.reset(); });
+    }
+}
+
+} // namespace
+
+std::shared_ptr<framework::MultiPlayerClient> Vandro::initMpc() {
+    releaseClient(std::move(mpc_));
+    mpc_ = std::make_shared<framework::MultiPlayerClient>(this, false, true, false, false);
+    return mpc_;
+}
+
 void Vandro::endGameForMaintenance() {
-    // FIXME: the real-time client is disconnected here once the duel client exists.
     // The notices go at once; the empty container is kept and comes back with the next challenge.
     if (contentNotifDefis_) {
         platform::Tween::killTweensOf(contentNotifDefis_);
@@ -891,6 +963,8 @@ void Vandro::endGameForMaintenance() {
     if (key == ScreenMgr::KEY_GAMEINTERFACE || key == ScreenMgr::KEY_MATCHMAKING) {
         killAnimationsBelow(screenMgr_->getCurrentScreenInstance());
     }
+    releaseClient(std::move(mpc_));
+    mpc_.reset();
     isInGame_ = false;
 }
 
@@ -986,10 +1060,9 @@ std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& dat
     return std::make_shared<PlayerInfos>(std::make_shared<nlohmann::json>(data));
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createMatchMaking(const std::string& /*pPlayMode*/,
-                                                                   std::int32_t /*pServerTime*/,
-                                                                   const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("MatchMaking");
+std::shared_ptr<platform::DisplayObject>
+Vandro::createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params) {
+    return std::make_shared<MatchMaking>(pPlayMode, pServerTime, params);
 }
 
 std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWidth*/, int /*pHeight*/,
@@ -997,8 +1070,8 @@ std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWi
     return ScreenMgr::standInScreen("GameMatchResult");
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& /*params*/) {
-    return ScreenMgr::standInScreen("GameInterface");
+std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& params) {
+    return std::make_shared<GameInterface>(params);
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/core/IGatewayApplication.h"
 #include "app/gui/amis/IAmisDelegate.h"
+#include "framework/multiplayer/MultiPlayerDelegate.h"
 #include "ondrel/core/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,10 @@ class UIAbstractSkin;
 class UIGroup;
 } // namespace ondrel
 
+namespace framework {
+class MultiPlayerClient;
+}
+
 namespace app {
 
 class APurchaseMgr;
@@ -42,7 +47,10 @@ class ScreenMgr;
 
 // The application object proper: it owns the screen manager, answers the gateway's questions about the session,
 // asks for the analytics settings at start-up and takes over from the login page (initNext).
-class Vandro : public ondrel::Application, public IGatewayApplication, public IAmisDelegate {
+class Vandro : public ondrel::Application,
+               public IGatewayApplication,
+               public IAmisDelegate,
+               public framework::MultiPlayerDelegate {
 public:
     // The product's registration of the rich-text symbols (a constructor cannot reach a subclass's override).
     using SymbolRegistration = void (*)();
@@ -105,6 +113,11 @@ public:
     // animated or delayed, then shows the home screen.
     void launchGame(const nlohmann::json& params);
     void closeGame();
+    // A new real-time client for the duel, with this object as its first delegate, no reconnection, the custom
+    // login and no connection yet. The client kept before is disconnected first, so a replay leaks none.
+    std::shared_ptr<framework::MultiPlayerClient> initMpc();
+    // The duel's client, or null after closeGame.
+    const std::shared_ptr<framework::MultiPlayerClient>& multiPlayerClient() const { return mpc_; }
     bool isInGame() const { return isInGame_; }
     // A maintenance that starts during a duel ends it as closeGame does, without going home (the overlay shows).
     void endGameForMaintenance();
@@ -139,10 +152,13 @@ public:
     void startPolls();
     void stopPolls();
     bool pollsRunning() const;
-    // One friends poll now (screens ask for one too); a poll in flight is abandoned.
+    // One friends poll now (screens ask for one too). While one is on its way the timer's ticks are skipped, and an
+    // asked poll is sent as soon as that one ends, so that it reports what changed since.
     void tick_amis();
+    // A friends poll is on its way.
+    bool friendsPollPending() const { return amisPending_; }
     void onResultTick(const nlohmann::json& answer);
-    // The friends service hands each decoded poll answer on; without one the answer comes straight here.
+    // The friends service hands each decoded poll answer on; without one it goes to the friends model (Amis).
     void setFriendsService(std::weak_ptr<IAmisDelegate> amis) { amis_ = std::move(amis); }
     // Slides a notice in for each new challenge of the answer ("nouveauxDefis", which the friends service adds),
     // when the player has both the friends and the challenges access.
@@ -196,7 +212,7 @@ public:
     virtual void showInterstitial(const std::string& type = "adcolony", std::function<void()> callback = {});
 
     // The one real-time notice the application object itself acts on: an alert with the message.
-    void adminMessageReceived(const std::string& message);
+    void adminMessageReceived(const std::string& message) override;
 
     // Screen factories; the product variant overrides some. Screens not built yet stand in under their name.
     virtual std::shared_ptr<platform::DisplayObject> createWelcome();
@@ -241,6 +257,8 @@ private:
     std::shared_ptr<platform::TextField> monitorText(std::shared_ptr<platform::TextField>& field, double dx);
     void slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& notice);
     void onRequestResponseAmis();
+    void sendFriendsPoll();
+    void onFriendsPollEnded();
     void directPurchase(const nlohmann::json& error);
     void onDirectAchat();
     void reloadPlix();
@@ -255,13 +273,14 @@ private:
     nlohmann::json access_ = nlohmann::json::object();
     nlohmann::json bannieres_;
     bool isInGame_ = false;
+    std::shared_ptr<framework::MultiPlayerClient> mpc_;
+    nlohmann::json loadingImgUrl_;
     std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::DisplayObject> playerPanel_;
     std::shared_ptr<IPlayerInfos> playerInfo_;
     std::shared_ptr<HolderCards> holderCards_;
     std::shared_ptr<HolderBooster> holderBoosters_;
     std::optional<std::string> network_;
-    nlohmann::json loadingImgUrl_;
     std::shared_ptr<platform::DisplayObject> uiStats_;
     std::function<void(const nlohmann::json&)> dailyDone_;
     std::shared_ptr<platform::Timer> tickTimer_;
@@ -269,6 +288,8 @@ private:
     std::shared_ptr<platform::URLLoader> loaderAmis_;
     std::weak_ptr<IAmisDelegate> amis_;
     double ping_ = 0;
+    bool amisPending_ = false;
+    bool amisAgain_ = false;
     std::shared_ptr<platform::Timer> timerDirectAchat_;
     std::weak_ptr<APurchaseMgr> listenedPurchases_;
     std::shared_ptr<ondrel::UIGroup> contentNotifDefis_;

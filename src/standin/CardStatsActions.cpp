@@ -265,16 +265,21 @@ json CardStatsActions::unlockMythique(DataStore& data, std::int64_t player, cons
     if (figuresOf(player, card->cardId).nbKills < *kills) {
         return refusal("kills_short");
     }
-    if (owner->cash < *price) {
-        return refusal("cash_short");
-    }
-    owner->cash -= *price;
+    // The price is taken from the balance as it stands when the frame is set (a credit may have come meanwhile), and
+    // nothing is set when it is short.
+    bool paid = false;
     card->typeCadre = 1;
     db_.transaction([&] {
-        players_.save(*owner);
-        players_.saveCard(player, *card);
+        paid = players_.spend(player, 0, *price);
+        if (paid) {
+            players_.saveCard(player, *card);
+        }
     });
-    return json{{"success", true}, {"idCarte", card->cardId}, {"cash", owner->cash}};
+    if (!paid) {
+        return refusal("cash_short");
+    }
+    std::optional<Players::Player> after = players_.find(player);
+    return json{{"success", true}, {"idCarte", card->cardId}, {"cash", after ? after->cash : 0}};
 }
 
 void CardStatsActions::registerControl(BoundedServer& server) {

@@ -164,6 +164,7 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "storesUrl");
     registerRecord(server, "tickPanels");
     registerRecord(server, "openParams");
+    registerRecord(server, "gameCheck");
     registerRecord(server, "dailyBonus");
     registerRecord(server, "notificationPayloads");
     registerRecord(server, "localNotifications");

@@ -1,14 +1,19 @@
 #include "standin/FriendsPoll.h"
 
+#include "standin/FriendsStore.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/SessionStore.h"
 
 namespace standin {
 
-FriendsPoll::FriendsPoll(SessionStore& sessions) : sessions_(sessions) {}
+FriendsPoll::FriendsPoll(SessionStore& sessions, FriendsStore& store) : sessions_(sessions), store_(store) {}
 
-nlohmann::json FriendsPoll::stateFor(const std::string&) const {
+nlohmann::json FriendsPoll::stateFor(const std::string& sessionId) const {
+    std::optional<nlohmann::json> player = sessions_.value(sessionId, "player");
+    if (player && player->is_number_integer() && player->get<std::int64_t>() > 0) {
+        return store_.pollFor(player->get<std::int64_t>());
+    }
     return {{"amis", nlohmann::json::array()}, {"idDefi", 0}, {"refus", 0}};
 }
 

@@ -9,21 +9,23 @@
 
 namespace standin {
 
+class FriendsStore;
 class SessionStore;
 
 // "tick_amis.php": the friends poll, a POST with the gateway's "PHPSESSID". It answers the player's friends
 // ("amis"), the open challenge the player launched ("idDefi") and whether a challenge was declined ("refus").
 class FriendsPoll {
 public:
-    explicit FriendsPoll(SessionStore& sessions);
+    FriendsPoll(SessionStore& sessions, FriendsStore& store);
 
-    // The friends state of the session's player; empty until players and friends exist.
+    // The friends state of the session's player; empty for a session without a player.
     nlohmann::json stateFor(const std::string& sessionId) const;
 
     void handle(const Incoming& incoming, httplib::Response& res);
 
 private:
     SessionStore& sessions_;
+    FriendsStore& store_;
 };
 
 } // namespace standin

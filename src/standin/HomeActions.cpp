@@ -17,10 +17,11 @@ using json = nlohmann::json;
 
 json lvlUp(Players& players, const Players::Player& p) {
     const Players::Level level = players.level(p.xp);
-    return {{"cash", p.cash},
-            {"coins", p.coins},
-            {"energyInfos", {{"pe", p.energy}, {"pe_max", p.energyMax}, {"pe_regen", p.energyRegen}}},
-            {"xpInfos", {{"niveau", level.niveau}, {"xp_min", level.xpMin}, {"xp_max", level.xpMax}, {"xp", level.xp}}}};
+    return {
+        {"cash", p.cash},
+        {"coins", p.coins},
+        {"energyInfos", {{"pe", p.energy}, {"pe_max", p.energyMax}, {"pe_regen", p.energyRegen}}},
+        {"xpInfos", {{"niveau", level.niveau}, {"xp_min", level.xpMin}, {"xp_max", level.xpMax}, {"xp", level.xp}}}};
 }
 
 // The five collection ids of the choice, or nothing when the argument is not a list of whole numbers.

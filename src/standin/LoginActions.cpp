@@ -157,17 +157,17 @@ void LoginActions::install(Gateway& gateway) {
     });
 
     gateway.registerAction("LoginGateway_inscription", [this](const Gateway::Call& call) {
-        std::optional<std::string> pseudo = textParam(call, 0);
+        std::optional<std::string> login = textParam(call, 0);
         std::optional<std::string> password = textParam(call, 1);
         std::optional<std::string> mail = textParam(call, 2);
-        if (!pseudo || !password || !mail) {
+        if (!login || !password || !mail) {
             return signUpRefused("bad_params", "_ERREUR_GENERALE");
         }
         if (!truthyParam(call, 4)) {
             return signUpRefused("terms_refused", "_INSCR_ER_CGU");
         }
         try {
-            std::int64_t player = players_.signUp({*pseudo, *password, *mail, truthyParam(call, 3)}, hasher_);
+            std::int64_t player = players_.signUp({*login, *password, *mail, truthyParam(call, 3)}, hasher_);
             return loggedIn(call.sessionId, player, "zumrak");
         } catch (const Players::Refused& refused) {
             return signUpRefused(refused.code(), refused.key());

@@ -309,6 +309,7 @@ json PlayerControl::describe(Players& players, std::int64_t id) {
     }
     return {{"id", p.id},
             {"email", p.email},
+            {"login", p.login},
             {"pseudo", p.pseudo},
             {"device", p.deviceId},
             {"has_password", p.hasPassword},

@@ -84,7 +84,7 @@ json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const st
         {"tutoriel", p.tutoriel ? json(*p.tutoriel) : json()},
         {"lang", p.lang}};
     if (p.pseudo.empty()) {
-        record["tmpPseudo"] = "Joueur" + std::to_string(p.id);
+        record["tmpPseudo"] = p.login.empty() ? "Joueur" + std::to_string(p.id) : p.login;
         record["tmpparrain"] = nullptr;
         if (p.sponsor) {
             if (std::optional<Players::Player> sponsor = players.find(*p.sponsor)) {

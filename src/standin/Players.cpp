@@ -22,6 +22,7 @@ constexpr const char* kSchema = R"sql(
     CREATE TABLE IF NOT EXISTS players (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         email TEXT UNIQUE COLLATE NOCASE,
+        login TEXT COLLATE NOCASE,
         pseudo TEXT UNIQUE COLLATE NOCASE,
         password_hash TEXT,
         device_id TEXT UNIQUE,
@@ -71,7 +72,7 @@ constexpr const char* kSchema = R"sql(
 )sql";
 
 constexpr const char* kColumns =
-    "id, email, pseudo, password_hash IS NOT NULL, device_id, credential_version, coins, cash, xp, energy, "
+    "id, email, login, pseudo, password_hash IS NOT NULL, device_id, credential_version, coins, cash, xp, energy, "
     "energy_max, energy_regen, admin, lang, sound_mute, volume_fx, volume_music, avatar, sponsor_code, sponsor_id, "
     "platform, tutoriel, opt_in, created_at";
 
@@ -88,6 +89,7 @@ Players::Player playerOf(const Database::Row& row) {
     std::size_t i = 0;
     p.id = Database::integer(row[i++]);
     p.email = Database::text(row[i++]);
+    p.login = Database::text(row[i++]);
     p.pseudo = Database::text(row[i++]);
     p.hasPassword = Database::integer(row[i++]) != 0;
     p.deviceId = Database::text(row[i++]);
@@ -149,6 +151,15 @@ Players::Refused::Refused(std::string code, std::string key, const std::string& 
 Players::Players(Database& db, std::shared_ptr<const GameContent> content, Clock clock)
     : db_(db), content_(std::move(content)), clock_(std::move(clock)) {
     db_.execScript(kSchema);
+    // Stores made before accounts had an identifier of their own get the column.
+    bool hasLogin = false;
+    for (const auto& column : db_.query("PRAGMA table_info(players)")) {
+        hasLogin = hasLogin || Database::text(column[1]) == "login";
+    }
+    if (!hasLogin) {
+        db_.execScript("ALTER TABLE players ADD COLUMN login TEXT COLLATE NOCASE;");
+    }
+    db_.execScript("CREATE UNIQUE INDEX IF NOT EXISTS players_login ON players(login);");
 }
 
 std::int64_t Players::now() const {
@@ -198,8 +209,8 @@ bool Players::validDeviceId(std::string_view id) {
 }
 
 std::int64_t Players::signUp(const SignUp& form, const PasswordHash& hasher) {
-    if (!validPseudo(form.pseudo)) {
-        throw Refused("bad_pseudo", "_INSCR_ER_PSEUDO", "The nickname must be 3 to 24 characters, without \"@\"");
+    if (!validPseudo(form.login)) {
+        throw Refused("bad_pseudo", "_INSCR_ER_PSEUDO", "The identifier must be 3 to 24 characters, without \"@\"");
     }
     if (form.password.size() < kMinPassword || form.password.size() > PasswordHash::kMaxPasswordBytes) {
         throw Refused("bad_password", "_INSCR_ER_PASSWORD", "The password must be 6 characters or more");
@@ -207,8 +218,9 @@ std::int64_t Players::signUp(const SignUp& form, const PasswordHash& hasher) {
     if (!validEmail(form.email)) {
         throw Refused("bad_email", "_INSCR_ER_EMAIL", "The e-mail address is not valid");
     }
+    // The identifier names the account; the nickname others see is chosen after the first login.
     Player facts;
-    facts.pseudo = form.pseudo;
+    facts.login = form.login;
     facts.email = form.email;
     facts.optIn = form.optIn;
     facts.platform = "zumrak";
@@ -220,9 +232,10 @@ std::optional<std::int64_t> Players::checkLogin(std::string_view identifier, std
     std::optional<std::string> stored;
     std::int64_t id = 0;
     if (!identifier.empty() && identifier.size() <= kMaxEmail) {
-        auto rows = db_.query("SELECT id, password_hash FROM players WHERE (pseudo = ?1 OR email = ?1) AND "
-                              "password_hash IS NOT NULL ORDER BY pseudo = ?1 DESC LIMIT 1",
-                              {std::string(identifier)});
+        auto rows =
+            db_.query("SELECT id, password_hash FROM players WHERE (login = ?1 OR pseudo = ?1 OR email = ?1) AND "
+                      "password_hash IS NOT NULL ORDER BY login = ?1 DESC, pseudo = ?1 DESC LIMIT 1",
+                      {std::string(identifier)});
         if (!rows.empty()) {
             id = Database::integer(rows[0][0]);
             stored = Database::text(rows[0][1]);
@@ -272,6 +285,10 @@ std::int64_t Players::create(Player facts, bool starter, std::string_view passwo
     db_.transaction([&] {
         if (!facts.pseudo.empty() && !db_.query("SELECT 1 FROM players WHERE pseudo = ?", {facts.pseudo}).empty()) {
             throw Refused("pseudo_taken", "_INSCR_ER_PSEUDO_PRIS", "Another player has this nickname");
+        }
+        if (!facts.login.empty() &&
+            !db_.query("SELECT 1 FROM players WHERE login = ?1 OR pseudo = ?1", {facts.login}).empty()) {
+            throw Refused("login_taken", "_INSCR_ER_PSEUDO_PRIS", "Another account has this identifier");
         }
         if (!facts.email.empty() && !db_.query("SELECT 1 FROM players WHERE email = ?", {facts.email}).empty()) {
             throw Refused("email_taken", "_INSCR_ER_MAIL_PRIS", "Another account has this e-mail address");
@@ -348,11 +365,13 @@ bool Players::exists(std::int64_t id) {
 }
 
 void Players::save(const Player& p) {
-    db_.run("UPDATE players SET email = ?, pseudo = ?, device_id = ?, credential_version = ?, coins = ?, cash = ?, "
+    db_.run("UPDATE players SET email = ?, login = ?, pseudo = ?, device_id = ?, credential_version = ?, coins = ?, "
+            "cash = ?, "
             "xp = ?, energy = ?, energy_max = ?, energy_regen = ?, admin = ?, lang = ?, sound_mute = ?, volume_fx = ?, "
             "volume_music = ?, avatar = ?, sponsor_code = ?, sponsor_id = ?, platform = ?, tutoriel = ?, opt_in = ? "
             "WHERE id = ?",
             {textOrNull(p.email),
+             textOrNull(p.login),
              textOrNull(p.pseudo),
              textOrNull(p.deviceId),
              p.credentialVersion,

@@ -51,6 +51,7 @@ public:
     struct Player {
         std::int64_t id = 0;
         std::string email;
+        std::string login; // the identifier of an own account
         std::string pseudo;
         std::string deviceId;
         bool hasPassword = false;
@@ -118,17 +119,17 @@ public:
     // --- Accounts
 
     struct SignUp {
-        std::string pseudo;
+        std::string login;
         std::string password;
         std::string email;
         bool optIn = false;
     };
-    // A new own account with the starting collection; refused for a nickname, e-mail or password the rules reject
-    // or that another account holds.
+    // A new own account with the starting collection and no nickname yet; refused for an identifier, e-mail or
+    // password the rules reject or that another account holds.
     std::int64_t signUp(const SignUp& form, const PasswordHash& hasher);
 
-    // The player whose nickname or e-mail (any case) and password match; nothing otherwise. An unknown account costs
-    // the same time as a wrong password.
+    // The player whose identifier, nickname or e-mail (any case) and password match; nothing otherwise. An unknown
+    // account costs the same time as a wrong password.
     std::optional<std::int64_t> checkLogin(std::string_view identifier, std::string_view password,
                                            const PasswordHash& hasher);
 

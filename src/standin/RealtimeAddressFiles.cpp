@@ -19,9 +19,6 @@ std::string RealtimeAddressFiles::addressFile() const {
 }
 
 void RealtimeAddressFiles::registerRoutes(BoundedServer& server) const {
-    const std::string file = addressFile();
-    server.Get(R"(/config2?(_[0-9]{1,20})?\.xml)",
-               [file](const httplib::Request&, httplib::Response& res) { res.set_content(file, "application/xml"); });
     const std::string key = tokenKey_;
     server.Post("/_control/realtimeToken", [key, &server](const httplib::Request& req, httplib::Response& res,
                                                           const httplib::ContentReader& reader) {

@@ -13,8 +13,12 @@ class BoundedServer;
 //       real-time server checks (gives {"token"})
 class RealtimeAddressFiles {
 public:
+    // The address files' route; the stand-in serves them like its other files (logged, faults applied).
+    static constexpr const char* kRoute = R"(/config2?(_[0-9]{1,20})?\.xml)";
+
     RealtimeAddressFiles(std::string host, int port, std::string tokenKey);
 
+    // The token route.
     void registerRoutes(BoundedServer& server) const;
 
     // The address file's text.

@@ -137,6 +137,9 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
         sides.push_back(std::move(entry));
     }
     results[r.duel] = {{"mode", r.mode}, {"challenge", r.challenge}, {"sides", sides}, {"time", now}};
+    if (r.challenge > 0 && hooks_.played) {
+        hooks_.played(r.challenge);
+    }
     while (results.size() > kMaxResults) {
         // The oldest result goes.
         auto oldest = results.begin();

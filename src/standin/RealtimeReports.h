@@ -37,6 +37,8 @@ public:
         std::function<void(std::int64_t player, bool online, std::int64_t sfsId)> presence;
         // The challenge as the friends' store holds it, or nothing (then the control record answers).
         std::function<std::optional<nlohmann::json>(std::int64_t idDefi)> challenge;
+        // A challenge's duel was played (its result reported).
+        std::function<void(std::int64_t idDefi)> played;
         // What the server plays a player with: {"cards": [catalogue ids of its chosen cards], "admin", "emotes"
         // (owned)}, or nothing for a player the stand-in does not know.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> player;

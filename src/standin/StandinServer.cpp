@@ -1,6 +1,8 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
+#include "standin/DuelActions.h"
+#include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HomeActions.h"
 #include "standin/HttpError.h"
@@ -151,7 +153,7 @@ BoundedServer::Limits StandinServer::serverLimits(const Options& options) {
 StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
       sessions_(database_, options_.sessionIdleSeconds), data_(database_), log_(5000, options_.logBytes),
-      gateway_(sessions_, scripts_), friends_(sessions_),
+      gateway_(sessions_, scripts_),
       content_(std::make_shared<const GameContent>(
           GameContent::read(options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
                                                         : options_.contentDir))),
@@ -162,13 +164,15 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      cardStats_(database_, players_), server_(serverLimits(options_)) {
+      friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
+      server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
     ShellActions::install(gateway_, data_);
+    DuelActions::install(gateway_, data_);
     login_.install(gateway_);
     PlayerDataActions::install(gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
@@ -179,6 +183,12 @@ StandinServer::StandinServer(Options options)
     reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
         players_.credit(player, cash, xp);
     };
+    // Logins and logouts on the real-time server are the friends' online state; its duels look their challenge up.
+    reportHooks.presence = [this](std::int64_t player, bool online, std::int64_t sfsId) {
+        friendsStore_.setOnline(player, online, sfsId > 0 ? std::optional<std::int64_t>(sfsId) : std::nullopt);
+    };
+    reportHooks.challenge = [this](std::int64_t idDefi) { return friendsStore_.challengeRecord(idDefi); };
+    reportHooks.played = [this](std::int64_t idDefi) { friendsStore_.endChallenge(idDefi); };
     // What the real-time server plays a player with, asked at each "lobby" (the token may be older than the deck).
     reportHooks.player = [this](std::int64_t player) -> std::optional<nlohmann::json> {
         const auto p = players_.find(player);
@@ -194,6 +204,8 @@ StandinServer::StandinServer(Options options)
     realtimeReports_ =
         std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
     realtimeReports_->install(gateway_);
+    FriendsActions::install(gateway_, sessions_, friendsStore_);
+    control_.onReset([this] { friendsStore_.clear(); });
     cardStats_.install(gateway_, data_, sessions_);
     control_.onReset([this] { cardStats_.clear(); });
 
@@ -251,9 +263,14 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     cardStats_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
-    RealtimeAddressFiles(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey)
-        .registerRoutes(server_);
+    const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
+    realtime.registerRoutes(server_);
+    server_.Get(RealtimeAddressFiles::kRoute,
+                endpoint([file = realtime.addressFile()](const Incoming&, httplib::Response& res) {
+                    res.set_content(file, "application/xml");
+                }).plain);
     realtimeReports_->registerRoutes(server_);
+    FriendsActions::registerControl(server_, friendsStore_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });

@@ -7,6 +7,7 @@
 #include "standin/Database.h"
 #include "standin/FaultTable.h"
 #include "standin/FriendsPoll.h"
+#include "standin/FriendsStore.h"
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
@@ -123,13 +124,14 @@ private:
     FaultTable faults_;
     ScriptTable scripts_;
     Gateway gateway_;
-    FriendsPoll friends_;
     std::shared_ptr<const GameContent> content_;
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;
     Players players_;
     LoginActions login_;
+    FriendsStore friendsStore_;
+    FriendsPoll friends_;
     CardStatsActions cardStats_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 

@@ -21,8 +21,8 @@ protected:
 
     void SetUp() override {
         testsupport::StandinSuite::SetUp();
-        player = standin().control(
-            "POST", "players", {{"pseudo", "Ana"}, {"password", "secret1"}, {"cards", {{{"card", 28}}}}})["id"];
+        player = standin().control("POST", "players",
+                                   {{"pseudo", "Ana"}, {"password", "secret1"}, {"cards", {{{"card", 28}}}}})["id"];
         ASSERT_EQ(app.call("LoginGateway_login", {"Ana", "secret1"})["success"], true);
         const json made = state();
         for (const json& card : made["cards"]) {

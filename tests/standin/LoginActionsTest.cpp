@@ -42,7 +42,8 @@ TEST_F(LoginActionsTest, SignUpLogsInAndHandsOutTheAutomaticLoginPairAndASignedT
     ASSERT_TRUE(id) << "the token is the one the real-time server checks";
 
     json ana = state(*id);
-    EXPECT_EQ(ana["pseudo"], "Ana");
+    EXPECT_EQ(ana["login"], "Ana");
+    EXPECT_EQ(ana["pseudo"], "") << "the nickname is chosen after the first login";
     EXPECT_EQ(ana["has_password"], true);
     EXPECT_EQ(ana["chosen"].size(), 5u);
     EXPECT_FALSE(ana.contains("password"));

@@ -67,7 +67,8 @@ TEST_F(PlayersTest, ANewPlayerStartsWithTheOwnedDecksAndAFullChoiceOfCards) {
     std::int64_t id = players_.signUp({"Ana", "secret1", "ana@example.test"}, hasher_);
     std::optional<Players::Player> ana = players_.find(id);
     ASSERT_TRUE(ana);
-    EXPECT_EQ(ana->pseudo, "Ana");
+    EXPECT_EQ(ana->login, "Ana");
+    EXPECT_TRUE(ana->pseudo.empty()); // the nickname is chosen after the first login
     EXPECT_TRUE(ana->hasPassword);
     EXPECT_EQ(ana->platform, "zumrak");
     EXPECT_EQ(ana->energy, ana->energyMax);
@@ -90,7 +91,7 @@ TEST_F(PlayersTest, ANewPlayerStartsWithTheOwnedDecksAndAFullChoiceOfCards) {
     }
 }
 
-TEST_F(PlayersTest, LoginTakesTheNicknameOrTheEmailInAnyCaseAndTheRightPasswordOnly) {
+TEST_F(PlayersTest, LoginTakesTheIdentifierOrTheEmailInAnyCaseAndTheRightPasswordOnly) {
     std::int64_t id = players_.signUp({"Ana", "secret1", "ana@example.test"}, hasher_);
     players_.signUp({"Bob", "secret2", "bob@example.test"}, hasher_);
     struct Case {
@@ -126,7 +127,7 @@ TEST_F(PlayersTest, SignUpRefusesWhatTheRulesOrAnotherAccountForbid) {
                           Case{{"Carla ", "secret9", "carla@example.test"}, "_INSCR_ER_PSEUDO"},
                           Case{{"a@b", "secret9", "carla@example.test"}, "_INSCR_ER_PSEUDO"},
                           Case{{"Car\nla", "secret9", "carla@example.test"}, "_INSCR_ER_PSEUDO"}}) {
-        SCOPED_TRACE(c.form.pseudo + " " + c.form.email);
+        SCOPED_TRACE(c.form.login + " " + c.form.email);
         try {
             players_.signUp(c.form, hasher_);
             ADD_FAILURE() << "accepted";
@@ -136,6 +137,32 @@ TEST_F(PlayersTest, SignUpRefusesWhatTheRulesOrAnotherAccountForbid) {
     }
     // Nothing of a refused sign-up stays behind.
     EXPECT_EQ(Database::integer(db_.query("SELECT COUNT(*) FROM players")[0][0]), 1);
+}
+
+TEST(PlayersStore, AStoreFromBeforeAccountIdentifiersKeepsItsPlayersAndTakesNewAccounts) {
+    TemporaryFolder folder;
+    {
+        Database old(folder.path() / "players.sqlite");
+        old.execScript("CREATE TABLE players (id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT UNIQUE COLLATE NOCASE, "
+                       "pseudo TEXT UNIQUE COLLATE NOCASE, password_hash TEXT, device_id TEXT UNIQUE, "
+                       "credential_version INTEGER NOT NULL DEFAULT 1, coins INTEGER NOT NULL DEFAULT 0, "
+                       "cash INTEGER NOT NULL DEFAULT 0, xp INTEGER NOT NULL DEFAULT 0, energy INTEGER NOT NULL "
+                       "DEFAULT 0, energy_max INTEGER NOT NULL DEFAULT 0, energy_regen INTEGER NOT NULL DEFAULT 0, "
+                       "admin INTEGER NOT NULL DEFAULT 0, lang TEXT NOT NULL DEFAULT 'fr', sound_mute INTEGER NOT "
+                       "NULL DEFAULT 0, volume_fx INTEGER NOT NULL DEFAULT 100, volume_music INTEGER NOT NULL "
+                       "DEFAULT 100, avatar TEXT NOT NULL DEFAULT '', sponsor_code TEXT UNIQUE, sponsor_id INTEGER, "
+                       "platform TEXT NOT NULL DEFAULT '', tutoriel INTEGER, opt_in INTEGER NOT NULL DEFAULT 0, "
+                       "created_at INTEGER NOT NULL);"
+                       "INSERT INTO players (pseudo, created_at) VALUES ('Old', 1);");
+    }
+    Database db(folder.path() / "players.sqlite");
+    Players players(db, committedContent());
+    PasswordHash hasher{PasswordHash::kMinIterations};
+    EXPECT_EQ(players.find(1)->pseudo, "Old");
+    const std::int64_t id = players.signUp({"Newer", "secret1", "newer@example.test"}, hasher);
+    EXPECT_EQ(players.find(id)->login, "Newer");
+    EXPECT_THROW(players.signUp({"NEWER", "secret2", "other@example.test"}, hasher), Players::Refused);
+    EXPECT_THROW(players.signUp({"old", "secret2", "old@example.test"}, hasher), Players::Refused);
 }
 
 TEST_F(PlayersTest, TheSameDeviceGetsTheSameGuestAccount) {

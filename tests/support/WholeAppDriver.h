@@ -23,6 +23,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/gui/amis/Amis.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/IPlayerInfos.h"
@@ -122,6 +123,7 @@ protected:
         }
         runtime.reset();
         app::PopMessageMgr::resetForTesting();
+        app::Amis::resetForTesting();
         app::Maintenance::resetForTesting();
         app::Assets::resetForTesting();
         app::UiBitmapDatas::resetForTesting();
@@ -422,6 +424,7 @@ protected:
         runtime->stage().removeChild(app.get());
         app.reset();
         app::PopMessageMgr::resetForTesting();
+        app::Amis::resetForTesting();
         app::Maintenance::resetForTesting();
         framework::Translator::resetForTesting();
         app::Globals::resetForTesting();

@@ -2,6 +2,7 @@
 
 #include "app/assets/Assets.h"
 #include "app/core/RecordKey.h"
+#include "app/core/dialogs/LigueDialog.h"
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/events/ListenerMgr.h"
@@ -96,6 +97,7 @@ void PopMessageMgr::registerBuiltIns() {
     for (const char* type : {"alert", "confirm", "block"}) {
         handlers_.try_emplace(type, text);
     }
+    handlers_.try_emplace("ligue", std::make_shared<LigueDialog>());
 }
 
 void PopMessageMgr::registerPopMessageHandler(const std::string& type, std::shared_ptr<IPopMessageHandler> handler) {

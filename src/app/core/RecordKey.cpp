@@ -17,6 +17,18 @@ std::optional<std::string> RecordKey::of(const nlohmann::json& id) {
     return std::nullopt;
 }
 
+int RecordKey::intField(const nlohmann::json& record, const char* key, int fallback) {
+    if (!record.is_object()) {
+        return fallback;
+    }
+    auto it = record.find(key);
+    if (it == record.end()) {
+        return fallback;
+    }
+    const std::optional<long long> value = integerOf(*it);
+    return value && *value >= INT_MIN && *value <= INT_MAX ? static_cast<int>(*value) : fallback;
+}
+
 std::optional<long long> RecordKey::integerOf(const nlohmann::json& id) {
     if (id.is_number_integer()) {
         return id.is_number_unsigned() && id.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)

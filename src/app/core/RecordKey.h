@@ -18,6 +18,9 @@ public:
     static std::optional<std::string> of(const nlohmann::json& id);
     // A whole number read from an id (a number, or a text that holds only a whole number); nothing otherwise.
     static std::optional<long long> integerOf(const nlohmann::json& id);
+    // The whole number of a record's field (as integerOf reads it) within an int; the fallback when the record has
+    // no such field or it holds something else.
+    static int intField(const nlohmann::json& record, const char* key, int fallback);
     // The server's "set" flags: true, a number other than 0, or a text holding one.
     static bool isSet(const nlohmann::json& value);
     // Truth of a decoded value as the server's answers mean it: null, false, 0, NaN and the empty text are false.

@@ -5,7 +5,12 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/amis/Defis.h"
+#include "app/gui/amis/Invitations.h"
+#include "app/gui/amis/StatsAmi.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/game/GameSelect.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
@@ -61,6 +66,11 @@ bool ScreenMgr::checkLoadModule(const std::string& key) {
     }
     currentKey_ = key;
     return true;
+}
+
+double ScreenMgr::friendsScreenHeight() const {
+    const double panel = app_ && app_->playerPanel() ? app_->playerPanel()->height() : 0;
+    return StatsAmi::stageHeight() - panel - 10;
 }
 
 bool ScreenMgr::allowedFriends() const {
@@ -266,7 +276,11 @@ void ScreenMgr::chargerSponsorInfos(const nlohmann::json& /*data*/) {
 
 void ScreenMgr::chargerGameSelect() {
     if (checkLoadModule(KEY_GAMESELECT)) {
-        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("GameSelect"); });
+        load(KEY_GAMESELECT, {Panel::Keep, true, -1, Placement::Centred}, [] {
+            auto* application = ondrel::Application::instance();
+            const auto bounds = application ? application->boundsScaled() : std::nullopt;
+            return std::make_shared<GameSelect>(bounds ? bounds->width : 768, bounds ? bounds->height : 1024);
+        });
     }
 }
 
@@ -293,20 +307,22 @@ void ScreenMgr::chargerTrophees() {
 
 void ScreenMgr::chargerAmis() {
     if (allowedFriends() && checkLoadModule(KEY_AMIS)) {
-        load(KEY_AMIS, {Panel::Show, true, -1, Placement::BelowPanel}, [] { return standInScreen("Amis"); });
+        load(KEY_AMIS, {Panel::Show, true, -1, Placement::BelowPanel},
+             [this] { return std::make_shared<Amis>(Amis::kWidth, friendsScreenHeight()); });
     }
 }
 
 void ScreenMgr::chargerDefis() {
     if (allowedFriends() && checkLoadModule(KEY_DEFIS)) {
-        load(KEY_DEFIS, {Panel::Show, true, -1, Placement::BelowPanel}, [] { return standInScreen("Defis"); });
+        load(KEY_DEFIS, {Panel::Show, true, -1, Placement::BelowPanel},
+             [this] { return std::make_shared<Defis>(Defis::kWidth, friendsScreenHeight()); });
     }
 }
 
 void ScreenMgr::chargerInvitations() {
     if (allowedFriends() && checkLoadModule(KEY_INVITATIONS)) {
         load(KEY_INVITATIONS, {Panel::Show, true, -1, Placement::BelowPanel},
-             [] { return standInScreen("Invitations"); });
+             [this] { return std::make_shared<Invitations>(Amis::kWidth, friendsScreenHeight()); });
     }
 }
 

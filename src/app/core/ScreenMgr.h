@@ -147,6 +147,8 @@ private:
     // The chrome, then the screen is built (it may read the panel and the button), placed and shown.
     void load(const char* key, const Chrome& chrome, const Builder& build, bool keyed = true);
     bool allowedFriends() const;
+    // The friends screens stand under the player panel, 10 short of the stage's bottom.
+    double friendsScreenHeight() const;
     // Asks the server for the store addresses and opens the device's store page.
     static void openStore();
 

@@ -1,4 +1,5 @@
 #include "app/core/ScreenMgr.h"
+#include "app/gui/game/GameInterfaceDozuzeZO.h"
 
 #include "app/Globals.h"
 #include "app/WholeAppFixture.h"
@@ -91,7 +92,13 @@ TEST_F(Screens, EachLoadingOperationShowsItsKeyWithItsChrome) {
         {"sponsorselect", [](ScreenMgr& s) { s.chargerSponsorSelect(); }, Panel::Keep, false, ""},
         {"sponsorinfos", [](ScreenMgr& s) { s.chargerSponsorInfos(json::object()); }, Panel::Keep, false, ""},
         {"gameselect", [](ScreenMgr& s) { s.chargerGameSelect(); }, Panel::Keep, true, ""},
-        {"matchmaking", [](ScreenMgr& s) { s.chargerMatchMaking("classique", 0); }, Panel::Hide, true, ""},
+        {"matchmaking",
+         [](ScreenMgr& s) {
+             // The address file does not come while the screen is looked at.
+             standin().setFault({{"kind", "hang"}, {"path", "/config.xml"}, {"times", 1}, {"maxMs", 2000}});
+             s.chargerMatchMaking("classique", 0);
+         },
+         Panel::Hide, true, ""},
         {"spectate", [](ScreenMgr& s) { s.chargerSpectate(); }, Panel::Hide, true, "fond_combat"},
         {"trophees", [](ScreenMgr& s) { s.chargerTrophees(); }, Panel::Show, true, ""},
         {"amis", [](ScreenMgr& s) { s.chargerAmis(); }, Panel::Show, true, ""},
@@ -178,7 +185,7 @@ TEST_F(Screens, TheProductBuildsItsOwnHomeAndDuelScreens) {
     EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "WelcomeQV");
     app->launchGame(json::object());
     EXPECT_TRUE(app->isInGame());
-    EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "GameInterfaceDozuzeZO");
+    EXPECT_TRUE(std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(screens().getCurrentScreenInstance()));
 }
 
 TEST_F(Screens, CloseGameEndsTheDuelsAnimationsOnlyAndGoesHome) {

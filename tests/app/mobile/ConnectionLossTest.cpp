@@ -1,4 +1,5 @@
 #include "app/mobile/VandroMobile.h"
+#include "support/RealtimeProcess.h"
 
 #include "app/WholeAppFixture.h"
 #include "app/core/ScreenMgr.h"
@@ -18,6 +19,19 @@ using nlohmann::json;
 
 // A logged-in app watching the stand-in's connectivity check (a test a second, a loss told after 5 s).
 class ConnectionLoss : public apptest::WholeApp {
+public:
+    // A real-time server that serves no duel, named by the stand-in: a matchmaking connects and then waits.
+    static void SetUpTestSuite() {
+        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
+        realtime_->start();
+        startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(realtime_->port())});
+    }
+    static void TearDownTestSuite() {
+        WholeApp::TearDownTestSuite();
+        realtime_.reset();
+    }
+    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
+
 protected:
     void SetUp() override {
         WholeApp::SetUp();

@@ -290,4 +290,46 @@ TEST_F(DuelReports, ARefusedOrUnknownChallengeIsCancelledWithNoDefy) {
     EXPECT_TRUE(standin().control("GET", "realtime/results").empty());
 }
 
+TEST_F(DuelReports, FriendsWhoseChallengeWasAcceptedMeetInItsDuelWhichEndsTheChallenge) {
+    // Two players of the stand-in, friends, the challenged one online: the challenge made through the friends' actions.
+    std::string sessions[2];
+    std::int64_t ids[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const json made = standin().control("POST", "players", {{"pseudo", i == 0 ? "Ana" : "Ben"}});
+        ids[i] = made["id"];
+        ASSERT_TRUE(
+            gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), sessions[i])["success"]);
+    }
+    standin().control("POST", "friends/link", {{"player", ids[0]}, {"friend", ids[1]}});
+    standin().control("POST", "friends/online", {{"player", ids[1]}, {"online", true}});
+    const json launched = gateway("Player_lancerDefi", json::array({ids[1]}).dump(), sessions[0]);
+    ASSERT_EQ(launched["success"], true) << launched.dump();
+    const json accepted = gateway("Player_accepterDefi", json::array({ids[0]}).dump(), sessions[1]);
+    ASSERT_EQ(accepted["idDefi"], launched["idDefi"]);
+    const std::string idDefi = launched["idDefi"].dump();
+
+    Player challenger(server_->port());
+    Player challenged(server_->port());
+    challenger.call("DozuzeZOLobby", "lobby", {token(ids[0]), "defi", "0", idDefi});
+    challenged.call("DozuzeZOLobby", "lobby", {token(ids[1]), "defi", "0", idDefi});
+    // In the lobby both are online with their real-time ids, as their friends see them.
+    const json poll = awaitRecord("friends/poll?player=" + std::to_string(ids[0]), [](const json& r) {
+        return r["amis"].size() == 1 && r["amis"][0]["sfsID"].is_number_integer();
+    });
+    EXPECT_EQ(poll["amis"][0]["connecte"], 1);
+    Played a;
+    Played b;
+    std::thread other([&] { b = playToTheEnd(challenged, "GameLogic"); });
+    a = playToTheEnd(challenger, "GameLogic");
+    other.join();
+    ASSERT_FALSE(a.leave.is_null());
+    ASSERT_FALSE(b.leave.is_null());
+    EXPECT_EQ(a.leave["user_score"], b.leave["opp_score"]);
+    // The reported duel ends the challenge: the challenger has none open any more, and none refused.
+    const json after =
+        awaitRecord("friends/poll?player=" + std::to_string(ids[0]), [](const json& r) { return r["idDefi"] == 0; });
+    EXPECT_EQ(after["refus"], 0);
+    EXPECT_EQ(standin().control("GET", "friends/challenge?idDefi=" + idDefi)["state"], "ended");
+}
+
 } // namespace

@@ -20,6 +20,9 @@ public:
     virtual void setEnergyValues(const nlohmann::json& energy) = 0;
     // A record with "niveau", "xp_min", "xp_max" and "xp": the level and the experience bar.
     virtual void setXpValues(const nlohmann::json& xp) = 0;
+    // A league's end-of-season reward: the amount flies from the centre of the screen to its counter.
+    virtual void grantCoins(int /*amount*/) {}
+    virtual void grantCash(int /*amount*/) {}
     // The record's mute or volumes on the sound groups "fxs" and "musics" (called only once the sound manager exists).
     virtual void soundChange() = 0;
     // Both sound groups silent.

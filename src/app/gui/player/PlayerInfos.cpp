@@ -1,5 +1,7 @@
 #include "app/gui/player/PlayerInfos.h"
 
+#include "ondrel/core/Application.h"
+
 #include "app/Globals.h"
 #include "app/Vandro.h"
 #include "app/assets/Assets.h"
@@ -284,6 +286,28 @@ void PlayerInfos::reloadCreditInfos() {
 
 void PlayerInfos::addCash(std::int64_t amount, const Source& source, std::function<void()> onComplete) {
     flyIn(true, amount, source, std::move(onComplete));
+}
+
+namespace {
+
+// The centre of the scaled stage, in the panel's own space (a badge's start).
+PlayerInfos::Source screenCentre(const PlayerInfos& panel) {
+    auto* application = ondrel::Application::instance();
+    if (application == nullptr || !application->boundsScaled() || panel.stage() == nullptr) {
+        return {};
+    }
+    const auto& bounds = *application->boundsScaled();
+    return panel.globalToLocal(platform::Point{bounds.x + bounds.width / 2, bounds.y + bounds.height / 2});
+}
+
+} // namespace
+
+void PlayerInfos::grantCash(int amount) {
+    addCash(amount, screenCentre(*this));
+}
+
+void PlayerInfos::grantCoins(int amount) {
+    addCoins(amount, screenCentre(*this));
 }
 
 void PlayerInfos::addCoins(std::int64_t amount, const Source& source, std::function<void()> onComplete) {

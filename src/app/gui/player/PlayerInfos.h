@@ -82,6 +82,9 @@ public:
     // counter rolls at once and the completion is not called.
     void addCash(std::int64_t amount, const Source& source = {}, std::function<void()> onComplete = nullptr);
     void addCoins(std::int64_t amount, const Source& source = {}, std::function<void()> onComplete = nullptr);
+    // addCash / addCoins from the centre of the screen.
+    void grantCash(int amount) override;
+    void grantCoins(int amount) override;
 
     // The affordability test before a purchase: false, after handing the currency error to the common handler,
     // when the balance of "cash" or "coins" is below the price.

@@ -430,7 +430,8 @@ std::shared_ptr<platform::DisplayObject> PlayerInfosPanel::makeIcon(const Entry&
                                             }
                                         }),
                                         iconsGroup_);
-    onClick(icon, [this, entry] { choose(entry); }, true);
+    onClick(
+        icon, [this, entry] { choose(entry); }, true);
     return icon;
 }
 
@@ -484,15 +485,15 @@ void PlayerInfosPanel::buildMenu() {
     // The stage's release restores the pressed icon, wherever it happens.
     if (auto* stage = owner_.stage()) {
         std::weak_ptr<bool> life = life_;
-        framework::ListenerMgr::addListener(
-            std::static_pointer_cast<platform::DisplayObject>(stage->sharedFromThis()), platform::MouseEvent::MOUSE_UP,
-            platform::Listener::function([this, life](platform::Event&) {
-                if (life.lock() && pressed_) {
-                    pressed_->setColorTransform({});
-                    pressed_.reset();
-                }
-            }),
-            iconsGroup_);
+        framework::ListenerMgr::addListener(std::static_pointer_cast<platform::DisplayObject>(stage->sharedFromThis()),
+                                            platform::MouseEvent::MOUSE_UP,
+                                            platform::Listener::function([this, life](platform::Event&) {
+                                                if (life.lock() && pressed_) {
+                                                    pressed_->setColorTransform({});
+                                                    pressed_.reset();
+                                                }
+                                            }),
+                                            iconsGroup_);
     }
     content_->setVisible(false);
     owner_.addChild(content_);
@@ -569,8 +570,8 @@ void PlayerInfosPanel::onLogoutAnswer() {
     }
     app->screenMgr()->reset();
     ondrel::LayerManager::enableLowerLayers(LayerDef::LAYER_POPUP, true);
-    for (const char* layer : {LayerDef::LAYER_CONTENT, LayerDef::LAYER_FOREGROUND, LayerDef::LAYER_OVERLAY,
-                              LayerDef::LAYER_POPUP}) {
+    for (const char* layer :
+         {LayerDef::LAYER_CONTENT, LayerDef::LAYER_FOREGROUND, LayerDef::LAYER_OVERLAY, LayerDef::LAYER_POPUP}) {
         ondrel::LayerManager::removeAllFromLayer(layer);
     }
     app->hideBtnAction();

@@ -69,8 +69,7 @@ protected:
 private:
     void drawCount(const nlohmann::json& count);
     void clearCount();
-    std::shared_ptr<platform::DisplayObject> icon(const char* art, std::uint32_t colour, const char* sign,
-                                                  double side);
+    std::shared_ptr<platform::DisplayObject> icon(const char* art, std::uint32_t colour, const char* sign, double side);
     void listen(const std::shared_ptr<platform::DisplayObject>& target, void (RdrCardList::*handler)());
     void onPortraitTap();
     void onPersoTap();

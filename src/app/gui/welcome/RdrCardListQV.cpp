@@ -15,7 +15,8 @@ void showAggregate(UiBitmapDatas& image, const json& record, const char* key) {
         image.change(0, 0);
         return;
     }
-    image.change(CardBaseMc::readInt(record[key], "id", 0, false), CardBaseMc::readInt(record[key], "version", 0, false));
+    image.change(CardBaseMc::readInt(record[key], "id", 0, false),
+                 CardBaseMc::readInt(record[key], "version", 0, false));
 }
 
 } // namespace

@@ -158,14 +158,13 @@ void Welcome::open() {
     if (Globals::gateway) {
         std::weak_ptr<Welcome*> life = life_;
         const auto held = static_cast<std::int64_t>(holder_ ? holder_->getGlobalList().size() : 0);
-        Globals::gateway->executeWithCallback(
-            ACTION_LOAD,
-            [life](const json& answer) {
-                if (auto self = life.lock()) {
-                    (*self)->onLoadAnswer(answer);
-                }
-            },
-            {held});
+        Globals::gateway->executeWithCallback(ACTION_LOAD,
+                                              [life](const json& answer) {
+                                                  if (auto self = life.lock()) {
+                                                      (*self)->onLoadAnswer(answer);
+                                                  }
+                                              },
+                                              {held});
     }
 
     buildEntries();
@@ -317,9 +316,9 @@ void Welcome::showBanners() {
     bannerStrip_ = strip;
     addChild(strip);
     if (grid_) {
-        platform::Tween::to(grid_, 0.75,
-                            {.properties = {{"y", kGridTop + kBannerHeight + 5},
-                                            {"height", grid_->height() - kBannerHeight - 5}}});
+        platform::Tween::to(
+            grid_, 0.75,
+            {.properties = {{"y", kGridTop + kBannerHeight + 5}, {"height", grid_->height() - kBannerHeight - 5}}});
     }
 }
 

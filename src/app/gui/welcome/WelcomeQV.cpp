@@ -282,7 +282,8 @@ void WelcomeQV::afficheCartesBloquees() {
 
 void WelcomeQV::setActionButtonFromDeck() {
     if (isDeckFull()) {
-        activeButton(labelPlay_, true, [this] { onPlay(); }, true);
+        activeButton(
+            labelPlay_, true, [this] { onPlay(); }, true);
     } else {
         activeButton(labelChoose_, false, nullptr, false);
     }
@@ -359,14 +360,13 @@ void WelcomeQV::onPlay() {
         application()->hideBtnAction(false);
     }
     std::weak_ptr<ondrel::UIElement> weak = std::static_pointer_cast<ondrel::UIElement>(sharedFromThis());
-    Globals::gateway->executeWithCallback(
-        ACTION_SELECT,
-        [weak](const json& answer) {
-            if (auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock())) {
-                self->onPlayAnswer(answer);
-            }
-        },
-        {deckIds()});
+    Globals::gateway->executeWithCallback(ACTION_SELECT,
+                                          [weak](const json& answer) {
+                                              if (auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock())) {
+                                                  self->onPlayAnswer(answer);
+                                              }
+                                          },
+                                          {deckIds()});
 }
 
 void WelcomeQV::onPlayAnswer(const json& answer) {
@@ -384,7 +384,8 @@ void WelcomeQV::onPlayAnswer(const json& answer) {
     }
     if (answer.is_object() && answer.contains("error")) {
         const json& error = answer["error"];
-        PopMessageMgr::gI()->showAlertMessage("Erreur : " + (error.is_string() ? error.get<std::string>() : error.dump()));
+        PopMessageMgr::gI()->showAlertMessage("Erreur : " +
+                                              (error.is_string() ? error.get<std::string>() : error.dump()));
     }
 }
 
@@ -436,22 +437,22 @@ void WelcomeQV::onChallenge() {
         return;
     }
     std::weak_ptr<ondrel::UIElement> weak = std::static_pointer_cast<ondrel::UIElement>(sharedFromThis());
-    Globals::gateway->executeWithCallback(
-        ACTION_SELECT,
-        [weak](const json& answer) {
-            auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock());
-            if (!self) {
-                return;
-            }
-            if (answer.is_object() && answer.value("success", false) == true) {
-                if (self->application()) {
-                    self->application()->screenMgr()->chargerDefis();
-                }
-            } else {
-                PopMessageMgr::gI()->showAlertMessage(Translator::tr("_ERREUR_GENERALE", "_ERREUR_GENERALE"));
-            }
-        },
-        {deckIds()});
+    Globals::gateway->executeWithCallback(ACTION_SELECT,
+                                          [weak](const json& answer) {
+                                              auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock());
+                                              if (!self) {
+                                                  return;
+                                              }
+                                              if (answer.is_object() && answer.value("success", false) == true) {
+                                                  if (self->application()) {
+                                                      self->application()->screenMgr()->chargerDefis();
+                                                  }
+                                              } else {
+                                                  PopMessageMgr::gI()->showAlertMessage(
+                                                      Translator::tr("_ERREUR_GENERALE", "_ERREUR_GENERALE"));
+                                              }
+                                          },
+                                          {deckIds()});
 }
 
 // ---- the card detail's host

@@ -21,8 +21,8 @@
 namespace apptest {
 namespace {
 
-using nlohmann::json;
 using framework::Translator;
+using nlohmann::json;
 
 // The whole app logged in as a player who owns the five cards of its deck (25 of rank 3, 13 and 16 of rank 2, 1 and 4
 // of rank 1) and two more (46 of rank 2, 28 of rank 3), and is shown card 7.
@@ -30,8 +30,14 @@ class HomeScreen : public WholeApp {
 protected:
     void open(json extra = json::object()) {
         json state = {{"starter", false},
-                      {"cards", {{{"card", 25}}, {{"card", 13}}, {{"card", 16}}, {{"card", 1}}, {{"card", 4}},
-                                 {{"card", 46}}, {{"card", 28}}}},
+                      {"cards",
+                       {{{"card", 25}},
+                        {{"card", 13}},
+                        {{"card", 16}},
+                        {{"card", 1}},
+                        {{"card", 4}},
+                        {{"card", 46}},
+                        {{"card", 28}}}},
                       {"chosen", {25, 13, 16, 1, 4}},
                       {"items", {{"carte_display", {7}}}}};
         state.update(extra);
@@ -155,7 +161,7 @@ TEST_F(HomeScreen, ChangesACardByRankPlaysAndTheNextLoadShowsTheDeck) {
     EXPECT_EQ((*app->cardHolder()->getPlayerCardById(13))["active"], 0);
 
     pressButton();
-    ASSERT_TRUE(waitForScreen("matchmaking"));
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
     EXPECT_EQ(requestsOf("Collection_selectCartes").back(), json::array({collectionIds({25, 46, 16, 1, 4})}));
     // The server keeps the rank slots in its own order.
     EXPECT_EQ(serverState()["chosen"], collectionIds({25, 16, 46, 1, 4}));
@@ -214,8 +220,8 @@ TEST_F(HomeScreen, AdministratorsGetTheirToolsRowAndTheMenuGrowsFurther) {
         bool admin;
         double height;
     };
-    for (const Case& c : {Case{false, app::PlayerInfosPanel::kOpenHeight},
-                          Case{true, app::PlayerInfosPanel::kOpenHeightAdmin}}) {
+    for (const Case& c :
+         {Case{false, app::PlayerInfosPanel::kOpenHeight}, Case{true, app::PlayerInfosPanel::kOpenHeightAdmin}}) {
         SCOPED_TRACE(c.admin ? "administrator" : "player");
         if (app) {
             closeApp();
@@ -230,7 +236,7 @@ TEST_F(HomeScreen, AdministratorsGetTheirToolsRowAndTheMenuGrowsFurther) {
         EXPECT_NEAR(app->playerInfo()->clip()->getChildByName("fond")->height(), c.height, 10.0);
         if (c.admin) {
             tapPanel("menu_IA vs IA");
-            ASSERT_TRUE(waitForScreen("matchmaking"));
+            ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
             EXPECT_FALSE(panelPart("menuContent")) << "an entry closes the menu";
         }
     }

@@ -1,0 +1,493 @@
+#include "app/WholeAppFixture.h"
+#include "app/gui/cards/CardBaseMc.h"
+#include "app/gui/cards/CardGame.h"
+#include "app/gui/cards/CardPreview.h"
+#include "app/gui/common/BtnAction.h"
+#include "app/gui/common/BtnActionDegrad.h"
+#include "app/gui/emotes/EmoteLayer.h"
+#include "app/gui/game/Dice.h"
+#include "app/gui/game/GameDicePhase.h"
+#include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/game/GameMatchResult.h"
+#include "app/gui/game/GameMidScreen.h"
+#include "app/gui/game/GameSelect.h"
+#include "app/gui/game/GameTimer.h"
+#include "app/gui/game/MatchMaking.h"
+#include "app/gui/ligues/LigueMgr.h"
+#include "framework/events/ListenerMgr.h"
+#include "framework/multiplayer/MultiPlayerClient.h"
+#include "ondrel/controls/UIButton.h"
+#include "platform/display/MovieClip.h"
+#include "platform/events/MouseEvent.h"
+#include "realtime/protocol/PlayerToken.h"
+#include "support/RealtimeProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+using app::GameInterfaceDozuzeZO;
+using app::MatchMaking;
+using app::ScreenMgr;
+
+// The real-time server with the game's content, no computer delay and no fight pause, named by the stand-in's
+// address files; a player logged in with a real-time token of the stand-in's.
+class DuelServers {
+public:
+    static std::vector<std::string> serverArgs() {
+        return {"--content",           DOZ_TEST_SOURCE_DIR "/assets/content",
+                "--computer-delay-ms", "0",
+                "--fight-pause-ms",    "0",
+                "--reconnect-ms",      "0"};
+    }
+    static std::vector<std::string> standinArgs(const testsupport::RealtimeProcess& server) {
+        return {"--realtime-address", "127.0.0.1:" + std::to_string(server.port()), "--realtime-key-file",
+                server.keyFile().string()};
+    }
+};
+
+class DuelClient : public apptest::WholeApp {
+public:
+    static void SetUpTestSuite() {
+        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
+        realtime_->start(DuelServers::serverArgs());
+        startStandin(DuelServers::standinArgs(*realtime_));
+    }
+    static void TearDownTestSuite() {
+        WholeApp::TearDownTestSuite();
+        realtime_.reset();
+    }
+
+protected:
+    void TearDown() override {
+        app::LigueMgr::resetForTesting();
+        MatchMaking::pendingChallenge = nullptr;
+        MatchMaking::clearPendingChallenge = nullptr;
+        WholeApp::TearDown();
+    }
+
+    // Logged in, with the token the lobby request carries (until the login brings it).
+    void loggedIn(std::int64_t player = 7) {
+        launchLoggedIn();
+        app::Globals::playerToken = standin().control("POST", "realtimeToken", {{"player", player}})["token"];
+    }
+    bool waitFor(const std::function<bool()>& done, double realMs = 10000) {
+        return runtime->loop().runUntil(done, realMs);
+    }
+    std::shared_ptr<MatchMaking> matchmaking() const {
+        return std::dynamic_pointer_cast<MatchMaking>(app->screenMgr()->getCurrentScreenInstance());
+    }
+    std::shared_ptr<GameInterfaceDozuzeZO> duel() const {
+        return std::dynamic_pointer_cast<GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
+    }
+    static void click(const std::shared_ptr<platform::DisplayObject>& target) {
+        ASSERT_TRUE(target);
+        // As the stage sends it: a tap on a touch device.
+        platform::MouseEvent event(framework::ListenerMgr::mapType(platform::MouseEvent::CLICK));
+        target->dispatchEvent(event);
+    }
+    std::string popupMessage() const {
+        const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+        return shown ? shown->message() : std::string();
+    }
+    void screenshot(const std::string& name) {
+        settle(); // the pictures of the cards come over HTTP
+        runtime->loop().advanceFrames(2);
+        const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out);
+        runtime->renderNow();
+        EXPECT_TRUE(runtime->writeScreenshot(out / name));
+    }
+    std::shared_ptr<GameInterfaceDozuzeZO> startPve() {
+        app->screenMgr()->chargerMatchMaking("pve", 0);
+        EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+        return duel();
+    }
+    // Into the duel against the computer as a play action does (the home screen's PLAY saves a real player's deck
+    // first; this player's deck is its token's).
+    std::shared_ptr<GameInterfaceDozuzeZO> duelAgainstTheComputer() {
+        loggedIn();
+        app->screenMgr()->chargerWelcome();
+        MatchMaking::playPve();
+        EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+        return duel();
+    }
+
+    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
+};
+
+TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(app->isInGame());
+    EXPECT_EQ(screen->moduleName(), "GameLogicPve");
+    EXPECT_EQ(screen->round(), 1);
+    ASSERT_EQ(screen->bench(0).size(), 5u);
+    ASSERT_EQ(screen->bench(1).size(), 5u);
+    EXPECT_EQ(screen->blockText("txt_num"), "1");
+    EXPECT_EQ(screen->blockText("txt_score_joueur"), "0");
+    EXPECT_EQ(screen->relanceText(), "X2");
+    // Round 1: the player attacks and chooses.
+    EXPECT_EQ(screen->modeFight(), app::GameInterface::MODE_ATTAQUANT);
+    EXPECT_TRUE(screen->choiceTextShown());
+    EXPECT_FALSE(screen->waitingTextShown());
+    EXPECT_FALSE(screen->midScreen(0)->shownClip());
+    EXPECT_TRUE(screen->midScreen(1)->shownClip());
+    auto label = [&](const char* name) {
+        return std::dynamic_pointer_cast<platform::MovieClip>(app::CardBaseMc::child(screen->blockCombat().get(), name))
+            ->currentLabel();
+    };
+    EXPECT_EQ(label("txt_mode_user"), "txt_attaquant");
+    EXPECT_EQ(label("txt_mode_opp"), "txt_defenseur");
+    for (const auto& card : screen->bench(0)) {
+        EXPECT_TRUE(card->active());
+    }
+    ASSERT_TRUE(waitFor([&] { return screen->timerVandro()->isManaging(); }));
+
+    // The preview of an own card offers to send it; the timer bar is lent to it.
+    const auto chosen = screen->bench(0)[2];
+    click(chosen->clipClick());
+    ASSERT_TRUE(screen->preview());
+    EXPECT_TRUE(screen->preview()->contains(screen->timerVandro()));
+    ASSERT_TRUE(screen->preview()->btnAction());
+    click(screen->preview()->btnAction());
+    for (const auto& card : screen->bench(0)) {
+        EXPECT_FALSE(card->active());
+    }
+    // The server shows the card: the preview closes and the bar comes back.
+    ASSERT_TRUE(waitFor([&] { return !screen->preview(); }));
+    EXPECT_EQ(screen->fightCard(0), chosen);
+    EXPECT_FALSE(screen->choiceTextShown());
+    EXPECT_TRUE(screen->background()->contains(screen->timerVandro()));
+
+    // The computer answers with its card and the dice are thrown.
+    ASSERT_TRUE(waitFor([&] { return screen->fightCard(1) != nullptr; }));
+    advance(600);
+    EXPECT_DOUBLE_EQ(chosen->x(), 20);
+    EXPECT_DOUBLE_EQ(chosen->y(), 5);
+    // The dice phase: the VS text, then the box with the first throw.
+    advance(1500);
+    ASSERT_TRUE(screen->dicePhase()->hasBox());
+    EXPECT_EQ(screen->dicePhase()->dice().size(), 5u);
+    screenshot("duel.png");
+
+    // Every die kept: the throw button sends "validDice".
+    for (const auto& die : screen->dicePhase()->dice()) {
+        die->setKeep(true);
+    }
+    screen->dicePhase()->throwDice();
+    ASSERT_TRUE(waitFor([&] { return screen->round() == 2; }));
+    EXPECT_EQ(screen->bench(0).size(), 4u);
+    EXPECT_EQ(screen->bench(1).size(), 4u);
+    EXPECT_FALSE(screen->fightCard(0));
+    EXPECT_FALSE(chosen->parent());
+    EXPECT_EQ(screen->blockText("txt_num"), "2");
+    EXPECT_LE(screen->score(0) + screen->score(1), 1);
+    EXPECT_EQ(screen->blockText("txt_score_joueur"), std::to_string(screen->score(0)));
+    // Round 2: the player defends and waits for the computer's card.
+    EXPECT_EQ(screen->modeFight(), app::GameInterface::MODE_DEFENSEUR);
+    EXPECT_EQ(label("txt_mode_user"), "txt_defenseur");
+    // The computer attacks at once: the player soon chooses its defender.
+    ASSERT_TRUE(waitFor([&] { return screen->fightCard(1) != nullptr && screen->choiceTextShown(); }));
+    for (const auto& card : screen->bench(0)) {
+        EXPECT_TRUE(card->active());
+    }
+}
+
+TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    auto result = [&]() -> std::shared_ptr<app::GameMatchResult> {
+        for (int i = 0; i < screen->numChildren(); ++i) {
+            if (auto shown = std::dynamic_pointer_cast<app::GameMatchResult>(screen->getChildAt(i))) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    // The player's part of each round: a card when it is asked for, every die kept once the box is up; the
+    // clock moves on between the server's answers so that the openings and the anims play. The real wait is only
+    // for the server's next command (short when the screen waits for its own clock instead).
+    int thrownInRound = 0;
+    std::size_t seen = 0;
+    for (int step = 0; step < 400 && !result(); ++step) {
+        waitFor([&] { return screen->commandCount() != seen; }, 20);
+        seen = screen->commandCount();
+        if (screen->choiceTextShown()) {
+            for (const auto& card : screen->bench(0)) {
+                if (card->active()) {
+                    screen->sendCard(*card->data());
+                    break;
+                }
+            }
+        }
+        const auto& phase = screen->dicePhase();
+        if (phase && phase->hasBox() && thrownInRound != screen->round() && phase->rollingCount() == 0) {
+            for (const auto& die : phase->dice()) {
+                die->setKeep(true);
+            }
+            phase->throwDice();
+            thrownInRound = screen->round();
+        }
+        advance(250);
+    }
+    ASSERT_TRUE(result()) << "round " << screen->round();
+    EXPECT_GE(screen->round(), 3);
+    EXPECT_LE(screen->round(), 5);
+    EXPECT_TRUE(screen->bench(0).empty());
+    // The result screen holds the duel's end: the screen hears the client no more.
+    const auto& delegates = app->multiPlayerClient()->delegates();
+    EXPECT_EQ(std::find(delegates.begin(), delegates.end(), screen.get()), delegates.end());
+}
+
+TEST_F(DuelClient, AnAdministratorWatchesTheComputerPlayItselfWithoutMoves) {
+    loggedIn();
+    realtime::PlayerToken::Claims claims;
+    claims.player = 8;
+    claims.admin = true;
+    app::Globals::playerToken = realtime::PlayerToken::issue(realtime_->tokenKey(), claims, std::time(nullptr) + 3600);
+    // The device clock in milliseconds, cut to the lobby request's 32 bits.
+    app->screenMgr()->chargerMatchMaking("PvePve", static_cast<std::int32_t>(1767225600123LL));
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    auto screen = duel();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->moduleName(), "GameLogicPvePve");
+    EXPECT_FALSE(screen->isPlayer());
+    // The computer's rounds go by (without pauses, quickly); the watcher is never offered a card or a throw.
+    ASSERT_TRUE(waitFor([&] {
+        advance(100);
+        return screen->round() >= 2;
+    }));
+    EXPECT_FALSE(screen->choiceTextShown());
+    EXPECT_FALSE(screen->emoteLayer()->hasButton());
+    for (const auto& card : screen->bench(0)) {
+        EXPECT_FALSE(card->active());
+    }
+}
+
+TEST_F(DuelClient, ACancelledSearchGoesHomeAndLetsTheConnectionGo) {
+    loggedIn();
+    app->screenMgr()->chargerMatchMaking("pvp", 0);
+    auto screen = matchmaking();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->statusText(), framework::Translator::tr("_RECHERCHE_ADVERSAIRE", "RECHERCHE ADVERSAIRE*"));
+    ASSERT_TRUE(waitFor([&] { return screen->lobbySent(); }));
+    runtime->loop().advanceFrames(2);
+    screenshot("matchmaking.png");
+    const auto client = app->multiPlayerClient();
+    click(screen->btnAnnuler());
+    EXPECT_FALSE(screen->btnAnnuler()->visible());
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_WELCOME; }));
+    EXPECT_FALSE(app->multiPlayerClient());
+    EXPECT_FALSE(app->isInGame());
+    EXPECT_FALSE(client->connected());
+    EXPECT_EQ(popupMessage(), "");
+}
+
+TEST_F(DuelClient, ARefusedChallengeGoesHomeWithItsNotice) {
+    loggedIn();
+    app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
+    ASSERT_TRUE(matchmaking());
+    EXPECT_EQ(matchmaking()->idDefi(), 42);
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_WELCOME; }));
+    EXPECT_EQ(popupMessage(), framework::Translator::tr("_DEFY_CANCELED", "_DEFY_CANCELED"));
+    EXPECT_FALSE(app->multiPlayerClient());
+}
+
+TEST_F(DuelClient, AnAddressFileThatCannotLoadEndsHomeWithAMessage) {
+    loggedIn();
+    // A server root where nothing answers: neither address file can be had.
+    const auto root = app::Globals::urlroot;
+    app::Globals::urlroot = "http://127.0.0.1:1/";
+    app->screenMgr()->chargerMatchMaking("pve", 0);
+    const bool home = waitFor([this] { return screenKey() == ScreenMgr::KEY_WELCOME; });
+    app::Globals::urlroot = root;
+    ASSERT_TRUE(home);
+    EXPECT_EQ(popupMessage(),
+              framework::Translator::tr("_CONNECTION_IMPOSSIBLE_SERVER_COMBAT", "Pas de parties trouvées"));
+}
+
+TEST_F(DuelClient, ANewMatchmakingDisconnectsTheClientBeforeIt) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    const auto first = app->multiPlayerClient();
+    ASSERT_TRUE(first->connected());
+    const auto second = app->initMpc();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first->connected());
+    EXPECT_EQ(app->multiPlayerClient(), second);
+}
+
+TEST_F(DuelClient, ReplayAsksTheServerAndOpensAMatchmakingAgainstTheComputer) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    standin().setData("gameCheck", {{"success", false}});
+    screen->onResultReplay();
+    settle();
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_GAMEINTERFACE);
+    standin().setData("gameCheck", {{"success", true}, {"time", 1234}});
+    screen->onResultReplay();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_MATCHMAKING; }));
+    EXPECT_EQ(matchmaking()->playMode(), "pve");
+}
+
+TEST_F(DuelClient, TheChestAndALeagueRewardLeaveTheDuelFirst) {
+    const std::pair<std::function<void(GameInterfaceDozuzeZO&)>, const char*> ways[] = {
+        {[](GameInterfaceDozuzeZO& screen) { screen.onResultChest(); }, ScreenMgr::KEY_COFFRE},
+        {[](GameInterfaceDozuzeZO&) {
+             app::LigueMgr::grantReward({{"type", "booster"}, {"value", 2}});
+         },
+         ScreenMgr::KEY_BOUTIQUE},
+    };
+    for (const auto& [leave, key] : ways) {
+        SCOPED_TRACE(key);
+        if (!app) {
+            loggedIn();
+        }
+        auto screen = startPve();
+        ASSERT_TRUE(screen);
+        const auto client = app->multiPlayerClient();
+        leave(*screen);
+        EXPECT_FALSE(app->isInGame());
+        EXPECT_FALSE(app->multiPlayerClient());
+        EXPECT_FALSE(client->connected());
+        EXPECT_EQ(screenKey(), key);
+    }
+}
+
+TEST_F(DuelClient, LeagueIconsShowOnlyWithTheAccessAndAPlace) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    // The server's first parameters name no league: both holders are hidden.
+    auto holder = [&](const char* name) { return app::CardBaseMc::child(screen->blockCombat().get(), name); };
+    EXPECT_FALSE(holder("icone_ligue_joueur")->visible());
+    EXPECT_FALSE(holder("icone_ligue_adversaire")->visible());
+    app->closeGame();
+
+    app->setAccess({{"ligues", true}});
+    auto placed = std::make_shared<GameInterfaceDozuzeZO>(nlohmann::json{
+        {"userID_1", 3}, {"user_ligue", 2}, {"user_ligue_position", 7}, {"opp_ligue", 0}, {"opp_ligue_position", 3}});
+    auto icon = app::CardBaseMc::child(placed->blockCombat().get(), "icone_ligue_joueur");
+    EXPECT_TRUE(icon->visible());
+    EXPECT_FALSE(app::CardBaseMc::child(placed->blockCombat().get(), "icone_ligue_adversaire")->visible());
+    app->setAccess({{"ligues", false}});
+    auto hidden = std::make_shared<GameInterfaceDozuzeZO>(
+        nlohmann::json{{"userID_1", 3}, {"user_ligue", 2}, {"user_ligue_position", 7}});
+    EXPECT_FALSE(app::CardBaseMc::child(hidden->blockCombat().get(), "icone_ligue_joueur")->visible());
+}
+
+// The loss of the real-time server: each test has its own server and stand-in naming it.
+class DuelConnectionLoss : public apptest::WholeApp {
+public:
+    static void SetUpTestSuite() {}
+
+protected:
+    void SetUp() override {
+        realtime = std::make_unique<testsupport::RealtimeProcess>();
+        realtime->start(DuelServers::serverArgs());
+        startStandin(DuelServers::standinArgs(*realtime));
+        WholeApp::SetUp();
+        launchLoggedIn();
+        app::Globals::playerToken = standin().control("POST", "realtimeToken", {{"player", 9}})["token"];
+    }
+    void TearDown() override {
+        WholeApp::TearDown();
+        realtime.reset();
+    }
+    bool waitFor(const std::function<bool()>& done) { return runtime->loop().runUntil(done, 10000); }
+
+    std::unique_ptr<testsupport::RealtimeProcess> realtime;
+};
+
+TEST_F(DuelConnectionLoss, DuringASearchItGoesHomeWithoutAMessage) {
+    app->screenMgr()->chargerMatchMaking("pvp", 0);
+    auto screen = std::dynamic_pointer_cast<MatchMaking>(app->screenMgr()->getCurrentScreenInstance());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->lobbySent(); }));
+    realtime->stop();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_WELCOME; }));
+    EXPECT_FALSE(app::PopMessageMgr::gI()->currentDescriptor());
+    EXPECT_FALSE(app->multiPlayerClient());
+}
+
+TEST_F(DuelConnectionLoss, DuringADuelItTellsThePlayerThenGoesHome) {
+    app->screenMgr()->chargerMatchMaking("pve", 0);
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    realtime->stop();
+    ASSERT_TRUE(waitFor([] { return app::PopMessageMgr::gI()->currentDescriptor() != nullptr; }));
+    EXPECT_EQ(app::PopMessageMgr::gI()->currentDescriptor()->message(),
+              framework::Translator::tr("_CONNECTION_LOST", "La connexion au serveur a été perdue."));
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_GAMEINTERFACE);
+    // Its button (after the slide-in), then the slide-out: home, and the duel is over.
+    advance(500);
+    ASSERT_EQ(app::PopMessageMgr::gI()->buttons().size(), 1u);
+    tapOn(*app::PopMessageMgr::gI()->buttons()[0]);
+    advance(500);
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_WELCOME);
+    EXPECT_FALSE(app->isInGame());
+    EXPECT_FALSE(app->multiPlayerClient());
+}
+
+} // namespace
+
+namespace {
+
+using DuelChoices = DuelClient;
+
+TEST_F(DuelChoices, GameSelectionOpensTheSearchOnlyWhenTheServerAllowsIt) {
+    loggedIn();
+    // The translations are not loaded here: the key stands for its text.
+    standin().setData("gameCheck", {{"success", false}, {"1", "Your deck needs {X} cards"}});
+    app->screenMgr()->chargerGameSelect();
+    auto select = std::dynamic_pointer_cast<app::GameSelect>(app->screenMgr()->getCurrentScreenInstance());
+    ASSERT_TRUE(select);
+    click(select->btnPvp());
+    EXPECT_FALSE(select->buttonsEnabled());
+    click(select->btnPve()); // refused while the answer is awaited
+    settle();
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_GAMESELECT);
+    EXPECT_TRUE(select->buttonsEnabled());
+    EXPECT_EQ(popupMessage(), "Your deck needs 5 cards");
+    const auto sent = actions();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Game_check"), 1);
+
+    standin().setData("gameCheck", {{"success", true}, {"1", nullptr}});
+    click(select->btnPvp());
+    settle();
+    ASSERT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
+    EXPECT_EQ(matchmaking()->playMode(), "pvp");
+}
+
+TEST_F(DuelChoices, OnlyASearchForAChallengeEndsWithItsRefusal) {
+    loggedIn();
+    nlohmann::json pending = {{"id", 42}, {"pseudo", "Zoe"}, {"refus", 1}};
+    int cleared = 0;
+    MatchMaking::pendingChallenge = [&pending] { return pending; };
+    MatchMaking::clearPendingChallenge = [&cleared] { ++cleared; };
+    // A refusal left from an earlier challenge does not end an ordinary search.
+    app->screenMgr()->chargerMatchMaking("pvp", 0);
+    auto search = matchmaking();
+    ASSERT_TRUE(search);
+    search->updateAmis({{"refus", 1}});
+    EXPECT_EQ(cleared, 0);
+    EXPECT_FALSE(app::PopMessageMgr::gI()->currentDescriptor());
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
+    app->closeGame();
+
+    // While challenging: the friend's refusal is told, then the search is cancelled.
+    pending["refus"] = nullptr;
+    app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
+    auto challenge = matchmaking();
+    ASSERT_TRUE(challenge);
+    EXPECT_EQ(challenge->statusText(), framework::Translator::tr("_WAIT_FRIEND", "_WAIT_FRIEND", "Zoe"));
+    challenge->updateAmis({{"refus", 0}});
+    EXPECT_EQ(cleared, 0); // nothing refused yet
+    challenge->updateAmis({{"refus", 1}});
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(popupMessage(), framework::Translator::tr("_FRIEND_DECLINED_DEFY", "_FRIEND_DECLINED_DEFY", "Zoe"));
+}
+
+} // namespace
