@@ -37,7 +37,9 @@ int intOf(const json& record, const char* key) {
 
 } // namespace
 
-WelcomeQV::WelcomeQV(Vandro* app, std::shared_ptr<HolderCards> holder) : Welcome(app, std::move(holder)) {}
+WelcomeQV::WelcomeQV(Vandro* app, std::shared_ptr<HolderCards> holder) : Welcome(app, std::move(holder)) {
+    setName("WelcomeQV");
+}
 
 WelcomeQV::~WelcomeQV() = default;
 
