@@ -5,13 +5,8 @@
 #include "app/assets/AssetsInterfaceDozuzeZO.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/ScreenMgr.h"
-#include "app/gui/common/BtnAction.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
-#include "app/gui/game/MatchMaking.h"
-#include "framework/events/ListenerMgr.h"
-#include "framework/i18n/Translator.h"
-#include "ondrel/containers/UIGroup.h"
-#include "platform/events/MouseEvent.h"
+#include "app/gui/welcome/WelcomeQV.h"
 
 namespace app {
 
@@ -33,20 +28,8 @@ DozuzeZOAir::DozuzeZOAir(unsigned /*baseScreenDPI*/, unsigned /*assetsDPI*/,
     : VandroMobile(beforeBase(std::move(skin)), &GameSymbols::registerDozuzeZOAirSymbols) {}
 
 std::shared_ptr<platform::DisplayObject> DozuzeZOAir::createWelcome() {
-    // FIXME: the home screen replaces this stand-in; its play action saves the deck first.
-    auto screen = ScreenMgr::standInScreen("WelcomeQV");
-    auto play = std::make_shared<BtnAction>(framework::Translator::tr("_JOUER", "JOUER"), 300.0);
-    play->setName("play");
-    play->setHorizontalCenter(0);
-    play->setBottom(10);
-    if (auto* group = dynamic_cast<ondrel::UIGroup*>(screen.get())) {
-        group->setHeight(320);
-        group->setMouseChildren(true);
-        group->addChild(play);
-    }
-    framework::ListenerMgr::addListener(play, platform::MouseEvent::CLICK,
-                                        platform::Listener::function([](platform::Event&) { MatchMaking::playPve(); }),
-                                        "welcome_play");
+    auto screen = std::make_shared<WelcomeQV>(this, cardHolder());
+    screen->open();
     return screen;
 }
 

@@ -30,6 +30,7 @@
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/tools/MailLink.h"
+#include "app/gui/player/PlayerInfosPanel.h"
 #include "app/tools/Maintenance.h"
 #include "app/tools/sound/MusicMgr.h"
 #include "app/tools/sound/SoundMgrEvent.h"
@@ -1022,7 +1023,9 @@ void Vandro::setPlayerPanel(std::shared_ptr<platform::DisplayObject> panel) {
 }
 
 void Vandro::hidePlayerInfo() {
-    // FIXME: the panel's detail menu closes here once the panel exists.
+    if (auto player = playerInfo(); player && player->panel()) {
+        player->panel()->hideDetail();
+    }
     if (playerPanel_ && playerPanel_->parent()) {
         ondrel::LayerManager::removeFromLayer(playerPanel_.get(), LayerDef::LAYER_FOREGROUND);
     }

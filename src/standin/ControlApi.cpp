@@ -170,6 +170,7 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "localNotifications");
     registerRecord(server, "urls");
     registerRecord(server, "access");
+    registerRecord(server, "banniereInfos");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

@@ -5,6 +5,7 @@
 #include "standin/DuelActions.h"
 #include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
+#include "standin/HomeActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
 #include "standin/NewPlayerActions.h"
@@ -185,6 +186,7 @@ StandinServer::StandinServer(Options options)
     levels_.install(gateway_, sessions_);
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
+    HomeActions::install(gateway_, data_, sessions_, players_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;

@@ -22,6 +22,8 @@ protected:
     // Starts the app, which logs in as a guest of the stand-in; the reference data are the test's.
     void startWith(const json& datas) {
         standin().script("Load_get_datas", datas, -1);
+        // The home screen's load would bring the real guest's balances over the test's.
+        standin().script("Load_on_load_welcome", json::object(), -1);
         loginAs();
     }
     static json player(json extra = json::object()) {

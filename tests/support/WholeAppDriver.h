@@ -39,6 +39,7 @@
 #include "ondrel/core/UIElement.h"
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -61,6 +62,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -194,6 +196,17 @@ protected:
         advance(1000);
         runtime->renderNow();
         EXPECT_TRUE(runtime->writeScreenshot(out / name)) << name;
+    }
+    // The stage as it is drawn now, written as a PNG to build/test-output/NAME.
+    void writeScreenshot(const std::string& name) {
+        auto& stage = runtime->stage();
+        platform::BitmapData shot(stage.stageWidth(), stage.stageHeight(), false, 0);
+        shot.draw(stage, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
+        auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out);
+        auto png = shot.encodePNG();
+        std::ofstream(out / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
     // The gateway actions the stand-in received, oldest first.

@@ -82,7 +82,8 @@ struct Case {
 
 TEST_F(Screens, EachLoadingOperationShowsItsKeyWithItsChrome) {
     const std::vector<Case> cases = {
-        {"welcome", [](ScreenMgr& s) { s.chargerWelcome(); }, Panel::Show, false, "fond_menu"},
+        // The home screen itself keeps the button down until it slides it up a second later.
+        {"welcome", [](ScreenMgr& s) { s.chargerWelcome(); }, Panel::Show, true, "fond_menu"},
         {"boutique", [](ScreenMgr& s) { s.chargerBoutique(); }, Panel::Show, true, ""},
         {"history", [](ScreenMgr& s) { s.chargerHistory(); }, Panel::Show, true, "fond_menu"},
         {"classement", [](ScreenMgr& s) { s.chargerClassement(); }, Panel::Show, true, "fond_menu"},

@@ -13,6 +13,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/SlotCash.h"
 #include "app/gui/common/SlotPlix.h"
+#include "app/gui/player/PlayerInfosPanel.h"
 #include "app/tools/sound/SoundMgrGetTimer.h"
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/Translator.h"
@@ -121,6 +122,7 @@ PlayerInfos::PlayerInfos(std::shared_ptr<nlohmann::json> record)
         if (auto chronoText = part({"txt_chrono"})) {
             chronoText->setVisible(false);
         }
+        panel_ = std::make_unique<PlayerInfosPanel>(*this, clip_);
     } else {
         framework::LogMgr::log("PlayerInfos - the panel art is missing");
     }
@@ -538,6 +540,10 @@ void PlayerInfos::changeAvatar(const std::string& source) {
     // FIXME: the options icon of the panel's menu takes the source too once the menu is built.
 }
 
-void PlayerInfos::updateAmis(const nlohmann::json& /*answer*/) {}
+void PlayerInfos::updateAmis(const nlohmann::json& answer) {
+    if (panel_) {
+        panel_->updateAmis(answer);
+    }
+}
 
 } // namespace app

@@ -30,6 +30,7 @@ class UIFTEText;
 namespace app {
 
 class Avatar;
+class PlayerInfosPanel;
 
 // The logged-in player's record and the panel at the top of the menu screens: the keyed record of the start-up data
 // and, beside it, the live balances (plix `nbCoins`, crystals `nbCash`), experience, level and energy with its refill
@@ -101,8 +102,10 @@ public:
     void soundMute() override;
     void changeAvatar(const std::string& source);
 
-    // FIXME: the friends badge of the panel shows the poll's counts once the panel's menu is built.
+    // The panel's friends badge and sound switch.
     void updateAmis(const nlohmann::json& answer) override;
+    // The panel's menu and controls; null without the panel art.
+    PlayerInfosPanel* panel() const { return panel_.get(); }
 
     // The record was replaced: its countdown stops and it takes no more server answers.
     void release();
@@ -134,6 +137,7 @@ private:
     std::shared_ptr<nlohmann::json> record_;
     std::shared_ptr<platform::MovieClip> clip_;
     std::shared_ptr<Avatar> avatar_;
+    std::unique_ptr<PlayerInfosPanel> panel_;
     std::unique_ptr<framework::TimerChrono> chrono_;
     std::int32_t nbCash_ = 0;
     std::int32_t nbCoins_ = 0;

@@ -106,17 +106,12 @@ protected:
         EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
         return duel();
     }
-    // Into the duel against the computer from the home screen's play button.
+    // Into the duel against the computer as a play action does (the home screen's PLAY saves a real player's deck
+    // first; this player's deck is its token's).
     std::shared_ptr<GameInterfaceDozuzeZO> duelAgainstTheComputer() {
         loggedIn();
         app->screenMgr()->chargerWelcome();
-        auto home =
-            std::dynamic_pointer_cast<platform::DisplayObjectContainer>(app->screenMgr()->getCurrentScreenInstance());
-        EXPECT_TRUE(home);
-        if (!home) {
-            return nullptr;
-        }
-        click(home->getChildByName("play"));
+        MatchMaking::playPve();
         EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
         return duel();
     }

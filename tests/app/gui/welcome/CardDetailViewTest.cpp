@@ -193,14 +193,7 @@ protected:
         settle();
         advance(600);
         runtime->loop().advanceFrames(3);
-        auto& stage = runtime->stage();
-        platform::BitmapData shot(stage.stageWidth(), stage.stageHeight(), false, 0);
-        shot.draw(stage, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
-        auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
-        std::filesystem::create_directories(out);
-        auto png = shot.encodePNG();
-        std::ofstream(out / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        writeScreenshot(name);
     }
 
     std::shared_ptr<app::HolderCards> holder = std::make_shared<app::HolderCards>();

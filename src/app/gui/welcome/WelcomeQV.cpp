@@ -1,0 +1,520 @@
+#include "app/gui/welcome/WelcomeQV.h"
+
+#include "app/Globals.h"
+#include "app/Vandro.h"
+#include "app/assets/Assets.h"
+#include "app/controls/HolderCards.h"
+#include "app/core/PopMessageMgr.h"
+#include "app/core/ScreenMgr.h"
+#include "app/core/VandroGateway.h"
+#include "app/gui/cards/CardBaseMc.h"
+#include "app/gui/common/BtnAction.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "app/gui/welcome/CardDetailView.h"
+#include "app/gui/welcome/RdrCardListQV.h"
+#include "app/tools/Maintenance.h"
+#include "framework/events/ListenerMgr.h"
+#include "framework/i18n/Translator.h"
+#include "ondrel/containers/UIListRenderer.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/MouseEvent.h"
+#include "platform/tween/Tween.h"
+
+namespace app {
+namespace {
+
+using json = nlohmann::json;
+using framework::Translator;
+
+std::string keyOf(const json& idCollection) {
+    return idCollection.is_string() ? idCollection.get<std::string>() : idCollection.dump();
+}
+
+int intOf(const json& record, const char* key) {
+    return CardBaseMc::readInt(record, key, 0, false);
+}
+
+} // namespace
+
+WelcomeQV::WelcomeQV(Vandro* app, std::shared_ptr<HolderCards> holder) : Welcome(app, std::move(holder)) {
+    setName("WelcomeQV");
+}
+
+WelcomeQV::~WelcomeQV() = default;
+
+std::string WelcomeQV::rankOf(const json& record) const {
+    if (record.contains("rang") && record["rang"].is_object()) {
+        const json& slug = record["rang"].value("slug", json());
+        if (slug.is_string()) {
+            return slug.get<std::string>();
+        }
+    }
+    return {};
+}
+
+// ---- deck bar
+
+void WelcomeQV::buildDeckBar(double top) {
+    labelPlay_ = Translator::tr("_JOUER", "JOUER*");
+    labelChoose_ = Translator::tr("_CHOISIR_5_PERSOS", "CHOISISSEZ 5 PERSONNAGES*");
+    detail_ = std::make_unique<CardDetailView>(*this, holder());
+
+    const double w = screenWidth();
+    const double barHeight = 0.2 * w;
+    auto background = Assets::get("clipFondMenu", true);
+    if (auto clip = std::dynamic_pointer_cast<platform::MovieClip>(background)) {
+        clip->gotoAndStop("fond_menu_noir");
+    }
+    if (!background) {
+        auto plain = std::make_shared<platform::Sprite>();
+        plain->graphics().beginFill(0x000000, 0.6);
+        plain->graphics().drawRoundRect(0, 0, w, barHeight + 20, 30, 30);
+        plain->graphics().endFill();
+        background = plain;
+    }
+    background->setWidth(w);
+    background->setHeight(barHeight + 20);
+    background->setX(0);
+    background->setY(top);
+    background->setName("fondDeck");
+    deckBackground_ = background;
+    deckBarTop_ = top;
+    deckBarBgHeight_ = background->height();
+    content_->addChild(background);
+    fadeIn(background);
+
+    deckQV_ = std::make_shared<ondrel::UIGroup>();
+    deckQV_->setName("deck");
+    // Only its parts take input, not the group's own area.
+    deckQV_->setMouseChildren(true);
+    const double barWidth = 0.85 * background->width();
+    deckQV_->setWidth(barWidth);
+    deckQV_->setHeight(barHeight);
+    deckQV_->setX((w - barWidth) / 2);
+    deckQV_->setY(top + background->height() / 2 - barHeight / 2 - 5);
+    tileSide_ = coeffCardsDeck * barHeight;
+    // The empty slots under the tiles.
+    for (std::size_t i = 0; i < rangSlugSlotList.size(); ++i) {
+        auto slot = Assets::get(rangSlugSlotList[i], true);
+        if (!slot) {
+            auto plain = std::make_shared<platform::Sprite>();
+            plain->graphics().lineStyle(3, i == 0 ? 0xF2C230 : (i < 3 ? 0xC0C0C0 : 0xCD7F32));
+            plain->graphics().beginFill(0xFFFFFF, 0.1);
+            plain->graphics().drawRoundRect(0, 0, 88, 88, 16, 16);
+            plain->graphics().endFill();
+            slot = plain;
+        }
+        slot->setWidth(tileSide_);
+        slot->setHeight(tileSide_);
+        slot->setX(static_cast<double>(i) * (15 + tileSide_));
+        slot->setY((barHeight - tileSide_) / 2);
+        slot->setName(std::string("slot") + std::to_string(i));
+        deckQV_->addChild(slot);
+    }
+    content_->addChild(deckQV_);
+    fadeIn(deckQV_);
+
+    // The cards the server marks active, in grid order; a card whose rank has no slot left stays out.
+    for (const auto& entry : entries()) {
+        if (entry && entry->is_object() && intOf(*entry, "active") == 1) {
+            pushCardIntoDeck(entry, true);
+        }
+    }
+    setActionButtonFromDeck();
+}
+
+int WelcomeQV::getRangDispo(const std::string& slug) const {
+    for (std::size_t i = 0; i < rangSlugList.size(); ++i) {
+        if (rangDispo_[i] && slug == rangSlugList[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool WelcomeQV::isDeckFull() const {
+    return cardsDeckByIdCollection_.size() >= rangSlugList.size();
+}
+
+bool WelcomeQV::isDeckForRanking() const {
+    if (!isDeckFull()) {
+        return false;
+    }
+    for (const auto& [key, card] : cardsDeckByIdCollection_) {
+        if (intOf(*card.record, "niveau") != 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
+json WelcomeQV::deckIds() const {
+    std::array<json, 5> bySlot;
+    for (const auto& [key, card] : cardsDeckByIdCollection_) {
+        const int slot = intOf(*card.deckTile->data(), "deckIndex");
+        if (slot >= 0 && slot < 5) {
+            bySlot[static_cast<std::size_t>(slot)] = card.record->value("idCollection", json());
+        }
+    }
+    json ids = json::array();
+    for (const json& id : bySlot) {
+        if (!id.is_null()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+std::shared_ptr<RdrCardList> WelcomeQV::deckTile(int slot) const {
+    for (const auto& [key, card] : cardsDeckByIdCollection_) {
+        if (intOf(*card.deckTile->data(), "deckIndex") == slot) {
+            return card.deckTile;
+        }
+    }
+    return nullptr;
+}
+
+void WelcomeQV::setPlayerCardActive(const json& record, int value) {
+    if (!holder()) {
+        return;
+    }
+    if (auto playerCard = holder()->getPlayerCardById(record.value("id", json()))) {
+        (*playerCard)["active"] = value;
+    }
+}
+
+void WelcomeQV::pushCardIntoDeck(const std::shared_ptr<json>& record, bool atOpening) {
+    if (!record || !record->is_object()) {
+        return;
+    }
+    const std::string key = keyOf(record->value("idCollection", json()));
+    if (cardsDeckByIdCollection_.count(key)) {
+        return;
+    }
+    const int slot = getRangDispo(rankOf(*record));
+    if (slot < 0) {
+        // No slot of its rank: the card stays out of the deck.
+        (*record)["active"] = 0;
+        refreshTiles();
+        return;
+    }
+    (*record)["active"] = 1;
+    rangDispo_[static_cast<std::size_t>(slot)] = false;
+    auto tile = std::make_shared<RdrCardListQV>(tileSide_, tileSide_, coeffCardsDeck);
+    tile->setOwner(std::static_pointer_cast<ondrel::UIElement>(sharedFromThis()));
+    auto copy = std::make_shared<json>(*record);
+    (*copy)["deckIndex"] = slot;
+    tile->setData(copy);
+    tile->setActive(1);
+    tile->setX(slot * (15 + tileSide_));
+    tile->setY((deckQV_->height() - tileSide_) / 2);
+    deckQV_->addChild(tile);
+    cardsDeckByIdCollection_[key] = {tile, record};
+    setPlayerCardActive(*record, 1);
+    if (!atOpening) {
+        setActionButtonFromDeck();
+        setChallengeEnabled(isDeckFull());
+    }
+    refreshTiles();
+}
+
+void WelcomeQV::removeCardFromDeck(const json& idCollection) {
+    auto found = cardsDeckByIdCollection_.find(keyOf(idCollection));
+    if (found == cardsDeckByIdCollection_.end()) {
+        return;
+    }
+    InDeck card = found->second;
+    cardsDeckByIdCollection_.erase(found);
+    const int slot = intOf(*card.deckTile->data(), "deckIndex");
+    if (slot >= 0 && slot < 5) {
+        rangDispo_[static_cast<std::size_t>(slot)] = true;
+    }
+    (*card.record)["active"] = 0;
+    if (card.deckTile->parent()) {
+        card.deckTile->parent()->removeChild(card.deckTile.get());
+    }
+    setPlayerCardActive(*card.record, 0);
+    setChallengeEnabled(false);
+    setActionButtonFromDeck();
+    refreshTiles();
+}
+
+void WelcomeQV::refreshTiles() {
+    if (!grid()) {
+        return;
+    }
+    for (int i = 0; i < grid()->numItems(); ++i) {
+        auto tile = std::dynamic_pointer_cast<RdrCardList>(grid()->getItemAt(i));
+        if (!tile || !tile->data() || !tile->data()->is_object() || tile->isCountTile()) {
+            continue;
+        }
+        // The record is the truth: a recycled tile or one changed from the detail follows it.
+        tile->setActive(intOf(*tile->data(), "active") == 1 ? 1 : 0);
+        tile->updateDisplay();
+    }
+}
+
+void WelcomeQV::onPersoClick(const std::shared_ptr<RdrCardList>& tile) {
+    if (!tile || !tile->data() || !tile->data()->is_object()) {
+        return;
+    }
+    if (tile->active() == 0) {
+        pushCardIntoDeck(tile->data());
+        BtnAction::playSoundById("_clic");
+    } else {
+        removeCardFromDeck(tile->data()->value("idCollection", json()));
+        BtnAction::playSoundById("_clic_moins");
+    }
+}
+
+void WelcomeQV::onDetailClick(const std::shared_ptr<RdrCardList>& tile) {
+    if (detail_ && tile && tile->data()) {
+        detail_->onDetailClick(tile, tile->data());
+    }
+}
+
+void WelcomeQV::afficheCartesBloquees() {
+    if (detail_) {
+        detail_->afficheCartesBloquees();
+    }
+}
+
+// ---- the action button
+
+void WelcomeQV::setActionButtonFromDeck() {
+    if (isDeckFull()) {
+        activeButton(
+            labelPlay_, true, [this] { onPlay(); }, true);
+    } else {
+        activeButton(labelChoose_, false, nullptr, false);
+    }
+}
+
+void WelcomeQV::activeButton(const std::string& label, bool enabled, std::function<void()> action, bool megaText) {
+    auto button = Welcome::actionButton();
+    if (!button) {
+        return;
+    }
+    framework::ListenerMgr::removeAllOnTarget(button);
+    if (Maintenance::gI()->isActiveCombat()) {
+        enabled = false;
+    }
+    wasOkBeforeMaintenance_ = enabled;
+    if (enabled && action) {
+        onClickDo(button, std::move(action));
+    }
+    button->setTxt(label, megaText);
+    updateButton(enabled);
+    const bool play = label == labelPlay_ && enabled;
+    if (challengeButton_) {
+        challengeButton_->setVisible(play);
+    }
+    if (play && challengeButton_) {
+        button->setBtnWidth(kNarrowButtonWidth);
+        button->setHorizontalCenter(kNarrowButtonShift);
+    }
+    // FIXME: the ranked-game label waits for the leagues ("ligues").
+}
+
+void WelcomeQV::updateButton(bool enabled) {
+    auto button = Welcome::actionButton();
+    if (!button) {
+        return;
+    }
+    button->setColor(enabled ? BtnAction::COLOR_VERT : BtnAction::COLOR_GRIS);
+    button->setEnabled(enabled);
+    button->setAlpha(1);
+}
+
+void WelcomeQV::applyActionButtonRule() {
+    auto button = Welcome::actionButton();
+    if (!button) {
+        return;
+    }
+    if (Maintenance::gI()->isActiveCombat()) {
+        framework::ListenerMgr::removeAllOnTarget(button);
+        updateButton(false);
+        wasOkBeforeMaintenance_ = false;
+    } else {
+        wasOkBeforeMaintenance_ = button->enabled();
+    }
+}
+
+void WelcomeQV::onMaintenanceButton() {
+    if (!deckQV_) {
+        return;
+    }
+    auto maintenance = Maintenance::gI();
+    updateButton(wasOkBeforeMaintenance_ && !maintenance->isActiveCombat());
+    if (!maintenance->isScheduled() && !maintenance->isActive() && !(detail_ && detail_->isOpen())) {
+        wasOkBeforeMaintenance_ = true;
+        setActionButtonFromDeck();
+    }
+}
+
+void WelcomeQV::onPlay() {
+    if (!isDeckFull() || playPending_ || !Globals::gateway) {
+        return;
+    }
+    playPending_ = true;
+    if (application()) {
+        application()->hideBtnAction(false);
+    }
+    std::weak_ptr<ondrel::UIElement> weak = std::static_pointer_cast<ondrel::UIElement>(sharedFromThis());
+    Globals::gateway->executeWithCallback(ACTION_SELECT,
+                                          [weak](const json& answer) {
+                                              if (auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock())) {
+                                                  self->onPlayAnswer(answer);
+                                              }
+                                          },
+                                          {deckIds()});
+}
+
+void WelcomeQV::onPlayAnswer(const json& answer) {
+    playPending_ = false;
+    if (application()) {
+        application()->showBtnAction();
+    }
+    if (answer.is_object() && answer.value("success", false) == true) {
+        const json time = answer.value("time", json());
+        const auto serverTime = time.is_number() ? static_cast<std::int32_t>(time.get<double>()) : 0;
+        if (application()) {
+            application()->screenMgr()->chargerMatchMaking("pve", serverTime);
+        }
+        return;
+    }
+    if (answer.is_object() && answer.contains("error")) {
+        const json& error = answer["error"];
+        PopMessageMgr::gI()->showAlertMessage("Erreur : " +
+                                              (error.is_string() ? error.get<std::string>() : error.dump()));
+    }
+}
+
+// ---- challenge button
+
+void WelcomeQV::buildChallengeButton() {
+    auto button = Welcome::actionButton();
+    const double height = button ? button->btnHeight() : 100;
+    challengeButton_ = std::make_shared<BtnAction>("\n " + Translator::tr("_DEFY", "_DEFY"), 580 * 0.3, height,
+                                                   BtnAction::COLOR_VIOLET);
+    challengeButton_->setName("btnDefi");
+    if (auto icon = Assets::get("clipIconDefis", true)) {
+        // No pending challenge is known until the friends poll: the badge stays hidden.
+        if (auto* container = icon->asContainer()) {
+            for (const char* name : {"bulle_defis", "txt_amis"}) {
+                if (auto part = container->getChildByName(name)) {
+                    part->setVisible(false);
+                }
+            }
+        }
+        challengeButton_->setIcon(icon);
+    }
+    // Its bottom on the display's bottom edge (the screen's top is 30 above its own height from it), left of the
+    // narrowed action button.
+    challengeButton_->setX(screenWidth() / 2 + kNarrowButtonShift - kNarrowButtonWidth / 2 - 580 * 0.3 - 4);
+    challengeButton_->setY(screenHeight() + 30 - height);
+    challengeButton_->setVisible(false);
+    onClickDo(challengeButton_, [this] { onChallenge(); });
+    // FIXME: the challenge badge counts the friends' pending challenges once the friends model exists.
+    addChild(challengeButton_);
+}
+
+void WelcomeQV::setChallengeEnabled(bool enabled) {
+    if (!challengeButton_) {
+        return;
+    }
+    challengeButton_->setAlpha(enabled ? 1 : 0.5);
+    challengeButton_->setMouseEnabled(enabled);
+}
+
+void WelcomeQV::hideChallengeButton() {
+    if (challengeButton_) {
+        challengeButton_->setVisible(false);
+    }
+}
+
+void WelcomeQV::onChallenge() {
+    if (!isDeckFull() || !Globals::gateway || (application() && !application()->hasAccess("amis"))) {
+        return;
+    }
+    std::weak_ptr<ondrel::UIElement> weak = std::static_pointer_cast<ondrel::UIElement>(sharedFromThis());
+    Globals::gateway->executeWithCallback(ACTION_SELECT,
+                                          [weak](const json& answer) {
+                                              auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock());
+                                              if (!self) {
+                                                  return;
+                                              }
+                                              if (answer.is_object() && answer.value("success", false) == true) {
+                                                  if (self->application()) {
+                                                      self->application()->screenMgr()->chargerDefis();
+                                                  }
+                                              } else {
+                                                  PopMessageMgr::gI()->showAlertMessage(
+                                                      Translator::tr("_ERREUR_GENERALE", "_ERREUR_GENERALE"));
+                                              }
+                                          },
+                                          {deckIds()});
+}
+
+// ---- the card detail's host
+
+std::shared_ptr<platform::DisplayObjectContainer> WelcomeQV::viewParent() {
+    return std::static_pointer_cast<platform::DisplayObjectContainer>(sharedFromThis());
+}
+
+void WelcomeQV::setHomeContentVisible(bool visible) {
+    content_->setVisible(visible);
+    if (shopButton()) {
+        shopButton()->setVisible(visible);
+    }
+    if (bannerStrip()) {
+        bannerStrip()->setVisible(visible);
+    }
+    if (!visible) {
+        hideChallengeButton();
+    }
+    // Only the views give the action button back its full width.
+    if (auto button = Welcome::actionButton()) {
+        button->setBtnWidth(BtnAction::kDefaultWidth);
+        button->setHorizontalCenter(0);
+    }
+}
+
+bool WelcomeQV::tileInDeck(const Tile& tile) const {
+    auto card = std::dynamic_pointer_cast<RdrCardList>(tile);
+    return card && card->data() && card->data()->is_object() && intOf(*card->data(), "active") == 1;
+}
+
+void WelcomeQV::addToDeck(const Tile& tile) {
+    auto card = std::dynamic_pointer_cast<RdrCardList>(tile);
+    if (card && card->data()) {
+        pushCardIntoDeck(card->data());
+    }
+}
+
+void WelcomeQV::removeFromDeck(const json& idCollection) {
+    removeCardFromDeck(idCollection);
+}
+
+void WelcomeQV::chargerBoutique() {
+    if (application()) {
+        application()->screenMgr()->chargerBoutique();
+    }
+}
+
+bool WelcomeQV::checkCurrency(const std::string& currency, double amount) {
+    auto player = application() ? application()->playerInfo() : nullptr;
+    return player && player->checkCurrency(currency, static_cast<std::int64_t>(amount));
+}
+
+void WelcomeQV::onClose() {
+    detail_.reset();
+    updateButton(true);
+    if (auto button = Welcome::actionButton()) {
+        framework::ListenerMgr::removeAllOnTarget(button);
+    }
+    cardsDeckByIdCollection_.clear();
+}
+
+} // namespace app

@@ -1,0 +1,246 @@
+#include "app/gui/welcome/WelcomeQV.h"
+
+#include "app/WholeAppFixture.h"
+#include "app/controls/HolderCards.h"
+#include "app/gui/common/BtnAction.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "app/gui/player/PlayerInfosPanel.h"
+#include "app/gui/welcome/RdrCardList.h"
+#include "ondrel/containers/UIListRenderer.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/MovieClip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+using framework::Translator;
+using nlohmann::json;
+
+// The whole app logged in as a player who owns the five cards of its deck (25 of rank 3, 13 and 16 of rank 2, 1 and 4
+// of rank 1) and two more (46 of rank 2, 28 of rank 3), and is shown card 7.
+class HomeScreen : public WholeApp {
+protected:
+    void open(json extra = json::object()) {
+        json state = {{"starter", false},
+                      {"cards",
+                       {{{"card", 25}},
+                        {{"card", 13}},
+                        {{"card", 16}},
+                        {{"card", 1}},
+                        {{"card", 4}},
+                        {{"card", 46}},
+                        {{"card", 28}}}},
+                      {"chosen", {25, 13, 16, 1, 4}},
+                      {"items", {{"carte_display", {7}}}}};
+        state.update(extra);
+        player = loginAs(state);
+        ASSERT_TRUE(waitForScreen("welcome"));
+        // The grid binds its rows one tick at a time.
+        ASSERT_TRUE(waitFor([this] { return tile(28) != nullptr; }));
+        advance(2000);
+        const json made = serverState();
+        for (const json& card : made["cards"]) {
+            collection[card["card"].get<int>()] = card["id"];
+        }
+    }
+    json serverState() const { return standin().control("GET", "/_control/players/" + std::to_string(player)); }
+    app::WelcomeQV* home() const {
+        return dynamic_cast<app::WelcomeQV*>(app->screenMgr()->getCurrentScreenInstance().get());
+    }
+    // The grid tile bound to the card, or null.
+    std::shared_ptr<app::RdrCardList> tile(int id) const {
+        if (!home() || !home()->grid()) {
+            return nullptr;
+        }
+        for (int i = 0; i < home()->grid()->numItems(); ++i) {
+            auto row = std::dynamic_pointer_cast<app::RdrCardList>(home()->grid()->getItemAt(i));
+            if (row && row->data() && row->data()->is_object() && row->data()->value("id", 0) == id) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<int> deck() const {
+        std::vector<int> ids;
+        for (int slot = 0; slot < 5; ++slot) {
+            auto card = home()->deckTile(slot);
+            ids.push_back(card ? card->data()->value("id", 0) : 0);
+        }
+        return ids;
+    }
+    json collectionIds(std::initializer_list<int> cards) {
+        json ids = json::array();
+        for (int card : cards) {
+            ids.push_back(collection[card]);
+        }
+        return ids;
+    }
+    std::string buttonLabel() const { return app->getBtnAction()->getTxt(); }
+    void pressButton() {
+        runtime->loop().advanceFrames(1);
+        tapOn(*app->getBtnAction());
+    }
+    // A part of the player panel (the layers are not walked from the stage).
+    std::shared_ptr<platform::DisplayObject> panelPart(const std::string& name) const {
+        return app->playerInfo() ? descendant(app->playerInfo(), name) : nullptr;
+    }
+    void tapPanel(const std::string& name) {
+        auto part = panelPart(name);
+        ASSERT_TRUE(part) << name;
+        tapOn(*part);
+    }
+    int requests(const std::string& action) const { return static_cast<int>(requestsOf(action).size()); }
+    // The whole screen as the player sees it, written to build/test-output.
+    void screenshot(const std::string& name) {
+        settle();
+        advance(2500);
+        runtime->loop().advanceFrames(3);
+        writeScreenshot(name);
+    }
+
+    std::int64_t player = 0;
+    std::map<int, json> collection;
+};
+
+TEST_F(HomeScreen, ShowsTheCollectionTilesAndTheDeckTheServerMarks) {
+    open();
+    std::vector<int> order;
+    for (const auto& entry : home()->entries()) {
+        order.push_back(entry->is_object() ? entry->value("id", 0) : -entry->get<int>());
+    }
+    ASSERT_GE(order.size(), 9U);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 8), (std::vector<int>{25, 13, 16, 1, 4, 46, 28, 7}))
+        << "owned cards by position, then the display card";
+    EXPECT_LT(order.back(), 0) << "the count of cards still to unlock closes the grid";
+    EXPECT_EQ((*app->cardHolder()->getCardInfos(46))["idCollection"], collection[46])
+        << "the owned-state fields are written into the catalogue record";
+
+    EXPECT_EQ(deck(), (std::vector<int>{25, 13, 16, 1, 4}));
+    EXPECT_EQ(buttonLabel(), Translator::tr("_JOUER", "JOUER*"));
+    EXPECT_TRUE(app->getBtnAction()->visible());
+    EXPECT_TRUE(app->getBtnAction()->enabled());
+
+    struct Case {
+        int card;
+        bool padlock, plus, minus;
+    };
+    for (const Case& c : {Case{7, true, false, false}, Case{46, false, false, false}, Case{13, false, false, true}}) {
+        auto t = tile(c.card);
+        ASSERT_TRUE(t) << c.card;
+        EXPECT_EQ(t->padlock()->visible(), c.padlock) << c.card;
+        EXPECT_EQ(t->plus()->visible(), c.plus) << c.card << " (the deck is full)";
+        EXPECT_EQ(t->minus()->visible(), c.minus) << c.card;
+    }
+    EXPECT_TRUE(find("welcome/btnBoutique")) << "the shop button";
+    EXPECT_EQ(requestsOf("Load_on_load_welcome").back(), json::array({app->cardHolder()->getGlobalList().size()}));
+    screenshot("home.png");
+}
+
+TEST_F(HomeScreen, ChangesACardByRankPlaysAndTheNextLoadShowsTheDeck) {
+    open();
+    click("welcome/deck/carte13/moins");
+    EXPECT_EQ(deck(), (std::vector<int>{25, 0, 16, 1, 4}));
+    EXPECT_EQ(buttonLabel(), Translator::tr("_CHOISIR_5_PERSOS", "CHOISISSEZ 5 PERSONNAGES*"));
+    EXPECT_FALSE(app->getBtnAction()->enabled());
+    EXPECT_TRUE(tile(46)->plus()->visible()) << "a rank-2 slot is free";
+    EXPECT_FALSE(tile(28)->plus()->visible()) << "the rank-3 slot is taken";
+    EXPECT_TRUE(tile(13)->plus()->visible());
+
+    click("welcome/grille/carte46/plus");
+    EXPECT_EQ(deck(), (std::vector<int>{25, 46, 16, 1, 4})) << "the freed slot is found again for its rank";
+    EXPECT_EQ(buttonLabel(), Translator::tr("_JOUER", "JOUER*"));
+    EXPECT_EQ((*app->cardHolder()->getPlayerCardById(46))["active"], 1);
+    EXPECT_EQ((*app->cardHolder()->getPlayerCardById(13))["active"], 0);
+
+    pressButton();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
+    EXPECT_EQ(requestsOf("Collection_selectCartes").back(), json::array({collectionIds({25, 46, 16, 1, 4})}));
+    // The server keeps the rank slots in its own order.
+    EXPECT_EQ(serverState()["chosen"], collectionIds({25, 16, 46, 1, 4}));
+
+    relaunch();
+    ASSERT_TRUE(waitForScreen("welcome"));
+    ASSERT_TRUE(waitFor([this] { return home() && home()->isDeckFull(); }));
+    EXPECT_EQ(deck(), (std::vector<int>{25, 16, 46, 1, 4})) << "the cards fill their slots in grid order";
+}
+
+TEST_F(HomeScreen, AChoiceTheServerRefusesShowsItsErrorAndKeepsTheDeck) {
+    open();
+    // The app's catalogue says card 28 is of rank 2; the server knows it is of rank 3.
+    (*app->cardHolder()->getCardInfos(28))["rang"]["slug"] = "rang2";
+    click("welcome/deck/carte13/moins");
+    click("welcome/grille/carte28/plus");
+    ASSERT_EQ(buttonLabel(), Translator::tr("_JOUER", "JOUER*"));
+    pressButton();
+    ASSERT_TRUE(waitFor([this] { return !popupMessage().empty(); }));
+    EXPECT_EQ(popupMessage().rfind("Erreur : ", 0), 0U) << popupMessage();
+    EXPECT_EQ(screenKey(), "welcome");
+    EXPECT_TRUE(app->getBtnAction()->visible()) << "the button comes back";
+    EXPECT_EQ(serverState()["chosen"], collectionIds({25, 13, 16, 1, 4}));
+}
+
+TEST_F(HomeScreen, ThePanelMutesItsSoundAndItsMenuLogsOut) {
+    standin().control("POST", "/_control/access", {{"amis", false}, {"sounds", true}});
+    open();
+    ASSERT_TRUE(panelPart("btn_mute"));
+    ASSERT_TRUE(waitFor([this] { return panelPart("btn_mute")->visible(); }));
+    tapPanel("btn_mute");
+    settle();
+    ASSERT_EQ(requests("Player_setMute"), 1);
+    EXPECT_EQ(requestsOf("Player_setMute").back(), json::array({1}));
+    EXPECT_EQ(serverState()["sound_mute"], true);
+
+    tapPanel("txt_info"); // the menu tab
+    advance(800);
+    ASSERT_TRUE(app->playerInfo()->panel()->isDetailDisplaying());
+    ASSERT_TRUE(panelPart("menu_logout"));
+    EXPECT_TRUE(panelPart("menu_options"));
+    EXPECT_FALSE(panelPart("menu_IA vs IA")) << "the administrator tools are for administrators";
+    // The screen below takes no input while the menu is open.
+    pressButton();
+    settle();
+    EXPECT_EQ(requests("Collection_selectCartes"), 0);
+
+    tapPanel("menu_logout");
+    ASSERT_TRUE(waitForScreen("loginpage"));
+    EXPECT_EQ(requests("LoginGateway_logout"), 1);
+    EXPECT_FALSE(app->playerPanel() && app->playerPanel()->stage()) << "the panel left the screen";
+}
+
+TEST_F(HomeScreen, AdministratorsGetTheirToolsRowAndTheMenuGrowsFurther) {
+    struct Case {
+        bool admin;
+        double height;
+    };
+    for (const Case& c :
+         {Case{false, app::PlayerInfosPanel::kOpenHeight}, Case{true, app::PlayerInfosPanel::kOpenHeightAdmin}}) {
+        SCOPED_TRACE(c.admin ? "administrator" : "player");
+        if (app) {
+            closeApp();
+        }
+        open({{"admin", c.admin}});
+        tapPanel("txt_info"); // the menu tab
+        advance(800);
+        ASSERT_TRUE(panelPart("menu_logout"));
+        for (const char* tool : {"menu_IA vs IA", "menu_Spectate", "menu_Trophées", "menu_Amis"}) {
+            EXPECT_EQ(panelPart(tool) != nullptr, c.admin) << tool;
+        }
+        EXPECT_NEAR(app->playerInfo()->clip()->getChildByName("fond")->height(), c.height, 10.0);
+        if (c.admin) {
+            tapPanel("menu_IA vs IA");
+            ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
+            EXPECT_FALSE(panelPart("menuContent")) << "an entry closes the menu";
+        }
+    }
+}
+
+} // namespace
+} // namespace apptest
