@@ -45,8 +45,8 @@ public:
         const int standinPort = freePort();
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
         realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
-                          "--fight-pause-ms", "0", "--reconnect-ms", "0", "--standin-port",
-                          std::to_string(standinPort), "--challenge-recheck-ms", "20"});
+                          "--fight-pause-ms", "0", "--reconnect-ms", "0", "--standin-port", std::to_string(standinPort),
+                          "--challenge-recheck-ms", "20"});
         startStandin({"--port", std::to_string(standinPort), "--realtime-address",
                       "127.0.0.1:" + std::to_string(realtime_->port()), "--realtime-key-file",
                       realtime_->keyFile().string()});
@@ -97,9 +97,9 @@ TEST_F(DuelChallenge, FriendsMeetInTheSameDuelWhicheverOfThemTheAppPlays) {
         const json other = standin().control("POST", "players", {{"pseudo", "Otto" + suffix}});
         const std::int64_t otherId = other["id"];
         std::string session;
-        ASSERT_EQ(standin().gateway("LoginGateway_relogFromToken", json::array({other["token"]}).dump(),
-                                    session)["success"],
-                  true);
+        ASSERT_EQ(
+            standin().gateway("LoginGateway_relogFromToken", json::array({other["token"]}).dump(), session)["success"],
+            true);
         standin().control("POST", "friends/link", {{"player", me}, {"friend", otherId}});
         // A challenge goes only to a friend online, and a challenge shows only from one.
         standin().control("POST", "friends/online", {{"player", otherId}, {"online", true}});
@@ -128,8 +128,7 @@ TEST_F(DuelChallenge, FriendsMeetInTheSameDuelWhicheverOfThemTheAppPlays) {
         ASSERT_GT(idDefi.get<int>(), 0);
         EXPECT_EQ(search->idDefi(), idDefi.get<int>());
         if (c.appChallenges) {
-            EXPECT_EQ(search->statusText(),
-                      framework::Translator::tr("_WAIT_FRIEND", "_WAIT_FRIEND", "Otto" + suffix));
+            EXPECT_EQ(search->statusText(), framework::Translator::tr("_WAIT_FRIEND", "_WAIT_FRIEND", "Otto" + suffix));
         }
         ASSERT_TRUE(waitFor([&] { return search->lobbySent(); }));
 
