@@ -110,6 +110,26 @@ std::string StandinProcess::output() const {
     return text.str();
 }
 
+nlohmann::json StandinProcess::gateway(const std::string& action, const std::string& params,
+                                       std::string& session) const {
+    httplib::Client client(host(), port_);
+    std::string form = "action=" + action +
+                       "&device=ANDROID_DEVICE&version=1.0.0&params=" + httplib::detail::encode_query_param(params);
+    if (!session.empty()) {
+        form += "&PHPSESSID=" + session;
+    }
+    auto res = client.Post("/gateway.php?lang=fr", form, "application/x-www-form-urlencoded");
+    EXPECT_TRUE(res) << action;
+    if (!res) {
+        return nullptr;
+    }
+    const std::string cookie = res->get_header_value("Set-Cookie");
+    if (cookie.rfind("PHPSESSID=", 0) == 0) {
+        session = cookie.substr(10, cookie.find(';') - 10);
+    }
+    return nlohmann::json::parse(res->body, nullptr, false);
+}
+
 nlohmann::json StandinProcess::control(const std::string& method, const std::string& path,
                                        const nlohmann::json& body) const {
     httplib::Client client(host(), port_);

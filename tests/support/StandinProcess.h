@@ -60,6 +60,11 @@ public:
     nlohmann::json control(const std::string& method, const std::string& path,
                            const nlohmann::json& body = nlohmann::json::object()) const;
 
+    // A gateway request as the app sends it ("params" the JSON list, as text), in the session of that id (empty: a
+    // new one, which the answer's cookie then names in `session`). Gives the answer's record, discarded (null
+    // without a parse error) when it is not JSON.
+    nlohmann::json gateway(const std::string& action, const std::string& params, std::string& session) const;
+
     // The logged requests, oldest first, each {"seq", "method", "path", "query", "queryFields", "form", "headers",
     // "bodyBytes", "receivedMs"}: "form" and "queryFields" are [[name, value], ...] in the sent order ("form" is
     // null for a body that is not a URL-encoded form), "headers" [[name, value], ...]. Only those of one path

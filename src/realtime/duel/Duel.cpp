@@ -340,7 +340,10 @@ nlohmann::json Duel::benchRecords(int seat) const {
         nlohmann::json record = card.record.is_object() ? card.record : nlohmann::json::object();
         record["id"] = cardId(seat, i);
         record["id_collection"] = card.idCollection;
+        // The client's card widget draws a duel card by its catalogue id and knows its owner by these names.
+        record["id_listing"] = card.idCollection;
         record["user_id"] = players_[seat].seat.userId;
+        record["ownerID"] = players_[seat].seat.userId;
         list.push_back(std::move(record));
     }
     return list;

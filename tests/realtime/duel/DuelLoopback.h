@@ -102,6 +102,10 @@ public:
                     d.erase(d.end() - 3, d.end());
                 }
             } else {
+                // The marker of a packed answer is on its outer record.
+                if (d.contains("zmAdvMsgId")) {
+                    mark = {d["zmAdvMsgId"]["room"].get<std::int64_t>(), d["zmAdvMsgId"]["id"].get<std::int64_t>()};
+                }
                 if (d.value("deflated", false)) {
                     d = nlohmann::json::parse(unpack(d["compressed_data"]));
                 }

@@ -53,22 +53,7 @@ protected:
     }
     // A gateway request of the app, in the session of that id (empty: a new one); gives the answer's record.
     static json gateway(const std::string& action, const std::string& params, std::string& session) {
-        httplib::Client client(standin().host(), standin().port());
-        std::string form = "action=" + action +
-                           "&device=ANDROID_DEVICE&version=1.0.0&params=" + httplib::detail::encode_query_param(params);
-        if (!session.empty()) {
-            form += "&PHPSESSID=" + session;
-        }
-        auto res = client.Post("/gateway.php?lang=fr", form, "application/x-www-form-urlencoded");
-        EXPECT_TRUE(res);
-        if (!res) {
-            return nullptr;
-        }
-        const std::string cookie = res->get_header_value("Set-Cookie");
-        if (cookie.rfind("PHPSESSID=", 0) == 0) {
-            session = cookie.substr(10, cookie.find(';') - 10);
-        }
-        return json::parse(res->body, nullptr, false);
+        return standin().gateway(action, params, session);
     }
     static void challenge(std::int64_t id, std::int64_t challenger, std::int64_t challenged, const char* state) {
         standin().control("POST", "realtime/challenge",

@@ -194,6 +194,11 @@ TEST(Duel, EachRecipientGetsItsOwnSideAndTheSpectatorNoMoves) {
     EXPECT_EQ(u1["user_mode_fight"], 1);
     EXPECT_EQ(u1["user_bench"][0]["user_id"], 11);
     EXPECT_EQ(u1["opp_bench"][0]["user_id"], 10);
+    // The client's card widget draws a card by its catalogue id and knows its owner by these names.
+    for (const json& card : u1["user_bench"]) {
+        EXPECT_EQ(card["id_listing"], card["id_collection"]);
+        EXPECT_EQ(card["ownerID"], 11);
+    }
     EXPECT_TRUE(u0.contains("pve"));
     EXPECT_FALSE(spectator.contains("user_mode_fight"));
     EXPECT_FALSE(spectator.contains("stack_try"));

@@ -235,6 +235,11 @@ void CardGame::setSize(int size, bool bAnim, double delay) {
     }
     const auto& info = CardDef::CARD_SIZE_INFOS[static_cast<std::size_t>(size)];
     auto self = std::static_pointer_cast<platform::DisplayObject>(weak_from_this().lock());
+    if (size == 0 && size_ == 0) {
+        // Already a token, or on its way to one: taken for the way back, it ended as a full card at the token's
+        // scale.
+        return;
+    }
     if (size_ == 0) {
         // The way back from the token (or from a shrink still tweening, whose tween this one replaces).
         dropToken();

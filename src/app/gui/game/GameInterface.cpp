@@ -17,10 +17,12 @@
 #include "app/gui/common/TxtAttente.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/emotes/EmoteLayer.h"
+#include "app/gui/game/DuelHandOverHost.h"
 #include "app/gui/game/GameAnim.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameFightDisplay.h"
+#include "app/gui/game/GameHandOver.h"
 #include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameTimer.h"
@@ -390,9 +392,8 @@ void GameInterface::updateBench(int side, const nlohmann::json& records) {
             list.push_back(card);
         }
         const double w = cardWidth(CardDef::CARD_SIZE_SMALL);
-        const double h = cardHeight(CardDef::CARD_SIZE_SMALL);
         card->setX(side == 0 ? 20 : width() - w - 20);
-        card->setY(static_cast<double>(i) * (h + 10) + 5);
+        card->setY(static_cast<double>(i) * benchColumnStep(static_cast<int>(records.size())) + 5);
         if (!contains(card.get())) {
             addChild(card);
         }
@@ -563,19 +564,46 @@ void GameInterface::showFightCard(int side) {
     }
     int k = 0;
     const double tinyW = cardWidth(CardDef::CARD_SIZE_TINY);
-    const double tinyH = cardHeight(CardDef::CARD_SIZE_TINY);
+    const double step = benchRowStep(static_cast<int>(list.size()) - 1);
+    const double top = benchRowTop();
     for (const auto& card : list) {
         if (card == fight) {
             continue;
         }
         card->setSize(CardDef::CARD_SIZE_TINY);
-        const double x = side == 0 ? k * tinyW - 2 : width() - (k + 1) * tinyW - 8;
-        slide(card, x, height() - 150 - tinyH);
+        const double x = side == 0 ? k * step - 2 : width() - k * step - tinyW - 8;
+        slide(card, x, top);
         ++k;
     }
     fight->setSize(CardDef::CARD_SIZE_BASE);
     const double baseW = cardWidth(CardDef::CARD_SIZE_BASE);
     slide(fight, side == 0 ? 20 : width() - baseW - 20, 5);
+}
+
+double GameInterface::benchRowStep(int count) const {
+    // A card's width apart, closer when a side's row would cross the centre line into the other side's.
+    const double tinyW = cardWidth(CardDef::CARD_SIZE_TINY);
+    if (count <= 1) {
+        return tinyW;
+    }
+    const double room = width() / 2 - 8 - tinyW;
+    return std::max(0.0, std::min(tinyW, room / (count - 1)));
+}
+
+double GameInterface::benchColumnStep(int count) const {
+    // A card's height and 10 apart, closer when the column would run under the player block.
+    const double h = cardHeight(CardDef::CARD_SIZE_SMALL);
+    if (count <= 1) {
+        return h + 10;
+    }
+    const double bottom = blockCombat_ ? blockCombat_->y() : height();
+    return std::max(0.0, std::min(h + 10, (bottom - 5 - h) / (count - 1)));
+}
+
+double GameInterface::benchRowTop() const {
+    // 150 above the bottom, or above the player block when the block is taller.
+    const double bottom = blockCombat_ ? std::min(height() - 150, blockCombat_->y()) : height() - 150;
+    return bottom - cardHeight(CardDef::CARD_SIZE_TINY);
 }
 
 void GameInterface::onChoiceCard(const nlohmann::json& data, bool def) {
@@ -958,25 +986,24 @@ void GameInterface::connectionLost() {
         });
 }
 
+std::shared_ptr<GameHandOver> GameInterface::handOver() {
+    // The app's one hand-over: the screen may go while a way out waits for an answer, the hand-over stays.
+    static DuelHandOverHost host;
+    static const auto shared = std::make_shared<GameHandOver>(host);
+    return shared;
+}
+
 void GameInterface::onResultClose() {
-    VandroMobile::backFunction = nullptr;
-    if (Globals::app) {
-        Globals::app->closeGame();
-    }
+    handOver()->close();
 }
 
 void GameInterface::onResultChest() {
-    // Leaving for the chest ends the duel first: the client goes and the app is no longer in a duel.
-    if (Globals::app) {
-        Globals::app->closeGame();
-        Globals::app->screenMgr()->chargerCoffre();
-    }
+    handOver()->chest();
 }
 
 void GameInterface::onResultReplay() {
-    // FIXME: pending challenges are offered first once the friends model exists.
-    PopMessageMgr::gI()->closeCurrentPopup();
-    MatchMaking::playPve();
+    // The friends' pending challenges are answered first.
+    handOver()->replay();
 }
 
 void GameInterface::detachClient() {

@@ -28,6 +28,8 @@ class MultiPlayerClient;
 
 namespace app {
 
+class GameHandOver;
+
 class CardGame;
 class CardPreview;
 class EmoteLayer;
@@ -96,10 +98,19 @@ public:
     void openPreview(const std::shared_ptr<CardGame>& card);
     void closePreview();
 
-    // The match result screen's ways out; each leaves the duel through closeGame.
+    // The match result screen's ways out (`GameHandOver` over the application): close and the chest leave the duel
+    // through closeGame; the replay answers the friends' pending challenges first, then asks "Game_check" and, on
+    // success, opens a new matchmaking "pve".
+    static std::shared_ptr<GameHandOver> handOver();
+    // The row of the benched cards along the bottom while a card fights: the step between its cards (at most a
+    // card's width, so that each side's row keeps to its half of the screen) and its top (above the player block).
+    double benchRowStep(int count) const;
+    // The benches' columns before the choice: the step between cards, at most a card's height and 10, so that the
+    // column ends above the player block.
+    double benchColumnStep(int count) const;
+    double benchRowTop() const;
     void onResultClose();
     void onResultChest();
-    // Asks "Game_check" and, on success, a new matchmaking "pve".
     void onResultReplay();
 
     // The duel's parts: the sequencer, the dice phase and the fight display (made once the screen is on a stage).

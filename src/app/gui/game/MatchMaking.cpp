@@ -8,6 +8,8 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/SmartfoxDef.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/amis/Defis.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/mobile/VandroMobile.h"
 #include "framework/cache/CacheURLBuilder.h"
@@ -54,8 +56,9 @@ std::string textOf(const nlohmann::json& record, const char* key) {
 
 } // namespace
 
-std::function<nlohmann::json()> MatchMaking::pendingChallenge;
-std::function<void()> MatchMaking::clearPendingChallenge;
+nlohmann::json MatchMaking::pendingChallenge() {
+    return Defis::demandeDefi ? *Defis::demandeDefi : nlohmann::json();
+}
 
 std::string MatchMaking::illustrationName(const nlohmann::json& loadingImgUrl, double random) {
     int listed = loadingImgUrl.is_array() ? static_cast<int>(loadingImgUrl.size()) : 0;
@@ -107,6 +110,8 @@ MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const 
     setY(panelHeight);
     // The cancel button takes taps.
     setMouseChildren(true);
+    // A refusal of the player's challenge ends its search.
+    Amis::addDelegate(this);
 
     if (playMode_ == SmartfoxDef::MODE_DEFI && params.is_array() && !params.empty() && params[0].is_number()) {
         idDefi_ = params[0].get<std::int32_t>();
@@ -121,6 +126,7 @@ MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const 
 }
 
 MatchMaking::~MatchMaking() {
+    Amis::removeDelegate(this);
     detachClient();
 }
 
@@ -170,7 +176,7 @@ void MatchMaking::build() {
     }
 
     std::string status = framework::Translator::tr("_RECHERCHE_ADVERSAIRE", "RECHERCHE ADVERSAIRE*");
-    if (playMode_ == SmartfoxDef::MODE_DEFI && idDefi_ != -1 && pendingChallenge) {
+    if (playMode_ == SmartfoxDef::MODE_DEFI && idDefi_ != -1) {
         const nlohmann::json pending = pendingChallenge();
         if (pending.is_object()) {
             const std::string pseudo = textOf(pending, "pseudo");
@@ -345,7 +351,7 @@ void MatchMaking::cancel() {
 void MatchMaking::updateAmis(const nlohmann::json& answer) {
     // Only a search for a challenge ends with its refusal: a refusal left over from an earlier challenge must not
     // cancel an ordinary search.
-    if (playMode_ != SmartfoxDef::MODE_DEFI || !Globals::app || !Globals::app->hasAccess("amis") || !pendingChallenge) {
+    if (playMode_ != SmartfoxDef::MODE_DEFI || !Globals::app || !Globals::app->hasAccess("amis")) {
         return;
     }
     const nlohmann::json pending = pendingChallenge();
@@ -358,9 +364,7 @@ void MatchMaking::updateAmis(const nlohmann::json& answer) {
     if (!refusedNow && !marked) {
         return;
     }
-    if (clearPendingChallenge) {
-        clearPendingChallenge();
-    }
+    Defis::clearDemandeDefi();
     std::weak_ptr<MatchMaking*> life = life_;
     PopMessageMgr::gI()->showAlertMessage(
         framework::Translator::tr("_FRIEND_DECLINED_DEFY", "_FRIEND_DECLINED_DEFY", textOf(pending, "pseudo")),
@@ -387,6 +391,7 @@ void MatchMaking::onDestroy() {
     }
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     VandroMobile::backFunction = nullptr;
+    Amis::removeDelegate(this);
     detachClient();
     life_.reset();
     UIGroup::onDestroy();

@@ -38,11 +38,9 @@ public:
     MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
     ~MatchMaking() override;
 
-    // The challenge of the player that is waiting for its friend ("id", "pseudo", "sfsID", "refus"), or null; and
-    // how to forget it once refused. Set by the friends model.
-    // FIXME: the friends model sets these and registers the screen as a poll delegate once it exists.
-    static std::function<nlohmann::json()> pendingChallenge;
-    static std::function<void()> clearPendingChallenge;
+    // The challenge of the player that is waiting for its friend ("id", "pseudo", "sfsID", "refus"): the friends
+    // model's `Defis::demandeDefi`, or null.
+    static nlohmann::json pendingChallenge();
 
     // The art pictures the waiting illustration is drawn from ("img1", "img2", ...): those of the list's length
     // that the art holds, at least "img1".

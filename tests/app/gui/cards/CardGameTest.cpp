@@ -161,6 +161,22 @@ TEST_F(CardGameTest, ASizeChangeDuringTheShrinkGoesBackWithoutATokenAndAnimatedB
     EXPECT_FALSE(card->snapshot());
 }
 
+TEST_F(CardGameTest, AShrinkAskedAgainStillEndsAsAToken) {
+    // Told twice, as a duel's benches are when both fighting cards are shown: during the shrink and after it.
+    for (double between : {200.0, 600.0}) {
+        SCOPED_TRACE(between);
+        auto card = shown(std::make_shared<CardGame>(duelRecord(), 1));
+        card->setSize(0);
+        advance(between);
+        card->setSize(0);
+        advance(600);
+        ASSERT_TRUE(card->mcShibi());
+        EXPECT_DOUBLE_EQ(card->scaleX(), 1);
+        EXPECT_EQ(card->getMc(), card->mcShibi());
+        EXPECT_FALSE(card->contains(card->mcMain().get()));
+    }
+}
+
 TEST_F(CardGameTest, ACardDestroyedAsATokenGivesBothArtsBack) {
     auto card = shown(std::make_shared<CardGame>(duelRecord(), 1));
     auto art = card->mcMain();

@@ -1,4 +1,6 @@
 #include "app/WholeAppFixture.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/amis/Defis.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardPreview.h"
@@ -64,8 +66,7 @@ public:
 protected:
     void TearDown() override {
         app::LigueMgr::resetForTesting();
-        MatchMaking::pendingChallenge = nullptr;
-        MatchMaking::clearPendingChallenge = nullptr;
+        app::Defis::clearDemandeDefi();
         WholeApp::TearDown();
     }
 
@@ -145,6 +146,11 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     for (const auto& card : screen->bench(0)) {
         EXPECT_TRUE(card->active());
     }
+    // The benches' columns end above the player block, the last card too.
+    const double blockTop = screen->blockCombat()->y();
+    for (int side : {0, 1}) {
+        EXPECT_LE(screen->bench(side).back()->y() + screen->bench(side).back()->height(), blockTop) << side;
+    }
     ASSERT_TRUE(waitFor([&] { return screen->timerVandro()->isManaging(); }));
 
     // The preview of an own card offers to send it; the timer bar is lent to it.
@@ -168,6 +174,20 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     advance(600);
     EXPECT_DOUBLE_EQ(chosen->x(), 20);
     EXPECT_DOUBLE_EQ(chosen->y(), 5);
+    // The cards left on the benches: each side's row of tokens keeps to its half of the screen, above the block.
+    for (int side : {0, 1}) {
+        for (const auto& card : screen->bench(side)) {
+            if (card == screen->fightCard(side)) {
+                continue;
+            }
+            EXPECT_LE(card->y() + card->height(), blockTop) << side;
+            if (side == 0) {
+                EXPECT_LE(card->x() + card->width(), screen->width() / 2);
+            } else {
+                EXPECT_GE(card->x(), screen->width() / 2);
+            }
+        }
+    }
     // The dice phase: the VS text, then the box with the first throw.
     advance(1500);
     ASSERT_TRUE(screen->dicePhase()->hasBox());
@@ -334,6 +354,60 @@ TEST_F(DuelClient, ReplayAsksTheServerAndOpensAMatchmakingAgainstTheComputer) {
     EXPECT_EQ(matchmaking()->playMode(), "pve");
 }
 
+TEST_F(DuelClient, ReplayAnswersTheFriendsPendingChallengesFirst) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> challengers;
+        std::size_t button;
+        const char* message;
+        const char* refusal; // the action sent, if any
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"one declined, then a new match",
+         {"Rita"},
+         1,
+         "_DEMANDE_DEFI",
+         "Player_refuserDefi",
+         ScreenMgr::KEY_MATCHMAKING},
+        {"several, seen on their screen", {"Rita", "Sam"}, 0, "_DEMANDE_DEFIS", nullptr, ScreenMgr::KEY_DEFIS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = duelAgainstTheComputer();
+        ASSERT_TRUE(screen);
+        standin().setData("gameCheck", {{"success", true}, {"time", 1234}});
+        // The friends model as a poll leaves it: friends online who challenge the player.
+        nlohmann::json rows = nlohmann::json::array();
+        for (std::size_t i = 0; i < c.challengers.size(); ++i) {
+            rows.push_back({{"id", 50 + i}, {"pseudo", c.challengers[i]}, {"connecte", 1}, {"defi", 1}});
+        }
+        app::Amis::updateAmis({{"amis", rows}});
+        ASSERT_EQ(app::Amis::defis.size(), c.challengers.size());
+        standin().clearLog();
+        screen->onResultReplay();
+        const std::string expected = c.challengers.size() == 1 ? framework::Translator::tr(c.message, c.message, "Rita")
+                                                               : framework::Translator::tr(c.message, c.message);
+        EXPECT_EQ(popupMessage(), expected);
+        advance(600);
+        const auto& buttons = app::PopMessageMgr::gI()->buttons();
+        ASSERT_GT(buttons.size(), c.button);
+        click(buttons[c.button]);
+        ASSERT_TRUE(waitFor([&] { return screenKey() == c.screen; }));
+        settle();
+        const auto sent = actions();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "Game_check"), c.button == 1 ? 1 : 0);
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), c.refusal), 1);
+        } else {
+            // Off to the challenges screen, the finished duel is left first.
+            EXPECT_FALSE(app->isInGame());
+            EXPECT_FALSE(app->multiPlayerClient());
+        }
+        closeApp();
+    }
+}
+
 TEST_F(DuelClient, TheChestAndALeagueRewardLeaveTheDuelFirst) {
     const std::pair<std::function<void(GameInterfaceDozuzeZO&)>, const char*> ways[] = {
         {[](GameInterfaceDozuzeZO& screen) { screen.onResultChest(); }, ScreenMgr::KEY_COFFRE},
@@ -463,31 +537,35 @@ TEST_F(DuelChoices, GameSelectionOpensTheSearchOnlyWhenTheServerAllowsIt) {
 
 TEST_F(DuelChoices, OnlyASearchForAChallengeEndsWithItsRefusal) {
     loggedIn();
-    nlohmann::json pending = {{"id", 42}, {"pseudo", "Zoe"}, {"refus", 1}};
-    int cleared = 0;
-    MatchMaking::pendingChallenge = [&pending] { return pending; };
-    MatchMaking::clearPendingChallenge = [&cleared] { ++cleared; };
+    // The friends model's challenge of the player, told through the model's poll answers.
+    app::Defis::demandeDefi =
+        std::make_shared<nlohmann::json>(nlohmann::json{{"id", 42}, {"pseudo", "Zoe"}, {"refus", 1}});
     // A refusal left from an earlier challenge does not end an ordinary search.
     app->screenMgr()->chargerMatchMaking("pvp", 0);
-    auto search = matchmaking();
-    ASSERT_TRUE(search);
-    search->updateAmis({{"refus", 1}});
-    EXPECT_EQ(cleared, 0);
+    ASSERT_TRUE(matchmaking());
+    app::Amis::updateAmis({{"refus", 1}});
+    EXPECT_NE(app::Defis::demandeDefi, nullptr);
     EXPECT_FALSE(app::PopMessageMgr::gI()->currentDescriptor());
     EXPECT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
     app->closeGame();
 
     // While challenging: the friend's refusal is told, then the search is cancelled.
-    pending["refus"] = nullptr;
+    (*app::Defis::demandeDefi)["refus"] = nullptr;
     app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
     auto challenge = matchmaking();
     ASSERT_TRUE(challenge);
     EXPECT_EQ(challenge->statusText(), framework::Translator::tr("_WAIT_FRIEND", "_WAIT_FRIEND", "Zoe"));
-    challenge->updateAmis({{"refus", 0}});
-    EXPECT_EQ(cleared, 0); // nothing refused yet
-    challenge->updateAmis({{"refus", 1}});
-    EXPECT_EQ(cleared, 1);
+    app::Amis::updateAmis({{"refus", 0}});
+    EXPECT_NE(app::Defis::demandeDefi, nullptr); // nothing refused yet
+    app::Amis::updateAmis({{"refus", 1}});
+    EXPECT_EQ(app::Defis::demandeDefi, nullptr);
     EXPECT_EQ(popupMessage(), framework::Translator::tr("_FRIEND_DECLINED_DEFY", "_FRIEND_DECLINED_DEFY", "Zoe"));
+    // Gone with its screen, the search hears no more polls.
+    app->closeGame();
+    settle();
+    app::Defis::demandeDefi = std::make_shared<nlohmann::json>(nlohmann::json{{"id", 42}, {"refus", 1}});
+    app::Amis::updateAmis({{"refus", 1}});
+    EXPECT_NE(app::Defis::demandeDefi, nullptr);
 }
 
 } // namespace
