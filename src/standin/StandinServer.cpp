@@ -1,8 +1,8 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
-#include "standin/FriendsActions.h"
 #include "standin/DuelActions.h"
+#include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
