@@ -424,8 +424,11 @@ void GameAnimHandlers::install(GameAnim& sequencer, IGameAnimHost& host) {
         std::weak_ptr<Dice> weak = die;
         squeeze(die, seconds(a), false, [h, user, weak] {
             auto gone = weak.lock();
+            if (!gone) {
+                return;
+            }
             const auto* dice = h->getUiDiceList(user);
-            if (!gone || dice == nullptr) {
+            if (dice == nullptr) {
                 return;
             }
             // Found again by place: another removal of the row may have moved it down meanwhile.
