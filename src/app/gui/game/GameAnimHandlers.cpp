@@ -177,13 +177,13 @@ void GameAnimHandlers::shake(const CardGame& card, bool left) {
     const double x = mc->x();
     const double y = mc->y();
     std::weak_ptr<platform::DisplayObject> weak = mc;
-    platform::Tween::to(mc, kShakeSeconds,
-                        {.properties = {{"x", x + (left ? -kShake : kShake)}, {"y", y + kShake}},
-                         .onComplete = [weak, x, y] {
-                             if (auto back = weak.lock()) {
-                                 platform::Tween::to(back, kShakeSeconds, {.properties = {{"x", x}, {"y", y}}});
-                             }
-                         }});
+    platform::Tween::to(
+        mc, kShakeSeconds,
+        {.properties = {{"x", x + (left ? -kShake : kShake)}, {"y", y + kShake}}, .onComplete = [weak, x, y] {
+             if (auto back = weak.lock()) {
+                 platform::Tween::to(back, kShakeSeconds, {.properties = {{"x", x}, {"y", y}}});
+             }
+         }});
 }
 
 void GameAnimHandlers::damage(GameAnim& sequencer, IGameAnimHost& host, const nlohmann::json& anim, bool strike) {
@@ -348,8 +348,7 @@ void GameAnimHandlers::install(GameAnim& sequencer, IGameAnimHost& host) {
     IGameAnimHost* h = &host;
     // In id order under the names of the ids (punch at 3, strike at 22); the sequencer then exchanges the two, so
     // that 3 strikes and 22 punches.
-    sequencer.setHandler(GameAnim::ANIM_CARD_DAMAGE,
-                         [seq, h](const nlohmann::json& a) { damage(*seq, *h, a, false); });
+    sequencer.setHandler(GameAnim::ANIM_CARD_DAMAGE, [seq, h](const nlohmann::json& a) { damage(*seq, *h, a, false); });
     sequencer.setHandler(GameAnim::ANIM_CARD_DMG_GRIFFE,
                          [seq, h](const nlohmann::json& a) { damage(*seq, *h, a, true); });
     sequencer.setHandler(GameAnim::ANIM_CARD_EFFECT_ACTIVATE,

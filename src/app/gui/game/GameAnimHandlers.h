@@ -45,8 +45,8 @@ private:
     static void alterationAdd(GameAnim& sequencer, IGameAnimHost& host, const nlohmann::json& anim);
     static void resetOwnerDice(IGameAnimHost& host, const CardGame& card, bool clearUsed);
     // A pooled effect clip placed on the screen at (x, y), played by the effect registry.
-    static std::shared_ptr<platform::MovieClip> playClip(const std::string& name, double x, double y,
-                                                        double scaleX = 1, double scaleY = 1);
+    static std::shared_ptr<platform::MovieClip> playClip(const std::string& name, double x, double y, double scaleX = 1,
+                                                         double scaleY = 1);
     // The card's clip moves 5 px down and 5 px to one side in 0.1 s, then back.
     static void shake(const CardGame& card, bool left);
 };

@@ -1,8 +1,8 @@
+#include "app/gui/game/GameAnimHandlers.h"
 #include "GameFixture.h"
 #include "TestDuelScreen.h"
 #include "app/core/TxtMgr.h"
 #include "app/gui/game/Dice.h"
-#include "app/gui/game/GameAnimHandlers.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "platform/display/MovieClip.h"
 
@@ -34,9 +34,8 @@ protected:
         duel->build();
         duel->cards[0] = card(51, kOwn, {ability(20, {3, 3})});
         duel->cards[1] = card(52, kOpp, {ability(30, {1})});
-        app::GameAnim::setPlayObserver([this](int id, const std::string& name) {
-            ran.push_back(std::to_string(id) + " " + name);
-        });
+        app::GameAnim::setPlayObserver(
+            [this](int id, const std::string& name) { ran.push_back(std::to_string(id) + " " + name); });
     }
     void TearDown() override {
         app::GameAnim::setPlayObserver(nullptr);
@@ -91,8 +90,8 @@ TEST_F(GameAnimHandlersTest, DamageTextsListEachDetailPresentOnItsOwnLine) {
 }
 
 TEST_F(GameAnimHandlersTest, StrikesAlternateSidesAndFromTheFifthHitOnComeFromTheMirroredSide) {
-    const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false},
-                                          {5, true},  {6, true}, {9, true}};
+    const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {2, false}, {3, true},
+                                          {4, false}, {5, true}, {6, true},  {9, true}};
     for (const auto& [nb, mirrored] : cases) {
         EXPECT_EQ(GameAnimHandlers::strikeIndex({{"nb", nb}}) % 2 != 0, mirrored) << nb;
     }
