@@ -19,10 +19,10 @@ RealtimeProcess::~RealtimeProcess() {
     std::filesystem::remove_all(workDir_, ignored);
 }
 
-void RealtimeProcess::start(const std::vector<std::string>& extraArgs) {
+void RealtimeProcess::start(const std::vector<std::string>& extraArgs, int port) {
     std::vector<std::string> args = {DOZ_BINARY_DIR "/src/main/dozuzezo-realtime",
                                      "--port",
-                                     "0",
+                                     std::to_string(port),
                                      "--probe-module",
                                      "--token-key-file",
                                      keyFile_.string()};

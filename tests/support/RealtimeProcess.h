@@ -24,7 +24,8 @@ public:
     RealtimeProcess(const RealtimeProcess&) = delete;
     RealtimeProcess& operator=(const RealtimeProcess&) = delete;
 
-    void start(const std::vector<std::string>& extraArgs = {});
+    // On `port`, or on a free one with 0.
+    void start(const std::vector<std::string>& extraArgs = {}, int port = 0);
     int stop();
     bool running() const { return child_.running(); }
     int port() const { return port_; }

@@ -2,6 +2,7 @@
 
 #include "app/core/ClipPoolMgr.h"
 #include "app/gui/cards/CardBaseMc.h"
+#include "app/gui/game/GameAnimHandlers.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "app/gui/game/GameRecord.h"
 #include "app/gui/game/IGameAnimHost.h"
@@ -69,7 +70,7 @@ std::string GameAnim::handlerName(int id) {
 }
 
 void GameAnim::buildHandlers() {
-    // What the sequencer plays itself; the duel screen installs the card and dice handlers with setHandler.
+    // What the sequencer plays through its host's duel-screen operations, then the card and dice handlers.
     handlers_[ANIM_RESULT_ROUND] = [this](const nlohmann::json& anim) { host_->displayRoundResult(anim); };
     handlers_[ANIM_RESULT_MATCH] = [this](const nlohmann::json& anim) { host_->displayMatchResult(anim); };
     handlers_[ANIM_SCORE] = [this](const nlohmann::json& anim) {
@@ -87,7 +88,17 @@ void GameAnim::buildHandlers() {
             host_->setRelance(*value);
         }
     };
+    GameAnimHandlers::install(*this, *host_);
     std::swap(handlers_[ANIM_CARD_DAMAGE], handlers_[ANIM_CARD_DMG_GRIFFE]);
+}
+
+GameAnim::PlayObserver& GameAnim::playObserver() {
+    static PlayObserver observer;
+    return observer;
+}
+
+void GameAnim::setPlayObserver(PlayObserver observer) {
+    playObserver() = std::move(observer);
 }
 
 void GameAnim::setHandler(int id, Handler handler) {
@@ -140,6 +151,9 @@ void GameAnim::startSequence() {
                 continue;
             }
             if (const auto& handler = handlers_[static_cast<std::size_t>(*id)]) {
+                if (const auto& observer = playObserver()) {
+                    observer(*id, handlerName(*id));
+                }
                 handler(anim);
             }
             longest = std::max(longest, GameRecord::intOf(anim, "time").value_or(0));

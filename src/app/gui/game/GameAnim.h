@@ -66,8 +66,12 @@ public:
 
     // The name of the handler that plays an anim id (ids 3 and 22 play each other's namesake); empty out of range.
     static std::string handlerName(int id);
-    // Replaces what plays an anim id (the duel screen's handlers); ids out of range are ignored.
+    // Replaces what plays an anim id; ids out of range are ignored.
     void setHandler(int id, Handler handler);
+    // Told of every anim, with its id and the name of the handler that plays it, just before it plays (the duel's
+    // tests record what ran); an empty observer removes it.
+    using PlayObserver = std::function<void(int id, const std::string& handler)>;
+    static void setPlayObserver(PlayObserver observer);
 
     // Each sequence of the list in order; a list that is not an array adds nothing.
     void addAnims(const nlohmann::json& animList);
@@ -101,6 +105,7 @@ public:
     static int framesFor(int ms);
 
 private:
+    static PlayObserver& playObserver();
     void buildHandlers();
     // A pooled text clip with the text, or null.
     static std::shared_ptr<platform::DisplayObject> textClip(const std::string& clipName, const std::string& text);

@@ -298,6 +298,24 @@ std::shared_ptr<CardGame> GameInterface::getUiCard(const nlohmann::json& cardId)
     return nullptr;
 }
 
+const std::vector<std::shared_ptr<Dice>>* GameInterface::getUiDiceList(int userId) const {
+    return fight_ ? fight_->getUiDiceList(userId) : nullptr;
+}
+
+std::shared_ptr<Dice> GameInterface::getUiDice(int userId, int index) const {
+    return fight_ ? fight_->getUiDice(userId, index) : nullptr;
+}
+
+std::shared_ptr<Dice> GameInterface::createDice(int side, int index, int face) {
+    return fight_ ? fight_->createDice(side, index, face) : nullptr;
+}
+
+void GameInterface::removeDice(int side, int index) {
+    if (fight_) {
+        fight_->removeDice(side, index);
+    }
+}
+
 void GameInterface::applyParams(const nlohmann::json& params) {
     if (!params.is_object()) {
         return;

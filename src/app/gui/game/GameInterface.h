@@ -32,6 +32,7 @@ class GameHandOver;
 
 class CardGame;
 class CardPreview;
+class Dice;
 class EmoteLayer;
 class GameAnim;
 class GameDicePhase;
@@ -76,10 +77,13 @@ public:
     // Operations of the animation sequencer.
     GameTimer* timerVandro() const { return timer_.get(); }
     int getUserIndex(int userId) const override { return userId == userId1_ ? 0 : 1; }
-    std::shared_ptr<CardGame> getUiCard(const nlohmann::json& cardId) const;
+    std::shared_ptr<CardGame> getUiCard(const nlohmann::json& cardId) const override;
+    const std::vector<std::shared_ptr<Dice>>* getUiDiceList(int userId) const override;
+    std::shared_ptr<Dice> getUiDice(int userId, int index) const override;
+    std::shared_ptr<Dice> createDice(int side, int index, int face) override;
+    void removeDice(int side, int index) override;
     void setScore(int userId, int value) override;
     void setRelance(int value) override;
-    void switchUserSide(std::int32_t /*userId*/) {}
 
     const std::vector<std::shared_ptr<CardGame>>& bench(int side) const { return benches_[side == 0 ? 0 : 1]; }
     const std::shared_ptr<CardGame>& fightCard(int side) const { return fightCards_[side == 0 ? 0 : 1]; }

@@ -2,7 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class DisplayObjectContainer;
+}
+
 namespace app {
+
+class CardGame;
+class Dice;
 
 // What the duel sequencer asks of the duel screen it serves. The anims act on cards, dice and scores only
 // through these operations; the duel screen implements them.
@@ -22,6 +33,20 @@ public:
     virtual void setRelance(int value) = 0;
     // Every frame, after the sequencer's own step: the turn timer's update.
     virtual void manageTimer() {}
+
+    // The card and dice handlers find what they act on through these; a host without cards or dice finds none.
+    // 0 for the player's own real-time user id, else 1.
+    virtual int getUserIndex(int /*userId*/) const { return 0; }
+    virtual std::shared_ptr<CardGame> getUiCard(const nlohmann::json& /*cardId*/) const { return nullptr; }
+    // The fight dice of the side of `userId`, or null outside the fight.
+    virtual const std::vector<std::shared_ptr<Dice>>* getUiDiceList(int /*userId*/) const { return nullptr; }
+    virtual std::shared_ptr<Dice> getUiDice(int /*userId*/, int /*index*/) const { return nullptr; }
+    // A fight die showing `face`, appended to the side's row (null outside the fight).
+    virtual std::shared_ptr<Dice> createDice(int /*side*/, int /*index*/, int /*face*/) { return nullptr; }
+    // Takes the die out of its row; the side's later dice move down one index.
+    virtual void removeDice(int /*side*/, int /*index*/) {}
+    // Turns the view to a player's side: the product shows both sides at once, so nothing moves.
+    virtual void switchUserSide(std::int32_t /*userId*/) {}
 };
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "app/gui/common/BtnActionDegrad.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
+#include "app/gui/game/GameAnim.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/GameMatchResult.h"
@@ -26,8 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -109,12 +117,52 @@ protected:
     }
     // Into the duel against the computer as a play action does (the home screen's PLAY saves a real player's deck
     // first; this player's deck is its token's).
-    std::shared_ptr<GameInterfaceDozuzeZO> duelAgainstTheComputer() {
-        loggedIn();
+    std::shared_ptr<GameInterfaceDozuzeZO> duelAgainstTheComputer(std::int64_t player = 7) {
+        loggedIn(player);
         app->screenMgr()->chargerWelcome();
         MatchMaking::playPve();
         EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
         return duel();
+    }
+
+    // The result screen on the duel screen, or null.
+    static std::shared_ptr<app::GameMatchResult> resultOf(const GameInterfaceDozuzeZO& screen) {
+        for (int i = 0; i < screen.numChildren(); ++i) {
+            if (auto shown = std::dynamic_pointer_cast<app::GameMatchResult>(screen.getChildAt(i))) {
+                return shown;
+            }
+        }
+        return nullptr;
+    }
+    // The player's part of each round: a card when it is asked for, every die kept once the box is up; the
+    // clock moves on between the server's answers so that the openings and the anims play. The real wait is only
+    // for the server's next command (short when the screen waits for its own clock instead). Gives the result
+    // screen, or null when the duel did not end.
+    std::shared_ptr<app::GameMatchResult> playToResult(GameInterfaceDozuzeZO& screen) {
+        int thrownInRound = 0;
+        std::size_t seen = 0;
+        for (int step = 0; step < 400 && !resultOf(screen); ++step) {
+            waitFor([&] { return screen.commandCount() != seen; }, 20);
+            seen = screen.commandCount();
+            if (screen.choiceTextShown()) {
+                for (const auto& card : screen.bench(0)) {
+                    if (card->active()) {
+                        screen.sendCard(*card->data());
+                        break;
+                    }
+                }
+            }
+            const auto& phase = screen.dicePhase();
+            if (phase && phase->hasBox() && thrownInRound != screen.round() && phase->rollingCount() == 0) {
+                for (const auto& die : phase->dice()) {
+                    die->setKeep(true);
+                }
+                phase->throwDice();
+                thrownInRound = screen.round();
+            }
+            advance(250);
+        }
+        return resultOf(screen);
     }
 
     static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
@@ -220,41 +268,7 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
 TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
     auto screen = duelAgainstTheComputer();
     ASSERT_TRUE(screen);
-    auto result = [&]() -> std::shared_ptr<app::GameMatchResult> {
-        for (int i = 0; i < screen->numChildren(); ++i) {
-            if (auto shown = std::dynamic_pointer_cast<app::GameMatchResult>(screen->getChildAt(i))) {
-                return shown;
-            }
-        }
-        return nullptr;
-    };
-    // The player's part of each round: a card when it is asked for, every die kept once the box is up; the
-    // clock moves on between the server's answers so that the openings and the anims play. The real wait is only
-    // for the server's next command (short when the screen waits for its own clock instead).
-    int thrownInRound = 0;
-    std::size_t seen = 0;
-    for (int step = 0; step < 400 && !result(); ++step) {
-        waitFor([&] { return screen->commandCount() != seen; }, 20);
-        seen = screen->commandCount();
-        if (screen->choiceTextShown()) {
-            for (const auto& card : screen->bench(0)) {
-                if (card->active()) {
-                    screen->sendCard(*card->data());
-                    break;
-                }
-            }
-        }
-        const auto& phase = screen->dicePhase();
-        if (phase && phase->hasBox() && thrownInRound != screen->round() && phase->rollingCount() == 0) {
-            for (const auto& die : phase->dice()) {
-                die->setKeep(true);
-            }
-            phase->throwDice();
-            thrownInRound = screen->round();
-        }
-        advance(250);
-    }
-    ASSERT_TRUE(result()) << "round " << screen->round();
+    ASSERT_TRUE(playToResult(*screen)) << "round " << screen->round();
     EXPECT_GE(screen->round(), 3);
     EXPECT_LE(screen->round(), 5);
     EXPECT_TRUE(screen->bench(0).empty());
@@ -451,6 +465,78 @@ TEST_F(DuelClient, LeagueIconsShowOnlyWithTheAccessAndAPlace) {
     auto hidden = std::make_shared<GameInterfaceDozuzeZO>(
         nlohmann::json{{"userID_1", 3}, {"user_ligue", 2}, {"user_ligue_position", 7}});
     EXPECT_FALSE(app::CardBaseMc::child(hidden->blockCombat().get(), "icone_ligue_joueur")->visible());
+}
+
+// The server's dice from a fixed seed: the computer's first duel against a chosen deck, the same on every run.
+class DuelSeeded : public DuelClient {
+public:
+    static constexpr const char* kSeed = "13";
+    // Each server is told the other's address: the real-time server's port is chosen first.
+    static int freePort() {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                           ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        ::close(s);
+        return bound ? ntohs(address.sin_port) : 0;
+    }
+    static void SetUpTestSuite() {
+        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
+        const int port = freePort();
+        startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(port), "--realtime-key-file",
+                      realtime_->keyFile().string()});
+        auto args = DuelServers::serverArgs();
+        args.insert(args.end(), {"--standin-port", std::to_string(standin().port())});
+        args.insert(args.end(), {"--seed", kSeed});
+        realtime_->start(args, port);
+    }
+};
+
+TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAndBackHome) {
+    std::map<int, std::set<std::string>> ran;
+    app::GameAnim::setPlayObserver([&ran](int id, const std::string& handler) { ran[id].insert(handler); });
+    // Weak cards of short abilities of every kind (strength raise, heal, dice added, removed and turned), so that
+    // cards are beaten and each ability fires.
+    const nlohmann::json chosen = {26, 17, 14, 2, 5};
+    nlohmann::json cards = nlohmann::json::array();
+    for (const auto& id : chosen) {
+        cards.push_back({{"card", id}});
+    }
+    const std::int64_t player =
+        standin().control("POST", "/_control/players", {{"cards", cards}, {"chosen", chosen}})["id"];
+    const std::string path = "/_control/players/" + std::to_string(player);
+    const auto before = standin().control("GET", path);
+    auto screen = duelAgainstTheComputer(player);
+    ASSERT_TRUE(screen);
+    auto result = playToResult(*screen);
+    app::GameAnim::setPlayObserver(nullptr);
+    ASSERT_TRUE(result) << "round " << screen->round();
+    // Every anim the server sent ran through the handler of its id; this duel shows all but the strike, heal,
+    // dice switch and add, card removal, ability buff and dodge (those are played by the sequencer's own tests).
+    std::string played;
+    for (const auto& [id, handlers] : ran) {
+        played += " " + std::to_string(id);
+        EXPECT_EQ(handlers, std::set<std::string>{app::GameAnim::handlerName(id)}) << id;
+    }
+    EXPECT_EQ(played, " 0 1 2 4 5 6 10 12 13 14 16 17 18 20 21 22 23 24 25 26");
+
+    // The stand-in credited the gains of the result the server decided, as the result screen shows them.
+    const int outcome = result->result().value("value", -1);
+    const std::map<int, std::pair<int, int>> gains{{0, {20, 30}}, {1, {5, 10}}, {2, {10, 15}}};
+    ASSERT_TRUE(gains.count(outcome)) << result->result().dump();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto after = standin().control("GET", path);
+        return after["cash"].get<int>() == before["cash"].get<int>() + gains.at(outcome).first;
+    }));
+    const auto after = standin().control("GET", path);
+    EXPECT_EQ(after["xp"].get<int>(), before["xp"].get<int>() + gains.at(outcome).second);
+
+    screen->onResultClose();
+    EXPECT_TRUE(waitForScreen(ScreenMgr::KEY_WELCOME));
 }
 
 // The loss of the real-time server: each test has its own server and stand-in naming it.

@@ -6,6 +6,7 @@
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/game/Dice.h"
+#include "app/gui/game/GameAnim.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameFightDisplay.h"
 #include "app/gui/game/GameMatchResult.h"
@@ -138,6 +139,26 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
     fight->getUiDice(recording.ownUserId, 0)->setState(app::Dice::STATE_BRIGHTNESS);
     save("duel_fight.png");
     ASSERT_TRUE(fight->fightLook());
+
+    // The fight's anims on the same screen: a strike with its bonus and critical hit on the opponent's card, a
+    // malus badge on it, the own card's strength raised and its attack dice lit.
+    duel->fight = fight;
+    auto sequencer = app::GameAnim::create(screen, *duel);
+    const auto& ownId = (*duel->cards[0]->data())["id"];
+    const auto& oppId = (*duel->cards[1]->data())["id"];
+    sequencer->addSequence(nlohmann::json::array(
+        {{{"id", app::GameAnim::ANIM_CARD_FORCE_BONUS}, {"card_id", ownId}, {"value", 3}, {"time", 500}},
+         {{"id", app::GameAnim::ANIM_USER_ACTIVE_GRIFFE}, {"user_id", recording.ownUserId}},
+         {{"id", app::GameAnim::ANIM_CARD_DAMAGE},
+          {"card_id", oppId},
+          {"value", 7},
+          {"time", 800},
+          {"args", {{"nb", 1}, {"bonus", 2}, {"critic", true}}}},
+         {{"id", app::GameAnim::ANIM_ALTERATION_ICON_ADD}, {"card_id", oppId}, {"value", -2}, {"args", 5}}}));
+    runtime->loop().advanceFrames(6);
+    save("duel_fight_anims.png");
+    sequencer.reset();
+    duel->fight.reset();
 
     // The match result: the server's result with both decks as the web services complete it.
     fight->removeAllDice();

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,36 @@ public:
     }
     void displayMatchResult(const nlohmann::json& anim) override { fight->displayMatchResult(anim); }
     void setScore(int userId, int value) override { scores[getUserIndex(userId)] = value; }
-    void setRelance(int) override {}
+    void setRelance(int value) override { relance = value; }
+    // The cards in play and those the test adds to a bench, by "id".
+    std::shared_ptr<app::CardGame> getUiCard(const nlohmann::json& cardId) const override {
+        for (const auto& card : cards) {
+            if (card && card->data() && (*card->data())["id"] == cardId) {
+                return card;
+            }
+        }
+        for (const auto& card : benchCards) {
+            if (card->data() && (*card->data())["id"] == cardId) {
+                return card;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::shared_ptr<app::Dice>>* getUiDiceList(int userId) const override {
+        return fight ? fight->getUiDiceList(userId) : nullptr;
+    }
+    std::shared_ptr<app::Dice> getUiDice(int userId, int index) const override {
+        return fight ? fight->getUiDice(userId, index) : nullptr;
+    }
+    std::shared_ptr<app::Dice> createDice(int side, int index, int face) override {
+        return fight ? fight->createDice(side, index, face) : nullptr;
+    }
+    void removeDice(int side, int index) override {
+        if (fight) {
+            fight->removeDice(side, index);
+        }
+    }
+    void switchUserSide(std::int32_t userId) override { sideSwitches.push_back(userId); }
     // IGameDiceHost
     void sendGameCommand(const std::string& command, const nlohmann::json& params) override {
         sent.push_back(command + " " + params.dump());
@@ -118,6 +148,9 @@ public:
     std::shared_ptr<app::GameFightDisplay> fight;
     std::shared_ptr<app::GameMatchResult> result;
     std::shared_ptr<app::CardGame> cards[2];
+    std::vector<std::shared_ptr<app::CardGame>> benchCards;
+    std::vector<std::int32_t> sideSwitches;
+    int relance = -1;
     int scores[2] = {0, 0};
     int roundResults = 0;
     std::string fond;
