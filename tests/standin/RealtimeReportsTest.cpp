@@ -59,7 +59,10 @@ TEST(RealtimeReportsParse, RefusesBadShapesOfTheCards) {
         {"damage a fraction", [&](json& r) { firstCard(r)["damage"] = 2.5; }},
         {"no damage", [&](json& r) { firstCard(r).erase("damage"); }},
         {"victims not a list", [&](json& r) { firstCard(r)["victims"] = 40; }},
-        {"a victim id 0", [&](json& r) { firstCard(r)["victims"] = {40, 0}; }},
+        {"a victim id 0",
+         [&](json& r) {
+             firstCard(r)["victims"] = {40, 0};
+         }},
         {"too many victims",
          [&](json& r) { firstCard(r)["victims"] = std::vector<int>(RealtimeReports::kMaxCards + 1, 40); }},
         {"no killedBy", [&](json& r) { firstCard(r).erase("killedBy"); }},

@@ -6,33 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 
 namespace {
 
 using dueltest::card;
+using dueltest::ScriptedDice;
 using realtime::Duel;
 using realtime::DuelCard;
 using A = DuelCard::Ability;
 using namespace std::chrono_literals;
-
-// Faces given in advance; 0 (red) once they run out.
-class ScriptedDice : public realtime::DiceSource {
-public:
-    explicit ScriptedDice(std::vector<int> faces) : faces_(faces.begin(), faces.end()) {}
-    int face() override {
-        if (faces_.empty()) {
-            return 0;
-        }
-        const int f = faces_.front();
-        faces_.pop_front();
-        return f;
-    }
-
-private:
-    std::deque<int> faces_;
-};
 
 std::array<Duel::Seat, 2> seatsWith(std::vector<DuelCard> bench0, std::vector<DuelCard> bench1) {
     std::array<Duel::Seat, 2> s;
@@ -110,7 +93,8 @@ TEST(DuelFigures, ARoundGivesEachFighterItsDamageItsVictimAndItsKiller) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedDice dice(c.faces);
+        ScriptedDice dice;
+        dice.push(c.faces);
         Duel duel(seatsWith({c.attacker, card(12, 20)}, {c.defender, card(22, 20)}), dice, true);
         Duel::TimePoint now{};
         duel.start(now);
@@ -129,7 +113,7 @@ TEST(DuelFigures, ARoundGivesEachFighterItsDamageItsVictimAndItsKiller) {
 }
 
 TEST(DuelFigures, AForfeitBeforeAnyFightLeavesNoFigures) {
-    ScriptedDice dice({});
+    ScriptedDice dice;
     Duel duel(seatsWith({card(11, 20)}, {card(21, 20)}), dice, true);
     duel.start({});
     duel.forfeit(0, {});
@@ -186,8 +170,8 @@ TEST(DuelFigures, ASeededComputerDuelKeepsBothSidesFiguresInStep) {
                 EXPECT_LE(f.victims.size(), 1u);
                 kills += static_cast<int>(f.victims.size());
                 for (const auto victim : f.victims) {
-                    const auto killed = std::find_if(other.begin(), other.end(),
-                                                     [victim](const auto& o) { return o.card == victim; });
+                    const auto killed =
+                        std::find_if(other.begin(), other.end(), [victim](const auto& o) { return o.card == victim; });
                     ASSERT_NE(killed, other.end());
                     EXPECT_EQ(killed->killedBy, f.card);
                     EXPECT_LE(f.damage, strengthOf[victim]);
