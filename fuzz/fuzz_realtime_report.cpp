@@ -21,6 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (side.result < 0 || side.result > 2 || (side.player && *side.player < 1)) {
                 std::abort();
             }
+            if (side.cards.size() > standin::RealtimeReports::kMaxCards) {
+                std::abort();
+            }
+            for (const auto& card : side.cards) {
+                if (card.card < 1 || card.damage < 0 || card.damage > standin::RealtimeReports::kMaxDamage ||
+                    card.victims.size() > standin::RealtimeReports::kMaxCards ||
+                    (card.killedBy && *card.killedBy < 1)) {
+                    std::abort();
+                }
+                for (const auto victim : card.victims) {
+                    if (victim < 1) {
+                        std::abort();
+                    }
+                }
+            }
         }
     } catch (const std::invalid_argument&) {
     }

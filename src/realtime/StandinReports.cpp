@@ -128,9 +128,17 @@ void StandinReports::post(const std::string& path, nlohmann::json body,
 void StandinReports::duelEnded(const Result& result, std::function<void()> done) {
     nlohmann::json sides = nlohmann::json::array();
     for (const auto& side : result.sides) {
+        nlohmann::json cards = nlohmann::json::array();
+        for (const Duel::CardFigures& card : side.cards) {
+            cards.push_back({{"card", card.card},
+                             {"damage", card.damage},
+                             {"victims", card.victims},
+                             {"killedBy", card.killedBy ? nlohmann::json(*card.killedBy) : nlohmann::json(nullptr)}});
+        }
         sides.push_back({{"player", side.player ? nlohmann::json(*side.player) : nlohmann::json(nullptr)},
                          {"result", side.result},
-                         {"score", side.score}});
+                         {"score", side.score},
+                         {"cards", std::move(cards)}});
     }
     sendResult({{"duel", bootId_ + "-" + std::to_string(result.duel)},
                 {"mode", result.mode},

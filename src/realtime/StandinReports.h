@@ -16,7 +16,8 @@ namespace realtime {
 // The duel host's reports to the web services (the stand-in) over loopback HTTP: each a POST of a JSON record
 // to /_realtime/<what>, signed with the key of the player tokens (header "X-Realtime-Signature": HMAC-SHA256 of
 // "<path>\n<body>") and stamped with the time, so the services take it from this server only, and only once:
-//   /_realtime/result    {"duel", "mode", "challenge", "sides": [{"player" (null: the computer), "result", "score"}]}
+//   /_realtime/result    {"duel", "mode", "challenge", "sides": [{"player" (null: the computer), "result", "score",
+//                        "cards": [{"card", "damage", "victims": [card ids], "killedBy" (card id or null)}]}]}
 //   /_realtime/presence  {"player", "online", "sfsID"}
 //   /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"}
 //   /_realtime/player    {"player"} -> {"cards", "admin"}

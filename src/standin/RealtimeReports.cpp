@@ -35,6 +35,50 @@ std::int64_t integer(const nlohmann::json& body, const char* name) {
     return it->get<std::int64_t>();
 }
 
+std::int64_t cardId(const nlohmann::json& value, const char* what) {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 1) {
+        throw std::invalid_argument(std::string(what) + " must be a card id");
+    }
+    return value.get<std::int64_t>();
+}
+
+// A side's "cards": [{"card", "damage", "victims": [ids], "killedBy": id or null}].
+std::vector<CardStatsActions::DuelCard> cardsOf(const nlohmann::json& list) {
+    if (!list.is_array() || list.size() > RealtimeReports::kMaxCards) {
+        throw std::invalid_argument("a side's \"cards\" must be a list of at most " +
+                                    std::to_string(RealtimeReports::kMaxCards) + " cards");
+    }
+    std::vector<CardStatsActions::DuelCard> cards;
+    for (const auto& entry : list) {
+        if (!entry.is_object()) {
+            throw std::invalid_argument("a card of a side must be a record");
+        }
+        CardStatsActions::DuelCard card;
+        const auto id = entry.find("card");
+        card.card = cardId(id == entry.end() ? nlohmann::json() : *id, "a card's \"card\"");
+        card.damage = integer(entry, "damage");
+        if (card.damage < 0 || card.damage > RealtimeReports::kMaxDamage) {
+            throw std::invalid_argument("a card's \"damage\" is 0 to " + std::to_string(RealtimeReports::kMaxDamage));
+        }
+        const auto victims = entry.find("victims");
+        if (victims == entry.end() || !victims->is_array() || victims->size() > RealtimeReports::kMaxCards) {
+            throw std::invalid_argument("a card's \"victims\" must be a list of card ids");
+        }
+        for (const auto& victim : *victims) {
+            card.victims.push_back(cardId(victim, "a card's victim"));
+        }
+        const auto killedBy = entry.find("killedBy");
+        if (killedBy == entry.end()) {
+            throw std::invalid_argument("a card's \"killedBy\" must be a card id or null");
+        }
+        if (!killedBy->is_null()) {
+            card.killedBy = cardId(*killedBy, "a card's \"killedBy\"");
+        }
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
 } // namespace
 
 RealtimeReports::Result RealtimeReports::parseResult(const nlohmann::json& body) {
@@ -74,6 +118,9 @@ RealtimeReports::Result RealtimeReports::parseResult(const nlohmann::json& body)
         s.score = static_cast<int>(integer(side, "score"));
         if (s.result < 0 || s.result > 2 || s.score < 0 || s.score > 100) {
             throw std::invalid_argument("a side's \"result\" is 0 to 2 and its \"score\" 0 to 100");
+        }
+        if (const auto cards = side.find("cards"); cards != side.end()) {
+            s.cards = cardsOf(*cards);
         }
         r.sides.push_back(s);
     }
@@ -130,9 +177,6 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
                            {"opp_score", other.score},
                            {"gains", gain},
                            {"time", now}};
-            if (hooks_.credit) {
-                hooks_.credit(*side.player, gain["cash"].get<std::int64_t>(), gain["xp"].get<std::int64_t>());
-            }
         }
         sides.push_back(std::move(entry));
     }
@@ -153,6 +197,19 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     data_.set("realtimeResults", results);
     data_.set("realtimeGains", gains);
     data_.set("realtimeLatest", latest);
+    // The duel is on record before anything goes beyond it, so a report sent again finds it and adds nothing.
+    for (const auto& side : r.sides) {
+        if (!side.player) {
+            continue;
+        }
+        if (hooks_.credit) {
+            const auto gain = gainsFor(side.result);
+            hooks_.credit(*side.player, gain["cash"].get<std::int64_t>(), gain["xp"].get<std::int64_t>());
+        }
+        if (hooks_.duelCards) {
+            hooks_.duelCards(*side.player, side.cards);
+        }
+    }
     return {{"success", true}};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/CardStatsActions.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace standin {
 
@@ -18,7 +21,8 @@ class SessionStore;
 
 // What the real-time server reports, taken only when signed with the key of the player tokens (header
 // "X-Realtime-Signature": HMAC-SHA256 of "<path>\n<body>") and stamped within kMaxSkewSeconds of now:
-//   POST /_realtime/result    a finished duel: recorded once per "duel", each player's gains credited
+//   POST /_realtime/result    a finished duel: recorded once per "duel", each player's gains credited and its
+//                             cards' figures recorded
 //   POST /_realtime/presence  a player's real-time session came or went
 //   POST /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"} (404 when unknown)
 //   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes"} (404 when unknown)
@@ -30,6 +34,10 @@ public:
     static constexpr std::int64_t kMaxSkewSeconds = 300;
     // Results kept; older ones go (the gains they credited stay).
     static constexpr std::size_t kMaxResults = 1000;
+    // Longest lists of a report: the cards of a side, the victims of a card.
+    static constexpr std::size_t kMaxCards = 64;
+    // The most damage one card may have dealt in a duel.
+    static constexpr std::int64_t kMaxDamage = 1000000;
 
     // Where the facts go beyond the reports' own records; each hook may be empty.
     struct Hooks {
@@ -39,6 +47,8 @@ public:
         std::function<std::optional<nlohmann::json>(std::int64_t idDefi)> challenge;
         // A challenge's duel was played (its result reported).
         std::function<void(std::int64_t idDefi)> played;
+        // What a player's cards did in a finished duel; called once per duel for each side with a player.
+        std::function<void(std::int64_t player, const std::vector<CardStatsActions::DuelCard>& cards)> duelCards;
         // What the server plays a player with: {"cards": [catalogue ids of its chosen cards], "admin", "emotes"
         // (owned)}, or nothing for a player the stand-in does not know.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> player;
@@ -53,6 +63,8 @@ public:
             std::optional<std::int64_t> player;
             int result = 2;
             int score = 0;
+            // What the side's cards did ("cards"; none when the report has no such list).
+            std::vector<CardStatsActions::DuelCard> cards;
         };
         std::vector<Side> sides;
     };

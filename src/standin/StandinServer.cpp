@@ -198,6 +198,12 @@ StandinServer::StandinServer(Options options)
     };
     reportHooks.challenge = [this](std::int64_t idDefi) { return friendsStore_.challengeRecord(idDefi); };
     reportHooks.played = [this](std::int64_t idDefi) { friendsStore_.endChallenge(idDefi); };
+    // A side's player the stand-in does not know (a token issued for tests) has no figures to keep.
+    reportHooks.duelCards = [this](std::int64_t player, const std::vector<CardStatsActions::DuelCard>& cards) {
+        if (players_.exists(player)) {
+            cardStats_.recordDuel(player, cards);
+        }
+    };
     // What the real-time server plays a player with, asked at each "lobby" (the token may be older than the deck).
     reportHooks.player = [this](std::int64_t player) -> std::optional<nlohmann::json> {
         const auto p = players_.find(player);

@@ -113,6 +113,10 @@ Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve, std::chrono::m
         players_[s].seat = std::move(seats[s]);
         players_[s].played.assign(players_[s].seat.bench.size(), false);
         players_[s].stock = DuelRules::kStartStock;
+        for (const DuelCard& card : players_[s].seat.bench) {
+            // NOTE: a bench card's idCollection is its catalogue id (DuelDeck).
+            players_[s].figures.push_back({card.idCollection});
+        }
     }
     rounds_ = static_cast<int>(std::min(players_[0].seat.bench.size(), players_[1].seat.bench.size()));
 }
@@ -468,6 +472,16 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
             force = std::min(std::max(card.forceInit, card.force), force + effect[s].heal);
         }
         beaten[s] = force == 0;
+        // The blow counts before the heal, and only as far as the strength went.
+        const int o = 1 - s;
+        auto& striker = players_[o].figures[players_[o].chosen];
+        auto& struck = players_[s].figures[players_[s].chosen];
+        striker.fought = true;
+        striker.damage += std::min(card.force, received[s]);
+        if (beaten[s]) {
+            striker.victims.push_back(struck.card);
+            struck.killedBy = striker.card;
+        }
         card.force = force;
         players_[s].played[players_[s].chosen] = true;
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,6 +44,15 @@ public:
         std::map<int, std::chrono::milliseconds> emoteCooldowns;
         int ligue = 0;
         int liguePosition = 0;
+    };
+
+    // What one card of a bench did in the duel, for its player's card statistics. Cards are catalogue ids.
+    struct CardFigures {
+        std::int64_t card = 0;
+        bool fought = false;
+        int damage = 0; // the strength it took from the cards it fought (what they had left at most)
+        std::vector<std::int64_t> victims;
+        std::optional<std::int64_t> killedBy;
     };
 
     struct Outcome {
@@ -83,6 +93,8 @@ public:
     // The strength left to a card of a seat's bench (by its place in the whole bench).
     int force(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex].force; }
     const DuelCard& card(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex]; }
+    // One entry per card of the seat's whole bench, in its order.
+    const std::vector<CardFigures>& figures(int seat) const { return players_[seat].figures; }
     // The card a seat plays this round (its place in the whole bench), or -1.
     int chosen(int seat) const { return players_[seat].chosen; }
     // Throws left of the round itself, the reroll stock not counted.
@@ -105,6 +117,7 @@ private:
         bool diceDone = false;
         int score = 0;
         std::optional<TimePoint> lastEmote;
+        std::vector<CardFigures> figures;
     };
 
     Outcome playCard(const nlohmann::json& params, int seat, TimePoint now);

@@ -630,6 +630,11 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
         result.sides[seat].player = table.players[seat];
         result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
         result.sides[seat].score = table.duel->score(seat);
+        for (const Duel::CardFigures& card : table.duel->figures(seat)) {
+            if (card.fought) {
+                result.sides[seat].cards.push_back(card);
+            }
+        }
     }
     // "leave" waits for the services to take the result, so the app's "Game_endGame" that follows it finds it.
     table.reporting = true;

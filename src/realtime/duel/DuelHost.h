@@ -56,6 +56,7 @@ public:
                 std::optional<std::int64_t> player; // none: the computer
                 int result = 2;                     // 0 won, 1 lost, 2 draw
                 int score = 0;
+                std::vector<Duel::CardFigures> cards; // those that fought
             };
             std::array<Side, 2> sides;
         };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "realtime/duel/DiceSource.h"
 #include "realtime/duel/DuelCard.h"
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -17,5 +19,22 @@ inline realtime::DuelCard card(int idCollection, int force, std::vector<realtime
     c.record = {{"id", idCollection}, {"force", force}};
     return c;
 }
+
+// Faces given in advance; 0 (red) once they run out.
+class ScriptedDice : public realtime::DiceSource {
+public:
+    void push(std::vector<int> faces) { faces_.insert(faces_.end(), faces.begin(), faces.end()); }
+    int face() override {
+        if (faces_.empty()) {
+            return 0;
+        }
+        const int f = faces_.front();
+        faces_.pop_front();
+        return f;
+    }
+
+private:
+    std::deque<int> faces_;
+};
 
 } // namespace dueltest

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Loopback duels: a headless player of the wire format and a real server with the game content.
 namespace duelloop {
@@ -191,6 +192,7 @@ using DuelReconnection = DuelServer<300000>;
 struct Played {
     nlohmann::json leave;
     std::map<std::string, int> seen;
+    std::vector<nlohmann::json> rounds; // each "startRound"'s anim list
 };
 
 // Plays as the client's screens do (the first card offered, every die kept) until "leave"; sends one move out
@@ -228,6 +230,7 @@ inline Played playToTheEnd(Player& player, const std::string& module) {
             player.call(module, "validDice", {1, 1, 1, 1, 1});
         } else if (command == "startRound") {
             EXPECT_EQ(data["anim_list"].back()[0]["id"], 0);
+            played.rounds.push_back(data["anim_list"]);
         } else if (command == "leave") {
             played.leave = data;
         }

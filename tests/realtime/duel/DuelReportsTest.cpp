@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -159,6 +161,109 @@ TEST_F(DuelReports, AStandinPlayerPlaysItsChosenCardsAndItsBalancesGetTheGains) 
     const json after = standin().control("GET", "players/" + std::to_string(id));
     EXPECT_EQ(after["cash"].get<std::int64_t>() - before["cash"].get<std::int64_t>(), RealtimeGains::cash(result));
     EXPECT_EQ(after["xp"].get<std::int64_t>() - before["xp"].get<std::int64_t>(), RealtimeGains::xp(result));
+}
+
+TEST_F(DuelReports, AFinishedDuelFillsThePlayersCardFiguresOnceWhateverIsSentAgain) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Chasseur"}});
+    const std::int64_t id = made["id"];
+    std::string session;
+    const json relog = standin().control("POST", "tokens", {{"player", id}});
+    ASSERT_TRUE(gateway("LoginGateway_relogFromToken", json::array({relog["token"]}).dump(), session)["success"]);
+    std::map<std::int64_t, std::int64_t> copyOf; // the player's chosen cards: catalogue id -> collection id
+    const json state = standin().control("GET", "players/" + std::to_string(id));
+    for (const auto& card : state["cards"]) {
+        if (card["active"] == true) {
+            copyOf[card["card"]] = card["id"];
+        }
+    }
+    ASSERT_EQ(copyOf.size(), 5u);
+    const auto figures = [&](std::int64_t card) {
+        const json answer = gateway("Collection_getStatistique", json::array({copyOf.at(card)}).dump(), session);
+        EXPECT_EQ(answer["success"], true) << answer.dump();
+        return answer["stats"];
+    };
+
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {made["token"], "pve", "0"});
+    auto [launch, params] = player.command();
+    ASSERT_EQ(launch, "mactchLaunch");
+    // The duel's card ids as the benches name them: catalogue id and whose card it is.
+    std::map<std::int64_t, std::pair<std::int64_t, bool>> duelCard;
+    for (const char* side : {"user_bench", "opp_bench"}) {
+        for (const auto& card : params[side]) {
+            duelCard[card["id"]] = {card["id_collection"], side == std::string("user_bench")};
+        }
+    }
+    player.call("GameLogicPve", "playCard", {"0"});
+    const auto played = playToTheEnd(player, "GameLogicPve");
+    ASSERT_FALSE(played.leave.is_null());
+    // Which cards the fights took off (anim 9), by side.
+    std::multiset<std::int64_t> killed;
+    std::set<std::int64_t> lost;
+    for (const auto& round : played.rounds) {
+        for (const auto& step : round) {
+            for (const auto& anim : step) {
+                if (anim["id"] == 9) {
+                    const auto& [card, own] = duelCard.at(anim["card_id"]);
+                    if (own) {
+                        lost.insert(card);
+                    } else {
+                        killed.insert(card);
+                    }
+                }
+            }
+        }
+    }
+    // "leave" came once the stand-in had taken the report, so the figures are there.
+    std::int64_t kills = 0;
+    std::int64_t damage = 0;
+    for (const auto& [card, copy] : copyOf) {
+        SCOPED_TRACE(card);
+        const json stats = figures(card);
+        kills += stats["nb_kills"].get<std::int64_t>();
+        damage += stats["cumul_degats"].get<std::int64_t>();
+        // One duel, and a card fights once in it: its best is its total.
+        EXPECT_EQ(stats["max_degats"], stats["cumul_degats"]);
+        EXPECT_EQ(stats["nb_kills"], stats["ids_max_win"].size());
+        for (const auto& victim : stats["ids_max_win"]) {
+            EXPECT_TRUE(killed.contains(victim.get<std::int64_t>())) << victim;
+        }
+        EXPECT_EQ(stats["ids_max_loose"].size(), lost.contains(card) ? 1u : 0u);
+        if (stats["nb_kills"] > 0) {
+            EXPECT_GT(stats["cumul_degats"], 0);
+        }
+    }
+    EXPECT_EQ(kills, static_cast<std::int64_t>(killed.size()));
+    EXPECT_GT(damage + static_cast<std::int64_t>(lost.size()), 0) << "a whole duel where nothing happened";
+
+    // A report sent again (its answer lost on the way) adds nothing the second time.
+    const std::int64_t card = copyOf.begin()->first;
+    const json before = figures(card);
+    const std::string body =
+        json{{"duel", "again-1"},
+             {"mode", "pve"},
+             {"challenge", 0},
+             {"time", std::time(nullptr)},
+             {"sides",
+              {{{"player", id},
+                {"result", 0},
+                {"score", 3},
+                {"cards", {{{"card", card}, {"damage", 7}, {"victims", {999}}, {"killedBy", nullptr}}}}},
+               {{"player", nullptr}, {"result", 1}, {"score", 0}, {"cards", json::array()}}}}}
+            .dump();
+    httplib::Client client(standin().host(), standin().port());
+    for (int sending = 0; sending < 2; ++sending) {
+        auto res = client.Post(
+            "/_realtime/result",
+            {{"X-Realtime-Signature", realtime::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + body)}},
+            body, "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << res->body;
+    }
+    const json after = figures(card);
+    EXPECT_EQ(after["nb_kills"], before["nb_kills"].get<std::int64_t>() + 1);
+    EXPECT_EQ(after["cumul_degats"], before["cumul_degats"].get<std::int64_t>() + 7);
+    EXPECT_EQ(after["max_degats"], std::max(before["max_degats"].get<std::int64_t>(), std::int64_t{7}));
 }
 
 TEST_F(DuelReports, AnAdministratorOfTheStandinMayWatch) {

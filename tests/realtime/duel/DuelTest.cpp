@@ -5,35 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 namespace {
 
 using dueltest::card;
+using dueltest::ScriptedDice;
 using nlohmann::json;
 using realtime::Duel;
 using realtime::DuelCard;
 using realtime::DuelEvent;
 using realtime::DuelRules;
 using namespace std::chrono_literals;
-
-// Faces given in advance; 0 (red) once they run out.
-class ScriptedDice : public realtime::DiceSource {
-public:
-    void push(std::vector<int> faces) { faces_.insert(faces_.end(), faces.begin(), faces.end()); }
-    int face() override {
-        if (faces_.empty()) {
-            return 0;
-        }
-        const int f = faces_.front();
-        faces_.pop_front();
-        return f;
-    }
-
-private:
-    std::deque<int> faces_;
-};
 
 std::array<Duel::Seat, 2> seats(std::vector<DuelCard> bench0 = {}, std::vector<DuelCard> bench1 = {}) {
     std::array<Duel::Seat, 2> s;
