@@ -1,6 +1,7 @@
 #include "standin/StandinServer.h"
 
 #include "standin/ContentActions.h"
+#include "standin/DeckActions.h"
 #include "standin/DuelActions.h"
 #include "standin/FriendsActions.h"
 #include "standin/GameSessionActions.h"
