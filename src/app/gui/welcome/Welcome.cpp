@@ -131,7 +131,7 @@ void Welcome::open() {
     if (auto button = actionButton()) {
         std::weak_ptr<Welcome*> life = life_;
         platform::Tween::delayedCall(button, 1.0, [life, this] {
-            if (life.lock() && app_) {
+            if (life.lock() && app_ && stage()) {
                 app_->showBtnAction();
                 BtnAction::playSoundById("_volets_up_down");
             }

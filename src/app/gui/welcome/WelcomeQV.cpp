@@ -293,7 +293,8 @@ void WelcomeQV::setActionButtonFromDeck() {
 
 void WelcomeQV::activeButton(const std::string& label, bool enabled, std::function<void()> action, bool megaText) {
     auto button = Welcome::actionButton();
-    if (!button) {
+    // The button is shared: a late answer or notice must not take it from the screen that replaced this one.
+    if (!button || !stage()) {
         return;
     }
     framework::ListenerMgr::removeAllOnTarget(button);
