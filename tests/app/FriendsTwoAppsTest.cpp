@@ -41,8 +41,8 @@ protected:
     std::pair<std::int64_t, std::int64_t> bothLoggedIn() {
         const std::int64_t alice = loginAs({{"pseudo", "Alice"}});
         EXPECT_TRUE(waitForScreen(app::ScreenMgr::KEY_WELCOME));
-        const std::int64_t bobId =
-            standin().control("POST", "players", {{"pseudo", "Bob"}, {"device", "peer-device"}, {"tutoriel", nullptr}})["id"];
+        const std::int64_t bobId = standin().control(
+            "POST", "players", {{"pseudo", "Bob"}, {"device", "peer-device"}, {"tutoriel", nullptr}})["id"];
         bob.call("login peer-device");
         bob.call("wait welcome 300");
         return {alice, bobId};
@@ -214,7 +214,7 @@ TEST_F(FriendsTwoApps, ARefusedChallengeAndADeletedFriendReachTheOtherApp) {
     EXPECT_EQ(bob.call("visible defis/btnDefi"), "true");
     EXPECT_EQ(bob.call("visible defis/btnRefuser"), "false");
     ASSERT_TRUE(runtime->loop().runUntil([&] { return popupMessage() == text("_DEFY_CANCELED"); }, 20000));
-    EXPECT_NE(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_WELCOME);
     EXPECT_EQ(standin().control("GET", "friends/poll?player=" + std::to_string(alice))["idDefi"], 0);
     app::PopMessageMgr::gI()->closeCurrentPopup();
 

@@ -70,8 +70,8 @@ std::vector<std::string_view> split(std::string_view text) {
 
 std::string checkedWord(std::string_view name, std::string_view word) {
     if (word.empty() || word.size() > 64 || !std::all_of(word.begin(), word.end(), wordChar)) {
-        refuse(fmt::format("{} takes one word of letters, digits, '_', '-' or '.' (at most 64), not \"{}\"", name,
-                           word));
+        refuse(
+            fmt::format("{} takes one word of letters, digits, '_', '-' or '.' (at most 64), not \"{}\"", name, word));
     }
     return std::string(word);
 }
@@ -100,13 +100,15 @@ AppPeerCommand AppPeerCommand::parse(std::string_view line) {
     if (line.size() > kMaxLine) {
         refuse(fmt::format("a command line is at most {} bytes", kMaxLine));
     }
-    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
         refuse("a command line holds no control characters");
     }
     const std::size_t space = line.find(' ');
     const std::string_view name = line.substr(0, space);
     const std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-    const auto grammar = std::find_if(kGrammar.begin(), kGrammar.end(), [&](const Grammar& g) { return g.name == name; });
+    const auto grammar =
+        std::find_if(kGrammar.begin(), kGrammar.end(), [&](const Grammar& g) { return g.name == name; });
     if (name.empty() || grammar == kGrammar.end()) {
         refuse(fmt::format("unknown command \"{}\"", name));
     }

@@ -19,8 +19,25 @@ namespace testsupport {
 // parse() throws std::invalid_argument with a reason for anything else.
 class AppPeerCommand {
 public:
-    enum class Verb { Login, Show, Click, Type, Enter, Advance, Settle, Wait, Run, Text, Frame, Visible, Screen, Popup,
-                      Answer, Shoot, Quit };
+    enum class Verb {
+        Login,
+        Show,
+        Click,
+        Type,
+        Enter,
+        Advance,
+        Settle,
+        Wait,
+        Run,
+        Text,
+        Frame,
+        Visible,
+        Screen,
+        Popup,
+        Answer,
+        Shoot,
+        Quit
+    };
 
     static constexpr std::size_t kMaxLine = 4096;
 

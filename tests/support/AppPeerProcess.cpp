@@ -35,8 +35,9 @@ AppPeerProcess::~AppPeerProcess() {
 }
 
 void AppPeerProcess::start(const std::string& gatewayRoot) {
-    const std::string line = child_.startPiped({DOZ_BINARY_DIR "/tests/dozuzezo-app-peer", "--gateway-root", gatewayRoot},
-                                               workDir_ / "stderr.log", 30000, kWho);
+    const std::string line =
+        child_.startPiped({DOZ_BINARY_DIR "/tests/dozuzezo-app-peer", "--gateway-root", gatewayRoot},
+                          workDir_ / "stderr.log", 30000, kWho);
     if (line != "ready") {
         failWith(fmt::format("its first line was \"{}\"", line));
     }

@@ -5,10 +5,10 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/TolmireVandroCache.h"
-#include "app/gui/common/BtnAction.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/common/BtnAction.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/mobile/PushNotification.h"
@@ -168,8 +168,8 @@ void AppSession::answerPopup(std::size_t button) {
     advance(600);
     const auto& buttons = app::PopMessageMgr::gI()->buttons();
     if (button >= buttons.size()) {
-        const std::string why = "the popup has " + std::to_string(buttons.size()) + " buttons, not a button " +
-                                std::to_string(button);
+        const std::string why =
+            "the popup has " + std::to_string(buttons.size()) + " buttons, not a button " + std::to_string(button);
         fail(why);
         throw std::runtime_error(why);
     }

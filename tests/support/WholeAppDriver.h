@@ -15,6 +15,8 @@
 //
 // Later screens' tests start from the home screen with loginFreshPlayer() (a new guest through the real login) or
 // loginAs(state) (a player made through the stand-in's control routes, then logged in by the app at its start).
+// What drives the app is AppSession's, shared with dozuzezo-app-peer (a second app at once); here a failure of it
+// fails the test.
 
 #include "app/DozuzeZOMobile.h"
 #include "app/Globals.h"
