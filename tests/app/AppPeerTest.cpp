@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -108,6 +109,23 @@ TEST_F(AppPeer, AnswersEachLineAndFailsWithItsOutputWhenItStopsAnswering) {
     EXPECT_NE(refusal("click welcome/noSuchButton").find("no display object at welcome/noSuchButton"),
               std::string::npos);
     EXPECT_NE(refusal("wait amis 2").find("the screen is \"welcome\" after 2 steps"), std::string::npos);
+
+    // Typing and Enter reach the field: a name no search returned is refused by the screen, in a popup.
+    peer.call("show invitations");
+    peer.call("advance 300");
+    peer.call("type invitations Zed Zorro");
+    peer.call("enter invitations");
+    const std::string popup = peer.call("popup");
+    EXPECT_EQ(popup.rfind("alert ", 0), 0u) << popup;
+    EXPECT_NE(popup.find("Zed Zorro"), std::string::npos) << popup;
+    peer.call("answer 0");
+    EXPECT_EQ(peer.call("popup"), "none");
+    EXPECT_NE(refusal("answer 0").find("no popup shows"), std::string::npos);
+
+    const auto shot = std::filesystem::path(DOZ_BINARY_DIR) / "test-output" / "app-peer-invitations.png";
+    std::filesystem::remove(shot);
+    peer.call("shoot app-peer-invitations.png");
+    EXPECT_TRUE(std::filesystem::exists(shot));
 
     // Busy for longer than the test waits: the call fails with what the peer wrote, and the peer is gone.
     const std::string hung = refusal("run amis 20000", 300);
