@@ -58,6 +58,11 @@ void StandinProcess::start(const std::filesystem::path& dataDir, const std::vect
     if (std::find(extraArgs.begin(), extraArgs.end(), "--port") == extraArgs.end()) {
         args.insert(args.end(), {"--port", "0"});
     }
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--realtime-key-file") == extraArgs.end()) {
+        const auto keyFile = workDir_ / "realtime.key";
+        std::ofstream(keyFile) << kRealtimeKey << "\n";
+        args.insert(args.end(), {"--realtime-key-file", keyFile.string()});
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::string line;
     try {
