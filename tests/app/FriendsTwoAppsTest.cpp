@@ -189,7 +189,8 @@ TEST_F(FriendsTwoApps, BecomeFriendsSeeEachOtherOnlineAndMeetInTheSameChallengeD
     ASSERT_TRUE(duel);
     const std::string aliceSelf = duel->blockText("txt_pseudo_joueur");
     const std::string aliceOpponent = duel->blockText("txt_pseudo_adversaire");
-    EXPECT_NE(aliceSelf, aliceOpponent);
+    EXPECT_EQ(aliceSelf, "Alice");
+    EXPECT_EQ(aliceOpponent, "Bob");
     EXPECT_EQ(bob.call("text gameinterface/txt_pseudo_adversaire"), aliceSelf);
     EXPECT_EQ(bob.call("text gameinterface/txt_pseudo_joueur"), aliceOpponent);
     EXPECT_EQ(app::Defis::demandeDefi, nullptr);

@@ -9,11 +9,11 @@
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/common/WidgetArt.h"
 #include "app/gui/trophees/RdrTropheeList.h"
+#include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/containers/UIHGroup.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "ondrel/core/Application.h"
-#include "framework/i18n/Translator.h"
 #include "platform/display/InteractiveObject.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
@@ -124,7 +124,8 @@ std::shared_ptr<platform::DisplayObject> TropheeDialog::generateContent(const Po
     return content;
 }
 
-void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee, const std::shared_ptr<ondrel::UIVGroup>& stack) {
+void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee,
+                                  const std::shared_ptr<ondrel::UIVGroup>& stack) {
     if (!trophee || !trophee->is_object()) {
         return;
     }
@@ -136,10 +137,9 @@ void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee, const st
     auto name = std::make_shared<LabelTxt>(TxtMgr::getText(trophee->value("id_nom", json())), w, 50);
     name->setName("nom");
     block->addChild(name);
-    auto picture = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_TROPHEE,
-                                                   static_cast<std::int32_t>(wholeOf(*trophee, "id")),
-                                                   static_cast<std::int32_t>(wholeOf(*trophee, "version")), nullptr,
-                                                   kPicture, kPicture);
+    auto picture = std::make_shared<UiBitmapDatas>(
+        UiBitmapDatas::TYPE_TROPHEE, static_cast<std::int32_t>(wholeOf(*trophee, "id")),
+        static_cast<std::int32_t>(wholeOf(*trophee, "version")), nullptr, kPicture, kPicture);
     picture->setName("image");
     block->addChild(picture);
     auto description = std::make_shared<LabelTxt>(TxtMgr::getText(trophee->value("id_description", json())), w, 100);
