@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -97,10 +95,7 @@ int AppPeerProcess::stop() {
 }
 
 std::string AppPeerProcess::output() const {
-    std::ifstream in(workDir_ / "stderr.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ChildProcess::fileText(workDir_ / "stderr.log");
 }
 
 void AppPeerProcess::failWith(const std::string& why) {

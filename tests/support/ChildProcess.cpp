@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -61,6 +63,13 @@ std::filesystem::path ChildProcess::makeTempDir(const std::string& prefix) {
         throw std::runtime_error(fmt::format("mkdtemp failed: {}", std::strerror(errno)));
     }
     return pattern;
+}
+
+std::string ChildProcess::fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 int ChildProcess::freeLoopbackPort() {

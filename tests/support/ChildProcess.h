@@ -40,6 +40,8 @@ public:
     static std::filesystem::path makeTempDir(const std::string& prefix);
     // A loopback port that was free a moment ago, for servers that must know each other's port before either runs.
     static int freeLoopbackPort();
+    // The whole content of a file (a child's error log); empty when it cannot be read.
+    static std::string fileText(const std::filesystem::path& file);
 
 private:
     std::string launch(const std::vector<std::string>& args, const std::filesystem::path& errorLog, int timeoutMs,

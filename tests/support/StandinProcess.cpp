@@ -109,10 +109,7 @@ std::string StandinProcess::output() const {
     if (workDir_.empty()) {
         return {};
     }
-    std::ifstream in(workDir_ / "stderr.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ChildProcess::fileText(workDir_ / "stderr.log");
 }
 
 nlohmann::json StandinProcess::gateway(const std::string& action, const std::string& params,
