@@ -25,7 +25,9 @@ TEST(ProgramKeyFiles, EachServerRefusesToStartWithoutItsTokenKeyFile) {
     const std::string bin = DOZ_BINARY_DIR "/src/main/";
     const std::vector<Case> cases = {
         {"real-time server", {bin + "dozuzezo-realtime", "--port", "0"}, "--token-key-file"},
-        {"stand-in", {bin + "dozuzezo-standin", "--port", "0", "--data", (work / "data").string()}, "--realtime-key-file"},
+        {"stand-in",
+         {bin + "dozuzezo-standin", "--port", "0", "--data", (work / "data").string()},
+         "--realtime-key-file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,8 +44,8 @@ TEST(ProgramKeyFiles, EachServerRefusesToStartWithoutItsTokenKeyFile) {
         testsupport::ChildProcess keyed;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {c.option, keyFile.string()});
-        EXPECT_EQ(keyed.start(args, work / (std::string(c.what) + "-keyed.log"), 15000, c.what).rfind("listening on", 0),
-                  0u);
+        EXPECT_EQ(
+            keyed.start(args, work / (std::string(c.what) + "-keyed.log"), 15000, c.what).rfind("listening on", 0), 0u);
     }
     std::error_code ignored;
     std::filesystem::remove_all(work, ignored);

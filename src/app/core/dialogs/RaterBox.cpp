@@ -5,9 +5,9 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/LabelTxt.h"
 #include "app/tools/MailLink.h"
-#include "framework/mobile/ConfigXMLManager.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
+#include "framework/mobile/ConfigXMLManager.h"
 #include "framework/mobile/RateBox.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "platform/events/MouseEvent.h"
@@ -26,8 +26,8 @@ std::int64_t RaterBox::keepOpenedCallback(std::function<void()> callback) {
     return next;
 }
 
-std::shared_ptr<platform::DisplayObject> RaterBox::generateContent(const PopupDescriptor& descriptor,
-                                                                   double popupWidth, double popupHeight) {
+std::shared_ptr<platform::DisplayObject> RaterBox::generateContent(const PopupDescriptor& descriptor, double popupWidth,
+                                                                   double popupHeight) {
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     openedCallback = nullptr;
     const nlohmann::json& options = descriptor.options();
@@ -85,10 +85,9 @@ void RaterBox::fourStars() {
     PopMessageMgr::gI()->closeCurrentPopup();
     framework::RateBox::neverRemind();
     // The subject and body are percent-encoded; an address that is not one plain address opens nothing.
-    const std::optional<std::string> link =
-        MailLink::compose(framework::ConfigXMLManager::getOption("raterEmailAddress"),
-                          framework::Translator::tr("_RATEBOX_MAIL_SUBJECT"),
-                          framework::Translator::tr("_RATEBOX_MAIL_BODY"));
+    const std::optional<std::string> link = MailLink::compose(
+        framework::ConfigXMLManager::getOption("raterEmailAddress"), framework::Translator::tr("_RATEBOX_MAIL_SUBJECT"),
+        framework::Translator::tr("_RATEBOX_MAIL_BODY"));
     if (link) {
         platform::Opener::current()->open(*link);
     }

@@ -2,6 +2,7 @@
 
 #include "app/controls/HolderTrophees.h"
 #include "app/core/PopupDescriptor.h"
+#include "app/core/RecordKey.h"
 #include "app/core/TxtMgr.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/common/LabelTxt.h"
@@ -9,11 +10,11 @@
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/common/WidgetArt.h"
 #include "app/gui/trophees/RdrTropheeList.h"
+#include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/containers/UIHGroup.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "ondrel/core/Application.h"
-#include "framework/i18n/Translator.h"
 #include "platform/display/InteractiveObject.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
@@ -24,15 +25,8 @@ namespace {
 
 using json = nlohmann::json;
 
-std::int64_t wholeOf(const json& record, const char* name) {
-    if (!record.is_object()) {
-        return 0;
-    }
-    auto it = record.find(name);
-    if (it == record.end() || !it->is_number()) {
-        return 0;
-    }
-    return static_cast<std::int64_t>(it->get<double>());
+int wholeOf(const json& record, const char* name) {
+    return RecordKey::intField(record, name, 0);
 }
 
 } // namespace
@@ -124,7 +118,8 @@ std::shared_ptr<platform::DisplayObject> TropheeDialog::generateContent(const Po
     return content;
 }
 
-void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee, const std::shared_ptr<ondrel::UIVGroup>& stack) {
+void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee,
+                                  const std::shared_ptr<ondrel::UIVGroup>& stack) {
     if (!trophee || !trophee->is_object()) {
         return;
     }
@@ -136,10 +131,9 @@ void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee, const st
     auto name = std::make_shared<LabelTxt>(TxtMgr::getText(trophee->value("id_nom", json())), w, 50);
     name->setName("nom");
     block->addChild(name);
-    auto picture = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_TROPHEE,
-                                                   static_cast<std::int32_t>(wholeOf(*trophee, "id")),
-                                                   static_cast<std::int32_t>(wholeOf(*trophee, "version")), nullptr,
-                                                   kPicture, kPicture);
+    auto picture = std::make_shared<UiBitmapDatas>(
+        UiBitmapDatas::TYPE_TROPHEE, static_cast<std::int32_t>(wholeOf(*trophee, "id")),
+        static_cast<std::int32_t>(wholeOf(*trophee, "version")), nullptr, kPicture, kPicture);
     picture->setName("image");
     block->addChild(picture);
     auto description = std::make_shared<LabelTxt>(TxtMgr::getText(trophee->value("id_description", json())), w, 100);
@@ -149,12 +143,12 @@ void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee, const st
     rewards->setName("recompenses");
     rewards->setVerticalAlign("middle");
     const json given = trophee->value("rewards", json());
-    if (const std::int64_t cash = wholeOf(given, "cash"); cash > 0) {
+    if (const int cash = wholeOf(given, "cash"); cash > 0) {
         auto badge = std::make_shared<SlotCash>(cash, false);
         badge->setName("cash");
         rewards->addChild(badge);
     }
-    if (const std::int64_t xp = wholeOf(given, "xp"); xp > 0) {
+    if (const int xp = wholeOf(given, "xp"); xp > 0) {
         if (auto gold = WidgetArt::clip("clipTxtScoreGold")) {
             gold->setName("xp");
             AmisText::set(gold.get(), "txt", std::to_string(xp) + " XP");

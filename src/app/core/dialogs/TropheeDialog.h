@@ -25,7 +25,8 @@ public:
                                                              double popupHeight) override;
 
     // The won trophy's block (name, picture, description, rewards) added to the stack; marks the record owned.
-    static void renderTrophee(const std::shared_ptr<nlohmann::json>& trophee, const std::shared_ptr<ondrel::UIVGroup>& stack);
+    static void renderTrophee(const std::shared_ptr<nlohmann::json>& trophee,
+                              const std::shared_ptr<ondrel::UIVGroup>& stack);
 };
 
 } // namespace app

@@ -1,7 +1,7 @@
 #include "app/gui/trophees/RdrTropheeList.h"
 
-#include "app/defines/LayerDef.h"
 #include "app/core/TxtMgr.h"
+#include "app/defines/LayerDef.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/common/LabelTxt.h"
 #include "app/gui/common/SlotCash.h"
@@ -137,8 +137,8 @@ RdrTropheeList::RdrTropheeList(double width, double height) : ondrel::UIRenderer
 
     // The energy gauge of the player panel's art, stretched, with its text above it.
     auto panel = WidgetArt::clip("clipInfosJoueur");
-    auto energy = std::dynamic_pointer_cast<platform::MovieClip>(panel ? panel->getChildByName("energie_infos")
-                                                                       : nullptr);
+    auto energy =
+        std::dynamic_pointer_cast<platform::MovieClip>(panel ? panel->getChildByName("energie_infos") : nullptr);
     gauge_ = takeChild(energy, "barre_anim");
     txtXp_ = takeChild(energy, "txt_xp");
     const double textX = side + 15;
