@@ -6,6 +6,7 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnActionDegrad.h"
+#include "app/gui/common/SlotCash.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameAnim.h"
@@ -19,7 +20,9 @@
 #include "app/gui/ligues/LigueMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "ondrel/containers/Layer.h"
 #include "ondrel/controls/UIButton.h"
+#include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 #include "realtime/protocol/PlayerToken.h"
@@ -274,6 +277,51 @@ TEST_F(DuelClient, APlayerLoggedInByTheAppIsShownUnderItsNicknameInTheDuel) {
     ASSERT_TRUE(duel());
     EXPECT_EQ(duel()->blockText("txt_pseudo_joueur"), "Alice");
     EXPECT_EQ(app->multiPlayerClient()->userName(), "Alice");
+}
+
+// The end of a duel's answer may close a league season: its popup shows the final place and the reward.
+TEST_F(DuelClient, ASeasonEndInTheEndOfGameAnswerShowsItsLeaguePopup) {
+    loginAs({{"pseudo", "Lea"}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    standin().control(
+        "POST", "/_control/script",
+        {{"action", "Game_endGame"},
+         {"answer",
+          {{"success", true},
+           {"ligue",
+            {{"moved", false},
+             {"status", 0},
+             {"idLigue", 1},
+             {"endSeason",
+              {{"ligue", 2}, {"position", 12}, {"season", 3}, {"reward", {{"type", "cash"}, {"value", 40}}}}}}}}}});
+    MatchMaking::playPve();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    auto screen = duel();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(playToResult(*screen)) << "round " << screen->round();
+    // The duel's own end notice comes first; the league popup waits behind it.
+    ASSERT_TRUE(waitFor([] { return app::PopMessageMgr::gI()->currentDescriptor() != nullptr; }));
+    ASSERT_EQ(app::PopMessageMgr::gI()->currentDescriptor()->type(), "alert");
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+    advance(1000);
+    ASSERT_TRUE(waitFor([] {
+        const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+        return shown && shown->type() == "ligue";
+    }));
+    const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+    EXPECT_EQ(shown->options()["popupHeight"], 700);
+    EXPECT_EQ(shown->options()["idLigue"], 2) << "the season's league";
+    std::shared_ptr<platform::DisplayObject> content;
+    for (const auto& layer : ondrel::LayerManager::getLayers()) {
+        if (layer->name() == "popup") {
+            content = descendant(layer, "ligueFinSaison");
+        }
+    }
+    ASSERT_TRUE(content);
+    auto icon = std::dynamic_pointer_cast<app::UiBitmapDatas>(descendant(content, "icone"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->id, 202);
+    EXPECT_TRUE(std::dynamic_pointer_cast<app::SlotCash>(descendant(content, "recompense")));
 }
 
 TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
