@@ -8,29 +8,14 @@
 #include "support/SeededDuel.h"
 #include "support/WholeAppDriver.h"
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(s);
-    return bound ? ntohs(address.sin_port) : 0;
-}
 
 // The whole-app driver outside a test: the servers are started once, the app and the player for each run.
 class Run : public testsupport::WholeAppDriver {
@@ -39,7 +24,7 @@ public:
 
     static void startServers() {
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        port_ = freePort();
+        port_ = testsupport::RealtimeProcess::freePort();
         gate_ = std::make_unique<testsupport::FrameProxy>(port_);
         gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
         startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",
@@ -67,13 +52,15 @@ public:
         }
         loginAs({{"starter", false}, {"cards", cards}, {"chosen", testsupport::SeededDuel::deck()}});
         if (!waitForScreen(app::ScreenMgr::KEY_WELCOME) ||
-            !waitFor([this] { return app->getBtnAction() && app->getBtnAction()->enabled(); })) {
+            !waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); })) {
             throw std::runtime_error("the home screen's PLAY never came");
         }
-        runtime->loop().advanceFrames(1);
+        advance(2000); // the button's slide
     }
     // PLAY, then the duel to its result; the clock moves on in steps, real waits only for the server's commands.
-    void play() {
+    // Gives the frames drawn meanwhile.
+    std::uint64_t play() {
+        const std::uint64_t drawn = runtime->framesRendered();
         testsupport::SeededDuel player(*gate_);
         tapOn(*app->getBtnAction());
         auto& loop = runtime->loop();
@@ -89,7 +76,7 @@ public:
             std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
         std::size_t seen = 0;
         for (int step = 0; step < 2000 && !resultShown(*screen); ++step) {
-            loop.runUntil([&] { return screen->commandCount() != seen; }, 20);
+            loop.runUntil([&] { return screen->commandCount() != seen; }, 2);
             seen = screen->commandCount();
             player.step(*screen);
             advance(250);
@@ -97,6 +84,7 @@ public:
         if (!resultShown(*screen) || player.ran().size() != 27) {
             throw std::runtime_error("the duel did not reach its result with every anim");
         }
+        return runtime->framesRendered() - drawn;
     }
     void end() { TearDown(); }
 
@@ -117,18 +105,21 @@ private:
 
 void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     Run::startServers();
+    std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Run::startRealtime();
         Run run;
         run.begin();
         state.ResumeTiming();
-        run.play();
+        frames += run.play();
         state.PauseTiming();
         run.end();
         state.ResumeTiming();
     }
     Run::stopServers();
+    state.counters["frames_drawn"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SeededDuelFromPlayToResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

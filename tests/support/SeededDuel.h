@@ -10,12 +10,15 @@
 //     testsupport::SeededDuel player(gate);      // observes the sequencer
 //     while (!done) { player.step(*duelScreen); advance(250); }
 
+#include "app/DozuzeZOMobile.h"
+#include "app/core/ScreenMgr.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameAnim.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/welcome/WelcomeQV.h"
 #include "support/FrameProxy.h"
 
 #include <nlohmann/json.hpp>
@@ -53,6 +56,12 @@ public:
     static constexpr int kRethrows = 2;
 
     // The gate may have served earlier duels: only the marked frames from now count.
+    // The home screen shows the whole deck and offers PLAY (the button still slides in for a moment).
+    static bool readyToPlay(const app::DozuzeZOMobile& app) {
+        const auto* home = dynamic_cast<app::WelcomeQV*>(app.screenMgr()->getCurrentScreenInstance().get());
+        return home && home->isDeckFull() && app.getBtnAction() && app.getBtnAction()->enabled();
+    }
+
     explicit SeededDuel(FrameProxy& gate) : gate_(gate), base_(gate.marked()), released_(base_) {
         app::GameAnim::setPlayObserver([this](int id, const std::string& handler) {
             ran_[id].insert(handler);

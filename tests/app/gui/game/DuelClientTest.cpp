@@ -30,11 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -475,21 +470,10 @@ TEST_F(DuelClient, LeagueIconsShowOnlyWithTheAccessAndAPlace) {
 // played (the server's fight pause is 0 here, so the next round would cut them short).
 class DuelSeeded : public DuelClient {
 public:
-    // Each server is told the other's address: the real-time server's port is chosen first.
-    static int freePort() {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                           ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        ::close(s);
-        return bound ? ntohs(address.sin_port) : 0;
-    }
     static void SetUpTestSuite() {
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        const int port = freePort();
+        // Each server is told the other's address: the real-time server's port is chosen first.
+        const int port = testsupport::RealtimeProcess::freePort();
         gate_ = std::make_unique<testsupport::FrameProxy>(port);
         gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
         startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",
@@ -521,10 +505,7 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
     testsupport::SeededDuel seeded(*gate_);
 
     // PLAY: the deck is saved, then the search against the computer opens the duel.
-    ASSERT_TRUE(WholeApp::waitFor([this] {
-        auto* home = dynamic_cast<app::WelcomeQV*>(app->screenMgr()->getCurrentScreenInstance().get());
-        return home && home->isDeckFull() && app->getBtnAction() && app->getBtnAction()->enabled();
-    }));
+    ASSERT_TRUE(WholeApp::waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); }));
     advance(2000); // the button's slide
     tapOn(*app->getBtnAction());
     ASSERT_TRUE(DuelClient::waitFor([this] {
