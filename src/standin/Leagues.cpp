@@ -110,7 +110,7 @@ std::int64_t Leagues::credit(std::int64_t player, int result) {
     bool known = false;
     db_.transaction([&] {
         if (db_.query("SELECT 1 FROM players WHERE id = ?", {player}).empty()) {
-            return; // a token issued for tests names no player of ours
+            return; // a player the stand-in does not hold (a token issued elsewhere)
         }
         known = true;
         const auto rows = db_.query("SELECT ligue, points, status FROM player_leagues WHERE player_id = ?", {player});
