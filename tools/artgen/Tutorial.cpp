@@ -30,8 +30,8 @@ G miniCard(double x, double y, double w, double h, const Tone& t, int stars) {
 
 Sym collection() {
     Sym s;
-    const Tone tones[] = {tone::blue, tone::violet, tone::gold, tone::blue, tone::green, tone::red, tone::violet,
-                          tone::grey};
+    const Tone tones[] = {tone::blue,  tone::violet, tone::gold,   tone::blue,
+                          tone::green, tone::red,    tone::violet, tone::grey};
     for (int i = 0; i < 8; ++i) {
         const double x = 20 + (i % 4) * 150, y = 10 + (i / 4) * 190;
         G card = miniCard(x, y, 130, 176, tones[i], 1 + i % 3);
@@ -153,8 +153,7 @@ ArtFile tutorialArt() {
     // The guide the screen centres the animation by.
     root.add(shape(G().fill(0x000000, 0).rect(0, 0, kWidth, 4).end(), "repaire_position"));
     root.add(placed(shape(panel(kPanelW, kPanelH, 36, tone::night)), kPanelX, kPanelY));
-    root.add(placed(shape(G().fill(ink::violetDeep, 0.9).rrect(14, 12, kPanelW - 28, 76, 22).end()), kPanelX,
-                    kPanelY));
+    root.add(placed(shape(G().fill(ink::violetDeep, 0.9).rrect(14, 12, kPanelW - 28, 76, 22).end()), kPanelX, kPanelY));
     for (int i = 0; i < count; ++i) {
         const int first = 1 + i * kStepFrames;
         root.label(steps[i].label, first);

@@ -79,8 +79,7 @@ void Tutoriel::registerClass(platform::ClassRegistry& registry) {
 }
 
 void Tutoriel::removeListeners() {
-    const std::shared_ptr<platform::DisplayObject> targets[] = {animation_, closeButton_, nextButton_,
-                                                                previousButton_};
+    const std::shared_ptr<platform::DisplayObject> targets[] = {animation_, closeButton_, nextButton_, previousButton_};
     for (const auto& target : targets) {
         if (target) {
             framework::ListenerMgr::removeAllOnTarget(target);

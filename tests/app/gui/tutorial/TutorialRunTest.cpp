@@ -103,7 +103,16 @@ TEST_F(TutorialRun, ANewPlayerGoesThroughItForwardAndBackAndReachesTheHomeScreen
 TEST_F(TutorialRun, FromTheMenuItStartsNoPreloadAndItsCloseButtonTriesAgainAfterAFailedAnswer) {
     loginAs();
     ASSERT_TRUE(waitForScreen("welcome"));
-    app->screenMgr()->chargerTutoriel(1);
+    // The player menu's entry.
+    auto panelPart = [this](const std::string& name) {
+        return app->playerInfo() ? descendant(app->playerInfo(), name) : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return panelPart("txt_info") != nullptr; }));
+    advance(1000);
+    tapOn(*panelPart("txt_info"));
+    advance(800);
+    ASSERT_TRUE(panelPart("menu_tutoriel"));
+    tapOn(*panelPart("menu_tutoriel"));
     ASSERT_NO_FATAL_FAILURE(waitForTutorial());
     EXPECT_FALSE(tutorial()->preload());
     EXPECT_EQ(app::PreloadImgMgr::currentIndex(), -1);
@@ -114,7 +123,8 @@ TEST_F(TutorialRun, FromTheMenuItStartsNoPreloadAndItsCloseButtonTriesAgainAfter
     ASSERT_NE(close, nullptr);
     EXPECT_NEAR(close->x() + close->width(), tutorial()->width() - 5, 0.5);
 
-    standin().setFault({{"kind", "status"}, {"path", "/gateway.php"}, {"action", app::Tutoriel::ACTION_FIN}, {"times", 1}});
+    standin().setFault(
+        {{"kind", "status"}, {"path", "/gateway.php"}, {"action", app::Tutoriel::ACTION_FIN}, {"times", 1}});
     click("tutoriel/btnFermer");
     settle();
     advance(2000);

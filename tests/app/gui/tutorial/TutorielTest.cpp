@@ -6,10 +6,10 @@
 #include "app/tools/PreloadImgMgr.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/core/Settings.h"
+#include "platform/display/MovieClip.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLVariables.h"
-#include "platform/display/MovieClip.h"
 #include "platform/text/TextField.h"
 #include "support/StandinSuite.h"
 
@@ -72,9 +72,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     // The tutorial on the content layer, its file read and its first frame handled.
-    void open(bool preload = false) {
-        tutorial = onLayer(std::make_shared<app::Tutoriel>(7, 768, 1024, preload));
-    }
+    void open(bool preload = false) { tutorial = onLayer(std::make_shared<app::Tutoriel>(7, 768, 1024, preload)); }
     platform::MovieClip& anim() { return *tutorial->animation(); }
     // The child reached by a path of names ("un/txt_cle"), or null.
     static std::shared_ptr<platform::DisplayObject> at(std::shared_ptr<platform::DisplayObject> node,
