@@ -41,9 +41,8 @@ platform::Listener guarded(const std::weak_ptr<bool>& alive, std::function<void(
 
 } // namespace
 
-Tutoriel::Tutoriel(int etape, double width, double height, bool preload)
-    : ondrel::UIGroup(width, height), etape_(1), width_(width), height_(height), preload_(preload) {
-    static_cast<void>(etape);
+Tutoriel::Tutoriel([[maybe_unused]] int etape, double width, double height, bool preload)
+    : ondrel::UIGroup(width, height), width_(width), height_(height), preload_(preload) {
     registerClass(platform::ClassRegistry::instance());
     setName(FILE);
     showLoadingView();
@@ -61,7 +60,7 @@ Tutoriel::Tutoriel(int etape, double width, double height, bool preload)
         }
     });
     loader_->addSwf(FILE);
-    // NOTE: the read is reported on a later turn, so the screen is held by its owner by then.
+    // NOTE: a file read before is in the loader's shared table, so a second opening plays at once.
     loader_->load();
 }
 
