@@ -182,6 +182,27 @@ TEST_F(TutorielTest, TranslatesTheKeysOfItsTextsOnceAndKeepsPlainTexts) {
     EXPECT_EQ(at(tutorial->animation(), "un"), nullptr) << "the first step left with its labels";
 }
 
+// Steps of one frame wait where they start, and a timeline without "step_end" has no exit frame.
+TEST_F(TutorielTest, AOneFrameStepWaitsOnItsOnlyFrame) {
+    writePack(R"({"format": 1, "art": "tutoriel", "symbols": {"tutoriel": {"size": [100, 100], "frames": 6,
+        "labels": [["step1", 1], ["b", 3], ["c", 4]],
+        "children": [{"name": "bouton_suivant", "clip": {"graphics": [["fill", "#00FF00"], ["rect", 0, 0, 9, 9]]}}]}}})");
+    open();
+    ASSERT_NE(tutorial->animation(), nullptr);
+    EXPECT_EQ(tutorial->stopFrames(), (std::set<int>{2, 3}));
+    EXPECT_EQ(tutorial->exitFrame(), -1);
+    playToStop();
+    EXPECT_EQ(anim().currentFrame(), 2);
+    tutorial->next();
+    EXPECT_EQ(anim().currentFrame(), 3);
+    EXPECT_FALSE(anim().isPlaying()) << "step b is its own last frame";
+    frames(3);
+    EXPECT_EQ(anim().currentFrame(), 3);
+    tutorial->next();
+    EXPECT_EQ(tutorial->currentLabel(), "c");
+    EXPECT_EQ(tutorial->predecessorOf("c"), "b");
+}
+
 TEST_F(TutorielTest, TheLogoFillsWithTheLoadAndAMissingFileLeavesOnlyTheCloseButton) {
     // No file in the app's folder.
     useFolder();
