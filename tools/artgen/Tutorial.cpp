@@ -28,17 +28,21 @@ G miniCard(double x, double y, double w, double h, const Tone& t, int stars) {
     return g;
 }
 
+// The card as a child of its own, so that its gradients are drawn near its origin.
+json cardAt(double x, double y, double w, double h, const Tone& t, int stars, bool locked = false) {
+    G card = miniCard(0, 0, w, h, t, stars);
+    if (locked) {
+        card.append(padlock(35, 50, 60));
+    }
+    return placed(clipChild(Sym().draw(card).body()), x, y);
+}
+
 Sym collection() {
     Sym s;
     const Tone tones[] = {tone::blue,  tone::violet, tone::gold,   tone::blue,
                           tone::green, tone::red,    tone::violet, tone::grey};
     for (int i = 0; i < 8; ++i) {
-        const double x = 20 + (i % 4) * 150, y = 10 + (i / 4) * 190;
-        G card = miniCard(x, y, 130, 176, tones[i], 1 + i % 3);
-        if (i == 7) {
-            card.append(padlock(x + 35, y + 50, 60));
-        }
-        s.draw(card);
+        s.add(cardAt(20 + (i % 4) * 150, 10 + (i / 4) * 190, 130, 176, tones[i], 1 + i % 3, i == 7));
     }
     return s;
 }
@@ -47,9 +51,9 @@ Sym deckByRank() {
     Sym s;
     // One slot of rank 3, two of rank 2, two of rank 1.
     s.draw(G().fill(ink::nightDeep, 0.7).rrect(0, 60, 600, 250, 24).end());
-    s.draw(miniCard(225, 30, 150, 210, tone::gold, 3));
-    s.draw(miniCard(110, 90, 110, 160, tone::violet, 2)).draw(miniCard(380, 90, 110, 160, tone::violet, 2));
-    s.draw(miniCard(10, 130, 96, 140, tone::blue, 1)).draw(miniCard(494, 130, 96, 140, tone::blue, 1));
+    s.add(cardAt(10, 130, 96, 140, tone::blue, 1)).add(cardAt(494, 130, 96, 140, tone::blue, 1));
+    s.add(cardAt(110, 90, 110, 160, tone::violet, 2)).add(cardAt(380, 90, 110, 160, tone::violet, 2));
+    s.add(cardAt(225, 30, 150, 210, tone::gold, 3));
     return s;
 }
 
