@@ -74,16 +74,22 @@ protected:
     // The tutorial on the content layer, its file read and its first frame handled.
     void open(bool preload = false) { tutorial = onLayer(std::make_shared<app::Tutoriel>(7, 768, 1024, preload)); }
     platform::MovieClip& anim() { return *tutorial->animation(); }
-    // The child reached by a path of names ("un/txt_cle"), or null.
-    static std::shared_ptr<platform::DisplayObject> at(std::shared_ptr<platform::DisplayObject> node,
-                                                       std::string_view path) {
-        while (node && !path.empty()) {
-            const auto slash = path.find('/');
-            auto* container = node->asContainer();
-            node = container ? container->getChildByName(path.substr(0, slash)) : nullptr;
-            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    // The first descendant of that name, depth first, or null.
+    static std::shared_ptr<platform::DisplayObject> named(const platform::DisplayObject& root, std::string_view name) {
+        const auto* container = root.asContainer();
+        for (int i = 0; container && i < container->numChildren(); ++i) {
+            auto child = container->getChildAt(i);
+            if (!child) {
+                continue;
+            }
+            if (child->name() == name) {
+                return child;
+            }
+            if (auto deeper = named(*child, name)) {
+                return deeper;
+            }
         }
-        return node;
+        return nullptr;
     }
     // Lets the animation play until it stops by itself.
     void playToStop() {
@@ -110,8 +116,8 @@ TEST_F(TutorielTest, StopsBeforeEachLabelAndGoesOnAndBackThroughItsButtons) {
     ASSERT_TRUE(tutorial->nextHooked());
     ASSERT_TRUE(tutorial->previousHooked());
     ASSERT_NE(tutorial->closeButton(), nullptr);
-    auto next = at(tutorial->animation(), "boutons/bouton_suivant");
-    auto previous = at(tutorial->animation(), "bouton_precedent");
+    auto next = named(anim(), "bouton_suivant");
+    auto previous = named(anim(), "bouton_precedent");
     ASSERT_TRUE(next && previous);
 
     // Next while the step plays does nothing but its sounds.
@@ -163,23 +169,23 @@ TEST_F(TutorielTest, TranslatesTheKeysOfItsTextsOnceAndKeepsPlainTexts) {
     writePack(kFixtureArt);
     open();
     ASSERT_NE(tutorial->animation(), nullptr);
-    auto key = std::dynamic_pointer_cast<ondrel::UIFTEText>(at(tutorial->animation(), "un/txt_cle"));
+    auto key = std::dynamic_pointer_cast<ondrel::UIFTEText>(named(anim(), "txt_cle"));
     ASSERT_NE(key, nullptr) << "a field holding a key becomes a label";
     EXPECT_EQ(key->text(), "NEXT") << "the carriage return is not part of the key";
-    auto plain = std::dynamic_pointer_cast<platform::TextField>(at(tutorial->animation(), "un/txt_brut"));
+    auto plain = std::dynamic_pointer_cast<platform::TextField>(named(anim(), "txt_brut"));
     ASSERT_NE(plain, nullptr) << "a field without a key stays as drawn";
     EXPECT_EQ(plain->text(), "Plain words");
     frames(3);
-    EXPECT_EQ(at(tutorial->animation(), "un/txt_cle"), key) << "handled once";
+    EXPECT_EQ(named(anim(), "txt_cle"), key) << "handled once";
 
     // The second step's field comes with its frames: a key without a translation leaves it empty.
     playToStop();
     tutorial->next();
     frames(1);
-    auto missing = std::dynamic_pointer_cast<ondrel::UIFTEText>(at(tutorial->animation(), "deux/txt_absent"));
+    auto missing = std::dynamic_pointer_cast<ondrel::UIFTEText>(named(anim(), "txt_absent"));
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->text().value_or("?"), "");
-    EXPECT_EQ(at(tutorial->animation(), "un"), nullptr) << "the first step left with its labels";
+    EXPECT_EQ(named(anim(), "un"), nullptr) << "the first step left with its labels";
 }
 
 // Steps of one frame wait where they start, and a timeline without "step_end" has no exit frame.
