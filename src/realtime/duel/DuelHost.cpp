@@ -638,14 +638,31 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
     }
     // "leave" waits for the services to take the result, so the app's "Game_endGame" that follows it finds it.
     table.reporting = true;
-    options_.reports->duelEnded(result, [this, &server, tableId, events] {
+    options_.reports->duelEnded(result, [this, &server, tableId, events](const Reports::Awards& awards) {
         const auto it = tables_.find(tableId);
         if (it == tables_.end()) {
             return;
         }
-        deliver(server, *it->second, events);
+        deliver(server, *it->second, withAwards(events, awards));
         remove(server, tableId);
     });
+}
+
+std::vector<DuelEvent> DuelHost::withAwards(std::vector<DuelEvent> events, const Reports::Awards& awards) {
+    for (auto& e : events) {
+        if (e.command != "leave" || e.to < 0 || e.to > 1 || !awards[static_cast<std::size_t>(e.to)]) {
+            continue;
+        }
+        auto& list = e.data["anim_list"];
+        if (!list.is_array() || list.empty() || !list[0].is_array() || list[0].empty()) {
+            continue;
+        }
+        // The match result anim is the result screen's record: the gains and league points go beside its fields.
+        const auto& award = *awards[static_cast<std::size_t>(e.to)];
+        list[0][0]["gains"] = {{"cash", award.cash}, {"xp", award.xp}};
+        list[0][0]["ptsLigue"] = award.ptsLigue;
+    }
+    return events;
 }
 
 void DuelHost::arm(Server& server, std::int64_t tableId) {

@@ -78,6 +78,10 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     const auto played = playToTheEnd(player, "GameLogicPve");
     ASSERT_FALSE(played.leave.is_null());
     const int result = played.leave["leave_result"];
+    // Its match result shows what the services gave: a player they hold no league for wins no points.
+    const json& shown = played.leave["anim_list"][0][0];
+    EXPECT_EQ(shown["gains"], (json{{"cash", RealtimeGains::cash(result)}, {"xp", RealtimeGains::xp(result)}}));
+    EXPECT_EQ(shown["ptsLigue"], 0);
     // "leave" came after the services took the result: "Game_endGame" says what the server reported, at
     // once and whatever the app claims.
     const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
