@@ -27,6 +27,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/game/GameInterface.h"
 #include "app/gui/game/MatchMaking.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
@@ -814,7 +815,9 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
     if (answer.contains("trophees")) {
         HolderTrophees::gI()->setTrophees(answer["trophees"]);
     }
-    // FIXME: "ligues" go to the leagues' manager once the leagues exist.
+    if (answer.contains("ligues")) {
+        LigueMgr::load(answer["ligues"]);
+    }
     loadingImgUrl_ = memberOf(answer, "loading_img");
     holderCards_->setDisplayCards(memberOf(answer, "cartes_display"));
     holderCards_->setPlayerCards(memberOf(answer, "cartes_player"));

@@ -41,7 +41,8 @@ bool has(const json& record, const char* key) {
 
 } // namespace
 
-Banniere::Banniere(double width, double height, json record) : data(std::move(record)), life_(std::make_shared<bool>()) {
+Banniere::Banniere(double width, double height, json record)
+    : data(std::move(record)), life_(std::make_shared<bool>()) {
     registerClass(platform::ClassRegistry::instance());
     setName("banniere");
     setWidth(width);
@@ -161,7 +162,8 @@ void Banniere::startCountdown() {
     countdown_->setY(height() - countdown_->height());
     addChild(countdown_);
 
-    const std::int64_t remaining = std::max<std::int64_t>(0, secondsOf(data, "fin_time") - secondsOf(data, "time_server"));
+    const std::int64_t remaining =
+        std::max<std::int64_t>(0, secondsOf(data, "fin_time") - secondsOf(data, "time_server"));
     const std::int64_t third = (secondsOf(data, "fin_time") - secondsOf(data, "debut_time")) / 3;
     // Taken from the time left when the banner is made, as the campaign's first third or later.
     frame_ = static_cast<double>(remaining) > static_cast<double>(third) ? FRAME_LONG : FRAME_END;

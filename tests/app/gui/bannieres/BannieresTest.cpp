@@ -119,13 +119,11 @@ TEST_F(Banners, TheCountdownWritesDaysHoursAndMinutesLeft) {
         std::int64_t left;
         const char* text;
     };
-    for (const Case& c : {Case{2 * 86400 + 5 * 3600 + 3 * 60 + 20, "2j 05h04min"}, Case{3600, "01h"},
-                          Case{3599, "01h"}, Case{45 * 60, "45min"}}) {
+    for (const Case& c : {Case{2 * 86400 + 5 * 3600 + 3 * 60 + 20, "2j 05h04min"}, Case{3600, "01h"}, Case{3599, "01h"},
+                          Case{45 * 60, "45min"}}) {
         SCOPED_TRACE(c.left);
-        auto b = banner({{"show_countdown", 1},
-                         {"debut_time", 1000},
-                         {"time_server", 2000},
-                         {"fin_time", 2000 + c.left}});
+        auto b =
+            banner({{"show_countdown", 1}, {"debut_time", 1000}, {"time_server", 2000}, {"fin_time", 2000 + c.left}});
         ASSERT_TRUE(b->countdown());
         EXPECT_EQ(b->countdownText(), c.text);
         ondrel::LayerManager::removeFromLayer(b.get(), "content");

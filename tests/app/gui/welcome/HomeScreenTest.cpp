@@ -2,11 +2,13 @@
 
 #include "app/WholeAppFixture.h"
 #include "app/controls/HolderCards.h"
+#include "app/core/PopupDescriptor.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/bannieres/Banniere.h"
 #include "app/gui/bannieres/BannieresSlider.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
 #include "app/gui/welcome/CardDetailView.h"
@@ -343,6 +345,39 @@ TEST_F(HomeScreen, APlayDeckOfFiveLevelThreeCardsIsMarkedAsARankedGame) {
         ASSERT_TRUE(waitFor([this] { return screenKey() != "welcome"; }));
         EXPECT_FALSE(label->parent()) << "the closing screen takes it off the button";
     }
+}
+
+// The stand-in's league state reaches the home screen in the load answer's block, and its event is told once.
+TEST_F(HomeScreen, ALeagueEventOfTheLoadAnswerShowsItsPopupOnce) {
+    open();
+    EXPECT_EQ(popupMessage(app::LigueMgr::POPUP_TYPE), "") << "a player not yet ranked has no league event";
+    // Placed by its points in league 3, promoted.
+    standin().control("POST", "/_control/leagues", {{"player", player}, {"points", 1200}, {"status", 6}});
+    const json standing = standin().control("GET", "/_control/leagues/" + std::to_string(player));
+    const int ligue = standing["ligue"].get<int>();
+    auto reopenHome = [this] {
+        app->screenMgr()->chargerBoutique();
+        ASSERT_TRUE(waitFor([this] { return screenKey() != "welcome"; }));
+        app->screenMgr()->chargerWelcome();
+        ASSERT_TRUE(waitForScreen("welcome"));
+        settle();
+    };
+    reopenHome();
+    ASSERT_TRUE(waitFor([this] { return !popupMessage(app::LigueMgr::POPUP_TYPE).empty(); }));
+    EXPECT_EQ(popupMessage(app::LigueMgr::POPUP_TYPE),
+              Translator::tr("MESSAGE_LIGUE_SURCLASSE",
+                             "Vous venez d'être surclassé!!! Vous avez été replacé en ligue '{0}'.",
+                             app::LigueMgr::getName(ligue)));
+    const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+    EXPECT_EQ(shown->options().value("idLigue", 0), ligue);
+    EXPECT_EQ(shown->options().value("popupHeight", 0), app::LigueMgr::kPopupHeight);
+    EXPECT_NE(app::LigueMgr::getName(ligue), app::LigueMgr::NAME_UNDEFINED) << "named from the league table";
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+
+    reopenHome();
+    advance(1000);
+    EXPECT_EQ(popupMessage(app::LigueMgr::POPUP_TYPE), "") << "the event was told once";
+    EXPECT_EQ(standin().control("GET", "/_control/leagues/" + std::to_string(player))["status"], 0);
 }
 
 TEST_F(HomeScreen, AnEmptyBannerListShowsNoStrip) {
