@@ -315,10 +315,27 @@ void WelcomeQV::activeButton(const std::string& label, bool enabled, std::functi
         challengeButton_->setVisible(play);
     }
     if (play && challengeButton_) {
-        button->setBtnWidth(kNarrowButtonWidth);
-        button->setHorizontalCenter(kNarrowButtonShift);
+        narrowActionButton(*button);
     }
     showRankedLabel(play);
+}
+
+void WelcomeQV::narrowActionButton(BtnAction& button) {
+    if (narrowed_) {
+        button.setBtnWidth(kNarrowButtonWidth);
+        button.setHorizontalCenter(kNarrowButtonShift);
+        return;
+    }
+    // The first time it narrows beside the challenge button as that one comes up; the width follows the shift.
+    narrowed_ = true;
+    const double from = button.horizontalCenter();
+    platform::Tween::to(button, kChallengeSlideS,
+                        {.properties = {{"horizontalCenter", kNarrowButtonShift}}, .onUpdate = [&button, from] {
+                             const double span = kNarrowButtonShift - from;
+                             const double done = span != 0 ? (button.horizontalCenter() - from) / span : 1;
+                             button.setBtnWidth(BtnAction::kDefaultWidth +
+                                                (kNarrowButtonWidth - BtnAction::kDefaultWidth) * done);
+                         }});
 }
 
 void WelcomeQV::showRankedLabel(bool play) {

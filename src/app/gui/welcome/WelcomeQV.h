@@ -107,6 +107,7 @@ private:
     void setChallengeEnabled(bool enabled);
     void setChallengeBadge(int count);
     void showRankedLabel(bool play);
+    void narrowActionButton(BtnAction& button);
     void setPlayerCardActive(const nlohmann::json& record, int value);
     std::string rankOf(const nlohmann::json& record) const;
 
@@ -125,6 +126,8 @@ private:
     double tileSide_ = 0;
     bool wasOkBeforeMaintenance_ = true;
     bool playPending_ = false;
+    // The action button narrowed once already beside the challenge button.
+    bool narrowed_ = false;
 };
 
 } // namespace app

@@ -380,6 +380,34 @@ TEST_F(HomeScreen, ALeagueEventOfTheLoadAnswerShowsItsPopupOnce) {
     EXPECT_EQ(standin().control("GET", "/_control/leagues/" + std::to_string(player))["status"], 0);
 }
 
+TEST_F(HomeScreen, TheActionButtonSlidesUpAfterASecondAndNarrowsBesideTheChallengeButton) {
+    open();
+    auto button = app->getBtnAction();
+    EXPECT_NEAR(button->bottom(), 0, 0.01);
+    EXPECT_EQ(button->btnWidth(), static_cast<int>(app::WelcomeQV::kNarrowButtonWidth));
+    EXPECT_NEAR(button->horizontalCenter(), app::WelcomeQV::kNarrowButtonShift, 0.01);
+    auto challenge = home()->challengeButton();
+    ASSERT_TRUE(challenge);
+    EXPECT_TRUE(challenge->visible());
+    EXPECT_NEAR(challenge->localToGlobal({0, 0}).y + challenge->btnHeight(), runtime->stage().stageHeight(), 2.0)
+        << "the challenge button rests on the display's bottom edge";
+
+    // A new opening: the button starts below the display, hidden, and comes up after a second.
+    app->screenMgr()->chargerBoutique();
+    ASSERT_TRUE(waitFor([this] { return screenKey() != "welcome"; }));
+    app->screenMgr()->chargerWelcome();
+    ASSERT_EQ(screenKey(), "welcome");
+    EXPECT_FALSE(button->visible());
+    EXPECT_NEAR(button->bottom(), -button->btnHeight(), 0.01);
+    advance(900);
+    EXPECT_FALSE(button->visible()) << "not before its second";
+    advance(200);
+    EXPECT_TRUE(button->visible());
+    EXPECT_LT(button->bottom(), 0) << "sliding";
+    advance(700);
+    EXPECT_NEAR(button->bottom(), 0, 0.01);
+}
+
 TEST_F(HomeScreen, AnEmptyBannerListShowsNoStrip) {
     open();
     EXPECT_FALSE(home()->bannerStrip());
