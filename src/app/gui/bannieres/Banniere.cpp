@@ -116,6 +116,10 @@ double Banniere::showTimeMs() const {
     return kDefaultTimeMs;
 }
 
+void Banniere::setShown(bool shown) {
+    setMouseEnabled(shown && clickable());
+}
+
 bool Banniere::clickable() const {
     return has(data, "url") || has(data, "webView") || has(data, "internalCall");
 }

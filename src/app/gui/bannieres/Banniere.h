@@ -44,6 +44,8 @@ public:
     bool clickable() const;
     // Acts on the first of "url", "webView" and "internalCall" the record has.
     void onClick();
+    // Only the banner shown takes taps: the ones faded out beneath it must not answer for it.
+    void setShown(bool shown);
 
     const std::shared_ptr<ondrel::UIBitmap>& image() const { return image_; }
     // The countdown clip (with "show_countdown" 1), else null.

@@ -54,10 +54,12 @@ void BannieresSlider::showNext() {
     const int count = static_cast<int>(bannieres_.size());
     const int next = (index_ + 1) % count;
     if (index_ >= 0 && index_ < count && index_ != next && bannieres_[index_]->parent() != nullptr) {
+        bannieres_[index_]->setShown(false);
         platform::Tween::to(bannieres_[index_], kFadeOutS, {.properties = {{"alpha", 0.0}}});
     }
     index_ = next;
     const auto& shown = bannieres_[index_];
+    shown->setShown(true);
     shown->setAlpha(0);
     // Added or moved on top: the earlier ones stay faded out beneath it.
     addChild(shown);

@@ -373,7 +373,7 @@ void WelcomeQV::showRankedLabel(bool play) {
     }
     // Under the main label, centred on the button.
     rankedLabel_->setX((button->btnWidth() - kRankedLabelWidth) / 2);
-    rankedLabel_->setY(button->btnHeight() * 0.72);
+    rankedLabel_->setY(button->btnHeight() * 0.68);
     rankedLabel_->setVisible(play && isDeckForRanking());
 }
 

@@ -114,6 +114,20 @@ TEST_F(Banners, ATapActsOnTheFirstFieldTheRecordHas) {
     framework::InternalGateway::remove({"BannerTest", "record"});
 }
 
+TEST_F(Banners, OnlyTheBannerShownAnswersATap) {
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope scope(platform::Opener::provider(), opener);
+    auto slider = strip(json::array({{{"url", "https://example.org/a"}, {"time", 1000}}, {{"time", 1000}}}), 1);
+    frames(2);
+    ASSERT_EQ(slider->current(), 0);
+    tapOn(*slider);
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://example.org/a"}));
+    advanceMs(1000);
+    ASSERT_EQ(slider->current(), 1);
+    tapOn(*slider);
+    EXPECT_EQ(opener->opened().size(), 1U) << "the faded-out banner beneath takes no tap";
+}
+
 TEST_F(Banners, TheCountdownWritesDaysHoursAndMinutesLeft) {
     struct Case {
         std::int64_t left;
