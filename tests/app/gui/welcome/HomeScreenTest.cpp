@@ -253,8 +253,12 @@ TEST_F(HomeScreen, AdministratorsGetTheirToolsRowAndTheMenuGrowsFurther) {
         EXPECT_NEAR(app->playerInfo()->clip()->getChildByName("fond")->height(), c.height, 10.0);
         if (c.admin) {
             screenshot("home-menu.png");
+            ASSERT_TRUE(app->playerInfo()->panel()->isDetailDisplaying());
+            const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+            ASSERT_FALSE(shown) << "a popup over the menu: " << shown->type() << " " << shown->message();
             tapPanel("menu_IA vs IA");
-            ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
+            ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; }))
+                << screenKey() << " menu open: " << app->playerInfo()->panel()->isDetailDisplaying();
             EXPECT_FALSE(panelPart("menuContent")) << "an entry closes the menu";
         }
     }
