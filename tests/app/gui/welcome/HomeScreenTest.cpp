@@ -424,6 +424,11 @@ TEST_F(HomeScreen, TheBadgesCountRequestsFriendsOnlineAndChallenges) {
     open();
     EXPECT_EQ(home()->challengeBadgeText(), "");
     EXPECT_FALSE(home()->challengeBadgeVisible()) << "no challenge is pending";
+    ASSERT_TRUE(panelPart("slot_amis")->visible());
+    tapPanel("slot_amis");
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "amis"; })) << "no request received: " << screenKey();
+    app->screenMgr()->chargerWelcome();
+    ASSERT_TRUE(waitForScreen("welcome"));
     auto other = [this](const std::string& pseudo, std::string& session) {
         const json made = standin().control("POST", "/_control/players", {{"pseudo", pseudo}});
         EXPECT_EQ(
