@@ -16,6 +16,7 @@
 #include "ondrel/containers/UIListRenderer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
+#include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,20 @@ TEST_F(HomeScreen, TheBannersTheLoadAnswerNamesTurnOnTheFakeClockAboveTheGrid) {
         EXPECT_NEAR(untilTurn(), times[shown], 100) << "banner " << shown;
         EXPECT_EQ(strip->current(), (shown + 1) % 3);
     }
+
+    // A tap on the banner shown opens its address outside the app; a banner without one does nothing.
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope scope(platform::Opener::provider(), opener);
+    while (strip->current() != 2) {
+        advance(100);
+    }
+    advance(1000);
+    tapOn(*strip);
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://example.org/promo"}));
+    untilTurn();
+    advance(1000);
+    tapOn(*strip);
+    EXPECT_EQ(opener->opened().size(), 1U);
 
     // Hidden with the grid while a card detail is open, back when it closes.
     home()->onDetailClick(tile(13));
