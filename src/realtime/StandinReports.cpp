@@ -240,6 +240,15 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
                 facts.emotes->push_back(emote.get<int>());
             }
         }
+        // A league the services give as anything but a small whole number leaves the player unranked here.
+        const auto small = [&got](const char* name) {
+            const auto& value = (*got)[name];
+            return value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 1000000
+                       ? value.get<int>()
+                       : 0;
+        };
+        facts.ligue = small("ligue");
+        facts.liguePosition = facts.ligue > 0 ? small("position") : 0;
         answer(facts);
     });
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,18 @@ std::int64_t wholeField(const nlohmann::json& body, const char* name, std::int64
                                     " to " + std::to_string(high));
     }
     return it->get<std::int64_t>();
+}
+
+void answerPlacement(Leagues& leagues, const std::optional<nlohmann::json>& body, httplib::Response& res) {
+    try {
+        if (!leagues.place(Leagues::parsePlacement(body ? *body : nlohmann::json()))) {
+            JsonReply::sendError(res, 404, "no_player", "no such player");
+            return;
+        }
+        JsonReply::send(res, 200, {{"success", true}});
+    } catch (const std::invalid_argument& e) {
+        JsonReply::sendError(res, 400, "bad_placement", e.what());
+    }
 }
 
 } // namespace
@@ -97,7 +110,7 @@ std::int64_t Leagues::credit(std::int64_t player, int result) {
     bool known = false;
     db_.transaction([&] {
         if (db_.query("SELECT 1 FROM players WHERE id = ?", {player}).empty()) {
-            return; // a token issued for tests names no player of ours
+            return; // a player the stand-in does not hold (a token issued elsewhere)
         }
         known = true;
         const auto rows = db_.query("SELECT ligue, points, status FROM player_leagues WHERE player_id = ?", {player});
@@ -138,11 +151,15 @@ std::optional<nlohmann::json> Leagues::takeStatus(std::int64_t player) {
                           {"position", s->position}};
 }
 
-void Leagues::place(const Placement& p) {
+bool Leagues::place(const Placement& p) {
+    if (db_.query("SELECT 1 FROM players WHERE id = ?", {p.player}).empty()) {
+        return false;
+    }
     db_.run("INSERT INTO player_leagues (player_id, ligue, points, status) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (player_id) DO UPDATE SET ligue = excluded.ligue, points = excluded.points, "
             "status = excluded.status",
             {p.player, ligueFor(p.points), p.points, std::int64_t{p.status}});
+    return true;
 }
 
 void Leagues::registerControl(BoundedServer& server) {
@@ -158,20 +175,8 @@ void Leagues::registerControl(BoundedServer& server) {
     server.Post("/_control/leagues", [this, &server](const httplib::Request& req, httplib::Response& res,
                                                      const httplib::ContentReader& reader) {
         std::string text;
-        if (!server.readBody(req, res, reader, text)) {
-            return;
-        }
-        const auto body = platform::JsonText::tryDecode(text);
-        try {
-            const Placement p = parsePlacement(body ? *body : nlohmann::json());
-            if (db_.query("SELECT 1 FROM players WHERE id = ?", {p.player}).empty()) {
-                JsonReply::sendError(res, 404, "no_player", "no such player");
-                return;
-            }
-            place(p);
-            JsonReply::send(res, 200, {{"success", true}});
-        } catch (const std::invalid_argument& e) {
-            JsonReply::sendError(res, 400, "bad_placement", e.what());
+        if (server.readBody(req, res, reader, text)) {
+            answerPlacement(*this, platform::JsonText::tryDecode(text), res);
         }
     });
 }

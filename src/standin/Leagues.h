@@ -65,7 +65,8 @@ public:
     std::optional<nlohmann::json> takeStatus(std::int64_t player);
     // The league the points reach.
     std::int64_t ligueFor(std::int64_t points) const;
-    void place(const Placement& placement);
+    // Places the player with those points and that event to tell; false for a player the stand-in does not know.
+    bool place(const Placement& placement);
 
     void registerControl(BoundedServer& server);
 

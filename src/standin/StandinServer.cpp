@@ -216,7 +216,12 @@ StandinServer::StandinServer(Options options)
         for (const auto& card : players_.chosenCards(player)) {
             cards.push_back(card.cardId);
         }
-        return nlohmann::json{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
+        nlohmann::json facts{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
+        if (const auto standing = leagues_.standing(player)) {
+            facts["ligue"] = standing->ligue;
+            facts["position"] = standing->position;
+        }
+        return facts;
     };
     reportHooks.leaguePoints = [this](std::int64_t player, int result) { return leagues_.credit(player, result); };
     reportHooks.leagueStatus = [this](std::int64_t player) { return leagues_.takeStatus(player); };

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -164,15 +166,30 @@ TEST(LeaguesParse, RefusesBadPlacements) {
     }
 }
 
-// The league points of a signed result report, as the app's answers carry them afterwards.
+// The league points of a signed result report, as the app's answers carry them afterwards. The stand-in holds the
+// reports' key from a file of the suite's.
 class LeagueReports : public testsupport::StandinSuite {
+public:
+    static void SetUpTestSuite() {
+        keyFile_ = std::filesystem::temp_directory_path() / ("leagues-key-" + std::to_string(::getpid()));
+        std::ofstream(keyFile_) << kKey << "\n";
+        startStandin({"--realtime-key-file", keyFile_.string()});
+    }
+    static void TearDownTestSuite() {
+        testsupport::StandinSuite::TearDownTestSuite();
+        std::error_code ignored;
+        std::filesystem::remove(keyFile_, ignored);
+    }
+
 protected:
+    static constexpr const char* kKey = "key-of-the-league-tests";
+    static inline std::filesystem::path keyFile_;
+
     static json signedResult(const json& sides, const std::string& duel) {
         json body{{"duel", duel}, {"mode", "pve"}, {"challenge", 0}, {"sides", sides}, {"time", std::time(nullptr)}};
         const std::string text = body.dump();
         httplib::Client client(standin().host(), standin().port());
-        const std::string signature =
-            realtime::PlayerToken::sign(std::string(realtime::PlayerToken::kLocalKey), "/_realtime/result\n" + text);
+        const std::string signature = realtime::PlayerToken::sign(kKey, "/_realtime/result\n" + text);
         auto res = client.Post("/_realtime/result", {{"X-Realtime-Signature", signature}}, text, "application/json");
         EXPECT_TRUE(res);
         EXPECT_EQ(res ? res->status : 0, 200);

@@ -1,9 +1,12 @@
 #include "support/RealtimeProcess.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -35,15 +38,24 @@ void RealtimeProcess::start(const std::vector<std::string>& extraArgs, int port)
     }
 }
 
+int RealtimeProcess::freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                       ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(s);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
 int RealtimeProcess::stop() {
     return child_.stop(5000);
 }
 
 std::string RealtimeProcess::output() const {
-    std::ifstream in(workDir_ / "stderr.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ChildProcess::fileText(workDir_ / "stderr.log");
 }
 
 } // namespace testsupport

@@ -155,7 +155,9 @@ void DuelHost::lobby(Server& server, const Call& call) {
         if (session == nullptr || session->closed()) {
             return;
         }
+        std::pair<int, int> league;
         if (facts) {
+            league = {facts->ligue, facts->liguePosition};
             claims.admin = claims.admin || facts->admin;
             if (facts->cards.size() == DuelRules::kDice) { // a full choice of five cards
                 claims.cards = facts->cards;
@@ -168,7 +170,7 @@ void DuelHost::lobby(Server& server, const Call& call) {
             server.refuse(*session, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
             return;
         }
-        admit(server, sessionId, room, request, claims);
+        admit(server, sessionId, room, request, claims, league);
     });
 }
 
@@ -180,7 +182,7 @@ bool DuelHost::busy(std::int32_t session) const {
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
-                     const PlayerToken::Claims& claims) {
+                     const PlayerToken::Claims& claims, std::pair<int, int> league) {
     Session& s = *server.session(sessionId);
     if (claims.admin) {
         admins_.insert(s.id());
@@ -215,6 +217,8 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
         server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
         return;
     }
+    seat->ligue = league.first;
+    seat->liguePosition = league.second;
     Entrant me{s.id(), room, claims.player, std::move(*seat)};
     switch (request.mode) {
     case LobbyRequest::Mode::Pve: {

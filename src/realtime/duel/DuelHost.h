@@ -86,6 +86,9 @@ public:
             std::vector<std::int64_t> cards;
             bool admin = false;
             std::optional<std::vector<int>> emotes; // owned; none: the services did not say
+            // The player's league and position in it; 0: not ranked.
+            int ligue = 0;
+            int liguePosition = 0;
         };
         // `answer` gets them, or nothing for a player they do not know (or when they did not answer).
         virtual void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) = 0;
@@ -146,8 +149,9 @@ private:
 
     void lobby(Server& server, const Call& call);
     // The rest of "lobby" once the player's facts are known (the token's claims, with what the services hold).
+    // `league`: the player's league and position, shown on both players' banners.
     void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
-               const PlayerToken::Claims& claims);
+               const PlayerToken::Claims& claims, std::pair<int, int> league = {});
     bool busy(std::int32_t session) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);

@@ -292,6 +292,21 @@ TEST_F(DuelReports, AnAdministratorOfTheStandinMayWatch) {
     EXPECT_EQ(answer.first, "roomVars");
 }
 
+TEST_F(DuelReports, ARankedPlayersLeagueAndPositionShowOnTheDuelsBanners) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Classee"}});
+    standin().control("POST", "leagues", {{"player", made["id"]}, {"points", 1200}});
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {made["token"], "pve", "0"});
+    std::pair<std::string, json> launch;
+    for (int i = 0; i < 100 && launch.first != "mactchLaunch" && launch.first != "closed"; ++i) {
+        launch = player.command();
+    }
+    ASSERT_EQ(launch.first, "mactchLaunch");
+    EXPECT_EQ(launch.second["user_ligue"], 3);
+    EXPECT_EQ(launch.second["user_ligue_position"], 1);
+    EXPECT_EQ(launch.second["opp_ligue"], 0); // the computer is not ranked
+}
+
 TEST_F(DuelReports, ALoginWithATokenPutsThePlayerOnlineAndTheLogoutOffline) {
     testsupport::RawRealtimeClient client(server_->port());
     client.send(
