@@ -159,6 +159,9 @@ TEST_F(HomeScreen, ShowsTheCollectionTilesAndTheDeckTheServerMarks) {
     }
     EXPECT_TRUE(find("welcome/btnBoutique")) << "the shop button";
     EXPECT_EQ(requestsOf("Load_on_load_welcome").back(), json::array({app->cardHolder()->getGlobalList().size()}));
+    // The picture shows the banner with its countdown, whichever the strip started with.
+    ASSERT_TRUE(home()->bannerStrip());
+    ASSERT_TRUE(waitFor([this] { return home()->bannerStrip()->current() == 0; }, 20000));
     screenshot("home.png");
 }
 
