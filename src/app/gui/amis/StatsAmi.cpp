@@ -299,6 +299,13 @@ void StatsAmi::displayStats(const nlohmann::json* stats) {
     ligueHolder_->setVisible(ligueShown_ > 0);
 }
 
+std::shared_ptr<UiBitmapDatas> StatsAmi::ligueIcon() const {
+    if (!ligueHolder_->visible() || ligueHolder_->numChildren() == 0) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<UiBitmapDatas>(ligueHolder_->getChildAt(0));
+}
+
 void StatsAmi::onSupprimer() {
     if (!ami_) {
         return;
