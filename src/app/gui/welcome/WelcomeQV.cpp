@@ -614,10 +614,9 @@ void WelcomeQV::onClose() {
     }
     rankedLabel_.reset();
     detail_.reset();
+    // The screen manager builds the next screen before this one goes, so the shared button may already be that
+    // screen's: only the look is given back; this screen's own listeners went with its group.
     updateButton(true);
-    if (auto button = Welcome::actionButton()) {
-        framework::ListenerMgr::removeAllOnTarget(button);
-    }
     cardsDeckByIdCollection_.clear();
 }
 
