@@ -37,20 +37,10 @@ struct Shared {
     int refused = 0; // moves that came after the duel's timer had played them
 };
 
-class DuelClient : public std::enable_shared_from_this<DuelClient> {
+class DuelClient : public realtimebench::FrameClient<DuelClient> {
 public:
     DuelClient(asio::io_context& io, Shared& shared, std::int64_t player)
-        : socket_(io), shared_(shared), player_(player) {}
-
-    void start(const asio::ip::tcp::endpoint& server) {
-        socket_.async_connect(server, [self = shared_from_this()](std::error_code ec) {
-            if (ec) {
-                throw std::runtime_error("connect: " + ec.message());
-            }
-            self->socket_.set_option(asio::ip::tcp::no_delay(true));
-            self->read();
-        });
-    }
+        : FrameClient(io), shared_(shared), player_(player) {}
 
     // Once every duel has begun: the first move of each player that must act.
     void go() {
@@ -61,7 +51,7 @@ public:
     }
 
 private:
-    void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
+    friend class realtimebench::FrameClient<DuelClient>;
 
     void xt(const std::string& module, const std::string& command, nlohmann::json params) {
         nlohmann::json m = wire::envelope(wire::kExtension);
@@ -82,23 +72,8 @@ private:
         xt("GameLogicPve", command, std::move(params));
     }
 
-    void read() {
-        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code ec, std::size_t n) {
-            if (ec) {
-                if (self->over_) {
-                    return;
-                }
-                throw std::runtime_error("read: " + ec.message());
-            }
-            self->reader_.feed(self->buffer_.data(), n);
-            while (auto payload = self->reader_.next()) {
-                self->onMessage(wire::decode(*payload));
-            }
-            if (!self->over_) {
-                self->read();
-            }
-        });
-    }
+    bool readOn() const { return !over_; }
+    bool over() const { return over_; }
 
     void onMessage(const nlohmann::json& m) {
         const std::string& kind = m["k"].get_ref<const std::string&>();
@@ -148,11 +123,8 @@ private:
         }
     }
 
-    asio::ip::tcp::socket socket_;
     Shared& shared_;
     std::int64_t player_;
-    wire::FrameReader reader_;
-    std::array<char, 8192> buffer_{};
     bool launched_ = false;
     bool pendingChoice_ = false;
     bool waiting_ = false;

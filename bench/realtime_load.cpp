@@ -25,23 +25,13 @@ constexpr int kCommandsPerClient = 20;
 constexpr auto kTimeLimit = std::chrono::seconds(120);
 
 // One client: welcome -> login -> logOK and room list -> autoJoin -> joinOK, then K echo round trips.
-class LoadClient : public std::enable_shared_from_this<LoadClient> {
+class LoadClient : public realtimebench::FrameClient<LoadClient> {
 public:
     LoadClient(asio::io_context& io, std::vector<double>& roundTrips, int& finished)
-        : socket_(io), roundTrips_(roundTrips), finished_(finished) {}
-
-    void start(const asio::ip::tcp::endpoint& server) {
-        socket_.async_connect(server, [self = shared_from_this()](std::error_code ec) {
-            if (ec) {
-                throw std::runtime_error("connect: " + ec.message());
-            }
-            self->socket_.set_option(asio::ip::tcp::no_delay(true));
-            self->read();
-        });
-    }
+        : FrameClient(io), roundTrips_(roundTrips), finished_(finished) {}
 
 private:
-    void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
+    friend class realtimebench::FrameClient<LoadClient>;
 
     void echo() {
         nlohmann::json m = wire::envelope(wire::kExtension);
@@ -55,20 +45,8 @@ private:
         send(m);
     }
 
-    void read() {
-        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code ec, std::size_t n) {
-            if (ec) {
-                throw std::runtime_error("read: " + ec.message());
-            }
-            self->reader_.feed(self->buffer_.data(), n);
-            while (auto payload = self->reader_.next()) {
-                self->onMessage(wire::decode(*payload));
-            }
-            if (self->sent_ <= kCommandsPerClient) {
-                self->read();
-            }
-        });
-    }
+    bool readOn() const { return sent_ <= kCommandsPerClient; }
+    bool over() const { return false; }
 
     void onMessage(const nlohmann::json& m) {
         const std::string& kind = m["k"].get_ref<const std::string&>();
@@ -93,11 +71,8 @@ private:
         }
     }
 
-    asio::ip::tcp::socket socket_;
     std::vector<double>& roundTrips_;
     int& finished_;
-    wire::FrameReader reader_;
-    std::array<char, 4096> buffer_{};
     int room_ = -1;
     int sent_ = 0;
     Clock::time_point sentAt_;

@@ -17,7 +17,9 @@
 #include "app/core/VandroGateway.h"
 #include "app/core/dialogs/CarteDebloqueeDialog.h"
 #include "app/core/dialogs/LevelUpDialog.h"
+#include "app/core/dialogs/RaterBox.h"
 #include "app/core/dialogs/SimpleTextDialog.h"
+#include "app/core/dialogs/TropheeDialog.h"
 #include "app/defines/GuiDef.h"
 #include "app/defines/LayerDef.h"
 #include "app/gui/amis/Amis.h"
@@ -27,6 +29,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/game/GameInterface.h"
 #include "app/gui/game/MatchMaking.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
@@ -142,6 +145,8 @@ void Vandro::init(platform::Event* event) {
     // The event dialogs' content handlers, reused by every popup of their type.
     PopMessageMgr::gI()->registerPopMessageHandler("levelup", std::make_shared<LevelUpDialog>());
     PopMessageMgr::gI()->registerPopMessageHandler("carte_debloquee", std::make_shared<CarteDebloqueeDialog>());
+    PopMessageMgr::gI()->registerPopMessageHandler("trophee", std::make_shared<TropheeDialog>());
+    PopMessageMgr::gI()->registerPopMessageHandler("rater", std::make_shared<RaterBox>());
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {
@@ -172,8 +177,13 @@ void Vandro::connectServices() {
             services.analytic = facade;
         }
         services.pushNotification = pushNotification();
+        services.holderTrophees = HolderTrophees::gI();
         Globals::gateway->setServices(services);
     }
+    HolderTrophees::Services trophies;
+    trophies.popMessageMgr = PopMessageMgr::gI();
+    trophies.gateway = Globals::gateway;
+    HolderTrophees::gI()->setServices(trophies);
     Maintenance::Services maintenance;
     maintenance.gateway = Globals::gateway;
     maintenance.screenMgr = screenMgr_;
@@ -664,36 +674,11 @@ void Vandro::initNext(platform::Event* /*event*/) {
 }
 
 void Vandro::showRater() {
-    auto popups = PopMessageMgr::gI();
-    // NOTE: the prompt's answers are given as its buttons; its content is the title, as any text popup's.
-    popups->registerPopMessageHandler("rater", std::make_shared<SimpleTextDialog>());
     auto* root = ondrel::Application::instance();
     const double height = root && root->boundsScaled() ? root->boundsScaled()->height : 1024;
-    auto close = [] { PopMessageMgr::gI()->closeCurrentPopup(); };
-    std::vector<IPopMessageMgr::Button> buttons{
-        {framework::Translator::tr("_RATEBOX_NOTER", "Noter l'application"),
-         [close] {
-             framework::RateBox::openRatePage();
-             close();
-         }},
-        {framework::Translator::tr("_RATEBOX_ECRIRE", "Nous écrire"),
-         [close] {
-             framework::RateBox::neverRemind();
-             // The subject and body are percent-encoded; an address that is not one plain address opens nothing.
-             const std::optional<std::string> link = MailLink::compose(
-                 framework::ConfigXMLManager::getOption("raterEmailAddress"),
-                 framework::Translator::tr("_RATEBOX_MAIL_SUBJECT"), framework::Translator::tr("_RATEBOX_MAIL_BODY"));
-             if (link) {
-                 platform::Opener::current()->open(*link);
-             }
-             close();
-         }},
-        {framework::Translator::tr("_RATEBOX_JAMAIS", "Ne plus demander"), [close] {
-             framework::RateBox::neverRemind();
-             close();
-         }}};
-    popups->showCustomMessage("rater", framework::Translator::tr("_RATEBOX_TITRE"), {}, std::move(buttons),
-                              {{"popupHeight", 0.6 * height}});
+    // The prompt's answers are its content's own buttons.
+    PopMessageMgr::gI()->showCustomMessage("rater", framework::Translator::tr("_RATEBOX_TITRE"), {}, {},
+                                           {{"popupHeight", 0.6 * height}});
 }
 
 void Vandro::loadLang(bool isInit) {
@@ -814,7 +799,9 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
     if (answer.contains("trophees")) {
         HolderTrophees::gI()->setTrophees(answer["trophees"]);
     }
-    // FIXME: "ligues" go to the leagues' manager once the leagues exist.
+    if (answer.contains("ligues")) {
+        LigueMgr::load(answer["ligues"]);
+    }
     loadingImgUrl_ = memberOf(answer, "loading_img");
     holderCards_->setDisplayCards(memberOf(answer, "cartes_display"));
     holderCards_->setPlayerCards(memberOf(answer, "cartes_player"));

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     cli.add_option("--port", options.port, "TCP port, 0 for any free one");
     cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
     cli.add_option("--token-key-file", keyFile,
-                   "file holding the key of the player tokens' signatures (the web services' setting)");
+                   "file holding the key of the player tokens' signatures (the web services' setting; required)");
     cli.add_option("--max-connections", options.maxConnections, "connections served at once")->capture_default_str();
     cli.add_option("--login-timeout-ms", options.loginTimeoutMs, "time a connection has to log in")
         ->capture_default_str();
@@ -65,10 +65,13 @@ int main(int argc, char** argv) {
     duels.fightPause = std::chrono::milliseconds(std::max(0, fightPauseMs));
 
     std::signal(SIGPIPE, SIG_IGN);
+    // No key is built in: the tokens' key is a setting shared with the web services.
     if (keyFile.empty()) {
-        options.tokenKey = std::string(realtime::PlayerToken::kLocalKey);
-        std::fprintf(stderr, "dozuzezo-realtime: no --token-key-file; using the built-in key for local runs\n");
-    } else if (auto key = realtime::PlayerToken::readKeyFile(keyFile)) {
+        std::fprintf(stderr, "dozuzezo-realtime: --token-key-file is required (the file holding the key of the "
+                             "player tokens, shared with the web services)\n");
+        return 2;
+    }
+    if (auto key = realtime::PlayerToken::readKeyFile(keyFile)) {
         options.tokenKey = *key;
     } else {
         std::fprintf(stderr, "dozuzezo-realtime: cannot read a key from %s\n", keyFile.c_str());

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     cli.add_option("--realtime-address", realtimeAddress, "HOST:PORT of the real-time server the address files name")
         ->capture_default_str();
     cli.add_option("--realtime-key-file", realtimeKeyFile,
-                   "file holding the key of the real-time player tokens (the real-time server's --token-key-file)");
+                   "file holding the key of the real-time player tokens (the real-time server's --token-key-file; "
+                   "required)");
     cli.add_option("--login-key-file", options.loginKeyFile,
                    "file of the key that seals the automatic-login pairs (default: login.key in the data folder, "
                    "made on first use)");
@@ -80,9 +81,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dozuzezo-standin: --realtime-address is HOST:PORT\n");
         return 2;
     }
+    // No key is built in: the real-time tokens' key is a setting shared with the real-time server.
     if (realtimeKeyFile.empty()) {
-        options.realtimeTokenKey = std::string(realtime::PlayerToken::kLocalKey);
-    } else if (auto key = realtime::PlayerToken::readKeyFile(realtimeKeyFile)) {
+        std::fprintf(stderr, "dozuzezo-standin: --realtime-key-file is required (the file holding the key of the "
+                             "real-time player tokens, the real-time server's --token-key-file)\n");
+        return 2;
+    }
+    if (auto key = realtime::PlayerToken::readKeyFile(realtimeKeyFile)) {
         options.realtimeTokenKey = *key;
     } else {
         std::fprintf(stderr, "dozuzezo-standin: cannot read a key from %s\n", realtimeKeyFile.c_str());

@@ -358,7 +358,12 @@ void Server::login(Session& s, const nlohmann::json& message) {
     }
     s.zone = z;
     s.playerId = player;
-    s.name = player ? fmt::format("player{}", *player) : fmt::format("guest{}", s.id());
+    // A proved player is shown under the name it gives (its nickname); the name never says who it is.
+    if (player) {
+        s.name = name->empty() ? fmt::format("player{}", *player) : *name;
+    } else {
+        s.name = fmt::format("guest{}", s.id());
+    }
     loginTimers_.erase(s.id());
     answer(true, "");
     sendRoomList(s);

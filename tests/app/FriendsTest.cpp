@@ -99,15 +99,6 @@ protected:
         const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
         return shown ? shown->message() : std::string();
     }
-    // Taps a button of the popup once it has slid in, and lets its answer go out.
-    void answerPopup(std::size_t button) {
-        advance(600);
-        const auto& buttons = app::PopMessageMgr::gI()->buttons();
-        ASSERT_LT(button, buttons.size());
-        tapOn(*buttons[button]);
-        advance(600);
-        settle();
-    }
     // Typed, then the pause after which the search goes out and its answer comes.
     void typeAndWait(app::Invitations& screen, const std::string& text) {
         type(screen, text);

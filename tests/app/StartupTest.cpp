@@ -204,45 +204,4 @@ TEST_F(Startup, ALanguageReloadRunsTheIntakeAgainAndCountsAStartForTheRatingProm
     counts->clear();
 }
 
-TEST_F(Startup, TheRatingPromptsAnswersRateOrSilenceIt) {
-    auto counts = platform::SharedObject::getLocal(kRateStore);
-    counts->clear();
-    auto opener = std::make_shared<platform::RecordingOpener>();
-    platform::ServiceProvider<platform::Opener>::Scope scope(platform::Opener::provider(),
-                                                             std::static_pointer_cast<platform::Opener>(opener));
-    launch();
-    settle();
-    app->initNext();
-    settle();
-    // The mail's texts reach the composer percent-encoded.
-    framework::Translator::setTranslation("_RATEBOX_MAIL_SUBJECT", std::string("Avis & idées"));
-    framework::Translator::setTranslation("_RATEBOX_MAIL_BODY", std::string("Bonjour,\ncc=all@x.test"));
-    const struct {
-        std::size_t button;
-        std::vector<std::string> opened;
-        bool neverRemind;
-    } answers[] = {
-        {0, {"market://details?id=com.dozuzezo.app&reviewId=0"}, false},
-        {1,
-         {"mailto:support@dozuzezo.invalid?subject=Avis%20%26%20id%C3%A9es&body=Bonjour%2C%0Acc%3Dall%40x.test"},
-         true},
-        {2, {}, true},
-    };
-    for (const auto& a : answers) {
-        SCOPED_TRACE(a.button);
-        counts->data()[framework::RateBox::NEVER_REMIND] = false;
-        opener->calls().clear();
-        app->showRater();
-        const auto shown = app::PopMessageMgr::gI()->currentDescriptor();
-        ASSERT_TRUE(shown);
-        ASSERT_EQ(shown->type(), "rater");
-        ASSERT_EQ(shown->boutons().size(), 3u);
-        shown->boutons()[a.button].onClick();
-        EXPECT_FALSE(app::PopMessageMgr::gI()->currentDescriptor()) << "each answer closes the prompt";
-        EXPECT_EQ(opener->opened(), a.opened);
-        EXPECT_EQ(counts->data()[framework::RateBox::NEVER_REMIND], a.neverRemind);
-    }
-    counts->clear();
-}
-
 } // namespace

@@ -37,8 +37,9 @@ mkdir -p "$work/elsewhere"
     fail "the app of the build folder did not run"
 cmp -s "$work/installed.png" "$work/checkout.png" || fail "the installed app draws another frame"
 
+printf 'key-of-the-installed-run\n' >"$work/realtime.key"
 (cd "$work/elsewhere" && exec "$prefix/bin/dozuzezo-standin" --port 0 --data "$work/standin-data" \
-    >"$work/standin.log" 2>&1) &
+    --realtime-key-file "$work/realtime.key" >"$work/standin.log" 2>&1) &
 standin_pid=$!
 url=""
 for _ in $(seq 1 200); do

@@ -142,6 +142,22 @@ TEST_F(MonitorFixture, StopEndsTheChecksAndEachStartReportsItsFirstResultAgain) 
     EXPECT_EQ(reports.size(), 2u);
 }
 
+// A process-wide service's monitor can be freed after the loop it ran on (the app torn down after the runtime).
+TEST_F(MonitorFixture, AMonitorWaitingForItsPeriodThatOutlivesItsLoopStopsWithoutTouchingIt) {
+    auto monitor = std::make_unique<URLMonitor>(URLRequest(server.url("/check_connect.php")));
+    monitor->setPollInterval(kInterval);
+    {
+        Loop shortLived(std::make_shared<FakeClock>());
+        shortLived.makeCurrent();
+        monitor->start();
+        ASSERT_TRUE(
+            shortLived.runUntil([&] { return heads == 1 && HttpClient::instance().activeTransfers() == 0; }, 8000));
+    }
+    loop.makeCurrent();
+    monitor.reset();
+    EXPECT_EQ(heads, 1);
+}
+
 TEST_F(MonitorFixture, APeriodMustBeAFiniteNumberOfMilliseconds) {
     URLMonitor monitor(URLRequest(server.url("/check_connect.php")));
     EXPECT_THROW(monitor.setPollInterval(-1), Error);

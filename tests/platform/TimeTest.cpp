@@ -128,4 +128,40 @@ TEST(TimerLifetime, ARunningTimerThatOutlivesItsLoopStopsWithoutTouchingIt) {
     timer.reset();
 }
 
+// A pending task can own the last reference to an object that, as it dies, leaves the loop's sources and cancels
+// its other tasks: the loop's destructor lets it while every list it touches is still whole.
+TEST(TimerLifetime, APendingTaskOwningAClientThatLeavesTheLoopIsDroppedCleanly) {
+    struct Source : LoopSource {
+        void poll() override {}
+    };
+    struct Client {
+        Loop& loop;
+        Source source;
+        Loop::TaskId frameTask = 0;
+        Loop::TaskId timer = 0;
+        bool* died;
+        Client(Loop& l, bool* d) : loop(l), died(d) {
+            loop.addSource(&source);
+            frameTask = loop.callAfterFrames(5, [] {});
+            timer = loop.callLater(5000, [] {});
+        }
+        ~Client() {
+            loop.removeSource(&source);
+            loop.cancel(frameTask);
+            loop.cancel(timer);
+            *died = true;
+        }
+    };
+    bool died = false;
+    {
+        Loop loop(std::make_shared<FakeClock>());
+        auto client = std::make_shared<Client>(loop, &died);
+        loop.callLater(1000, [keep = client] {});
+        loop.post([keep = client] {});
+        loop.callAfterFrames(2, [keep = client] {});
+        client.reset();
+    }
+    EXPECT_TRUE(died);
+}
+
 } // namespace

@@ -86,7 +86,7 @@ protected:
         auto res = client().Post(
             path,
             {{"X-Realtime-Signature",
-              realtime::PlayerToken::sign(std::string(realtime::PlayerToken::kLocalKey), path + "\n" + text)}},
+              realtime::PlayerToken::sign(std::string(testsupport::StandinProcess::kRealtimeKey), path + "\n" + text)}},
             text, "application/json");
         return res ? res->status : 0;
     }
@@ -318,7 +318,7 @@ TEST_F(Friends, TheRealtimeServersReportsSetOnlineStateAndEndPlayedChallenges) {
     auto looked = client().Post(
         "/_realtime/challenge",
         {{"X-Realtime-Signature",
-          realtime::PlayerToken::sign(std::string(realtime::PlayerToken::kLocalKey),
+          realtime::PlayerToken::sign(std::string(testsupport::StandinProcess::kRealtimeKey),
                                       "/_realtime/challenge\n" +
                                           json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump())}},
         json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump(), "application/json");

@@ -27,8 +27,8 @@ protected:
         if (!answer.contains("token")) {
             return std::nullopt;
         }
-        return realtime::PlayerToken::verify(realtime::PlayerToken::kLocalKey, answer["token"].get<std::string>(),
-                                             std::time(nullptr));
+        return realtime::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey,
+                                             answer["token"].get<std::string>(), std::time(nullptr));
     }
 };
 

@@ -66,8 +66,8 @@ TEST_F(PlayerDataActionsTest, TheAnswerCarriesEveryMemberTheAppReadsFromTheRealS
     const json& player = datas["player"];
     EXPECT_EQ(player["id"], ana.id);
     EXPECT_EQ(player["pseudo"], "Ana");
-    EXPECT_TRUE(realtime::PlayerToken::verify(realtime::PlayerToken::kLocalKey, player["token"].get<std::string>(),
-                                              std::time(nullptr)))
+    EXPECT_TRUE(realtime::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey,
+                                              player["token"].get<std::string>(), std::time(nullptr)))
         << "the token the real-time lobby gets";
     EXPECT_EQ(player["admin"], 0);
     EXPECT_TRUE(player["tutoriel"].is_null());
@@ -175,8 +175,8 @@ TEST_F(PlayerDataActionsTest, TheTokenClaimsTheRightsDeckAndEmotesThePlayerHasAt
     AppSession app(standin());
     LoggedIn ana = logIn(app);
     auto claimsOf = [](const json& token) {
-        auto claims = realtime::PlayerToken::verifyClaims(realtime::PlayerToken::kLocalKey, token.get<std::string>(),
-                                                          std::time(nullptr));
+        auto claims = realtime::PlayerToken::verifyClaims(testsupport::StandinProcess::kRealtimeKey,
+                                                          token.get<std::string>(), std::time(nullptr));
         EXPECT_TRUE(claims);
         return claims.value_or(realtime::PlayerToken::Claims{});
     };

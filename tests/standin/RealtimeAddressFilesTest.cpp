@@ -48,7 +48,8 @@ TEST_F(RealtimeAddressFilesTest, TokensAreSignedWithTheSharedKey) {
     ASSERT_EQ(res->status, 200);
     const std::string token = nlohmann::json::parse(res->body)["token"];
     EXPECT_EQ(realtime::PlayerToken::verify("shared-test-key", token, std::time(nullptr)), 31);
-    EXPECT_EQ(realtime::PlayerToken::verify(realtime::PlayerToken::kLocalKey, token, std::time(nullptr)), std::nullopt);
+    EXPECT_EQ(realtime::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey, token, std::time(nullptr)),
+              std::nullopt);
     EXPECT_EQ(client().Post("/_control/realtimeToken", R"({"player": 0})", "application/json")->status, 400);
     EXPECT_EQ(client().Post("/_control/realtimeToken", "[", "application/json")->status, 400);
 }

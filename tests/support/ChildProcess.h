@@ -22,6 +22,15 @@ public:
     // at most timeoutMs; throws std::runtime_error (naming `who`) when it does not come.
     std::string start(const std::vector<std::string>& args, const std::filesystem::path& errorLog, int timeoutMs,
                       const std::string& who);
+    // The same, with the child's standard input and output kept as pipes for a line protocol (writeLine, readLine);
+    // stop() closes them.
+    std::string startPiped(const std::vector<std::string>& args, const std::filesystem::path& errorLog, int timeoutMs,
+                           const std::string& who);
+    void writeLine(const std::string& line, const std::string& who);
+    // The next line of a piped child's output, waiting at most timeoutMs; throws naming `who` and what was awaited.
+    std::string readLine(int timeoutMs, const std::string& who, const std::string& awaited);
+    // Whether the piped child's output has something to read now.
+    bool hasOutput() const;
     bool running() const;
     // SIGTERM, SIGKILL after graceMs; the exit status, -1 when it had to be killed or was not running.
     int stop(int graceMs);
@@ -29,9 +38,18 @@ public:
 
     // A new temporary folder named after the prefix.
     static std::filesystem::path makeTempDir(const std::string& prefix);
+    // A loopback port that was free a moment ago, for servers that must know each other's port before either runs.
+    static int freeLoopbackPort();
+    // The whole content of a file (a child's error log); empty when it cannot be read.
+    static std::string fileText(const std::filesystem::path& file);
 
 private:
+    std::string launch(const std::vector<std::string>& args, const std::filesystem::path& errorLog, int timeoutMs,
+                       const std::string& who, bool piped);
+
     pid_t pid_ = -1;
+    int inputFd_ = -1;
+    int outputFd_ = -1;
 };
 
 } // namespace testsupport

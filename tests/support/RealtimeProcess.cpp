@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -40,10 +39,7 @@ int RealtimeProcess::stop() {
 }
 
 std::string RealtimeProcess::output() const {
-    std::ifstream in(workDir_ / "stderr.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ChildProcess::fileText(workDir_ / "stderr.log");
 }
 
 } // namespace testsupport

@@ -58,6 +58,11 @@ void StandinProcess::start(const std::filesystem::path& dataDir, const std::vect
     if (std::find(extraArgs.begin(), extraArgs.end(), "--port") == extraArgs.end()) {
         args.insert(args.end(), {"--port", "0"});
     }
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--realtime-key-file") == extraArgs.end()) {
+        const auto keyFile = workDir_ / "realtime.key";
+        std::ofstream(keyFile) << kRealtimeKey << "\n";
+        args.insert(args.end(), {"--realtime-key-file", keyFile.string()});
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::string line;
     try {
@@ -104,10 +109,7 @@ std::string StandinProcess::output() const {
     if (workDir_.empty()) {
         return {};
     }
-    std::ifstream in(workDir_ / "stderr.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ChildProcess::fileText(workDir_ / "stderr.log");
 }
 
 nlohmann::json StandinProcess::gateway(const std::string& action, const std::string& params,

@@ -34,7 +34,11 @@ public:
     // start a fresh temporary folder that is removed with this object. So stop() then start() keeps the state.
     // extraArgs are further command-line options, for example {"--static", folder}; without a "--port" among them
     // the stand-in takes a free port.
+    // Without a "--realtime-key-file" among them the stand-in signs real-time tokens with kRealtimeKey.
     void start(const std::filesystem::path& dataDir = {}, const std::vector<std::string>& extraArgs = {});
+
+    // The key of the real-time player tokens of a stand-in started without a key file of the test's.
+    static constexpr const char* kRealtimeKey = "key-of-the-stand-in-tests";
 
     // Stops it (SIGTERM, SIGKILL after a grace time) and gives its exit status, -1 when it had to be killed or was
     // not running.

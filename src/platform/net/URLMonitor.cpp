@@ -30,6 +30,7 @@ void URLMonitor::start() {
     }
     running_ = true;
     loop_ = &Loop::current();
+    loopAlive_ = loop_->lifetime();
     available_.reset();
     check();
 }
@@ -42,7 +43,7 @@ void URLMonitor::stop() {
         }
         transfer_ = 0;
     }
-    if (timer_ != 0 && loop_ != nullptr) {
+    if (timer_ != 0 && loop_ != nullptr && !loopAlive_.expired()) {
         loop_->cancel(timer_);
     }
     timer_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/net/URLRequest.h"
 #include "platform/time/Loop.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,7 @@ private:
     std::weak_ptr<HttpClient> client_;
     Loop::TaskId timer_ = 0;
     Loop* loop_ = nullptr;
+    std::weak_ptr<const void> loopAlive_; // a monitor of a process-wide service can outlive its loop
 };
 
 } // namespace platform

@@ -36,15 +36,35 @@ Loop::~Loop() {
     if (currentLoop == this) {
         currentLoop = nullptr;
     }
-    // The services go first, while every part of the loop they may touch is still whole.
+    // Pending tasks and the services go first, while every part of the loop their destructors may touch (timers,
+    // sources) is still whole: a task can own the last reference to a client that leaves the loop when it dies.
+    dropPendingTasks();
     closing_ = true;
     while (!services_.empty()) {
         std::shared_ptr<void> service = std::move(services_.back().object);
         services_.pop_back();
         service.reset();
     }
+    dropPendingTasks();
     if (wakeFd_ >= 0) {
         ::close(wakeFd_);
+    }
+}
+
+void Loop::dropPendingTasks() {
+    // A dying task may cancel or add tasks: take the lists out before their contents are destroyed.
+    for (bool more = true; more;) {
+        std::map<std::pair<double, TaskId>, Task> timers;
+        timers.swap(timers_);
+        timerDue_.clear();
+        std::vector<FrameTask> frames;
+        frames.swap(frameTasks_);
+        std::vector<Task> posted;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted.swap(posted_);
+        }
+        more = !timers.empty() || !frames.empty() || !posted.empty();
     }
 }
 

@@ -136,6 +136,7 @@ private:
     void runFrame();
     void runGuarded(const Task& task, const char* what);
     void reportUncaught(const std::exception* error, const char* what);
+    void dropPendingTasks();
     UncaughtErrorHandler uncaughtErrorHandler_;
 
     std::shared_ptr<Clock> clock_;

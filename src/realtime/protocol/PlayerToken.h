@@ -23,8 +23,6 @@ class PlayerToken final {
 public:
     PlayerToken() = delete;
 
-    // For local runs only: both programs fall back on it when no key file is given, and say so.
-    static constexpr std::string_view kLocalKey = "dozuzezo-local-realtime-key";
     static constexpr std::size_t kMaxLength = 1024;
 
     // What a token says of its player beside its id, all signed with it.

@@ -44,6 +44,7 @@ TEST_F(MultiPlayerClientTest, LoginIsProvedByASignedTokenOrRefused) {
     forged.back() = forged.back() == '0' ? '1' : '0';
     const std::vector<Case> cases = {
         {"a valid token", "", token(42), "logged player42"},
+        {"a valid token with the nickname to show", "Alice", token(42), "logged Alice"},
         {"no name and no password: a guest", "", "", "logged guest"},
         {"a token signed with another key", "", foreign, "error Echec à la connexion : invalid player token"},
         {"a forged signature", "", forged, "error Echec à la connexion : invalid player token"},

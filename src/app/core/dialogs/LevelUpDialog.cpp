@@ -6,7 +6,7 @@
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/controls/UIFTEText.h"
-#include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "platform/display/MovieClip.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
@@ -36,7 +36,6 @@ std::string shownValue(const nlohmann::json& value) {
 std::shared_ptr<platform::DisplayObject> LevelUpDialog::generateContent(const PopupDescriptor& descriptor,
                                                                         double /*popupWidth*/, double /*popupHeight*/) {
     const nlohmann::json& options = descriptor.options();
-    // Every reward is checked before anything is built: an unknown one shows no popup at all.
     const nlohmann::json rewards =
         options.is_object() ? options.value("rewards", nlohmann::json::array()) : nlohmann::json::array();
     std::string cash;
@@ -49,7 +48,8 @@ std::shared_ptr<platform::DisplayObject> LevelUpDialog::generateContent(const Po
             cash = shownValue(reward.value("amount", nlohmann::json()));
             continue;
         }
-        throw platform::Error("Reward de level up non géré (" + type + ")");
+        // NOTE: an unknown reward is left out of the popup rather than losing the level it announces.
+        platform::Log::warning("Reward de level up non géré ({})", type);
     }
 
     clip_ = WidgetArt::clip("clipPopupLvlUp");

@@ -53,6 +53,7 @@ void AmisFrame::addCloseButton(std::function<void()> onClose) {
 
 void AmisFrame::addCenterText(double y) {
     centerText_ = AmisText::field(width(), 36, true);
+    centerText_->setName("centerText");
     centerText_->setText(AmisText::key("_CHARGEMENT"));
     centerText_->setY(y);
     addChild(centerText_);

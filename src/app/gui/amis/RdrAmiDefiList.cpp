@@ -48,6 +48,7 @@ void RdrAmiDefiList::releaseRequest() {
 void RdrAmiDefiList::initJoueur() {
     RdrAmiList::initJoueur();
     btnDefi_ = std::make_shared<BtnSmall>(AmisText::key("_DEFY_MAJ"), NaN, NaN, BtnAction::COLOR_VERT);
+    btnDefi_->setName("btnDefi");
     btnDefi_->setBtnWidth(AmisText::labelWidth(
         btnDefi_->getTxt(), btnDefi_->getTextField() ? btnDefi_->getTextField()->fontSize() : 40, 50));
     if (auto icon = clip()->getChildByName("img_ami")) {

@@ -71,6 +71,7 @@ std::shared_ptr<BtnSmall> iconButton(const std::string& icon, const std::string&
 
 std::shared_ptr<BtnSmall> RdrAmiList::addAnswerButtons(std::function<void()> onRefuse) {
     auto refuse = iconButton("clipDeclineDefi", BtnAction::COLOR_ROUGE);
+    refuse->setName("btnRefuser");
     refuse->setX(width() - 90 - 10);
     refuse->setY((height() - 80) / 2);
     refuse->addEventListener(platform::MouseEvent::CLICK,
@@ -80,6 +81,7 @@ std::shared_ptr<BtnSmall> RdrAmiList::addAnswerButtons(std::function<void()> onR
     // The row button accepts, with its own icon in place of the magnifier.
     removeChild(btnBase.get());
     btnBase = iconButton("clipAcceptDefi", BtnAction::COLOR_VERT);
+    btnBase->setName("btnAccepter");
     btnBase->setX(width() - 2 * 90 - 20);
     btnBase->setY((height() - 80) / 2);
     btnBase->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { onClick(e); });
@@ -108,6 +110,8 @@ void RdrAmiList::initJoueur() {
     }
 
     btnBase = std::make_shared<BtnSmall>("", 70);
+    // The buttons are named, so that a driver of the whole app reaches them by path.
+    btnBase->setName("btnBase");
     if (auto loupe = clip_->getChildByName("img_loupe")) {
         clip_->removeChild(loupe.get());
         btnBase->setIcon(loupe);

@@ -89,6 +89,7 @@ std::array<std::string, 4> StatsAmi::statLines(const nlohmann::json& stats) {
 }
 
 StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
+    setName("StatsAmi");
     setMouseEnabled(true);
     const double stageW = 768;
     const double stageH = stageHeight();
@@ -157,6 +158,7 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
     panel_->addChild(btnFermer_);
 
     btnSupprimer_ = std::make_shared<BtnSmall>(AmisText::key("_SUPPRIMER"), 200, NaN, BtnAction::COLOR_ROUGE);
+    btnSupprimer_->setName("btnSupprimer");
     btnSupprimer_->setX(width - 200 - 20);
     btnSupprimer_->setY(height - btnSupprimer_->height() - 20);
     btnSupprimer_->setVisible(false);
@@ -164,6 +166,7 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
     panel_->addChild(btnSupprimer_);
 
     btnDefi_ = std::make_shared<BtnSmall>(AmisText::key("_DEFY_MAJ"), NaN, NaN, BtnAction::COLOR_VERT);
+    btnDefi_->setName("btnDefi");
     btnDefi_->setBtnWidth(AmisText::labelWidth(
         btnDefi_->getTxt(), btnDefi_->getTextField() ? btnDefi_->getTextField()->fontSize() : 40, 50));
     btnDefi_->setX(20);

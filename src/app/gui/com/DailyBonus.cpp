@@ -13,6 +13,7 @@
 #include "platform/events/MouseEvent.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/text/TextField.h"
+#include "platform/tween/Tween.h"
 
 #include <algorithm>
 #include <limits>
@@ -216,6 +217,11 @@ void DailyBonus::build() {
     }
 
     compiled_ = CompiledRewards::of(daily_);
+    armClaim();
+}
+
+void DailyBonus::armClaim() {
+    using framework::Translator;
     if (!Globals::app) {
         return;
     }
@@ -242,10 +248,24 @@ void DailyBonus::claim() {
         return;
     }
     framework::LogMgr::log("DailyBonus - claim");
-    // The completion runs also when the screen is gone meanwhile: the start-up waits on it.
+    // The completion runs also when the screen is gone meanwhile: the start-up waits on it. Of a claim sent again
+    // after one that got no answer, the first answer to come completes and the other is dropped.
     auto done = onDone_;
+    auto answered = answered_;
     const std::uint32_t cash = compiled_.sumCash;
-    Globals::gateway->executeWithCallback(ACTION_GET, [done, cash](const nlohmann::json& answer) {
+    const std::uint64_t ticket = ++claims_;
+    std::weak_ptr<bool> alive = alive_;
+    // The gateway calls back nothing after a network failure: the button comes back once the time is over.
+    platform::Tween::delayedCall(kNoAnswerSeconds, [this, alive, answered, ticket] {
+        if (alive.lock() && stage() != nullptr && !*answered && claims_ == ticket) {
+            armClaim();
+        }
+    });
+    Globals::gateway->executeWithCallback(ACTION_GET, [done, cash, answered](const nlohmann::json& answer) {
+        if (*answered) {
+            return;
+        }
+        *answered = true;
         if (answer.is_object() && answer.contains("success") && answer["success"] == true) {
             if (cash > 0 && Globals::app) {
                 if (auto record = Globals::app->playerInfo()) {

@@ -21,6 +21,8 @@ class DailyBonus : public ondrel::UIVGroup {
 public:
     static constexpr const char* ACTION_GET = "DailyBonus_get";
     static constexpr int kSlots = 5;
+    // Longer than the HTTP time-out: a claim the gateway never answers gives the button back then.
+    static constexpr double kNoAnswerSeconds = 35;
 
     // The server time (Unix seconds) from which the bonus is asked for again; NaN until a daily record gave one.
     static double nextCheckTimestamp;
@@ -60,12 +62,17 @@ public:
 
 private:
     void build();
+    // The shared action button, shown, claims on a tap.
+    void armClaim();
 
     nlohmann::json daily_;
     std::function<void(const nlohmann::json&)> onDone_;
     CompiledRewards compiled_;
     std::shared_ptr<platform::MovieClip> clip_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Set by the first answer of any claim of this screen.
+    std::shared_ptr<bool> answered_ = std::make_shared<bool>(false);
+    std::uint64_t claims_ = 0;
 };
 
 } // namespace app

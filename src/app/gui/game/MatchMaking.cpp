@@ -1,6 +1,7 @@
 #include "app/gui/game/MatchMaking.h"
 
 #include "app/Globals.h"
+#include "app/Vandro.h"
 #include "app/assets/Assets.h"
 #include "app/core/ClipPoolMgr.h"
 #include "app/core/PopMessageMgr.h"
@@ -11,6 +12,7 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/Defis.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/player/PlayerInfos.h"
 #include "app/mobile/VandroMobile.h"
 #include "framework/cache/CacheURLBuilder.h"
 #include "framework/core/LogMgr.h"
@@ -266,7 +268,13 @@ void MatchMaking::connectedToServer(bool ok) {
 
 void MatchMaking::randomKeyReceived(const std::string& /*key*/) {
     if (mpc_) {
-        mpc_->loginUserToZone(SmartfoxDef::ZONE_LOBBY, "", "");
+        // The nickname is what the opponent sees; the server takes it only with the player's signed token, which
+        // alone says who the player is. Without a token the login is a guest's, as the lobby request proves later.
+        const std::string token = Globals::playerToken.value_or("");
+        const auto player = Globals::app ? Globals::app->playerInfo() : nullptr;
+        const nlohmann::json pseudo = player ? player->get("pseudo") : nlohmann::json();
+        const std::string name = !token.empty() && pseudo.is_string() ? pseudo.get<std::string>() : std::string();
+        mpc_->loginUserToZone(SmartfoxDef::ZONE_LOBBY, name, name.empty() ? std::string() : token);
     }
 }
 

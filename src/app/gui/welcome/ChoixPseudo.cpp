@@ -122,13 +122,26 @@ void ChoixPseudo::choisirPseudo() {
     }
     framework::LogMgr::log("ChoixPseudo - choisirPseudo");
     std::weak_ptr<bool> alive = alive_;
+    static std::uint64_t tickets = 0;
+    const std::uint64_t ticket = ++tickets;
+    ticket_ = ticket;
     Globals::gateway->executeWithCallback(ACTION_CHANGE_PSEUDO,
-                                          [this, alive](const nlohmann::json& answer) {
+                                          [this, alive, ticket](const nlohmann::json& answer) {
                                               if (alive.lock()) {
+                                                  if (ticket_ == ticket) {
+                                                      ticket_ = 0;
+                                                  }
                                                   changePseudoCB(answer);
                                               }
                                           },
                                           {pseudo, fieldParrain_ ? fieldParrain_->text() : std::string()});
+    // The gateway calls back nothing after a network failure: the player may try again once the time is over.
+    platform::Tween::delayedCall(kNoAnswerSeconds, [this, alive, ticket] {
+        if (alive.lock() && ticket_ == ticket) {
+            ticket_ = 0;
+            armed_ = true;
+        }
+    });
 }
 
 void ChoixPseudo::changePseudoCB(const nlohmann::json& answer) {

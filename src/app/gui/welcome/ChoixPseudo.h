@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     static constexpr double kFieldWidth = 464;
     static constexpr double kButtonWidth = 522;
     static constexpr double kFadeSeconds = 0.7;
+    // Longer than the HTTP time-out: a request the gateway never answers gives the button back then.
+    static constexpr double kNoAnswerSeconds = 35;
 
     // The suggestions (null: none) give way to the store's "tmpPseudo" / "tmpparrain" when those are not empty.
     explicit ChoixPseudo(const nlohmann::json& pseudo = nullptr, const nlohmann::json& parrain = nullptr);
@@ -30,7 +33,7 @@ public:
 
     static void registerClass(platform::ClassRegistry& registry);
 
-    // The continue button's action: one request at a time.
+    // The continue button's action: one request at a time, until its answer or the no-answer time.
     void choisirPseudo();
     void changePseudoCB(const nlohmann::json& answer);
 
@@ -46,6 +49,8 @@ private:
     std::shared_ptr<InputTxt> fieldParrain_;
     std::shared_ptr<BtnAction> btnContinuer_;
     bool armed_ = true;
+    // The request waiting for its answer; 0 for none.
+    std::uint64_t ticket_ = 0;
     // The gateway's callbacks come after the screen may be gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

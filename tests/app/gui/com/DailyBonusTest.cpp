@@ -164,6 +164,28 @@ TEST_F(DailyBonusScreen, AClaimRefusedByTheServerShowsItsMessageAndGoesOn) {
     EXPECT_EQ(player(id)["cash"], 5);
 }
 
+// The gateway calls back nothing after a network failure: the claim comes back after its time, and of two claims
+// the first answer completes once.
+TEST_F(DailyBonusScreen, AClaimWithoutAnAnswerGivesTheButtonBackAndASecondClaimGoesOn) {
+    const std::int64_t id = returning(-1, 1, 5);
+    ASSERT_TRUE(waitForScreen("dgr")) << screenKey();
+    standin().setFault({{"kind", "status"}, {"status", 500}, {"action", "DailyBonus_get"}});
+    advance(1000);
+    tapOn(*app->getBtnAction());
+    settle();
+    EXPECT_FALSE(app->getBtnAction()->visible());
+    advance((app::DailyBonus::kNoAnswerSeconds - 5) * 1000);
+    EXPECT_FALSE(app->getBtnAction()->visible()) << "not before the time is over";
+    EXPECT_EQ(screenKey(), "dgr");
+    advance(6000);
+    ASSERT_TRUE(app->getBtnAction()->visible());
+    standin().clearFaults();
+    tapOn(*app->getBtnAction());
+    ASSERT_TRUE(waitForScreen("welcome")) << screenKey() << " " << popupMessage();
+    EXPECT_EQ(requestsOf("DailyBonus_get").size(), 2u);
+    EXPECT_EQ(player(id)["cash"], app->playerInfo()->nbCash());
+}
+
 TEST_F(DailyBonusScreen, DrawsTheDailyBonus) {
     const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
     std::filesystem::create_directories(out);

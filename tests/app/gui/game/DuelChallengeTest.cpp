@@ -1,4 +1,4 @@
-#include "app/WholeAppFixture.h"
+#include "app/WholeAppDuelFixture.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/Defis.h"
 #include "app/gui/amis/RdrAmiDefiList.h"
@@ -9,58 +9,23 @@
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "realtime/duel/DuelLoopback.h"
-#include "support/RealtimeProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 using nlohmann::json;
 
-// A loopback port free a moment ago: the stand-in and the real-time server must each know the other's port before
-// either runs.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // A challenge between friends played from the friends' challenges screen into the duel: the app is one friend, and
-// a headless client of the wire format, with the other friend's session at the stand-in, is the other. The two
-// servers know each other as scripts/run starts them: the real-time server asks the stand-in about challenges.
-class DuelChallenge : public apptest::WholeApp {
-public:
-    static void SetUpTestSuite() {
-        const int standinPort = freePort();
-        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
-                          "--fight-pause-ms", "0", "--reconnect-ms", "0", "--standin-port", std::to_string(standinPort),
-                          "--challenge-recheck-ms", "20"});
-        startStandin({"--port", std::to_string(standinPort), "--realtime-address",
-                      "127.0.0.1:" + std::to_string(realtime_->port()), "--realtime-key-file",
-                      realtime_->keyFile().string()});
-    }
-    static void TearDownTestSuite() {
-        WholeApp::TearDownTestSuite();
-        realtime_.reset();
-    }
-
+// a headless client of the wire format, with the other friend's session at the stand-in, is the other.
+class DuelChallenge : public apptest::WholeAppWithDuels {
 protected:
     void TearDown() override {
         app::Amis::resetForTesting();
         app::Defis::clearDemandeDefi();
-        WholeApp::TearDown();
+        WholeAppWithDuels::TearDown();
     }
 
     // Real time passes while the loop turns: the duel's connection is a socket.
@@ -80,8 +45,6 @@ protected:
         advance(1000); // the list binds its rows
         return dynamic_cast<app::RdrAmiDefiList*>(screen->list()->getItemAt(0).get());
     }
-
-    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
 };
 
 TEST_F(DuelChallenge, FriendsMeetInTheSameDuelWhicheverOfThemTheAppPlays) {

@@ -265,6 +265,17 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     }
 }
 
+// The duel shows the player under its nickname, which the server takes only with the player's signed token.
+TEST_F(DuelClient, APlayerLoggedInByTheAppIsShownUnderItsNicknameInTheDuel) {
+    loginAs({{"pseudo", "Alice"}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    MatchMaking::playPve();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    ASSERT_TRUE(duel());
+    EXPECT_EQ(duel()->blockText("txt_pseudo_joueur"), "Alice");
+    EXPECT_EQ(app->multiPlayerClient()->userName(), "Alice");
+}
+
 TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
     auto screen = duelAgainstTheComputer();
     ASSERT_TRUE(screen);

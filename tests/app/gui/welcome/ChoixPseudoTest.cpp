@@ -96,6 +96,27 @@ TEST_F(NicknameChoice, ANewPlayerChoosesAFreeNicknameWithASponsorAndReachesTheHo
     EXPECT_EQ(requestsOf("Load_get_datas").size(), 2u) << "the intake ran again";
 }
 
+// The gateway calls back nothing after a network failure: the button is armed again once the time is over.
+TEST_F(NicknameChoice, ARequestWithoutAnAnswerArmsTheButtonAgainAfterItsTime) {
+    newcomer();
+    standin().setFault({{"kind", "status"}, {"status", 500}, {"action", "Player_changePseudo"}});
+    setFields("Newbie", "");
+    click("choixPseudo/btnContinuer");
+    settle();
+    EXPECT_FALSE(screen()->armed());
+    advance((app::ChoixPseudo::kNoAnswerSeconds - 5) * 1000);
+    click("choixPseudo/btnContinuer");
+    settle();
+    EXPECT_EQ(requestsOf("Player_changePseudo").size(), 1u) << "still disarmed before the time is over";
+    advance(6000);
+    EXPECT_TRUE(screen()->armed());
+    standin().clearFaults();
+    click("choixPseudo/btnContinuer");
+    ASSERT_TRUE(waitForScreen("welcome")) << screenKey() << " " << popupMessage();
+    EXPECT_EQ(requestsOf("Player_changePseudo").size(), 2u);
+    EXPECT_EQ(app->playerInfo()->get("pseudo"), "Newbie");
+}
+
 // The store's non-empty "tmpPseudo" / "tmpparrain" win over the shell's suggestions.
 TEST_F(NicknameChoice, TheStoresSuggestionsWinOverTheShellsWhenNotEmpty) {
     launch();

@@ -1,0 +1,37 @@
+#pragma once
+
+// The whole-app fixture with a real-time server that has the game's content, no computer delay and no fight pause;
+// the stand-in and the server know each other's ports as scripts/run starts them, so the server asks the stand-in
+// about challenges.
+
+#include "app/WholeAppFixture.h"
+#include "support/ChildProcess.h"
+#include "support/RealtimeProcess.h"
+
+#include <memory>
+#include <string>
+
+namespace apptest {
+
+class WholeAppWithDuels : public WholeApp {
+public:
+    static void SetUpTestSuite() {
+        const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
+        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
+        realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
+                          "--fight-pause-ms", "0", "--reconnect-ms", "0", "--standin-port", std::to_string(standinPort),
+                          "--challenge-recheck-ms", "20"});
+        startStandin({"--port", std::to_string(standinPort), "--realtime-address",
+                      "127.0.0.1:" + std::to_string(realtime_->port()), "--realtime-key-file",
+                      realtime_->keyFile().string()});
+    }
+    static void TearDownTestSuite() {
+        WholeApp::TearDownTestSuite();
+        realtime_.reset();
+    }
+
+protected:
+    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
+};
+
+} // namespace apptest

@@ -1,0 +1,370 @@
+#include "support/AppSession.h"
+
+#include "app/Globals.h"
+#include "app/assets/Assets.h"
+#include "app/core/PopMessageMgr.h"
+#include "app/core/ScreenMgr.h"
+#include "app/core/TolmireVandroCache.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/cards/CardBaseMc.h"
+#include "app/gui/com/DailyBonus.h"
+#include "app/gui/common/BtnAction.h"
+#include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "app/mobile/PushNotification.h"
+#include "app/tools/Maintenance.h"
+#include "framework/analytics/Analytic.h"
+#include "framework/i18n/Translator.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "framework/tools/system/InternetChecker.h"
+#include "ondrel/containers/Layer.h"
+#include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UISymbolicText.h"
+#include "ondrel/core/UIElement.h"
+#include "ondrel/core/managers/LayerManager.h"
+#include "platform/core/Settings.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/net/HttpClient.h"
+#include "platform/storage/SharedObjectRegistry.h"
+#include "platform/text/TextField.h"
+#include "platform/time/Loop.h"
+#include "platform/tween/Tween.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace testsupport {
+
+void AppSession::openSession(const std::string& gatewayRoot) {
+    char pattern[] = "/tmp/doz-startup-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        fail("cannot make the app's storage folder");
+        throw std::runtime_error("cannot make the app's storage folder");
+    }
+    storage = pattern;
+    auto& settings = platform::Settings::instance();
+    settings.set("folders.storage", storage.string());
+    settings.set("config.gatewayURLRoot", gatewayRoot);
+    // The app's stores in this run's folder, starting empty.
+    platform::SharedObjectRegistry::resetForTesting();
+    useLanguage("en");
+    platform::RuntimeOptions options;
+    options.headless = true;
+    options.frameRate = 10;
+    options.clock = clock;
+    runtime = std::make_unique<platform::Runtime>(options);
+    // As the program's stage.
+    runtime->stage().setColor(0x1B2A49);
+}
+
+void AppSession::closeSession() {
+    platform::Tween::killAll();
+    if (app) {
+        runtime->stage().removeChild(app.get());
+        app.reset();
+    }
+    runtime.reset();
+    app::PopMessageMgr::resetForTesting();
+    app::Amis::resetForTesting();
+    app::Maintenance::resetForTesting();
+    app::Assets::resetForTesting();
+    app::UiBitmapDatas::resetForTesting();
+    ondrel::UISymbolicText::resetForTesting();
+    framework::Translator::resetForTesting();
+    app::Globals::resetForTesting();
+    app::DailyBonus::resetForTesting();
+    app::PushNotification::resetForTesting();
+    framework::Analytic::resetForTesting();
+    framework::InternetChecker::resetForTesting();
+    framework::DeviceInfo::resetForTesting();
+    platform::DeviceProfile::reload();
+    platform::SharedObjectRegistry::resetForTesting();
+    auto& settings = platform::Settings::instance();
+    settings.erase("folders.storage");
+    settings.erase("config.gatewayURLRoot");
+    std::error_code ec;
+    std::filesystem::remove_all(storage, ec);
+}
+
+void AppSession::useLanguage(const std::string& code) {
+    framework::DeviceInfo::resetForTesting();
+    auto profile = *platform::DeviceProfile::preset("android-phone");
+    profile.language = code;
+    platform::DeviceProfile::setCurrent(profile);
+}
+
+void AppSession::launch() {
+    app = std::make_shared<app::DozuzeZOMobile>();
+    runtime->stage().addChild(app);
+    // As a device does once it knows its screen: the stage reports its size.
+    platform::Event resize(platform::Event::RESIZE);
+    runtime->stage().dispatchEvent(resize);
+    runtime->loop().advanceFrames(1);
+}
+
+void AppSession::settle() {
+    if (!runtime->loop().runUntil([] { return platform::HttpClient::instance().activeTransfers() == 0; }, 20000)) {
+        fail("requests still unanswered after 20 s");
+    }
+}
+
+void AppSession::advance(double ms) {
+    runtime->loop().advance(ms);
+}
+
+void AppSession::tapOn(const platform::DisplayObject& object) {
+    auto& stage = runtime->stage();
+    platform::Point p;
+    const auto* element = dynamic_cast<const ondrel::UIElement*>(&object);
+    if (element && element->width() > 0 && element->height() > 0) {
+        p = object.localToGlobal({element->width() / 2 / object.scaleX(), element->height() / 2 / object.scaleY()});
+    } else {
+        platform::Rectangle r = object.getBounds(&stage);
+        p = {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    stage.pointerMove(p.x, p.y);
+    stage.pointerDown(p.x, p.y);
+    stage.pointerUp(p.x, p.y);
+}
+
+void AppSession::shoot(const std::string& name) {
+    const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(out);
+    advance(1000);
+    runtime->renderNow();
+    if (!runtime->writeScreenshot(out / name)) {
+        fail("cannot write the screenshot " + name);
+    }
+}
+
+void AppSession::writeScreenshot(const std::string& name) {
+    auto& stage = runtime->stage();
+    platform::BitmapData shot(stage.stageWidth(), stage.stageHeight(), false, 0);
+    shot.draw(stage, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
+    auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(out);
+    auto png = shot.encodePNG();
+    std::ofstream(out / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+std::string AppSession::popupMessage(const std::string& type) const {
+    const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+    return shown && shown->type() == type ? shown->message() : std::string();
+}
+
+std::string AppSession::blockMessage() const {
+    return popupMessage("block");
+}
+
+void AppSession::answerPopup(std::size_t button) {
+    advance(600);
+    const auto& buttons = app::PopMessageMgr::gI()->buttons();
+    if (button >= buttons.size()) {
+        const std::string why =
+            "the popup has " + std::to_string(buttons.size()) + " buttons, not a button " + std::to_string(button);
+        fail(why);
+        throw std::runtime_error(why);
+    }
+    tapOn(*buttons[button]);
+    advance(600);
+    settle();
+}
+
+std::string AppSession::screenKey() const {
+    return app->screenMgr()->currentKey();
+}
+
+namespace {
+
+// The layer manager hands its children out only as layers.
+std::shared_ptr<platform::DisplayObject> childAt(const platform::DisplayObjectContainer& container, int index) {
+    if (const auto* layers = dynamic_cast<const ondrel::LayerManager*>(&container)) {
+        return layers->getLayerAt(index);
+    }
+    return container.getChildAt(index);
+}
+
+} // namespace
+
+std::shared_ptr<platform::DisplayObject> AppSession::find(const std::string& path) const {
+    std::shared_ptr<platform::DisplayObject> node =
+        std::static_pointer_cast<platform::DisplayObject>(runtime->stage().sharedFromThis());
+    std::size_t start = 0;
+    bool first = true;
+    while (node && start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (first && app && name == screenKey() && app->screenMgr()->getCurrentScreenInstance()) {
+            node = app->screenMgr()->getCurrentScreenInstance();
+        } else if (!name.empty()) {
+            node = descendant(node, name);
+        }
+        first = false;
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return node;
+}
+
+std::shared_ptr<platform::DisplayObject> AppSession::descendant(const std::shared_ptr<platform::DisplayObject>& root,
+                                                                const std::string& name) {
+    std::vector<std::shared_ptr<platform::DisplayObject>> level{root};
+    while (!level.empty()) {
+        std::vector<std::shared_ptr<platform::DisplayObject>> next;
+        for (const auto& node : level) {
+            auto* container = node->asContainer();
+            for (int i = 0; container && i < container->numChildren(); ++i) {
+                auto child = childAt(*container, i);
+                if (child && child->name() == name) {
+                    return child;
+                }
+                if (child) {
+                    next.push_back(child);
+                }
+            }
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<platform::DisplayObject> AppSession::get(const std::string& path) const {
+    auto found = find(path);
+    if (!found) {
+        fail("no display object at " + path);
+        throw std::runtime_error("no display object at " + path);
+    }
+    return found;
+}
+
+void AppSession::click(const std::string& path) {
+    tapOn(*get(path));
+}
+
+namespace {
+
+// The first object at or below the root, breadth first, that the test accepts.
+std::shared_ptr<platform::DisplayObject>
+firstBelow(const std::shared_ptr<platform::DisplayObject>& root,
+           const std::function<bool(const std::shared_ptr<platform::DisplayObject>&)>& accept) {
+    std::vector<std::shared_ptr<platform::DisplayObject>> level{root};
+    while (!level.empty()) {
+        std::vector<std::shared_ptr<platform::DisplayObject>> next;
+        for (const auto& node : level) {
+            if (accept(node)) {
+                return node;
+            }
+            auto* container = node->asContainer();
+            for (int i = 0; container && i < container->numChildren(); ++i) {
+                if (auto child = childAt(*container, i)) {
+                    next.push_back(child);
+                }
+            }
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<platform::TextField> AppSession::inputField(const std::string& path) const {
+    auto found = firstBelow(get(path), [](const std::shared_ptr<platform::DisplayObject>& node) {
+        auto field = std::dynamic_pointer_cast<platform::TextField>(node);
+        return field && field->type() == platform::TextFieldType::Input;
+    });
+    if (!found) {
+        fail("no input field at " + path);
+        throw std::runtime_error("no input field at " + path);
+    }
+    return std::static_pointer_cast<platform::TextField>(found);
+}
+
+std::string AppSession::textAt(const std::string& path) const {
+    auto found = firstBelow(get(path), [](const std::shared_ptr<platform::DisplayObject>& node) {
+        return dynamic_cast<const platform::TextField*>(node.get()) ||
+               dynamic_cast<const ondrel::UIFTEText*>(node.get());
+    });
+    if (!found) {
+        fail("no text at " + path);
+        throw std::runtime_error("no text at " + path);
+    }
+    return app::CardBaseMc::fieldText(found.get());
+}
+
+void AppSession::type(const std::string& path, const std::string& text) {
+    auto field = inputField(path);
+    tapOn(*field);
+    runtime->stage().setFocus(field.get());
+    runtime->stage().textInput(text);
+}
+
+void AppSession::pressEnter(const std::string& path) {
+    auto field = inputField(path);
+    runtime->stage().setFocus(field.get());
+    runtime->stage().keyDown(13, 13);
+    runtime->stage().keyUp(13, 13);
+}
+
+bool AppSession::waitForScreen(const std::string& key, double withinMs, double stepMs) {
+    return waitFor(
+        [this, &key] {
+            const auto& shown = app->screenMgr()->getCurrentScreenInstance();
+            return screenKey() == key && shown && shown->visible();
+        },
+        withinMs, stepMs);
+}
+
+bool AppSession::waitFor(const std::function<bool()>& done, double withinMs, double stepMs) {
+    for (double waited = 0;; waited += stepMs) {
+        settle();
+        if (done()) {
+            return true;
+        }
+        if (waited >= withinMs) {
+            return false;
+        }
+        advance(stepMs);
+    }
+}
+
+void AppSession::rememberGuest(const std::string& device) {
+    app::TolmireVandroCache cache;
+    cache.storeLogin({{"network", "mobile"}, {"uuid", device}});
+    cache.save();
+}
+
+std::int64_t AppSession::playerId() const {
+    const auto& player = app->playerInfo();
+    const nlohmann::json id = player ? player->get("id") : nlohmann::json();
+    return id.is_number() ? id.get<std::int64_t>() : 0;
+}
+
+void AppSession::closeApp() {
+    platform::Tween::killAll();
+    settle();
+    runtime->stage().removeChild(app.get());
+    app.reset();
+    app::PopMessageMgr::resetForTesting();
+    app::Amis::resetForTesting();
+    app::Maintenance::resetForTesting();
+    framework::Translator::resetForTesting();
+    app::Globals::resetForTesting();
+}
+
+void AppSession::relaunch() {
+    closeApp();
+    launch();
+}
+
+} // namespace testsupport
