@@ -73,8 +73,7 @@ void Spectate::build() {
     btnClose_->setX(screenWidth_ - btnClose_->width() - kCloseMargin);
     btnClose_->setY(kCloseMargin);
     addChild(btnClose_);
-    framework::ListenerMgr::addListener(btnClose_, platform::MouseEvent::CLICK, call(&Spectate::close),
-                                        LISTENER_GROUP);
+    framework::ListenerMgr::addListener(btnClose_, platform::MouseEvent::CLICK, call(&Spectate::close), LISTENER_GROUP);
 
     roomListTimer_ = std::make_shared<platform::Timer>(kRoomListPeriodMs, 0);
     roomListTimer_->addEventListener(platform::TimerEvent::TIMER, [life](platform::Event&) {

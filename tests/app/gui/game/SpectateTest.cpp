@@ -23,14 +23,9 @@ using nlohmann::json;
 
 // What the server sends for a duel between Ada and the computer in its second round.
 json goodVars() {
-    return {{"id", 12},
-            {"joueur1", R"({"name":"Ada"})"},
-            {"joueur2", R"({"name":"IA"})"},
-            {"score1", 1},
-            {"score2", "0"},
-            {"round", 2},
-            {"deck1", "[1,4,13,16,25]"},
-            {"deck2", "[2,5,8,11,14]"}};
+    return {
+        {"id", 12},   {"joueur1", R"({"name":"Ada"})"}, {"joueur2", R"({"name":"IA"})"}, {"score1", 1}, {"score2", "0"},
+        {"round", 2}, {"deck1", "[1,4,13,16,25]"},      {"deck2", "[2,5,8,11,14]"}};
 }
 
 TEST(RoomVars, ReadsTheNamesInsideTheirTextsAndTheDecksAsCardIds) {
@@ -54,17 +49,17 @@ TEST(RoomVars, RefusesARecordItCannotReadNamingTheField) {
     };
     const Case cases[] = {
         {"a name that is no JSON text", {{"joueur1", "{name: Ada"}}, "joueur1"},
-         {"a player given as a record, not a text", {{"joueur2", {{"name", "IA"}}}}, "joueur2"},
-         {"a player text that is no record", {{"joueur1", "[\"Ada\"]"}}, "joueur1"},
-         {"a name that is no text", {{"joueur1", R"({"name":7})"}}, "joueur1"},
-         {"a deck that does not decode", {{"deck1", "[1,2"}}, "deck1"},
-         {"a deck that is no list", {{"deck2", R"({"a":1})"}}, "deck2"},
-         {"a deck with something else than ids", {{"deck2", R"([1,"x"])"}}, "deck2"},
-         {"a card id past 32 bits", {{"deck1", "[4294967297]"}}, "deck1"},
-         {"a deck longer than any", {{"deck1", json(std::vector<int>(51, 1)).dump()}}, "deck1"},
-         {"a score that is a list", {{"score1", {1}}}, "score1"},
-         {"an id that is a text", {{"id", "12"}}, "id"},
-         {"a NUL inside a name's text", {{"joueur1", std::string("{\"name\":\"A\"}\0x", 15)}}, "joueur1"}};
+        {"a player given as a record, not a text", {{"joueur2", {{"name", "IA"}}}}, "joueur2"},
+        {"a player text that is no record", {{"joueur1", "[\"Ada\"]"}}, "joueur1"},
+        {"a name that is no text", {{"joueur1", R"({"name":7})"}}, "joueur1"},
+        {"a deck that does not decode", {{"deck1", "[1,2"}}, "deck1"},
+        {"a deck that is no list", {{"deck2", R"({"a":1})"}}, "deck2"},
+        {"a deck with something else than ids", {{"deck2", R"([1,"x"])"}}, "deck2"},
+        {"a card id past 32 bits", {{"deck1", "[4294967297]"}}, "deck1"},
+        {"a deck longer than any", {{"deck1", json(std::vector<int>(51, 1)).dump()}}, "deck1"},
+        {"a score that is a list", {{"score1", {1}}}, "score1"},
+        {"an id that is a text", {{"id", "12"}}, "id"},
+        {"a NUL inside a name's text", {{"joueur1", std::string("{\"name\":\"A\"}\0x", 15)}}, "joueur1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         json record = goodVars();
@@ -156,7 +151,8 @@ protected:
         auto screen = spectate();
         const auto& mpc = app->multiPlayerClient();
         const platform::RealtimeRoom* room = mpc ? mpc->getRoom(json(roomId)) : nullptr;
-        for (const auto& button : screen && room ? screen->roomButtons() : std::vector<std::shared_ptr<app::BtnSmall>>{}) {
+        for (const auto& button :
+             screen&& room ? screen->roomButtons() : std::vector<std::shared_ptr<app::BtnSmall>>{}) {
             if (button->name() == "room_" + room->name) {
                 return button;
             }
@@ -311,7 +307,7 @@ TEST_F(Spectating, APlainPlayerIsRefusedByTheServerAndSentHome) {
     // The menu offers the tools to administrators only; a client that opens the screen anyway is refused by the
     // server, which reads the right from the signed token.
     app->screenMgr()->chargerSpectate();
-    ASSERT_TRUE(waitForScreen("spectate"));
+    ASSERT_EQ(screenKey(), "spectate");
     auto client = app->multiPlayerClient();
     ASSERT_TRUE(client);
     ASSERT_TRUE(waitUntil([&] { return screenKey() == "welcome"; }));
