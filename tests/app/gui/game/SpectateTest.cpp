@@ -229,6 +229,11 @@ TEST_F(Spectating, AnAdministratorListsTheLiveDuelsWatchesOneAtReducedScaleAndSw
     ASSERT_TRUE(screen->rdrRoom()->deckColumn(0));
     EXPECT_EQ(screen->rdrRoom()->deckColumn(0)->numChildren(), 5);
     ASSERT_TRUE(screen->btnVoir());
+    // The room shown chosen again: nothing is asked.
+    const auto sent = app->multiPlayerClient()->library().framesSent();
+    tapOn(*roomButton(minaRoom));
+    EXPECT_EQ(app->multiPlayerClient()->library().framesSent(), sent);
+    EXPECT_TRUE(screen->rdrRoom()->visible());
 
     tapOn(*screen->btnVoir());
     EXPECT_FALSE(screen->rdrRoom()->visible());
