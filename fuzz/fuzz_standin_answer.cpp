@@ -12,5 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answer && !answer->is_object()) {
         std::abort();
     }
+    if (answer) {
+        for (const auto& award : realtime::StandinReports::awardsOf(*answer)) {
+            if (award &&
+                (award->cash < 0 || award->xp < 0 || award->ptsLigue < 0 ||
+                 award->cash > realtime::StandinReports::kMaxAward || award->xp > realtime::StandinReports::kMaxAward ||
+                 award->ptsLigue > realtime::StandinReports::kMaxAward)) {
+                std::abort();
+            }
+        }
+    }
     return 0;
 }

@@ -125,7 +125,37 @@ void StandinReports::post(const std::string& path, nlohmann::json body,
     exchange->start({address, options_.port}, options_.timeout);
 }
 
-void StandinReports::duelEnded(const Result& result, std::function<void()> done) {
+StandinReports::Awards StandinReports::awardsOf(const nlohmann::json& answer) {
+    Awards awards;
+    const auto sides = answer.is_object() ? answer.find("sides") : answer.end();
+    if (!answer.is_object() || sides == answer.end() || !sides->is_array() || sides->size() != awards.size()) {
+        return awards;
+    }
+    const auto amount = [](const nlohmann::json& record, const char* name) -> std::optional<std::int64_t> {
+        const auto it = record.find(name);
+        if (it == record.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+            it->get<std::int64_t>() > kMaxAward) {
+            return std::nullopt;
+        }
+        return it->get<std::int64_t>();
+    };
+    for (std::size_t i = 0; i < awards.size(); ++i) {
+        const auto& side = (*sides)[i];
+        const auto gains = side.is_object() ? side.find("gains") : side.end();
+        if (!side.is_object() || gains == side.end() || !gains->is_object()) {
+            continue;
+        }
+        const auto cash = amount(*gains, "cash");
+        const auto xp = amount(*gains, "xp");
+        const auto points = amount(side, "ptsLigue");
+        if (cash && xp && points) {
+            awards[i] = Award{*cash, *xp, *points};
+        }
+    }
+    return awards;
+}
+
+void StandinReports::duelEnded(const Result& result, std::function<void(const Awards&)> done) {
     nlohmann::json sides = nlohmann::json::array();
     for (const auto& side : result.sides) {
         nlohmann::json cards = nlohmann::json::array();
@@ -147,11 +177,12 @@ void StandinReports::duelEnded(const Result& result, std::function<void()> done)
                options_.resultAttempts, std::move(done));
 }
 
-void StandinReports::sendResult(nlohmann::json body, int attemptsLeft, std::function<void()> done) {
+void StandinReports::sendResult(nlohmann::json body, int attemptsLeft, std::function<void(const Awards&)> done) {
     post("/_realtime/result", body,
          [this, body, attemptsLeft, done = std::move(done)](std::optional<nlohmann::json> answer) mutable {
              if (done) {
-                 done(); // the first answer, or its failure, lets the duel end; the sending goes on alone
+                 // The first answer, or its failure, lets the duel end; the sending goes on alone.
+                 done(answer ? awardsOf(*answer) : Awards{});
              }
              if (answer || attemptsLeft <= 1) {
                  return;
@@ -209,6 +240,15 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
                 facts.emotes->push_back(emote.get<int>());
             }
         }
+        // A league the services give as anything but a small whole number leaves the player unranked here.
+        const auto small = [&got](const char* name) {
+            const auto& value = (*got)[name];
+            return value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 1000000
+                       ? value.get<int>()
+                       : 0;
+        };
+        facts.ligue = small("ligue");
+        facts.liguePosition = facts.ligue > 0 ? small("position") : 0;
         answer(facts);
     });
 }

@@ -18,6 +18,7 @@ namespace realtime {
 // "<path>\n<body>") and stamped with the time, so the services take it from this server only, and only once:
 //   /_realtime/result    {"duel", "mode", "challenge", "sides": [{"player" (null: the computer), "result", "score",
 //                        "cards": [{"card", "damage", "victims": [card ids], "killedBy" (card id or null)}]}]}
+//                        -> {"sides": [{"gains": {"cash", "xp"}, "ptsLigue"}]} (awardsOf)
 //   /_realtime/presence  {"player", "online", "sfsID"}
 //   /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"}
 //   /_realtime/player    {"player"} -> {"cards", "admin"}
@@ -39,7 +40,7 @@ public:
 
     StandinReports(asio::io_context& io, Options options);
 
-    void duelEnded(const Result& result, std::function<void()> done) override;
+    void duelEnded(const Result& result, std::function<void(const Awards&)> done) override;
     void presence(std::int64_t player, bool online, std::int32_t session) override;
     void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) override;
     void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) override;
@@ -50,9 +51,13 @@ public:
     // The answer's record from the whole HTTP answer text: nothing unless its status is 200 and its body a JSON
     // record.
     static std::optional<nlohmann::json> readAnswer(std::string_view text);
+    // What the services gave each side, from the result's answer {"sides": [{"gains": {"cash", "xp"}, "ptsLigue"}]}:
+    // a side whose entry is not of that shape (numbers 0 to kMaxAward) gets nothing.
+    static Awards awardsOf(const nlohmann::json& answer);
+    static constexpr std::int64_t kMaxAward = 1000000000;
 
 private:
-    void sendResult(nlohmann::json body, int attemptsLeft, std::function<void()> done);
+    void sendResult(nlohmann::json body, int attemptsLeft, std::function<void(const Awards&)> done);
 
     asio::io_context& io_;
     Options options_;

@@ -3,6 +3,7 @@
 #include "standin/DataStore.h"
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
+#include "standin/Leagues.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
 #include "standin/SessionStore.h"
@@ -46,7 +47,8 @@ std::optional<std::vector<std::int64_t>> collectionIds(const json& params) {
 
 } // namespace
 
-void HomeActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players) {
+void HomeActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
+                          Leagues* leagues) {
     auto current = [&sessions, &players](const Gateway::Call& call) -> std::optional<Players::Player> {
         std::optional<std::int64_t> id = LoginActions::sessionPlayer(sessions, call.sessionId);
         std::optional<Players::Player> found = id ? players.find(*id) : std::nullopt;
@@ -54,7 +56,7 @@ void HomeActions::install(Gateway& gateway, DataStore& data, SessionStore& sessi
     };
 
     data.setDefault("banniereInfos", json{{"bannieres", json::array()}});
-    gateway.registerAction("Load_on_load_welcome", [current, &data, &players](const Gateway::Call& call) {
+    gateway.registerAction("Load_on_load_welcome", [current, &data, &players, leagues](const Gateway::Call& call) {
         std::optional<Players::Player> p = current(call);
         if (!p) {
             return LoginActions::sessionLost();
@@ -65,6 +67,11 @@ void HomeActions::install(Gateway& gateway, DataStore& data, SessionStore& sessi
         const json held = call.params.empty() ? json() : call.params[0];
         if (!held.is_number_integer() || held.get<std::int64_t>() != static_cast<std::int64_t>(cartes.size())) {
             answer["cartes"] = cartes;
+        }
+        if (leagues != nullptr) {
+            if (auto block = leagues->takeStatus(p->id)) {
+                answer["ligue"] = std::move(*block);
+            }
         }
         return answer;
     });

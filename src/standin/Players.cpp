@@ -224,6 +224,8 @@ std::int64_t Players::signUp(const SignUp& form, const PasswordHash& hasher) {
     facts.email = form.email;
     facts.optIn = form.optIn;
     facts.platform = "zumrak";
+    // A new account starts with the tutorial.
+    facts.tutoriel = 1;
     return create(std::move(facts), true, form.password, hasher);
 }
 
@@ -265,6 +267,7 @@ std::int64_t Players::guest(std::string_view deviceId) {
         Player facts;
         facts.deviceId = std::string(deviceId);
         facts.platform = "mobile";
+        facts.tutoriel = 1;
         // Guests have no password; the hasher is not used.
         static const PasswordHash unused;
         id = create(std::move(facts), true, {}, unused);

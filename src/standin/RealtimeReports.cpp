@@ -79,6 +79,20 @@ std::vector<CardStatsActions::DuelCard> cardsOf(const nlohmann::json& list) {
     return cards;
 }
 
+// What each side of a recorded duel was given: {"player", "gains", "ptsLigue"} (none for the computer's side).
+nlohmann::json awardsOf(const nlohmann::json& sides) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& side : sides) {
+        nlohmann::json award{{"player", side.value("player", nlohmann::json())}};
+        if (side.contains("gains")) {
+            award["gains"] = side["gains"];
+            award["ptsLigue"] = side.value("ptsLigue", std::int64_t{0});
+        }
+        out.push_back(std::move(award));
+    }
+    return out;
+}
+
 } // namespace
 
 RealtimeReports::Result RealtimeReports::parseResult(const nlohmann::json& body) {
@@ -146,7 +160,8 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     std::lock_guard lock(mutex_);
     nlohmann::json results = recordOf(data_, "realtimeResults");
     if (results.contains(r.duel)) {
-        return {{"success", true}, {"again", true}}; // sent again after a lost answer: credited once only
+        // Sent again after a lost answer: credited once only, answered as the first time.
+        return {{"success", true}, {"again", true}, {"sides", awardsOf(results[r.duel]["sides"])}};
     }
     nlohmann::json gains = recordOf(data_, "realtimeGains");
     nlohmann::json latest = recordOf(data_, "realtimeLatest");
@@ -198,7 +213,9 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     data_.set("realtimeGains", gains);
     data_.set("realtimeLatest", latest);
     // The duel is on record before anything goes beyond it, so a report sent again finds it and adds nothing.
-    for (const auto& side : r.sides) {
+    bool leagues = false;
+    for (std::size_t i = 0; i < r.sides.size(); ++i) {
+        const auto& side = r.sides[i];
         if (!side.player) {
             continue;
         }
@@ -209,8 +226,18 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
         if (hooks_.duelCards) {
             hooks_.duelCards(*side.player, side.cards);
         }
+        if (hooks_.leaguePoints) {
+            const std::int64_t points = hooks_.leaguePoints(*side.player, side.result);
+            results[r.duel]["sides"][i]["ptsLigue"] = points;
+            latest[std::to_string(*side.player)]["ptsLigue"] = points;
+            leagues = true;
+        }
     }
-    return {{"success", true}};
+    if (leagues) {
+        data_.set("realtimeResults", results);
+        data_.set("realtimeLatest", latest);
+    }
+    return {{"success", true}, {"sides", awardsOf(results[r.duel]["sides"])}};
 }
 
 nlohmann::json RealtimeReports::presence(const nlohmann::json& body) {
@@ -344,6 +371,11 @@ void RealtimeReports::install(Gateway& gateway) {
         }
         nlohmann::json answer = latest[key];
         answer["success"] = true;
+        if (hooks_.leagueStatus) {
+            if (auto block = hooks_.leagueStatus(player->get<std::int64_t>())) {
+                answer["ligue"] = std::move(*block);
+            }
+        }
         return answer;
     });
 }

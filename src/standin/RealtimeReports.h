@@ -21,12 +21,15 @@ class SessionStore;
 
 // What the real-time server reports, taken only when signed with the key of the player tokens (header
 // "X-Realtime-Signature": HMAC-SHA256 of "<path>\n<body>") and stamped within kMaxSkewSeconds of now:
-//   POST /_realtime/result    a finished duel: recorded once per "duel", each player's gains credited and its
-//                             cards' figures recorded
+//   POST /_realtime/result    a finished duel: recorded once per "duel", each player's gains and league points
+//                             credited and its cards' figures recorded; answers {"success", "sides": [{"player",
+//                             "gains", "ptsLigue"}]} (the same again for a duel sent again)
 //   POST /_realtime/presence  a player's real-time session came or went
 //   POST /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"} (404 when unknown)
-//   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes"} (404 when unknown)
-// "Game_endGame" answers the session's player from the latest duel the server reported, never from the app.
+//   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes", "ligue" and "position" once ranked}
+//                             (404 when unknown)
+// "Game_endGame" answers the session's player from the latest duel the server reported, never from the app, with
+// its league status block as "ligue" once the player is ranked.
 // Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains, /_control/realtime/online;
 // POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
 class RealtimeReports {
@@ -50,8 +53,12 @@ public:
         // What a player's cards did in a finished duel; called once per duel for each side with a player.
         std::function<void(std::int64_t player, const std::vector<CardStatsActions::DuelCard>& cards)> duelCards;
         // What the server plays a player with: {"cards": [catalogue ids of its chosen cards], "admin", "emotes"
-        // (owned)}, or nothing for a player the stand-in does not know.
+        // (owned), "ligue" and "position" once ranked}, or nothing for a player the stand-in does not know.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> player;
+        // Credits the league points of a finished duel (0 won, 1 lost, 2 draw) and gives them.
+        std::function<std::int64_t(std::int64_t player, int result)> leaguePoints;
+        // The player's league status block ("ligue" of "Game_endGame"), or nothing before it is ranked.
+        std::function<std::optional<nlohmann::json>(std::int64_t player)> leagueStatus;
     };
 
     // A report's body, checked: throws std::invalid_argument with the reason.

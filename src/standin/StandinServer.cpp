@@ -168,7 +168,8 @@ StandinServer::StandinServer(Options options)
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
       friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
-      daily_(players_), levels_(players_), avatars_(database_), server_(serverLimits(options_)) {
+      leagues_(database_, content_), daily_(players_), levels_(players_), avatars_(database_),
+      server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -186,7 +187,7 @@ StandinServer::StandinServer(Options options)
     levels_.install(gateway_, sessions_);
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
-    HomeActions::install(gateway_, data_, sessions_, players_);
+    HomeActions::install(gateway_, data_, sessions_, players_, &leagues_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;
@@ -215,8 +216,15 @@ StandinServer::StandinServer(Options options)
         for (const auto& card : players_.chosenCards(player)) {
             cards.push_back(card.cardId);
         }
-        return nlohmann::json{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
+        nlohmann::json facts{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
+        if (const auto standing = leagues_.standing(player)) {
+            facts["ligue"] = standing->ligue;
+            facts["position"] = standing->position;
+        }
+        return facts;
     };
+    reportHooks.leaguePoints = [this](std::int64_t player, int result) { return leagues_.credit(player, result); };
+    reportHooks.leagueStatus = [this](std::int64_t player) { return leagues_.takeStatus(player); };
     realtimeReports_ =
         std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
     realtimeReports_->install(gateway_);
@@ -278,6 +286,7 @@ StandinServer::Routes StandinServer::endpoint(Endpoint handler) {
 void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     cardStats_.registerControl(server_);
+    leagues_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_);
     daily_.registerControl(server_);
     const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);

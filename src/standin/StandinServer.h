@@ -13,6 +13,7 @@
 #include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
+#include "standin/Leagues.h"
 #include "standin/LevelRewards.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
@@ -98,6 +99,7 @@ public:
     // The real-time server's duel report lands here (recordDuel).
     CardStatsActions& cardStats() { return cardStats_; }
     Players& players() { return players_; }
+    Leagues& leagues() { return leagues_; }
 
 private:
     using Endpoint = std::function<void(const Incoming&, httplib::Response&)>;
@@ -136,6 +138,7 @@ private:
     FriendsStore friendsStore_;
     FriendsPoll friends_;
     CardStatsActions cardStats_;
+    Leagues leagues_;
     DailyBonuses daily_;
     LevelRewards levels_;
     AvatarStore avatars_;

@@ -290,6 +290,11 @@ TEST_F(AppFiles, AreReadOnALaterTurnInQueueOrderWithTheirQueryLeftOut) {
         std::dynamic_pointer_cast<platform::Bitmap>(std::get<std::shared_ptr<platform::DisplayObject>>(*picture));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->bitmapData()->width(), 2);
+    // The text and the pack count as whole once read.
+    ASSERT_GE(loader->progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(loader->progress[0], 1.0 / 3);
+    EXPECT_DOUBLE_EQ(loader->progress[1], 2.0 / 3);
+    EXPECT_TRUE(std::is_sorted(loader->progress.begin(), loader->progress.end()));
 }
 
 TEST_F(AppFiles, AFileThatIsNotOneOfTheFolderOrDoesNotReadIsToldAndSkipped) {

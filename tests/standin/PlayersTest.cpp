@@ -74,6 +74,7 @@ TEST_F(PlayersTest, ANewPlayerStartsWithTheOwnedDecksAndAFullChoiceOfCards) {
     EXPECT_EQ(ana->energy, ana->energyMax);
     EXPECT_GT(ana->energyMax, 0);
     EXPECT_EQ(ana->sponsorCode.size(), 8u);
+    EXPECT_EQ(ana->tutoriel, 1) << "a new account starts with the tutorial";
 
     std::vector<Players::OwnedCard> chosen = players_.chosenCards(id);
     ASSERT_EQ(chosen.size(), 5u);
@@ -171,6 +172,7 @@ TEST_F(PlayersTest, TheSameDeviceGetsTheSameGuestAccount) {
     EXPECT_NE(players_.guest("device-B"), first);
     EXPECT_TRUE(players_.find(first)->pseudo.empty());
     EXPECT_FALSE(players_.find(first)->hasPassword);
+    EXPECT_EQ(players_.find(first)->tutoriel, 1);
     EXPECT_EQ(players_.chosenCards(first).size(), 5u);
     for (const std::string& bad :
          {std::string(), std::string("with space"), std::string(129, 'x'), std::string("tab\there")}) {

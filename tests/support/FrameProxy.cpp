@@ -14,10 +14,33 @@ namespace testsupport {
 class FrameProxy::Pipe : public std::enable_shared_from_this<Pipe> {
 public:
     Pipe(FrameProxy& proxy, std::shared_ptr<asio::ip::tcp::socket> from, std::shared_ptr<asio::ip::tcp::socket> to,
-         std::uint32_t seed)
-        : proxy_(proxy), from_(std::move(from)), to_(std::move(to)), random_(seed) {}
+         std::uint32_t seed, bool downstream)
+        : proxy_(proxy), from_(std::move(from)), to_(std::move(to)), random_(seed), downstream_(downstream) {}
 
-    void start() { read(); }
+    void start() {
+        if (downstream_) {
+            proxy_.downstream_ = weak_from_this();
+        }
+        read();
+    }
+
+    // A frame from the server: it waits while the proxy holds, else passes, and a marked one starts the hold.
+    void offer(std::string frame) {
+        if (!downstream_ || proxy_.marker_.empty()) {
+            judge(std::move(frame));
+            return;
+        }
+        if (proxy_.holding_) {
+            proxy_.heldBack_.push_back(std::move(frame));
+            return;
+        }
+        const bool marked = frame.find(proxy_.marker_) != std::string::npos;
+        judge(std::move(frame));
+        if (marked) {
+            ++proxy_.marked_;
+            proxy_.holding_ = true;
+        }
+    }
 
 private:
     void read() {
@@ -29,7 +52,7 @@ private:
             }
             self->reader_.feed(self->buffer_.data(), n);
             while (auto payload = self->reader_.next()) {
-                self->judge(realtime::wire::frame(*payload));
+                self->offer(realtime::wire::frame(*payload));
             }
             self->read();
         });
@@ -93,6 +116,7 @@ private:
     std::deque<std::string> queue_;
     std::optional<std::string> held_;
     bool writing_ = false;
+    bool downstream_;
 };
 
 FrameProxy::FrameProxy(int upstreamPort, std::uint32_t seed)
@@ -112,6 +136,24 @@ FrameProxy::Counts FrameProxy::counts() const {
     return {passed_, dropped_, duplicated_, reordered_};
 }
 
+void FrameProxy::holdAfter(std::string marker) {
+    asio::post(io_, [this, marker = std::move(marker)] { marker_ = marker; });
+}
+
+void FrameProxy::release() {
+    asio::post(io_, [this] {
+        holding_ = false;
+        auto waiting = std::move(heldBack_);
+        heldBack_.clear();
+        auto pipe = downstream_.lock();
+        for (auto& frame : waiting) {
+            if (pipe) {
+                pipe->offer(std::move(frame)); // a marked one among them holds the rest again
+            }
+        }
+    });
+}
+
 void FrameProxy::accept() {
     acceptor_.async_accept([this](std::error_code ec, asio::ip::tcp::socket socket) {
         if (ec) {
@@ -127,8 +169,8 @@ void FrameProxy::accept() {
             // Small frames go at once, as the server and the client send them.
             client->set_option(asio::ip::tcp::no_delay(true), failed);
             server->set_option(asio::ip::tcp::no_delay(true), failed);
-            std::make_shared<Pipe>(*this, client, server, seed_)->start();
-            std::make_shared<Pipe>(*this, server, client, seed_ + 1)->start();
+            std::make_shared<Pipe>(*this, client, server, seed_, false)->start();
+            std::make_shared<Pipe>(*this, server, client, seed_ + 1, true)->start();
         }
         accept();
     });

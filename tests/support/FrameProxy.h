@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace testsupport {
@@ -16,6 +18,11 @@ namespace testsupport {
 //     testsupport::FrameProxy proxy(server.port());
 //     client.explicitConnect("127.0.0.1", proxy.port());
 //     proxy.setFaultRate(0.10);
+//
+// It can also hold back the server's frames that follow a marked one, until the test lets them go:
+//
+//     proxy.holdAfter("startRound");   // a frame holding this text passes, the ones after it wait
+//     ... proxy.marked() ... proxy.release();
 class FrameProxy {
 public:
     struct Counts {
@@ -34,6 +41,14 @@ public:
     void setFaultRate(double rate) { rate_ = rate; }
     Counts counts() const;
 
+    // Frames from the server that come after one holding `marker` wait, in order, until release(); frames to
+    // the server always pass. Set before the client connects.
+    void holdAfter(std::string marker);
+    // The waiting frames go on, up to and with the next marked one among them.
+    void release();
+    // Marked frames that reached the client so far.
+    int marked() const { return marked_; }
+
 private:
     class Pipe;
     void accept();
@@ -44,6 +59,12 @@ private:
     std::uint32_t seed_;
     std::atomic<double> rate_{0};
     std::atomic<std::uint64_t> passed_{0}, dropped_{0}, duplicated_{0}, reordered_{0};
+    std::string marker_;
+    std::atomic<int> marked_{0};
+    // Touched on the proxy's thread only.
+    bool holding_ = false;
+    std::deque<std::string> heldBack_;
+    std::weak_ptr<Pipe> downstream_;
     int port_ = 0;
     std::thread thread_;
 };

@@ -30,6 +30,8 @@ ArtFile cardArt();
 ArtFile popupArt();
 std::vector<ArtFile> effectArt(); // the dice, the booster portal and the duel effects
 std::vector<Picture> pictures();
+// The tutorial's animation, shipped as its own asset pack rather than in the art folder.
+ArtFile tutorialArt();
 
 // Shared pieces of the art files.
 // An empty named holder that code fills (avatars, slots, icons).

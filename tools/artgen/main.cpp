@@ -6,6 +6,7 @@
 #include "app/assets/ArtLibrary.h"
 #include "app/assets/ArtReader.h"
 #include "app/assets/ArtTextFactory.h"
+#include "app/assets/AssetPack.h"
 #include "app/assets/AssetsServerDozuzeZOMobile.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
@@ -33,6 +34,13 @@ std::string render(const artgen::ArtFile& file) {
     nlohmann::json root = {{"format", 1}, {"art", file.name}, {"symbols", file.symbols}};
     // One level of indentation per depth keeps the files readable and their diffs small.
     return root.dump(1) + "\n";
+}
+
+// The tutorial's asset pack: its manifest and its one art file.
+std::string tutorialPack(const artgen::ArtFile& art) {
+    auto bytes = app::AssetPack::write(
+        {{"pack.json", R"({"format": 1, "name": ")" + art.name + R"("})"}, {"art.json", render(art)}});
+    return std::string(bytes.begin(), bytes.end());
 }
 
 using tools::readText;
@@ -94,6 +102,8 @@ int main(int argc, char** argv) {
     cli.add_option("--show", show, "draw one symbol of the art folder, file/symbol[@label or @frame], into --png");
     cli.add_option("--png", showPng, "the PNG file of --show");
     cli.add_option("--scale", showScale, "the scale of --show")->check(CLI::Range(0.05, 8.0));
+    std::string packOut;
+    cli.add_option("--tutorial", packOut, "the tutorial's pack file (default: tutoriel beside the art folder)");
     CLI11_PARSE(cli, argc, argv);
 
     try {
@@ -139,6 +149,11 @@ int main(int argc, char** argv) {
         std::vector<artgen::Picture> pictures = artgen::pictures();
         fs::path folder(out);
         int problems = 0;
+        const artgen::ArtFile tutorial = artgen::tutorialArt();
+        const fs::path packFile = packOut.empty()
+                                      ? (folder.lexically_normal() / "").parent_path().parent_path() / tutorial.name
+                                      : fs::path(packOut);
+        const std::string packBytes = tutorialPack(tutorial);
 
         if (!check) {
             fs::create_directories(folder / "images");
@@ -163,6 +178,10 @@ int main(int argc, char** argv) {
                     return 1;
                 }
             }
+            if (!writeBytes(packFile, packBytes)) {
+                std::cerr << "artgen: cannot write " << packFile.string() << "\n";
+                return 1;
+            }
         } else {
             for (const auto& f : files) {
                 fs::path path = folder / (f.name + ".json");
@@ -170,6 +189,10 @@ int main(int argc, char** argv) {
                     std::cerr << "artgen: " << path.string() << " is not what the drawings give; run dozuzezo-artgen\n";
                     ++problems;
                 }
+            }
+            if (!fs::exists(packFile) || readText(packFile) != packBytes) {
+                std::cerr << "artgen: " << packFile.string() << " is not what the drawings give; run dozuzezo-artgen\n";
+                ++problems;
             }
             for (const auto& p : pictures) {
                 fs::path path = folder / "images" / (p.file + ".png");
@@ -205,6 +228,10 @@ int main(int argc, char** argv) {
                 library.symbol(f.name, name);
             }
         }
+        // The pack reads as the app reads it.
+        app::AssetPack::read(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(packBytes.data()), packBytes.size()),
+            packFile.string());
         if (problems > 0) {
             return 1;
         }

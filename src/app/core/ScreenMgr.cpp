@@ -19,6 +19,7 @@
 #include "app/gui/sponsors/SponsorInfos.h"
 #include "app/gui/sponsors/SponsorList.h"
 #include "app/gui/sponsors/SponsorSelect.h"
+#include "app/gui/tutorial/Tutoriel.h"
 #include "app/gui/welcome/ChoixPseudo.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
@@ -369,10 +370,14 @@ void ScreenMgr::chargerChoixPseudo(const nlohmann::json& tmpPseudo, const nlohma
     }
 }
 
-void ScreenMgr::chargerTutoriel(std::int32_t etape, bool /*preload*/) {
+void ScreenMgr::chargerTutoriel(std::int32_t etape, bool preload) {
     if (checkLoadModule(KEY_TUTORIEL)) {
-        load(KEY_TUTORIEL, {Panel::Hide, true, -1, Placement::AsBuilt},
-             [etape] { return standInScreen("Tutoriel " + std::to_string(etape)); });
+        load(KEY_TUTORIEL, {Panel::Hide, true, -1, Placement::HorizontalCentre}, [this, etape, preload] {
+            const auto screen = app_ ? app_->boundsScaled() : std::nullopt;
+            const double w = screen ? screen->width : 768;
+            const double h = screen ? screen->height : 1024;
+            return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Tutoriel>(etape, w, h, preload));
+        });
     }
 }
 

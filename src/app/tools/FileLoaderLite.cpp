@@ -288,7 +288,14 @@ void FileLoaderLite::readAppFile(bool text) {
             } else {
                 onSwfIOError(failure);
             }
-        } else if (text) {
+            return;
+        }
+        if (text || !currentIsPicture()) {
+            // The whole file is in: told as a download's last progress.
+            platform::ProgressEvent arrived(platform::ProgressEvent::PROGRESS, read->bytes.size(), read->bytes.size());
+            onProgress(arrived);
+        }
+        if (text) {
             textLoaded(std::move(read->bytes));
         } else if (currentIsPicture()) {
             const std::string& bytes = read->bytes;

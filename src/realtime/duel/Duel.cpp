@@ -353,6 +353,21 @@ nlohmann::json Duel::benchRecords(int seat) const {
     return list;
 }
 
+nlohmann::json Duel::resultDeck(int seat) const {
+    nlohmann::json list = nlohmann::json::array();
+    const auto& p = players_[seat];
+    for (std::size_t i = 0; i < p.seat.bench.size(); ++i) {
+        const auto& card = p.seat.bench[i];
+        nlohmann::json record = card.record.is_object() ? card.record : nlohmann::json::object();
+        record["id_listing"] = card.idCollection;
+        record["has_played"] = p.figures[i].fought;
+        record["damage"] = p.figures[i].taken;
+        record["damage_adversaire"] = p.figures[i].damage;
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
 nlohmann::json Duel::gameParams(int view) const {
     const int user = view == kSpectator ? 0 : view;
     const int opp = 1 - user;
@@ -478,6 +493,7 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
         auto& struck = players_[s].figures[players_[s].chosen];
         striker.fought = true;
         striker.damage += std::min(card.force, received[s]);
+        struck.taken += std::min(card.force, received[s]);
         if (beaten[s]) {
             striker.victims.push_back(struck.card);
             struck.killedBy = striker.card;
@@ -704,6 +720,10 @@ void Duel::finish(int winner, std::vector<DuelEvent>& out) {
         match["user_id"] = players_[user].seat.userId;
         match["scoreUser"] = players_[user].score;
         match["scoreOpp"] = players_[1 - user].score;
+        match["pseudoUser"] = players_[user].seat.pseudo;
+        match["pseudoOpp"] = players_[1 - user].seat.pseudo;
+        match["deckUser"] = resultDeck(user);
+        match["deckOpp"] = resultDeck(1 - user);
         params["anim_list"] = nlohmann::json::array({nlohmann::json::array({match})});
         params["leave_result"] = result;
         out.push_back({to, "leave", params});

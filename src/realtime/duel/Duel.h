@@ -51,6 +51,7 @@ public:
         std::int64_t card = 0;
         bool fought = false;
         int damage = 0; // the strength it took from the cards it fought (what they had left at most)
+        int taken = 0;  // the strength it lost to them
         std::vector<std::int64_t> victims;
         std::optional<std::int64_t> killedBy;
     };
@@ -136,6 +137,8 @@ private:
     // The recipient's view: `view` is 0 or 1, or kSpectator (seat 0's side without its moves).
     nlohmann::json gameParams(int view) const;
     nlohmann::json benchRecords(int seat) const;
+    // The seat's whole bench as the match result shows it: each card with what it did.
+    nlohmann::json resultDeck(int seat) const;
     int benchPosition(int seat, int cardIndex) const;
     int cardId(int seat, int cardIndex) const;
 

@@ -155,7 +155,9 @@ void DuelHost::lobby(Server& server, const Call& call) {
         if (session == nullptr || session->closed()) {
             return;
         }
+        std::pair<int, int> league;
         if (facts) {
+            league = {facts->ligue, facts->liguePosition};
             claims.admin = claims.admin || facts->admin;
             if (facts->cards.size() == DuelRules::kDice) { // a full choice of five cards
                 claims.cards = facts->cards;
@@ -168,7 +170,7 @@ void DuelHost::lobby(Server& server, const Call& call) {
             server.refuse(*session, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
             return;
         }
-        admit(server, sessionId, room, request, claims);
+        admit(server, sessionId, room, request, claims, league);
     });
 }
 
@@ -180,7 +182,7 @@ bool DuelHost::busy(std::int32_t session) const {
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
-                     const PlayerToken::Claims& claims) {
+                     const PlayerToken::Claims& claims, std::pair<int, int> league) {
     Session& s = *server.session(sessionId);
     if (claims.admin) {
         admins_.insert(s.id());
@@ -215,6 +217,8 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
         server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
         return;
     }
+    seat->ligue = league.first;
+    seat->liguePosition = league.second;
     Entrant me{s.id(), room, claims.player, std::move(*seat)};
     switch (request.mode) {
     case LobbyRequest::Mode::Pve: {
@@ -651,14 +655,31 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
     }
     // "leave" waits for the services to take the result, so the app's "Game_endGame" that follows it finds it.
     table.reporting = true;
-    options_.reports->duelEnded(result, [this, &server, tableId, events] {
+    options_.reports->duelEnded(result, [this, &server, tableId, events](const Reports::Awards& awards) {
         const auto it = tables_.find(tableId);
         if (it == tables_.end()) {
             return;
         }
-        deliver(server, *it->second, events);
+        deliver(server, *it->second, withAwards(events, awards));
         remove(server, tableId);
     });
+}
+
+std::vector<DuelEvent> DuelHost::withAwards(std::vector<DuelEvent> events, const Reports::Awards& awards) {
+    for (auto& e : events) {
+        if (e.command != "leave" || e.to < 0 || e.to > 1 || !awards[static_cast<std::size_t>(e.to)]) {
+            continue;
+        }
+        auto& list = e.data["anim_list"];
+        if (!list.is_array() || list.empty() || !list[0].is_array() || list[0].empty()) {
+            continue;
+        }
+        // The match result anim is the result screen's record: the gains and league points go beside its fields.
+        const auto& award = *awards[static_cast<std::size_t>(e.to)];
+        list[0][0]["gains"] = {{"cash", award.cash}, {"xp", award.xp}};
+        list[0][0]["ptsLigue"] = award.ptsLigue;
+    }
+    return events;
 }
 
 void DuelHost::arm(Server& server, std::int64_t tableId) {

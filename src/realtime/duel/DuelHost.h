@@ -60,9 +60,17 @@ public:
             };
             std::array<Side, 2> sides;
         };
+        // What the services gave a side's player for the duel, shown on its match result.
+        struct Award {
+            std::int64_t cash = 0;
+            std::int64_t xp = 0;
+            std::int64_t ptsLigue = 0;
+        };
+        // By seat; none where the services said nothing (the computer's side, or no answer).
+        using Awards = std::array<std::optional<Award>, 2>;
         virtual ~Reports() = default;
-        // `done` runs once the services answered the first sending, or it failed.
-        virtual void duelEnded(const Result& result, std::function<void()> done) = 0;
+        // `done` runs once the services answered the first sending (with what they gave), or it failed.
+        virtual void duelEnded(const Result& result, std::function<void(const Awards&)> done) = 0;
         // A player's session came (logged in with a proven player) or went.
         virtual void presence(std::int64_t player, bool online, std::int32_t session) = 0;
         // Who is in a challenge and where it stands, as the web services recorded it.
@@ -78,6 +86,9 @@ public:
             std::vector<std::int64_t> cards;
             bool admin = false;
             std::optional<std::vector<int>> emotes; // owned; none: the services did not say
+            // The player's league and position in it; 0: not ranked.
+            int ligue = 0;
+            int liguePosition = 0;
         };
         // `answer` gets them, or nothing for a player they do not know (or when they did not answer).
         virtual void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) = 0;
@@ -138,8 +149,9 @@ private:
 
     void lobby(Server& server, const Call& call);
     // The rest of "lobby" once the player's facts are known (the token's claims, with what the services hold).
+    // `league`: the player's league and position, shown on both players' banners.
     void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
-               const PlayerToken::Claims& claims);
+               const PlayerToken::Claims& claims, std::pair<int, int> league = {});
     bool busy(std::int32_t session) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
@@ -159,6 +171,8 @@ private:
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
     void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);
     void deliver(Server& server, Table& table, const std::vector<DuelEvent>& events);
+    // The "leave" of each seat with what the services gave its player.
+    static std::vector<DuelEvent> withAwards(std::vector<DuelEvent> events, const Reports::Awards& awards);
     void send(Server& server, Table& table, std::int32_t session, const DuelEvent& event);
     void arm(Server& server, std::int64_t tableId);
     void remove(Server& server, std::int64_t tableId);

@@ -42,6 +42,17 @@ void expectFigures(const Duel::CardFigures& got, std::int64_t card, const Expect
     EXPECT_EQ(got.killedBy, want.killedBy);
 }
 
+// The duel begun and its first round fought: each seat plays its first card and keeps its first throw.
+void playFirstCards(Duel& duel, Duel::TimePoint now) {
+    duel.start(now);
+    for (int seat : {0, 1}) {
+        EXPECT_TRUE(duel.apply("playCard", {"0"}, seat, now).accepted()) << seat;
+    }
+    for (int seat : {0, 1}) {
+        EXPECT_TRUE(duel.apply("validDice", {1, 1, 1, 1, 1}, seat, now).accepted()) << seat;
+    }
+}
+
 // One round: seat 0 attacks with its first card (catalogue id 11), seat 1 defends with its first (21); the dice
 // are thrown once (seat 0's five faces, then seat 1's) and both keep them. Faces: 3 attack, 4 shield.
 TEST(DuelFigures, ARoundGivesEachFighterItsDamageItsVictimAndItsKiller) {
@@ -97,11 +108,7 @@ TEST(DuelFigures, ARoundGivesEachFighterItsDamageItsVictimAndItsKiller) {
         dice.push(c.faces);
         Duel duel(seatsWith({c.attacker, card(12, 20)}, {c.defender, card(22, 20)}), dice, true);
         Duel::TimePoint now{};
-        duel.start(now);
-        ASSERT_TRUE(duel.apply("playCard", {"0"}, 0, now).accepted());
-        ASSERT_TRUE(duel.apply("playCard", {"0"}, 1, now).accepted());
-        ASSERT_TRUE(duel.apply("validDice", {1, 1, 1, 1, 1}, 0, now).accepted());
-        ASSERT_TRUE(duel.apply("validDice", {1, 1, 1, 1, 1}, 1, now).accepted());
+        playFirstCards(duel, now);
         ASSERT_EQ(duel.phase(), Duel::Phase::Fight);
         expectFigures(duel.figures(0)[0], 11, c.first);
         expectFigures(duel.figures(1)[0], 21, c.second);
@@ -110,6 +117,43 @@ TEST(DuelFigures, ARoundGivesEachFighterItsDamageItsVictimAndItsKiller) {
         EXPECT_FALSE(duel.figures(1)[1].fought);
         EXPECT_EQ(duel.figures(0)[1].card, 12);
     }
+}
+
+// The match result anim of "leave" is the result screen's record: both nicknames and both whole benches, each card
+// with whether it fought, the strength it lost and the damage it dealt, from the recipient's side.
+TEST(DuelFigures, TheMatchResultCarriesBothDecksWithWhatEachCardDid) {
+    ScriptedDice dice;
+    dice.push({3, 3, 3, 0, 0, 3, 0, 0, 0, 0}); // three blows on the defender, one back
+    Duel duel(seatsWith({card(11, 20), card(12, 20)}, {card(21, 2), card(22, 20)}), dice, true, 0ms);
+    Duel::TimePoint now{};
+    playFirstCards(duel, now);
+    ASSERT_EQ(duel.phase(), Duel::Phase::Fight);
+    std::map<int, nlohmann::json> results;
+    for (const auto& e : duel.forfeit(1, now)) {
+        if (e.command == "leave" && e.to >= 0) {
+            results[e.to] = e.data["anim_list"][0][0];
+        }
+    }
+    ASSERT_EQ(results.size(), 2u);
+    const auto& own = results[0];
+    EXPECT_EQ(own["id"], 1);
+    EXPECT_EQ(own["pseudoUser"], "alpha");
+    EXPECT_EQ(own["pseudoOpp"], "beta");
+    ASSERT_EQ(own["deckUser"].size(), 2u);
+    ASSERT_EQ(own["deckOpp"].size(), 2u);
+    const auto expectCard = [](const nlohmann::json& c, std::int64_t id, bool played, int taken, int dealt) {
+        EXPECT_EQ(c["id_listing"], id);
+        EXPECT_EQ(c["has_played"], played);
+        EXPECT_EQ(c["damage"], taken);
+        EXPECT_EQ(c["damage_adversaire"], dealt);
+    };
+    expectCard(own["deckUser"][0], 11, true, 1, 2); // dealt what the card of 2 had
+    expectCard(own["deckUser"][1], 12, false, 0, 0);
+    expectCard(own["deckOpp"][0], 21, true, 2, 1);
+    // The other side sees the same cards the other way round.
+    EXPECT_EQ(results[1]["pseudoUser"], "beta");
+    EXPECT_EQ(results[1]["deckUser"], own["deckOpp"]);
+    EXPECT_EQ(results[1]["deckOpp"], own["deckUser"]);
 }
 
 TEST(DuelFigures, AForfeitBeforeAnyFightLeavesNoFigures) {

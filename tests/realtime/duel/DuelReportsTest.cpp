@@ -78,6 +78,10 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     const auto played = playToTheEnd(player, "GameLogicPve");
     ASSERT_FALSE(played.leave.is_null());
     const int result = played.leave["leave_result"];
+    // Its match result shows what the services gave: a player they hold no league for wins no points.
+    const json& shown = played.leave["anim_list"][0][0];
+    EXPECT_EQ(shown["gains"], (json{{"cash", RealtimeGains::cash(result)}, {"xp", RealtimeGains::xp(result)}}));
+    EXPECT_EQ(shown["ptsLigue"], 0);
     // "leave" came after the services took the result: "Game_endGame" says what the server reported, at
     // once and whatever the app claims.
     const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
@@ -286,6 +290,21 @@ TEST_F(DuelReports, AnAdministratorOfTheStandinMayWatch) {
         EXPECT_EQ(answer.second["code"], "notAdmin");
     }
     EXPECT_EQ(answer.first, "roomVars");
+}
+
+TEST_F(DuelReports, ARankedPlayersLeagueAndPositionShowOnTheDuelsBanners) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Classee"}});
+    standin().control("POST", "leagues", {{"player", made["id"]}, {"points", 1200}});
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {made["token"], "pve", "0"});
+    std::pair<std::string, json> launch;
+    for (int i = 0; i < 100 && launch.first != "mactchLaunch" && launch.first != "closed"; ++i) {
+        launch = player.command();
+    }
+    ASSERT_EQ(launch.first, "mactchLaunch");
+    EXPECT_EQ(launch.second["user_ligue"], 3);
+    EXPECT_EQ(launch.second["user_ligue_position"], 1);
+    EXPECT_EQ(launch.second["opp_ligue"], 0); // the computer is not ranked
 }
 
 TEST_F(DuelReports, ALoginWithATokenPutsThePlayerOnlineAndTheLogoutOffline) {

@@ -2,6 +2,7 @@
 
 #include "app/controls/HolderTrophees.h"
 #include "app/core/PopupDescriptor.h"
+#include "app/core/RecordKey.h"
 #include "app/core/TxtMgr.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/common/LabelTxt.h"
@@ -24,15 +25,8 @@ namespace {
 
 using json = nlohmann::json;
 
-std::int64_t wholeOf(const json& record, const char* name) {
-    if (!record.is_object()) {
-        return 0;
-    }
-    auto it = record.find(name);
-    if (it == record.end() || !it->is_number()) {
-        return 0;
-    }
-    return static_cast<std::int64_t>(it->get<double>());
+int wholeOf(const json& record, const char* name) {
+    return RecordKey::intField(record, name, 0);
 }
 
 } // namespace
@@ -149,12 +143,12 @@ void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee,
     rewards->setName("recompenses");
     rewards->setVerticalAlign("middle");
     const json given = trophee->value("rewards", json());
-    if (const std::int64_t cash = wholeOf(given, "cash"); cash > 0) {
+    if (const int cash = wholeOf(given, "cash"); cash > 0) {
         auto badge = std::make_shared<SlotCash>(cash, false);
         badge->setName("cash");
         rewards->addChild(badge);
     }
-    if (const std::int64_t xp = wholeOf(given, "xp"); xp > 0) {
+    if (const int xp = wholeOf(given, "xp"); xp > 0) {
         if (auto gold = WidgetArt::clip("clipTxtScoreGold")) {
             gold->setName("xp");
             AmisText::set(gold.get(), "txt", std::to_string(xp) + " XP");

@@ -463,6 +463,15 @@ TEST_F(EventDialogs, TheRatingPromptsAnswersRateWriteOrSilenceIt) {
         advance(1000);
     }
     EXPECT_EQ(followed, 1);
+
+    // Five stars while another popup waits: that one shows at once and the store's page opens.
+    opener->calls().clear();
+    app->showRater();
+    app::PopMessageMgr::gI()->showAlertMessage("waiting");
+    advance(1000);
+    tapOn(*onPopupLayer("_RATEBOX_5ETOILES"));
+    EXPECT_EQ(popupMessage(), "waiting");
+    EXPECT_EQ(opener->opened().size(), 1u);
     counts->clear();
 }
 

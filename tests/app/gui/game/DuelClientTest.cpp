@@ -6,6 +6,7 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnActionDegrad.h"
+#include "app/gui/common/SlotCash.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameAnim.h"
@@ -17,20 +18,20 @@
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
+#include "app/gui/welcome/WelcomeQV.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "ondrel/containers/Layer.h"
 #include "ondrel/controls/UIButton.h"
+#include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 #include "realtime/protocol/PlayerToken.h"
+#include "support/FrameProxy.h"
 #include "support/RealtimeProcess.h"
+#include "support/SeededDuel.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -276,6 +277,51 @@ TEST_F(DuelClient, APlayerLoggedInByTheAppIsShownUnderItsNicknameInTheDuel) {
     EXPECT_EQ(app->multiPlayerClient()->userName(), "Alice");
 }
 
+// The end of a duel's answer may close a league season: its popup shows the final place and the reward.
+TEST_F(DuelClient, ASeasonEndInTheEndOfGameAnswerShowsItsLeaguePopup) {
+    loginAs({{"pseudo", "Lea"}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    standin().control(
+        "POST", "/_control/script",
+        {{"action", "Game_endGame"},
+         {"answer",
+          {{"success", true},
+           {"ligue",
+            {{"moved", false},
+             {"status", 0},
+             {"idLigue", 1},
+             {"endSeason",
+              {{"ligue", 2}, {"position", 12}, {"season", 3}, {"reward", {{"type", "cash"}, {"value", 40}}}}}}}}}});
+    MatchMaking::playPve();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    auto screen = duel();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(playToResult(*screen)) << "round " << screen->round();
+    // The duel's own end notice comes first; the league popup waits behind it.
+    ASSERT_TRUE(waitFor([] { return app::PopMessageMgr::gI()->currentDescriptor() != nullptr; }));
+    ASSERT_EQ(app::PopMessageMgr::gI()->currentDescriptor()->type(), "alert");
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+    advance(1000);
+    ASSERT_TRUE(waitFor([] {
+        const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+        return shown && shown->type() == "ligue";
+    }));
+    const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+    EXPECT_EQ(shown->options()["popupHeight"], 700);
+    EXPECT_EQ(shown->options()["idLigue"], 2) << "the season's league";
+    std::shared_ptr<platform::DisplayObject> content;
+    for (const auto& layer : ondrel::LayerManager::getLayers()) {
+        if (layer->name() == "popup") {
+            content = descendant(layer, "ligueFinSaison");
+        }
+    }
+    ASSERT_TRUE(content);
+    auto icon = std::dynamic_pointer_cast<app::UiBitmapDatas>(descendant(content, "icone"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->id, 202);
+    EXPECT_TRUE(std::dynamic_pointer_cast<app::SlotCash>(descendant(content, "recompense")));
+}
+
 TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
     auto screen = duelAgainstTheComputer();
     ASSERT_TRUE(screen);
@@ -478,73 +524,109 @@ TEST_F(DuelClient, LeagueIconsShowOnlyWithTheAccessAndAPlace) {
     EXPECT_FALSE(app::CardBaseMc::child(hidden->blockCombat().get(), "icone_ligue_joueur")->visible());
 }
 
-// The server's dice from a fixed seed: the computer's first duel against a chosen deck, the same on every run.
+// The server's dice from a fixed seed: the computer's first duel against a chosen deck, the same on every run. The
+// app reaches the server through a proxy that holds the server's frames after each round's anims until they have
+// played (the server's fight pause is 0 here, so the next round would cut them short).
 class DuelSeeded : public DuelClient {
 public:
-    static constexpr const char* kSeed = "13";
-    // Each server is told the other's address: the real-time server's port is chosen first.
-    static int freePort() {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                           ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        ::close(s);
-        return bound ? ntohs(address.sin_port) : 0;
-    }
     static void SetUpTestSuite() {
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        const int port = freePort();
-        startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(port), "--realtime-key-file",
+        // Each server is told the other's address: the real-time server's port is chosen first.
+        const int port = testsupport::RealtimeProcess::freePort();
+        gate_ = std::make_unique<testsupport::FrameProxy>(port);
+        gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
+        startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",
                       realtime_->keyFile().string()});
         auto args = DuelServers::serverArgs();
         args.insert(args.end(), {"--standin-port", std::to_string(standin().port())});
-        args.insert(args.end(), {"--seed", kSeed});
+        args.insert(args.end(), {"--seed", testsupport::SeededDuel::kSeed});
         realtime_->start(args, port);
     }
+    static void TearDownTestSuite() {
+        DuelClient::TearDownTestSuite();
+        gate_.reset();
+    }
+
+protected:
+    static inline std::unique_ptr<testsupport::FrameProxy> gate_;
 };
 
 TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAndBackHome) {
-    std::map<int, std::set<std::string>> ran;
-    app::GameAnim::setPlayObserver([&ran](int id, const std::string& handler) { ran[id].insert(handler); });
-    // Weak cards of short abilities of every kind (strength raise, heal, dice added, removed and turned), so that
-    // cards are beaten and each ability fires.
-    const nlohmann::json chosen = {26, 17, 14, 2, 5};
     nlohmann::json cards = nlohmann::json::array();
-    for (const auto& id : chosen) {
+    for (const auto id : testsupport::SeededDuel::deck()) {
         cards.push_back({{"card", id}});
     }
     const std::int64_t player =
-        standin().control("POST", "/_control/players", {{"cards", cards}, {"chosen", chosen}})["id"];
+        loginAs({{"starter", false}, {"cards", cards}, {"chosen", testsupport::SeededDuel::deck()}});
+    ASSERT_TRUE(waitForScreen(ScreenMgr::KEY_WELCOME));
     const std::string path = "/_control/players/" + std::to_string(player);
     const auto before = standin().control("GET", path);
-    auto screen = duelAgainstTheComputer(player);
+    testsupport::SeededDuel seeded(*gate_);
+
+    // PLAY: the deck is saved, then the search against the computer opens the duel.
+    ASSERT_TRUE(WholeApp::waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); }));
+    advance(2000); // the button's slide
+    tapOn(*app->getBtnAction());
+    ASSERT_TRUE(DuelClient::waitFor([this] {
+        advance(100);
+        return screenKey() == ScreenMgr::KEY_GAMEINTERFACE;
+    })) << screenKey()
+        << " " << popupMessage() << " " << nlohmann::json(actions()).dump();
+    auto screen = duel();
     ASSERT_TRUE(screen);
-    auto result = playToResult(*screen);
-    app::GameAnim::setPlayObserver(nullptr);
+    std::size_t seen = 0;
+    for (int step = 0; step < 2000 && !resultOf(*screen); ++step) {
+        DuelClient::waitFor([&] { return screen->commandCount() != seen; }, 20);
+        seen = screen->commandCount();
+        seeded.step(*screen);
+        advance(250);
+    }
+    auto result = resultOf(*screen);
     ASSERT_TRUE(result) << "round " << screen->round();
-    // Every anim the server sent ran through the handler of its id; this duel shows all but the strike, heal,
-    // dice switch and add, card removal, ability buff and dodge (those are played by the sequencer's own tests).
-    std::string played;
-    for (const auto& [id, handlers] : ran) {
-        played += " " + std::to_string(id);
+    EXPECT_EQ(screen->round(), 5);
+    EXPECT_EQ(seeded.roundsShown(), 5);
+
+    // Every anim id came, each played through the handler of its id.
+    std::set<int> ids;
+    for (const auto& [id, handlers] : seeded.ran()) {
+        ids.insert(id);
         EXPECT_EQ(handlers, std::set<std::string>{app::GameAnim::handlerName(id)}) << id;
     }
-    EXPECT_EQ(played, " 0 1 2 4 5 6 10 12 13 14 16 17 18 20 21 22 23 24 25 26");
+    std::set<int> all;
+    for (int id = 0; id <= 26; ++id) {
+        all.insert(id);
+    }
+    EXPECT_EQ(ids, all);
 
-    // The stand-in credited the gains of the result the server decided, as the result screen shows them.
-    const int outcome = result->result().value("value", -1);
+    // The result screen shows what the stand-in gave for the result the server decided, and the stand-in holds it.
+    const auto& shown = result->result();
+    const int outcome = shown.value("value", -1);
     const std::map<int, std::pair<int, int>> gains{{0, {20, 30}}, {1, {5, 10}}, {2, {10, 15}}};
-    ASSERT_TRUE(gains.count(outcome)) << result->result().dump();
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        const auto after = standin().control("GET", path);
-        return after["cash"].get<int>() == before["cash"].get<int>() + gains.at(outcome).first;
-    }));
+    const std::map<int, int> points{{0, 30}, {1, 0}, {2, 10}};
+    ASSERT_TRUE(gains.count(outcome)) << shown.dump();
+    EXPECT_EQ(shown["gains"], (nlohmann::json{{"cash", gains.at(outcome).first}, {"xp", gains.at(outcome).second}}));
+    EXPECT_EQ(shown["ptsLigue"], points.at(outcome));
+    EXPECT_EQ(shown["deckUser"].size(), 5u);
+    settle();
     const auto after = standin().control("GET", path);
+    EXPECT_EQ(after["cash"].get<int>(), before["cash"].get<int>() + gains.at(outcome).first);
     EXPECT_EQ(after["xp"].get<int>(), before["xp"].get<int>() + gains.at(outcome).second);
+    const auto league = standin().control("GET", "/_control/leagues/" + std::to_string(player));
+    EXPECT_EQ(league["points"], points.at(outcome));
+    EXPECT_EQ(league["ligue"], 1);
+    // The end of the game told the player's entry into the ranking once, after the duel's leave text.
+    EXPECT_EQ(league["status"], 0);
+    const auto shownType = [] {
+        const auto& popup = app::PopMessageMgr::gI()->currentDescriptor();
+        return popup ? popup->type() : std::string();
+    };
+    ASSERT_EQ(shownType(), "alert");
+    advance(500);
+    ASSERT_EQ(app::PopMessageMgr::gI()->buttons().size(), 1u);
+    tapOn(*app::PopMessageMgr::gI()->buttons()[0]);
+    ASSERT_TRUE(WholeApp::waitFor([&] { return shownType() == "ligue"; }));
+    EXPECT_NE(app::PopMessageMgr::gI()->currentDescriptor()->message().find(app::LigueMgr::getName(1)),
+              std::string::npos);
 
     screen->onResultClose();
     EXPECT_TRUE(waitForScreen(ScreenMgr::KEY_WELCOME));

@@ -1,0 +1,128 @@
+// Wall time of one seeded duel of the whole app, headless on its fake clock, against a real stand-in and a real
+// real-time server on loopback (no computer pause, no fight pause): from the tap on PLAY to the match result screen,
+// with every anim of every round played (the proxy holds each next round until the anims are done). Each run has a
+// fresh app, player and server, so it plays the same duel; their start-up is not timed.
+#include "app/gui/game/GameMatchResult.h"
+#include "support/FrameProxy.h"
+#include "support/RealtimeProcess.h"
+#include "support/SeededDuel.h"
+#include "support/WholeAppDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The whole-app driver outside a test: the servers are started once, the app and the player for each run.
+class Run : public testsupport::WholeAppDriver {
+public:
+    void TestBody() override {}
+
+    static void startServers() {
+        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
+        port_ = testsupport::RealtimeProcess::freePort();
+        gate_ = std::make_unique<testsupport::FrameProxy>(port_);
+        gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
+        startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",
+                      realtime_->keyFile().string()});
+    }
+    static void stopServers() {
+        realtime_.reset();
+        gate_.reset();
+        TearDownTestSuite();
+    }
+    // A server of its own for each duel, so that each takes the seed's dice.
+    static void startRealtime() {
+        realtime_->stop();
+        realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
+                          "--fight-pause-ms", "0", "--standin-port", std::to_string(standin().port()), "--seed",
+                          testsupport::SeededDuel::kSeed},
+                         port_);
+    }
+
+    void begin() {
+        SetUp();
+        nlohmann::json cards = nlohmann::json::array();
+        for (const auto id : testsupport::SeededDuel::deck()) {
+            cards.push_back({{"card", id}});
+        }
+        loginAs({{"starter", false}, {"cards", cards}, {"chosen", testsupport::SeededDuel::deck()}});
+        if (!waitForScreen(app::ScreenMgr::KEY_WELCOME) ||
+            !waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); })) {
+            throw std::runtime_error("the home screen's PLAY never came");
+        }
+        advance(2000); // the button's slide
+    }
+    // PLAY, then the duel to its result; the clock moves on in steps, real waits only for the server's commands.
+    // Gives the frames drawn meanwhile.
+    std::uint64_t play() {
+        const std::uint64_t drawn = runtime->framesRendered();
+        testsupport::SeededDuel player(*gate_);
+        tapOn(*app->getBtnAction());
+        auto& loop = runtime->loop();
+        if (!loop.runUntil(
+                [this] {
+                    advance(100);
+                    return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE;
+                },
+                10000)) {
+            throw std::runtime_error("no duel screen");
+        }
+        auto screen =
+            std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
+        std::size_t seen = 0;
+        for (int step = 0; step < 2000 && !resultShown(*screen); ++step) {
+            loop.runUntil([&] { return screen->commandCount() != seen; }, 2);
+            seen = screen->commandCount();
+            player.step(*screen);
+            advance(250);
+        }
+        if (!resultShown(*screen) || player.ran().size() != 27) {
+            throw std::runtime_error("the duel did not reach its result with every anim");
+        }
+        return runtime->framesRendered() - drawn;
+    }
+    void end() { TearDown(); }
+
+private:
+    static bool resultShown(const app::GameInterfaceDozuzeZO& screen) {
+        for (int i = 0; i < screen.numChildren(); ++i) {
+            if (std::dynamic_pointer_cast<app::GameMatchResult>(screen.getChildAt(i))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
+    static inline std::unique_ptr<testsupport::FrameProxy> gate_;
+    static inline int port_ = 0;
+};
+
+void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
+    Run::startServers();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run::startRealtime();
+        Run run;
+        run.begin();
+        state.ResumeTiming();
+        frames += run.play();
+        state.PauseTiming();
+        run.end();
+        state.ResumeTiming();
+    }
+    Run::stopServers();
+    state.counters["frames_drawn"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SeededDuelFromPlayToResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,246 @@
+#include "standin/Leagues.h"
+
+#include "realtime/protocol/PlayerToken.h"
+#include "standin/Database.h"
+#include "standin/GameContent.h"
+#include "standin/PasswordHash.h"
+#include "standin/Players.h"
+#include "support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace standin {
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<const GameContent> content() {
+    static auto read = std::make_shared<const GameContent>(
+        GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content"));
+    return read;
+}
+
+// The leagues over a fresh file with a few players; the content's leagues start at 0, 500, 1000... points.
+class LeaguesTest : public ::testing::Test {
+protected:
+    LeaguesTest() {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() / ("leagues-test-" + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        db_ = std::make_unique<Database>(folder_ / "leagues.sqlite");
+        players_ = std::make_unique<Players>(*db_, content());
+        leagues_ = std::make_unique<Leagues>(*db_, content());
+    }
+    ~LeaguesTest() override {
+        leagues_.reset();
+        players_.reset();
+        db_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::int64_t player() {
+        Players::Player facts;
+        return players_->create(facts, false, "", hasher_);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Players> players_;
+    std::unique_ptr<Leagues> leagues_;
+    PasswordHash hasher_{PasswordHash::kMinIterations};
+};
+
+TEST_F(LeaguesTest, TheFirstDuelPlacesThePlayerAndItsEntryIsToldOnce) {
+    const std::int64_t id = player();
+    EXPECT_FALSE(leagues_->standing(id));
+    EXPECT_FALSE(leagues_->takeStatus(id));
+
+    EXPECT_EQ(leagues_->credit(id, 1), Leagues::kPointsLost);
+    const auto placed = leagues_->standing(id);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->ligue, 1);
+    EXPECT_EQ(placed->points, 0);
+    EXPECT_EQ(placed->position, 1);
+    EXPECT_EQ(leagues_->takeStatus(id),
+              (json{{"moved", true}, {"status", 3}, {"idLigue", 1}, {"points", 0}, {"position", 1}}));
+    EXPECT_EQ(leagues_->takeStatus(id),
+              (json{{"moved", false}, {"status", 0}, {"idLigue", 1}, {"points", 0}, {"position", 1}}));
+}
+
+TEST_F(LeaguesTest, PointsFollowTheResultAndReachingALeaguesFloorPromotes) {
+    struct Case {
+        const char* name;
+        std::int64_t before;
+        int result;
+        std::int64_t won;
+        std::int64_t ligue;
+        int status;
+    };
+    const Case cases[] = {
+        {"a win below the next floor", 100, 0, 30, 1, 0},
+        {"a draw", 100, 2, 10, 1, 0},
+        {"a loss takes nothing", 100, 1, 0, 1, 0},
+        {"a win onto the floor of league 2", 470, 0, 30, 2, 6},
+        {"a draw past it", 495, 2, 10, 2, 6},
+        {"a loss at the edge stays", 499, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t id = player();
+        leagues_->place({id, c.before, 0});
+        EXPECT_EQ(leagues_->credit(id, c.result), c.won);
+        const auto s = leagues_->standing(id);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->points, c.before + c.won);
+        EXPECT_EQ(s->ligue, c.ligue);
+        EXPECT_EQ(s->status, c.status);
+    }
+}
+
+TEST_F(LeaguesTest, AnEntryNotYetToldStaysTheEventWhenThePlayerMovesUp) {
+    const std::int64_t id = player();
+    leagues_->place({id, 490, Leagues::kStatusEntry});
+    leagues_->credit(id, 0);
+    const auto block = leagues_->takeStatus(id);
+    ASSERT_TRUE(block);
+    EXPECT_EQ((*block)["status"], Leagues::kStatusEntry);
+    EXPECT_EQ((*block)["idLigue"], 2);
+}
+
+TEST_F(LeaguesTest, PositionsCountOnlyTheLeaguesPlayersWithMorePointsOrAnEarlierIdOnATie) {
+    const std::int64_t a = player();
+    const std::int64_t b = player();
+    const std::int64_t c = player();
+    const std::int64_t d = player();
+    leagues_->place({a, 300, 0});
+    leagues_->place({b, 450, 0});
+    leagues_->place({c, 300, 0});
+    leagues_->place({d, 900, 0}); // league 2: not counted in league 1
+    EXPECT_EQ(leagues_->standing(b)->position, 1);
+    EXPECT_EQ(leagues_->standing(a)->position, 2);
+    EXPECT_EQ(leagues_->standing(c)->position, 3);
+    EXPECT_EQ(leagues_->standing(d)->position, 1);
+    EXPECT_EQ(leagues_->standing(d)->ligue, 2);
+}
+
+TEST_F(LeaguesTest, APlayerTheStandinDoesNotKnowGetsNothing) {
+    EXPECT_EQ(leagues_->credit(9999, 0), 0);
+    EXPECT_FALSE(leagues_->standing(9999));
+}
+
+TEST_F(LeaguesTest, TheLeagueOfPointsIsTheHighestFloorReached) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 1},    {499, 1},  {500, 2},  {1499, 3},
+                                                           {2000, 5}, {2500, 6}, {99999, 6}};
+    for (const auto& [points, ligue] : cases) {
+        EXPECT_EQ(leagues_->ligueFor(points), ligue) << points;
+    }
+}
+
+TEST(LeaguesParse, RefusesBadPlacements) {
+    const json good = {{"player", 4}, {"points", 120}, {"status", 6}};
+    const auto p = Leagues::parsePlacement(good);
+    EXPECT_EQ(p.player, 4);
+    EXPECT_EQ(p.points, 120);
+    EXPECT_EQ(p.status, 6);
+    EXPECT_EQ(Leagues::parsePlacement({{"player", 4}, {"points", 0}}).status, 0);
+    const std::function<void(json&)> spoil[] = {
+        [](json& b) { b = json::array(); },     [](json& b) { b.erase("player"); },
+        [](json& b) { b["player"] = 0; },       [](json& b) { b["player"] = "4"; },
+        [](json& b) { b["points"] = -1; },      [](json& b) { b["points"] = Leagues::kMaxPoints + 1; },
+        [](json& b) { b["points"] = 1.5; },     [](json& b) { b["status"] = 9; },
+        [](json& b) { b["status"] = nullptr; },
+    };
+    for (std::size_t i = 0; i < std::size(spoil); ++i) {
+        json body = good;
+        spoil[i](body);
+        EXPECT_THROW(Leagues::parsePlacement(body), std::invalid_argument) << i;
+    }
+}
+
+// The league points of a signed result report, as the app's answers carry them afterwards. The stand-in holds the
+// reports' key from a file of the suite's.
+class LeagueReports : public testsupport::StandinSuite {
+public:
+    static void SetUpTestSuite() {
+        keyFile_ = std::filesystem::temp_directory_path() / ("leagues-key-" + std::to_string(::getpid()));
+        std::ofstream(keyFile_) << kKey << "\n";
+        startStandin({"--realtime-key-file", keyFile_.string()});
+    }
+    static void TearDownTestSuite() {
+        testsupport::StandinSuite::TearDownTestSuite();
+        std::error_code ignored;
+        std::filesystem::remove(keyFile_, ignored);
+    }
+
+protected:
+    static constexpr const char* kKey = "key-of-the-league-tests";
+    static inline std::filesystem::path keyFile_;
+
+    static json signedResult(const json& sides, const std::string& duel) {
+        json body{{"duel", duel}, {"mode", "pve"}, {"challenge", 0}, {"sides", sides}, {"time", std::time(nullptr)}};
+        const std::string text = body.dump();
+        httplib::Client client(standin().host(), standin().port());
+        const std::string signature = realtime::PlayerToken::sign(kKey, "/_realtime/result\n" + text);
+        auto res = client.Post("/_realtime/result", {{"X-Realtime-Signature", signature}}, text, "application/json");
+        EXPECT_TRUE(res);
+        EXPECT_EQ(res ? res->status : 0, 200);
+        return res ? json::parse(res->body, nullptr, false) : json();
+    }
+};
+
+TEST_F(LeagueReports, AReportedWinCreditsPointsThatTheAnswersCarryAndTellTheEntryOnce) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Lea"}});
+    const std::int64_t id = made["id"];
+    std::string session;
+    ASSERT_TRUE(
+        standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"]);
+    // Not ranked yet: no block.
+    EXPECT_FALSE(standin().gateway("Load_on_load_welcome", "[]", session).contains("ligue"));
+
+    const json sides = {{{"player", id}, {"result", 0}, {"score", 3}},
+                        {{"player", nullptr}, {"result", 1}, {"score", 1}}};
+    const json answer = signedResult(sides, "lg-1");
+    ASSERT_EQ(answer["sides"].size(), 2u);
+    EXPECT_EQ(answer["sides"][0]["ptsLigue"], Leagues::kPointsWon);
+    EXPECT_EQ(answer["sides"][0]["gains"], (json{{"cash", 20}, {"xp", 30}}));
+    EXPECT_FALSE(answer["sides"][1].contains("ptsLigue"));
+    // Sent again, the duel counts once and is answered the same.
+    const json again = signedResult(sides, "lg-1");
+    EXPECT_EQ(again["sides"], answer["sides"]);
+    EXPECT_EQ(standin().control("GET", "leagues/" + std::to_string(id))["points"], Leagues::kPointsWon);
+
+    const json ended = standin().gateway("Game_endGame", "[]", session);
+    EXPECT_EQ(ended["ptsLigue"], Leagues::kPointsWon);
+    EXPECT_EQ(ended["ligue"], (json{{"moved", true}, {"status", 3}, {"idLigue", 1}, {"points", 30}, {"position", 1}}));
+    // Told once: the home screen's answer carries the block unmoved.
+    const json home = standin().gateway("Load_on_load_welcome", "[]", session);
+    EXPECT_EQ(home["ligue"]["moved"], false);
+    EXPECT_EQ(home["ligue"]["points"], 30);
+}
+
+TEST_F(LeagueReports, TheControlRoutesPlaceAndReadAPlayer) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Max"}});
+    const std::int64_t id = made["id"];
+    standin().control("POST", "leagues", {{"player", id}, {"points", 1200}, {"status", 6}});
+    EXPECT_EQ(standin().control("GET", "leagues/" + std::to_string(id)),
+              (json{{"ligue", 3}, {"points", 1200}, {"position", 1}, {"status", 6}}));
+    std::string session;
+    ASSERT_TRUE(
+        standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"]);
+    const json home = standin().gateway("Load_on_load_welcome", "[]", session);
+    EXPECT_EQ(home["ligue"]["moved"], true);
+    EXPECT_EQ(home["ligue"]["status"], 6);
+    EXPECT_EQ(home["ligue"]["idLigue"], 3);
+}
+
+} // namespace
+} // namespace standin
