@@ -945,10 +945,16 @@ void GameInterface::setRelance(int value) {
 
 void GameInterface::commandReceived(std::int32_t /*senderId*/, const std::string& command, const nlohmann::json& data) {
     auto keep = weak_from_this().lock();
+    // The spectator screen builds this screen inside the delivery of the launch it is built from, so that launch
+    // comes once more at once: taken twice it would count a round and queue its anims twice.
+    const bool buildingLaunch = commandCount_ == 0 && command == SmartfoxDef::RP_MATCH_LAUNCH && data == gameParams_;
     ++commandCount_;
     // The real-time server just proved the connection alive: a pending connectivity loss ends here.
     if (Globals::app) {
         Globals::app->forceConnectionStatus();
+    }
+    if (buildingLaunch) {
+        return;
     }
     if (command == SmartfoxDef::RP_MATCH_LAUNCH) {
         nextRound(data);
