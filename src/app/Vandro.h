@@ -141,6 +141,7 @@ public:
 
     void setBannieres(nlohmann::json bannieres) { bannieres_ = std::move(bannieres); }
     bool hasBannieres() const;
+    const nlohmann::json& bannieres() const { return bannieres_; }
 
     // FIXME: the device's sharing service is not built; without it nothing is published and no overlay shows.
     bool canPublishFB() const { return false; }

@@ -70,6 +70,8 @@ public:
     // The session joins the room of its zone as if it had asked ("joinOK", the members told); false when it is
     // there already or the room is full.
     bool enter(Session& s, Room& room);
+    // The session leaves the room (told with "left" when `tell`); its members hear of it.
+    void leave(Session& s, std::int32_t room, bool tell);
     // Its members leave it, the zone's users (only its members when it was not announced) hear
     // "roomDestroyed" [room], and it goes.
     void destroyRoom(std::int32_t id);
@@ -104,7 +106,6 @@ private:
     void eachExtension(const std::function<void(Extension&)>& f);
     void logout(Session& s);
     void join(Session& s, const nlohmann::json& message, bool defaultRoom);
-    void leave(Session& s, std::int32_t room, bool tell);
     void setUserVars(Session& s, const nlohmann::json& message);
     void publicMessage(Session& s, const nlohmann::json& message);
     void extension(Session& s, const nlohmann::json& message);

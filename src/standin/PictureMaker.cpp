@@ -310,9 +310,9 @@ struct Size {
     int height;
 };
 
-// Low-density sizes; high density doubles them.
+// Low-density sizes; high density doubles them. Card backgrounds have the card art's proportions (420 x 700).
 constexpr Size kSizes[] = {
-    {"cards_bg", 120, 160}, {"shibi", 96, 96},     {"shibi_bg", 96, 96},       {"capacites", 48, 48},
+    {"cards_bg", 150, 250}, {"shibi", 96, 96},     {"shibi_bg", 96, 96},       {"capacites", 48, 48},
     {"aggregats", 64, 64},  {"boosters", 73, 115}, {"boosters/big", 150, 236}, {"trophees", 64, 64},
     {"ligues", 64, 64},     {"avatars", 80, 80},   {"emotes", 64, 64},         {"bannieres", 288, 96},
 };

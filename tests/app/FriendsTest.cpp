@@ -10,6 +10,8 @@
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/InputTxtCustom.h"
+#include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "platform/display/MovieClip.h"
@@ -42,9 +44,14 @@ protected:
             }
             ASSERT_EQ(standin().control("POST", "players", state)["id"], id);
         }
-        standin().control(
-            "POST", "friends/stats",
-            {{"player", kBob}, {"stats", {{"nbParties", 10}, {"nbVictoires", 7}, {"nbDefaites", 3}, {"serie", -3}}}});
+        standin().control("POST", "friends/stats",
+                          {{"player", kBob},
+                           {"stats",
+                            {{"nbParties", 10},
+                             {"nbVictoires", 7},
+                             {"nbDefaites", 3},
+                             {"serie", -3},
+                             {"classementLigue", {{"ligue", 2}, {"position", 5}}}}}});
     }
 
     // The app as that player: started, logged in through the stand-in, its polls running.
@@ -187,6 +194,11 @@ TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->lineValue(app::StatsAmi::VICTOIRES), "7 (70%)");
     EXPECT_EQ(detail->lineValue(app::StatsAmi::SERIE), "3 " + text("_DEFAITES"));
+    // Bob's league icon: league 2, in the top ten.
+    EXPECT_EQ(detail->ligueShown(), 2);
+    ASSERT_TRUE(detail->ligueIcon());
+    EXPECT_EQ(detail->ligueIcon()->type(), app::UiBitmapDatas::TYPE_LIGUE);
+    EXPECT_EQ(detail->ligueIcon()->id, app::LigueMgr::getIconeId(2, 5));
     ASSERT_TRUE(detail->btnDefi()->visible());
     EXPECT_TRUE(detail->btnSupprimer()->visible());
     screenshot("friend-detail.png");

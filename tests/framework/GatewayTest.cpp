@@ -157,6 +157,25 @@ TEST_F(GatewayTest, CapturesTheSessionIdAndSendsItBack) {
     EXPECT_FALSE(headerOf(entries[1], "Cookie").has_value());
 }
 
+// Two requests sent before any session existed each start one at the server; the first answer's session is kept, so a
+// login sent with it is not left behind by the late answer of the other.
+TEST_F(GatewayTest, ALateAnswerFromBeforeTheSessionDoesNotReplaceIt) {
+    standin_->script("Slow", {{"n", 1}});
+    standin_->script("Fast", {{"n", 2}});
+    standin_->setFault({{"path", "/gateway.php"}, {"action", "Slow"}, {"kind", "delay"}, {"delayMs", 300}});
+    const std::size_t before = standin_->control("GET", "sessions")["sessions"].size();
+    ProbeGateway gateway(url(), true);
+    Answers answers;
+    gateway.executeWithCallback("Slow", answers.callback());
+    gateway.executeWithCallback("Fast", answers.callback());
+    ASSERT_TRUE(runUntil([&] { return answers.got.size() == 1; }));
+    ASSERT_TRUE(gateway.phpSessionId().has_value());
+    const std::string kept = *gateway.phpSessionId();
+    ASSERT_TRUE(runUntil([&] { return answers.got.size() == 2; }));
+    EXPECT_EQ(gateway.phpSessionId(), kept);
+    EXPECT_EQ(standin_->control("GET", "sessions")["sessions"].size(), before + 2) << "each started its own session";
+}
+
 TEST_F(GatewayTest, WithoutSessionNeverSendsOrReadsTheId) {
     standin_->script("Game_tick", {{"n", 1}}, 2);
     ProbeGateway gateway(url(), false);

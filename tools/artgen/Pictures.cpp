@@ -490,6 +490,8 @@ std::vector<Picture> pictures() {
         "ico_parrainage", 128, 128,
         tile(128, tone::pink).append(silhouette(14, 22, 80, ink::white)).append(plusSign(70, 62, 44, tone::green))));
     add(drawn("ico_liaison", 128, 128, tile(128, tone::grey).append(chain(14, 14, 100))));
+    // The administrators' friends tool.
+    add(drawn("friend", 128, 128, tile(128, tone::green).append(people(20, 22, 88, ink::white, 0xD8FFD0))));
     add(drawn("googleplay", 128, 128, tile(128, tone::night).append(playTriangle(14, 12, 100))));
     G appStore = button(128, 128, 28, {0x6AC8FF, 0x1E6FE8, 0x0C3E78}, true);
     appStore.line(3, ink::white, 1, false).fill(0, 0).circle(64, 62, 38).noLine();

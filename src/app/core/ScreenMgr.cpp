@@ -12,6 +12,7 @@
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/TxtAttente.h"
 #include "app/gui/game/GameSelect.h"
+#include "app/gui/game/Spectate.h"
 #include "app/gui/options/Community.h"
 #include "app/gui/options/Options.h"
 #include "app/gui/options/WebView.h"
@@ -303,7 +304,7 @@ void ScreenMgr::chargerMatchMaking(const std::string& playMode, std::int32_t ser
 void ScreenMgr::chargerSpectate() {
     if (checkLoadModule(KEY_SPECTATE)) {
         load(KEY_SPECTATE, {Panel::Hide, true, kFondCombat, Placement::Centred},
-             [] { return standInScreen("Spectate"); });
+             [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Spectate>()); });
     }
 }
 

@@ -107,13 +107,16 @@ Gateway::RequestHandle Gateway::send(const std::string& action, Callback callbac
     handle->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
                              platform::Listener(platform::ListenerKey::of(this, kOnSecurityError), failed));
     if (_useSession) {
-        handle->addEventListener(
-            platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
-            platform::Listener(platform::ListenerKey::of(this, kOnStatus), [this](platform::Event& e) {
-                if (auto* status = dynamic_cast<platform::HTTPStatusEvent*>(&e)) {
-                    onHttpStatusEvent(*status);
-                }
-            }));
+        // Requests sent together before any session existed each start one at the server; an answer that comes
+        // after the session moved on (a later login is bound to the newer one) must not take it back.
+        handle->addEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                                 platform::Listener(platform::ListenerKey::of(this, kOnStatus),
+                                                    [this, sentWith = _phpSessionId](platform::Event& e) {
+                                                        auto* status = dynamic_cast<platform::HTTPStatusEvent*>(&e);
+                                                        if (status && _phpSessionId == sentWith) {
+                                                            onHttpStatusEvent(*status);
+                                                        }
+                                                    }));
     }
 
     // Both entries exist before the load starts, so an answer handler always finds them.

@@ -352,6 +352,7 @@ RealtimeRoom roomFromRecord(const nlohmann::json& record) {
     room.name = record.at("name").get<std::string>();
     room.userCount = record.value("count", std::size_t{0});
     room.maxUsers = record.value("maxUsers", std::size_t{0});
+    room.maxSpectators = record.value("maxSpectators", std::size_t{0});
     room.game = record.value("game", false);
     return room;
 }

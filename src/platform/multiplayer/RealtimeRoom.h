@@ -24,6 +24,8 @@ struct RealtimeRoom {
     std::string name;
     std::size_t userCount = 0;
     std::size_t maxUsers = 0;
+    // Places for those who watch; 0: none.
+    std::size_t maxSpectators = 0;
     bool game = false;
     nlohmann::json vars = nlohmann::json::object();
     std::map<std::int32_t, RealtimeUser> users;

@@ -381,10 +381,12 @@ void DuelHost::matchMaker(Server& server, const Call& call) {
         return;
     }
     if (call.command == "spectatePartie") {
-        if (seats_.count(s.id()) != 0 || watching_.count(s.id()) != 0) {
+        if (seats_.count(s.id()) != 0) {
             server.refuse(s, "inDuel", "spectatePartie: already in a duel", wire::kExtension);
             return;
         }
+        // One who watches a duel and asks for another stops watching the first.
+        unwatch(server, s, true);
         watch(server, s, *tableId);
         return;
     }
@@ -471,6 +473,24 @@ void DuelHost::watch(Server& server, Session& session, std::int64_t tableId) {
     }
 }
 
+void DuelHost::unwatch(Server& server, Session& session, bool leaveRoom) {
+    const auto watched = watching_.find(session.id());
+    if (watched == watching_.end()) {
+        return;
+    }
+    const std::int64_t tableId = watched->second;
+    watching_.erase(watched);
+    Table& table = *tables_.at(tableId);
+    std::erase(table.watchers, session.id());
+    if (leaveRoom && session.inRoom(table.room)) {
+        server.leave(session, table.room, true);
+    }
+    // A duel of the computer against itself is played only for those who watch it.
+    if (table.mode == "pvepve" && table.watchers.empty()) {
+        remove(server, tableId);
+    }
+}
+
 void DuelHost::move(Server& server, const Call& call) {
     Session& s = call.session;
     if (const auto watched = watching_.find(s.id()); watched != watching_.end()) {
@@ -525,15 +545,8 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
             break;
         }
     }
-    if (const auto watched = watching_.find(session.id()); watched != watching_.end()) {
-        const std::int64_t tableId = watched->second;
-        watching_.erase(watched);
-        Table& table = *tables_.at(tableId);
-        std::erase(table.watchers, session.id());
-        // A duel of the computer against itself is played only for those who watch it.
-        if (table.mode == "pvepve" && table.watchers.empty()) {
-            remove(server, tableId);
-        }
+    if (watching_.count(session.id()) != 0) {
+        unwatch(server, session, false);
         return;
     }
     const auto seat = seats_.find(session.id());

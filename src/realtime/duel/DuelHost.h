@@ -164,6 +164,8 @@ private:
     // the same player holds (which then plays no more); false when there is none.
     bool rejoin(Server& server, Session& session, std::int64_t playerId);
     void watch(Server& server, Session& session, std::int64_t tableId);
+    // The session watches its duel no more; `leaveRoom`: it also leaves the duel's room (it is still connected).
+    void unwatch(Server& server, Session& session, bool leaveRoom);
     void defi(Server& server, Session& session, std::int32_t room, const PlayerToken::Claims& claims,
               std::int64_t challenge);
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.

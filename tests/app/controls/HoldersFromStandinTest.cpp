@@ -89,7 +89,7 @@ TEST_F(HoldersFromStandinTest, TheStartupDataFillEveryHolderAndReadBack) {
     EXPECT_EQ(boosters.getBoosterList().size(), 3u);
     EXPECT_GE(trophees->getTrophees().size(), 10u);
     EXPECT_EQ(app::TxtMgr::getText((*trophees->getTropheeByID(1))["id_nom"]), "Premier duel");
-    EXPECT_EQ(app::ServerDefMgr::getDefine("XP_EVOLUTION_2"), 100);
+    EXPECT_EQ(app::ServerDefMgr::getDefine("XP_EVOLUTION_2"), 5);
 
     // The gateway's unlocked-cards notice through the real holder: card 4 is owned, card 2 is above level 1.
     application->cards.reset();

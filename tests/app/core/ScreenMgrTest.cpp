@@ -100,7 +100,13 @@ TEST_F(Screens, EachLoadingOperationShowsItsKeyWithItsChrome) {
              s.chargerMatchMaking("classique", 0);
          },
          Panel::Hide, true, ""},
-        {"spectate", [](ScreenMgr& s) { s.chargerSpectate(); }, Panel::Hide, true, "fond_combat"},
+        {"spectate",
+         [](ScreenMgr& s) {
+             // A matchmaking too: its address file does not come either.
+             standin().setFault({{"kind", "hang"}, {"path", "/config.xml"}, {"times", 1}, {"maxMs", 2000}});
+             s.chargerSpectate();
+         },
+         Panel::Hide, true, "fond_combat"},
         {"trophees", [](ScreenMgr& s) { s.chargerTrophees(); }, Panel::Show, true, ""},
         {"amis", [](ScreenMgr& s) { s.chargerAmis(); }, Panel::Show, true, ""},
         {"defis", [](ScreenMgr& s) { s.chargerDefis(); }, Panel::Show, true, ""},

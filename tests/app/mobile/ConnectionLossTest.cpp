@@ -3,6 +3,7 @@
 
 #include "app/WholeAppFixture.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/game/GameInterface.h"
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/InternetChecker.h"
 
@@ -104,8 +105,11 @@ TEST_F(ConnectionLoss, AReturnEndsADuelOrAMatchmakingLostTooLongOnTheHomeScreen)
 
 TEST_F(ConnectionLoss, TheRealtimeServersAnswerEndsTheLossShownAndTheDuelGoesOn) {
     app->launchGame(json::object());
+    auto duel = std::dynamic_pointer_cast<app::GameInterface>(app->screenMgr()->getCurrentScreenInstance());
+    ASSERT_TRUE(duel);
     loseFor(1000);
-    app->forceConnectionStatus();
+    // Any command of the duel proves the connection alive, even one the screen does nothing with.
+    duel->commandReceived(0, "endRound", json::object());
     EXPECT_FALSE(app->interneLost());
     EXPECT_EQ(blockMessage(), "");
     // The network seen back later is no return from a loss: the duel stays.

@@ -87,6 +87,63 @@ TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefus
     EXPECT_EQ(seen["leave"], 1);
 }
 
+TEST_F(PveDuel, AWatcherWhoAsksForAnotherDuelLeavesTheFirstAndHearsOnlyTheSecond) {
+    Player watcher(server_->port());
+    watcher.call("DozuzeZOLobby", "lobby", {token(admin(531)), "Spectate", "0"});
+    // Each player reads its first round's parameters here and plays from its first card on later.
+    const auto start = [](Player& p, std::int64_t id) {
+        p.call("DozuzeZOLobby", "lobby", {token(id), "pve", "0"});
+        const auto [command, launch] = p.command();
+        EXPECT_EQ(command, "mactchLaunch");
+        return launch.value("user_mode_fight", 1) == 0;
+    };
+    const auto finish = [](Player& p, bool attacks) {
+        if (attacks) {
+            p.call("GameLogicPve", "playCard", {"0"});
+        }
+        EXPECT_FALSE(playToTheEnd(p, "GameLogicPve").leave.is_null());
+    };
+    Player first(server_->port());
+    const bool firstAttacks = start(first, 532);
+    const json firstRoom = watcher.awaitRoom();
+    ASSERT_TRUE(firstRoom.is_object());
+    watcher.call("MatchMaker", "spectatePartie", json::array({firstRoom["name"]}));
+    ASSERT_EQ(until(watcher, "mactchLaunch").first, "mactchLaunch");
+    EXPECT_EQ(watcher.markedRoom, firstRoom["id"]);
+
+    Player second(server_->port());
+    const bool secondAttacks = start(second, 533);
+    // Duels' rooms are numbered in the order the duels start.
+    const std::string secondName =
+        "duel-" + std::to_string(std::stoi(firstRoom["name"].get<std::string>().substr(5)) + 1);
+    watcher.call("MatchMaker", "getRoomVars", {secondName});
+    const auto vars = until(watcher, "roomVars").second;
+    ASSERT_TRUE(vars.is_object()) << "the second duel's room is " << secondName;
+    watcher.call("MatchMaker", "spectatePartie", {secondName});
+    watcher.markedRoom = -1;
+    // The first duel waits for its player's card, so the next answer is the second duel's (no refusal).
+    auto next = watcher.command();
+    while (next.first == "startTimer" || next.first == "endTimer") {
+        next = watcher.command();
+    }
+    ASSERT_EQ(next.first, "mactchLaunch") << next.second.dump();
+    EXPECT_EQ(watcher.markedRoom, vars["id"]);
+
+    // The first duel plays to its end before the second: none of its commands reach the watcher any more.
+    finish(first, firstAttacks);
+    std::thread play([&] { finish(second, secondAttacks); });
+    int leaves = 0;
+    for (int i = 0; i < 5000 && leaves == 0; ++i) {
+        watcher.markedRoom = -1;
+        auto [command, data] = watcher.command();
+        ASSERT_NE(command, "closed");
+        EXPECT_EQ(watcher.markedRoom, vars["id"]) << command;
+        leaves += command == "leave" ? 1 : 0;
+    }
+    play.join();
+    EXPECT_EQ(leaves, 1);
+}
+
 TEST_F(PveDuel, AnAdministratorWatchesTheComputerPlayItselfAndOthersCannotStartIt) {
     Player other(server_->port());
     other.call("DozuzeZOLobby", "lobby", {token(511), "PvePve", "12345"});

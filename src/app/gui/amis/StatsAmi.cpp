@@ -9,7 +9,9 @@
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/amis/Defis.h"
 #include "app/gui/common/BtnSmall.h"
+#include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/common/WidgetArt.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "platform/display/MovieClip.h"
@@ -284,14 +286,24 @@ void StatsAmi::displayStats(const nlohmann::json* stats) {
         lines_[i]->setText(AmisText::key(kTitles[i]) + " : " + values[i]);
     }
     ligueShown_ = 0;
+    ligueHolder_->removeChildren();
     auto placing = stats->find("classementLigue");
     if (placing != stats->end() && placing->is_object() && (!Globals::app || Globals::app->hasAccess("ligues"))) {
         if (auto ligue = whole(*placing, "ligue"); ligue && *ligue > 0) {
             ligueShown_ = *ligue;
+            const auto position = whole(*placing, "position");
+            ligueHolder_->addChild(
+                LigueMgr::getIcone(static_cast<int>(*ligue), static_cast<int>(position.value_or(-1))));
         }
     }
-    // FIXME: the league icon comes from the leagues' manager once it exists; the holder keeps its place.
     ligueHolder_->setVisible(ligueShown_ > 0);
+}
+
+std::shared_ptr<UiBitmapDatas> StatsAmi::ligueIcon() const {
+    if (!ligueHolder_->visible() || ligueHolder_->numChildren() == 0) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<UiBitmapDatas>(ligueHolder_->getChildAt(0));
 }
 
 void StatsAmi::onSupprimer() {

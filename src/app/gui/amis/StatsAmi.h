@@ -20,6 +20,7 @@ class TextField;
 namespace app {
 
 class BtnSmall;
+class UiBitmapDatas;
 
 // A friend's detail over a veil: nickname, level and avatar, four statistic lines with waiting dots until the
 // statistics come, the league, and the delete and challenge buttons. Statistics are kept per friend for the
@@ -49,8 +50,9 @@ public:
     bool lineVisible(Line line) const;
     bool waiting(Line line) const;
     bool noStatsShown() const;
-    // The league shown, 0 without one.
+    // The league shown, 0 without one, and its icon.
     std::int64_t ligueShown() const { return ligueShown_; }
+    std::shared_ptr<UiBitmapDatas> ligueIcon() const;
     const std::shared_ptr<BtnSmall>& btnSupprimer() const { return btnSupprimer_; }
     const std::shared_ptr<BtnSmall>& btnDefi() const { return btnDefi_; }
     const std::shared_ptr<platform::MovieClip>& btnFermer() const { return btnFermer_; }

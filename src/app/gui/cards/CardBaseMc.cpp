@@ -16,6 +16,7 @@
 #include "ondrel/containers/UIScrollGroup.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/controls/UISymbolicText.h"
+#include "ondrel/core/UIElementRenderer.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
@@ -211,11 +212,15 @@ void CardBaseMc::build() {
     int pictureId = readInt(record, hasListing ? "id_listing" : "id", 0);
     int version = readInt(record, "version", 0, false);
     std::weak_ptr<CardBaseMc*> life = life_;
-    uiFond_ = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_CARD_CB, pictureId, version, [life](bool) {
-        if (auto self = life.lock()) {
-            (*self)->removeLoader();
-        }
-    });
+    // The background covers the whole card art, whatever the picture's own size and density.
+    uiFond_ = std::make_shared<UiBitmapDatas>(
+        UiBitmapDatas::TYPE_CARD_CB, pictureId, version,
+        [life](bool) {
+            if (auto self = life.lock()) {
+                (*self)->removeLoader();
+            }
+        },
+        CardDef::CARD_WIDTH_BASE, CardDef::CARD_HEIGHT_BASE);
     if (auto* fond = slotFond ? slotFond->asContainer() : nullptr) {
         fond->addChildAt(uiFond_, 0);
     }
@@ -475,9 +480,32 @@ void CardBaseMc::setScaleNow(double scale) {
     setScaleY(scale);
 }
 
+namespace {
+
+// Draws at once what the toolkit has not drawn yet in the tree, the deepest first as a frame would.
+void renderPending(platform::DisplayObject& node) {
+    if (auto* container = node.asContainer()) {
+        for (int i = 0; i < container->numChildren(); ++i) {
+            if (auto part = container->getChildAt(i)) {
+                renderPending(*part);
+            }
+        }
+    }
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(&node)) {
+        ondrel::UIElementRenderer::renderElement(*element);
+    }
+}
+
+} // namespace
+
 void CardBaseMc::draw() {
     if (snapshot_ || !mcMain_) {
         return;
+    }
+    // Off the stage the art's texts and picture wait for a change before they are drawn (and shown at all): what
+    // is still undrawn, as in a card built this frame, is drawn now, for the snapshot and for the art's return.
+    if (ondrel::UIElementRenderer::instance() != nullptr) {
+        renderPending(*mcMain_);
     }
     try {
         snapshot_ = ClipPoolMgr::getBitmap("card", mcMain_.get());

@@ -4,8 +4,8 @@
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardOwned.h"
+#include "app/gui/common/BtnAction.h"
 #include "framework/events/ListenerMgr.h"
-#include "ondrel/controls/UIButton.h"
 #include "ondrel/core/Application.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/Sprite.h"
@@ -102,12 +102,12 @@ void CardPreview::openOnTap(const std::shared_ptr<platform::DisplayObject>& targ
 void CardPreview::addBtnAction(const std::string& txt, ActionCallback pCallback) {
     if (btnAction_) {
         framework::ListenerMgr::removeAllOnTarget(btnAction_);
+        btnAction_->registerClickSound();
     } else {
-        // FIXME: the shared action button of the common widgets takes this place once it is in.
-        btnAction_ = std::make_shared<ondrel::UIButton>(txt);
+        btnAction_ = std::make_shared<BtnAction>(txt);
     }
     btnAction_->setBottom(BUTTON_MARGIN + (timerGame_ ? timerGame_->height() : 0));
-    btnAction_->setLabel(txt);
+    btnAction_->setTxt(txt);
     btnAction_->setHorizontalCenter(0);
     if (!contains(btnAction_.get())) {
         addChild(btnAction_);

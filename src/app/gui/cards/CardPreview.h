@@ -8,15 +8,13 @@
 #include <memory>
 #include <string>
 
-namespace ondrel {
-class UIButton;
-}
 namespace platform {
 class Sprite;
 }
 
 namespace app {
 
+class BtnAction;
 class CardBaseMc;
 
 // The full-screen view of one card over a dimmed screen, on the "popup" layer, with an optional action button
@@ -53,7 +51,7 @@ public:
 
     Record data;
     const std::shared_ptr<CardBaseMc>& card() const { return card_; }
-    const std::shared_ptr<ondrel::UIButton>& btnAction() const { return btnAction_; }
+    const std::shared_ptr<BtnAction>& btnAction() const { return btnAction_; }
     const std::shared_ptr<platform::Sprite>& background() const { return background_; }
     bool closed() const { return closed_; }
 
@@ -62,7 +60,7 @@ protected:
 
 private:
     std::shared_ptr<CardBaseMc> card_;
-    std::shared_ptr<ondrel::UIButton> btnAction_;
+    std::shared_ptr<BtnAction> btnAction_;
     std::shared_ptr<platform::Sprite> background_;
     std::shared_ptr<platform::DisplayObject> timerGame_;
     ActionCallback callbackAction_;

@@ -1,5 +1,7 @@
 #include "app/gui/common/BtnActionDegrad.h"
 
+#include "app/Globals.h"
+#include "app/Vandro.h"
 #include "app/gui/common/WidgetArt.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/Application.h"
@@ -26,6 +28,9 @@ void BtnActionDegrad::setPanelWidthSource(PanelWidthSource panelWidthSource) {
 double BtnActionDegrad::panelWidth() {
     if (source()) {
         return source()();
+    }
+    if (Globals::app != nullptr && Globals::app->playerPanel()) {
+        return Globals::app->playerPanel()->width();
     }
     ondrel::Application* root = ondrel::Application::instance();
     if (root != nullptr && root->boundsScaled()) {

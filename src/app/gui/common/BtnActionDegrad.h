@@ -20,8 +20,8 @@ namespace app {
 // third and a symbolic label in the right two thirds. It takes the pointer through its background.
 class BtnActionDegrad : public ondrel::UIGroup {
 public:
-    // The player panel's current width. FIXME: until the player panel exists the source is the toolkit's screen
-    // width (the design width without a root).
+    // The player panel's current width: the application's panel, else the toolkit's screen width (the design width
+    // without a root). Tests may give another source.
     using PanelWidthSource = std::function<double()>;
     static void setPanelWidthSource(PanelWidthSource source);
     static double panelWidth();

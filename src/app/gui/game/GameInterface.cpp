@@ -900,8 +900,10 @@ void GameInterface::raiseCash(int amount) {
     }
 }
 
-void GameInterface::raiseXp(int /*amount*/) {
-    // FIXME: the panel's experience counter rises once the player panel exists.
+void GameInterface::raiseXp(int amount) {
+    if (auto player = Globals::app ? Globals::app->playerInfos() : nullptr) {
+        player->addXp(amount);
+    }
 }
 
 void GameInterface::showLevelUp(const nlohmann::json& answer) {
@@ -943,8 +945,17 @@ void GameInterface::setRelance(int value) {
 
 void GameInterface::commandReceived(std::int32_t /*senderId*/, const std::string& command, const nlohmann::json& data) {
     auto keep = weak_from_this().lock();
+    // The spectator screen builds this screen inside the delivery of the launch it is built from, so that launch
+    // comes once more at once: taken twice it would count a round and queue its anims twice.
+    const bool buildingLaunch = commandCount_ == 0 && command == SmartfoxDef::RP_MATCH_LAUNCH && data == gameParams_;
     ++commandCount_;
-    // FIXME: a pending loss of connectivity is ended here (forceConnectionStatus) once the shell has it.
+    // The real-time server just proved the connection alive: a pending connectivity loss ends here.
+    if (Globals::app) {
+        Globals::app->forceConnectionStatus();
+    }
+    if (buildingLaunch) {
+        return;
+    }
     if (command == SmartfoxDef::RP_MATCH_LAUNCH) {
         nextRound(data);
     } else if (command == SmartfoxDef::RP_CHOICE_CARD) {

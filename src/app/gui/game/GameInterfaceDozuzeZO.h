@@ -5,7 +5,8 @@
 namespace app {
 
 // The product's duel screen: the waiting text at 0.75 and the reroll stock on the player block ("X" and the
-// number). FIXME: its own dice layout and die graphic come with the dice phase.
+// number). The product's dice layout and die graphic (Dice2dDozuzeZO) are the only ones the app has, so the dice
+// phase (GameDicePhase) and the fight display (GameFightDisplay) build them for every duel screen.
 class GameInterfaceDozuzeZO : public GameInterface {
 public:
     static constexpr double kTxtAttenteScale = 0.75;

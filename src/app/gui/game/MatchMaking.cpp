@@ -93,6 +93,9 @@ void MatchMaking::playPve() {
 }
 
 MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params)
+    : MatchMaking(std::move(pPlayMode), pServerTime, params, Frame::Waiting) {}
+
+MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params, Frame frame)
     : playMode_(std::move(pPlayMode)), serverTime_(pServerTime), life_(std::make_shared<MatchMaking*>(this)) {
     double stageWidth = 768;
     double stageHeight = 1024;
@@ -123,7 +126,9 @@ MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const 
         mpc_->addDelegate(this);
     }
     connectTo("config.xml", kFirstTimeoutMs);
-    build();
+    if (frame == Frame::Waiting) {
+        build();
+    }
     ClipPoolMgr::preloadClip(duelClips());
 }
 
@@ -287,7 +292,9 @@ void MatchMaking::roomListInitialized() {
 
 void MatchMaking::userJoinedRoom(const std::string& /*roomName*/, std::int32_t /*roomId*/,
                                  std::uint32_t /*userCount*/) {
-    if (mpc_ && mpc_->activeZone() == SmartfoxDef::ZONE_LOBBY) {
+    // Once: the server puts the client in other rooms of the zone later (a duel's room), and a second request
+    // from one already in a duel is refused.
+    if (mpc_ && !lobbySent_ && mpc_->activeZone() == SmartfoxDef::ZONE_LOBBY) {
         sendLobby();
     }
 }
@@ -313,9 +320,7 @@ void MatchMaking::commandReceived(std::int32_t /*senderId*/, const std::string& 
         if (btnAnnuler_) {
             btnAnnuler_->setVisible(false);
         }
-        if (Globals::app) {
-            Globals::app->launchGame(data);
-        }
+        onLaunchGame(data);
     } else if (command == SmartfoxDef::RP_ANNULATION_OK) {
         VandroMobile::backFunction = nullptr;
         if (Globals::app) {
@@ -324,6 +329,12 @@ void MatchMaking::commandReceived(std::int32_t /*senderId*/, const std::string& 
         if (data.is_array() && !data.empty() && data[0] == SmartfoxDef::RP_NO_DEFY) {
             PopMessageMgr::gI()->showAlertMessage(framework::Translator::tr("_DEFY_CANCELED", "_DEFY_CANCELED"));
         }
+    }
+}
+
+void MatchMaking::onLaunchGame(const nlohmann::json& data) {
+    if (Globals::app) {
+        Globals::app->launchGame(data);
     }
 }
 

@@ -73,7 +73,14 @@ public:
     void commandReceived(std::int32_t senderId, const std::string& command, const nlohmann::json& data) override;
 
 protected:
+    // Whether the screen draws the waiting frame (title, picture, status, cancel button and back key).
+    enum class Frame { Waiting, None };
+    MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params, Frame frame);
+
     void onDestroy() override;
+    // The server launched the match: the application object opens the duel screen.
+    virtual void onLaunchGame(const nlohmann::json& data);
+    const std::shared_ptr<framework::MultiPlayerClient>& client() const { return mpc_; }
 
 private:
     void build();

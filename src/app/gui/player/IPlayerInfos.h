@@ -23,6 +23,8 @@ public:
     // A league's end-of-season reward: the amount flies from the centre of the screen to its counter.
     virtual void grantCoins(int /*amount*/) {}
     virtual void grantCash(int /*amount*/) {}
+    // A duel's experience gain: the experience text and gauge show the raised total.
+    virtual void addXp(int /*amount*/) {}
     // The record's mute or volumes on the sound groups "fxs" and "musics" (called only once the sound manager exists).
     virtual void soundChange() = 0;
     // Both sound groups silent.

@@ -310,6 +310,12 @@ void PlayerInfos::grantCoins(int amount) {
     addCoins(amount, screenCentre(*this));
 }
 
+void PlayerInfos::addXp(int amount) {
+    if (!released_) {
+        setNbXP(static_cast<double>(nbXP_) + amount);
+    }
+}
+
 void PlayerInfos::addCoins(std::int64_t amount, const Source& source, std::function<void()> onComplete) {
     flyIn(false, amount, source, std::move(onComplete));
 }

@@ -85,6 +85,7 @@ public:
     // addCash / addCoins from the centre of the screen.
     void grantCash(int amount) override;
     void grantCoins(int amount) override;
+    void addXp(int amount) override;
 
     // The affordability test before a purchase: false, after handing the currency error to the common handler,
     // when the balance of "cash" or "coins" is below the price.

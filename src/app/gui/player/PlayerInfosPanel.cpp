@@ -2,28 +2,37 @@
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
+#include "app/assets/ArtLibrary.h"
 #include "app/assets/Assets.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/LayerDef.h"
+#include "app/gui/amis/Amis.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/Avatar.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/PlayerInfos.h"
+#include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/controls/UIBitmap.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/tween/Tween.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace app {
 namespace {
@@ -157,9 +166,12 @@ PlayerInfosPanel::PlayerInfosPanel(PlayerInfos& owner, std::shared_ptr<platform:
         }
         onClick(badge, [] {
             BtnAction::playSoundById("_clic");
-            // FIXME: the invitations screen when friend requests were received, once the friends model exists.
             if (auto s = screens()) {
-                s->chargerAmis();
+                if (Amis::receptions.empty()) {
+                    s->chargerAmis();
+                } else {
+                    s->chargerInvitations();
+                }
             }
         });
     }
@@ -214,13 +226,8 @@ void PlayerInfosPanel::updateAmis(const json& answer) {
             if (auto* interactive = dynamic_cast<platform::InteractiveObject*>(badge.get())) {
                 interactive->setMouseEnabled(true);
             }
-            // FIXME: the two counts (requests received, friends online) come from the friends model once it exists;
-            // until then their bubbles stay hidden.
-            for (const char* name : {"bulle_receptions", "txt_hors_ligne", "bulle_connectes", "txt_en_ligne"}) {
-                if (auto p = part({"slot_amis", name})) {
-                    p->setVisible(false);
-                }
-            }
+            showCount("bulle_receptions", "txt_hors_ligne", static_cast<int>(Amis::receptions.size()));
+            showCount("bulle_connectes", "txt_en_ligne", static_cast<int>(Amis::connectes.size()));
         }
         if (mute) {
             mute->setVisible(false);
@@ -232,6 +239,16 @@ void PlayerInfosPanel::updateAmis(const json& answer) {
     }
     if (mute) {
         mute->setVisible(Globals::app && Globals::app->hasAccess("sounds"));
+    }
+}
+
+void PlayerInfosPanel::showCount(const char* bubble, const char* text, int count) {
+    if (auto p = part({"slot_amis", bubble})) {
+        p->setVisible(count > 0);
+    }
+    if (auto p = part({"slot_amis", text})) {
+        CardBaseMc::setFieldText(p.get(), std::to_string(count));
+        p->setVisible(count > 0);
     }
 }
 
@@ -387,32 +404,53 @@ std::shared_ptr<platform::DisplayObject> PlayerInfosPanel::makeIcon(const Entry&
         picture = std::make_shared<Avatar>(owner_.get("avatar"), side, side);
     } else if (entry.name == "Trophées") {
         picture = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_TROPHEE, 1, 0, nullptr, side, side);
+    } else if (entry.name == "Amis") {
+        picture = framedPicture(kFriendPicture, side);
     } else if (!art.empty()) {
         picture = Assets::get(art, true);
+        if (auto bitmap = std::dynamic_pointer_cast<platform::Bitmap>(picture)) {
+            bitmap->setSmoothing(true);
+        }
     }
-    if (!picture) {
-        // Art the catalogue lacks: a plain rounded tile, so the entry still shows and works.
-        auto plain = std::make_shared<platform::Sprite>();
-        plain->graphics().beginFill(0x2B3F6B);
-        plain->graphics().lineStyle(3, 0xFFFFFF);
-        plain->graphics().drawRoundRect(0, 0, side, side, side / 2, side / 2);
-        plain->graphics().endFill();
-        picture = plain;
+    if (picture) {
+        picture->setWidth(side);
+        picture->setHeight(side);
+        icon->addChild(picture);
     }
-    picture->setWidth(side);
-    picture->setHeight(side);
-    icon->addChild(picture);
-    auto label = std::make_shared<platform::TextField>();
     const double size = Globals::app && Globals::app->lang() == "ru" ? 20 : 25;
-    label->setDefaultTextFormat(
-        platform::TextFormat("Tandelle", size * side / 150, 0xFFFFFF, {}, {}, {}, platform::TextFormatAlign::Center));
-    label->setSelectable(false);
-    label->setMouseEnabled(false);
-    label->setWidth(side);
-    label->setHeight(size * side / 150 * 1.4);
-    label->setText(entry.label);
-    label->setY(side - label->height() - 5);
-    icon->addChild(label);
+    // The text of the art, without the art's own wider plate, so the icon keeps its size.
+    auto textArt = Assets::get("clipTxtCombat", true, false);
+    auto field =
+        textArt ? std::dynamic_pointer_cast<platform::TextField>(CardBaseMc::child(textArt.get(), "txt")) : nullptr;
+    if (field && field->parent()) {
+        field->parent()->removeChild(field.get());
+    }
+    if (!field) {
+        field = std::make_shared<platform::TextField>();
+        field->setDefaultTextFormat(platform::TextFormat("Tandelle", size, 0xFFFFFF));
+    }
+    platform::TextFormat format = field->defaultTextFormat();
+    format.size = size;
+    format.align = platform::TextFormatAlign::Center;
+    field->setDefaultTextFormat(format);
+    field->setName("label");
+    field->setSelectable(false);
+    field->setMouseEnabled(false);
+    field->setWordWrap(false);
+    field->setWidth(side);
+    field->setText(entry.label);
+    // A label wider than its icon (the administrators' half-size row, long translations) is set smaller to fit.
+    if (field->textWidth() > side - 4 && field->textWidth() > 0) {
+        format.size = std::max(8.0, std::floor(size * (side - 4) / field->textWidth()));
+        field->setDefaultTextFormat(format);
+        field->setTextFormat(format);
+    }
+    const double lineHeight = field->textHeight() > 0 ? field->textHeight() : size * 1.2;
+    field->setHeight(lineHeight + 4);
+    // Just above the icon's bottom edge.
+    field->setX(0);
+    field->setY(side - lineHeight - 5);
+    icon->addChild(field);
 
     std::weak_ptr<bool> life = life_;
     std::weak_ptr<platform::DisplayObject> weakIcon = icon;
@@ -433,6 +471,35 @@ std::shared_ptr<platform::DisplayObject> PlayerInfosPanel::makeIcon(const Entry&
     onClick(
         icon, [this, entry] { choose(entry); }, true);
     return icon;
+}
+
+std::shared_ptr<platform::DisplayObject> PlayerInfosPanel::framedPicture(const std::string& path, double side) {
+    auto holder = std::make_shared<platform::Sprite>();
+    holder->setName("picture");
+    auto view = std::make_shared<ondrel::UIBitmap>(ondrel::UIBitmap::Source{}, nullptr, side, side);
+    try {
+        auto pixels = std::make_shared<platform::BitmapData>(
+            platform::ImageDecoder::decodeFile(ArtLibrary::defaultFolder() / path));
+        view->setSource(ondrel::UIBitmap::Source{std::move(pixels)});
+    } catch (const platform::Error& e) {
+        framework::LogMgr::log("PlayerInfosPanel - menu picture not shown:", e.what());
+    }
+    holder->addChild(view);
+    auto mask = std::make_shared<platform::Shape>();
+    mask->graphics().beginFill(0x000000);
+    mask->graphics().drawRoundRect(0, 0, side, side, side / 2, side / 2);
+    mask->graphics().endFill();
+    holder->addChild(mask);
+    view->setMask(mask);
+    if (auto frame = Assets::get("clipCadreAvatar", true)) {
+        frame->setWidth(side);
+        frame->setHeight(side);
+        if (auto* interactive = dynamic_cast<platform::InteractiveObject*>(frame.get())) {
+            interactive->setMouseEnabled(false);
+        }
+        holder->addChild(frame);
+    }
+    return holder;
 }
 
 void PlayerInfosPanel::buildMenu() {

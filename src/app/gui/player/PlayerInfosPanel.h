@@ -36,6 +36,8 @@ public:
     static constexpr double kCloseS = 0.3;
     static constexpr double kContentTop = 120;
     static constexpr double kRowGap = 20;
+    // The administrators' friends tool shows this packaged picture.
+    static constexpr const char* kFriendPicture = "images/friend.png";
 
     struct Entry {
         std::string name;
@@ -70,8 +72,12 @@ private:
                  bool icons = false);
     void grow(double to, double seconds, std::function<void()> done);
     void keepTabAtBottom();
+    // One count of the friends badge: its bubble and text shown only above 0.
+    void showCount(const char* bubble, const char* text, int count);
     void buildMenu();
     std::shared_ptr<platform::DisplayObject> makeIcon(const Entry& entry, double side, const std::string& art);
+    // A packaged picture of the icon's size, its corners rounded, in the avatar frame.
+    static std::shared_ptr<platform::DisplayObject> framedPicture(const std::string& path, double side);
     void choose(const Entry& entry);
     void onLogoutAnswer();
 

@@ -8,8 +8,11 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/VandroGateway.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/bannieres/BannieresSlider.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/welcome/RdrCardList.h"
 #include "app/gui/welcome/RdrCardListQV.h"
@@ -61,6 +64,7 @@ Welcome::Welcome(Vandro* app, std::shared_ptr<HolderCards> holder)
 }
 
 Welcome::~Welcome() {
+    Amis::removeDelegate(this);
     life_.reset();
 }
 
@@ -121,22 +125,13 @@ void Welcome::open() {
     setHorizontalCenter(0);
     setY(panelHeight - 10);
 
+    Amis::addDelegate(this);
     if (app_) {
         app_->hideBtnAction();
     }
     Maintenance::gI()->addDelegate(std::static_pointer_cast<Welcome>(sharedFromThis()));
     onMaintenanceChange();
-
-    // The action button comes up after a second, its click sound armed again.
-    if (auto button = actionButton()) {
-        std::weak_ptr<Welcome*> life = life_;
-        platform::Tween::delayedCall(button, 1.0, [life, this] {
-            if (life.lock() && app_ && stage()) {
-                app_->showBtnAction();
-                BtnAction::playSoundById("_volets_up_down");
-            }
-        });
-    }
+    slideActionButton();
 
     if (!app_ || app_->hasAccess("amis")) {
         buildChallengeButton();
@@ -185,6 +180,26 @@ void Welcome::open() {
     if (app_ && app_->hasAccess("amis")) {
         app_->tick_amis();
     }
+}
+
+void Welcome::slideActionButton() {
+    auto button = actionButton();
+    if (!button) {
+        return;
+    }
+    button->setBottom(-button->btnHeight());
+    std::weak_ptr<Welcome*> life = life_;
+    platform::Tween::to(button, kSlideS,
+                        {.properties = {{"bottom", 0.0}},
+                         .delay = kSlideDelayS,
+                         .ease = platform::Easing::backOut(),
+                         .onStart = [life, this] {
+                             // Shown with its click sound armed again, unless another screen has it by now.
+                             if (life.lock() && app_ && stage()) {
+                                 app_->showBtnAction();
+                                 BtnAction::playSoundById("_volets_up_down");
+                             }
+                         }});
 }
 
 void Welcome::buildEntries() {
@@ -295,30 +310,31 @@ void Welcome::onLoadAnswer(const json& answer) {
             }
         }
     }
+    // Kept apart: opening the shop replaces this screen.
+    const json ligue = answer.value("ligue", json());
     const json booster = answer.value("booster_en_cours", json());
     if (truthy(booster) && app_) {
         app_->screenMgr()->chargerBoutique(booster);
-        return;
     }
-    // FIXME: the league block ("ligue") goes to the leagues' manager once it exists.
+    if (truthy(ligue)) {
+        LigueMgr::traitementResult(ligue);
+    }
 }
 
 void Welcome::showBanners() {
-    if (bannerStrip_) {
+    if (bannerStrip_ || !app_) {
         return;
     }
-    // FIXME: the strip is a placeholder of the slider's size until the home banners' slider exists.
-    auto strip = std::make_shared<ondrel::UIGroup>();
-    strip->setName("bannieres");
-    strip->setWidth(width_);
-    strip->setHeight(kBannerHeight);
-    strip->setY(kGridTop);
-    bannerStrip_ = strip;
-    addChild(strip);
+    bannerStrip_ = std::make_shared<BannieresSlider>(width_, kBannerHeight, app_->bannieres());
+    bannerStrip_->setY(kGridTop);
+    // Hidden with the rest while a card detail or the unlock view is open.
+    bannerStrip_->setVisible(content_ ? content_->visible() : true);
+    addChild(bannerStrip_);
     if (grid_) {
+        // Its bottom edge stays where it was.
         platform::Tween::to(
-            grid_, 0.75,
-            {.properties = {{"y", kGridTop + kBannerHeight + 5}, {"height", grid_->height() - kBannerHeight - 5}}});
+            grid_, kBannerSlideS,
+            {.properties = {{"y", kGridTop + kBannerHeight + 5}, {"height", (width_ - 25) - kBannerHeight - 5}}});
     }
 }
 
@@ -346,12 +362,12 @@ void Welcome::onMaintenanceChange() {
 }
 
 void Welcome::onDestroy() {
-    Maintenance::gI()->removeDelegate(this);
+    Amis::removeDelegate(this);
     if (auto button = actionButton()) {
         button->setBtnWidth(BtnAction::kDefaultWidth);
         button->setHorizontalCenter(0);
-        platform::Tween::killTweensOf(button);
     }
+    Maintenance::gI()->removeDelegate(this);
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     onClose();
     if (badgeShown_ && badgeShown_->parent() == this) {
@@ -360,6 +376,11 @@ void Welcome::onDestroy() {
     badgeShown_.reset();
     while (numChildren() > 0) {
         removeChildAt(0);
+    }
+    // A slide still running stops with the button in its place.
+    if (auto button = actionButton()) {
+        platform::Tween::killTweensOf(button);
+        button->setBottom(0);
     }
     nbPersoLigne = -1;
     nbPersoColonne = -1;

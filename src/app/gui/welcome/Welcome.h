@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/amis/IAmisDelegate.h"
 #include "app/gui/welcome/ICardTileOwner.h"
 #include "app/tools/IMaintenanceDelegate.h"
 #include "ondrel/containers/UIGroup.h"
@@ -17,14 +18,15 @@ class UIListRenderer;
 
 namespace app {
 
+class BannieresSlider;
 class BtnAction;
 class HolderCards;
 class Vandro;
 
 // The home screen's frame: its layout below the player panel, the server load and its answer, the collection grid
 // (owned cards by position, the display cards, then the count of cards still to unlock), the shop button, the
-// banner strip's place and the maintenance badge. The deck bar is the product screen's (WelcomeQV).
-class Welcome : public ondrel::UIGroup, public ICardTileOwner, public IMaintenanceDelegate {
+// banner strip and the maintenance badge. The deck bar is the product screen's (WelcomeQV).
+class Welcome : public ondrel::UIGroup, public ICardTileOwner, public IMaintenanceDelegate, public IAmisDelegate {
 public:
     static constexpr const char* LISTENER_GROUP = "welcome";
     static constexpr const char* ACTION_LOAD = "Load_on_load_welcome";
@@ -32,6 +34,10 @@ public:
     static constexpr double kBannerHeight = 135;
     static constexpr double kFadeDelayS = 1;
     static constexpr double kFadeS = 1;
+    // The action button's slide up from below the display.
+    static constexpr double kSlideDelayS = 1;
+    static constexpr double kSlideS = 0.7;
+    static constexpr double kBannerSlideS = 0.75;
     // Rows built beyond the visible ones: the grid is virtualised, so a large collection costs only its window.
     static constexpr int kOffsetRows = 2;
 
@@ -46,6 +52,8 @@ public:
     void open();
 
     void onMaintenanceChange() override;
+    // The friends poll: the challenge badge is the product screen's.
+    void updateAmis(const nlohmann::json& /*answer*/) override {}
 
     // The grid entries in order: catalogue records (owned, then display) and, last, the count of cards to unlock.
     const std::vector<std::shared_ptr<nlohmann::json>>& entries() const { return entries_; }
@@ -55,7 +63,8 @@ public:
     const std::shared_ptr<ondrel::UIListRenderer>& grid() const { return grid_; }
     const std::shared_ptr<ondrel::UIGroup>& content() const { return content_; }
     const std::shared_ptr<BtnAction>& shopButton() const { return shopButton_; }
-    const std::shared_ptr<platform::DisplayObject>& bannerStrip() const { return bannerStrip_; }
+    // The banner strip, once the load answer named banners.
+    const std::shared_ptr<BannieresSlider>& bannerStrip() const { return bannerStrip_; }
 
 protected:
     void onDestroy() override;
@@ -83,6 +92,7 @@ protected:
 private:
     void onLoadAnswer(const nlohmann::json& answer);
     void showBanners();
+    void slideActionButton();
     void buildEntries();
     void buildGrid();
     void onShopClick();
@@ -99,7 +109,7 @@ private:
     std::shared_ptr<ondrel::DataProvider> provider_;
     std::shared_ptr<ondrel::UIListRenderer> grid_;
     std::shared_ptr<BtnAction> shopButton_;
-    std::shared_ptr<platform::DisplayObject> bannerStrip_;
+    std::shared_ptr<BannieresSlider> bannerStrip_;
     std::shared_ptr<platform::DisplayObject> badgeShown_;
     // Answers and taps reach the screen through this, which dies with it.
     std::shared_ptr<Welcome*> life_;

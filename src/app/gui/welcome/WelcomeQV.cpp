@@ -7,6 +7,8 @@
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/VandroGateway.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/bannieres/BannieresSlider.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/PlayerInfos.h"
@@ -19,6 +21,7 @@
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
 
 namespace app {
@@ -312,10 +315,66 @@ void WelcomeQV::activeButton(const std::string& label, bool enabled, std::functi
         challengeButton_->setVisible(play);
     }
     if (play && challengeButton_) {
-        button->setBtnWidth(kNarrowButtonWidth);
-        button->setHorizontalCenter(kNarrowButtonShift);
+        narrowActionButton(*button);
     }
-    // FIXME: the ranked-game label waits for the leagues ("ligues").
+    showRankedLabel(play);
+}
+
+void WelcomeQV::narrowActionButton(BtnAction& button) {
+    if (narrowed_) {
+        button.setBtnWidth(kNarrowButtonWidth);
+        button.setHorizontalCenter(kNarrowButtonShift);
+        return;
+    }
+    // The first time it narrows beside the challenge button as that one comes up; the width follows the shift.
+    narrowed_ = true;
+    const double from = button.horizontalCenter();
+    platform::Tween::to(button, kChallengeSlideS,
+                        {.properties = {{"horizontalCenter", kNarrowButtonShift}}, .onUpdate = [&button, from] {
+                             const double span = kNarrowButtonShift - from;
+                             const double done = span != 0 ? (button.horizontalCenter() - from) / span : 1;
+                             button.setBtnWidth(BtnAction::kDefaultWidth +
+                                                (kNarrowButtonWidth - BtnAction::kDefaultWidth) * done);
+                         }});
+}
+
+void WelcomeQV::showRankedLabel(bool play) {
+    auto button = Welcome::actionButton();
+    if (!button || (application() && !application()->hasAccess("ligues"))) {
+        return;
+    }
+    if (!rankedLabel_ && play) {
+        rankedLabel_ = std::make_shared<ondrel::UIGroup>();
+        rankedLabel_->setName("partieClassee");
+        rankedLabel_->setWidth(kRankedLabelWidth);
+        rankedLabel_->setHeight(kRankedLabelHeight);
+        rankedLabel_->setMouseEnabled(false);
+        rankedLabel_->setMouseChildren(false);
+        const std::string text = Translator::tr("_BTN_PARTIE_CLASSEE", "Partie classée");
+        if (auto art = Assets::get("clipTxtBtnVert", true, false)) {
+            if (auto field = std::dynamic_pointer_cast<platform::TextField>(CardBaseMc::child(art.get(), "txt"))) {
+                platform::TextFormat format = field->defaultTextFormat();
+                format.size = 20;
+                field->setDefaultTextFormat(format);
+                field->setWidth(kRankedLabelWidth);
+                field->setHeight(kRankedLabelHeight + 5);
+                field->setX(0);
+                field->setY(0);
+                field->setText(text);
+            }
+            rankedLabel_->addChild(art);
+        }
+    }
+    if (!rankedLabel_) {
+        return;
+    }
+    if (rankedLabel_->parent() != button.get()) {
+        button->addChild(rankedLabel_);
+    }
+    // Under the main label, centred on the button.
+    rankedLabel_->setX((button->btnWidth() - kRankedLabelWidth) / 2);
+    rankedLabel_->setY(button->btnHeight() * 0.68);
+    rankedLabel_->setVisible(play && isDeckForRanking());
 }
 
 void WelcomeQV::updateButton(bool enabled) {
@@ -401,24 +460,60 @@ void WelcomeQV::buildChallengeButton() {
                                                    BtnAction::COLOR_VIOLET);
     challengeButton_->setName("btnDefi");
     if (auto icon = Assets::get("clipIconDefis", true)) {
-        // No pending challenge is known until the friends poll: the badge stays hidden.
-        if (auto* container = icon->asContainer()) {
-            for (const char* name : {"bulle_defis", "txt_amis"}) {
-                if (auto part = container->getChildByName(name)) {
-                    part->setVisible(false);
-                }
-            }
-        }
+        icon->setName("clipIconDefis");
+        challengeIcon_ = icon;
         challengeButton_->setIcon(icon);
     }
-    // Its bottom on the display's bottom edge (the screen's top is 30 above its own height from it), left of the
-    // narrowed action button.
+    // No pending challenge is known until the friends poll: the badge stays empty and hidden.
+    setChallengeBadge(0);
+    // Left of the narrowed action button; it comes up from 45 below the screen until its bottom rests on the
+    // display's bottom edge (the screen's bottom is 30 above it).
     challengeButton_->setX(screenWidth() / 2 + kNarrowButtonShift - kNarrowButtonWidth / 2 - 580 * 0.3 - 4);
-    challengeButton_->setY(screenHeight() + 30 - height);
+    challengeButton_->setY(screenHeight() + 45);
+    platform::Tween::to(challengeButton_, kChallengeSlideS,
+                        {.properties = {{"y", screenHeight() + 30 - height}}, .delay = kChallengeSlideDelayS});
     challengeButton_->setVisible(false);
     onClickDo(challengeButton_, [this] { onChallenge(); });
-    // FIXME: the challenge badge counts the friends' pending challenges once the friends model exists.
     addChild(challengeButton_);
+}
+
+void WelcomeQV::setChallengeBadge(int count) {
+    auto* icon = challengeIcon_ ? challengeIcon_->asContainer() : nullptr;
+    if (!icon) {
+        return;
+    }
+    auto text = icon->getChildByName("txt_amis");
+    auto bubble = icon->getChildByName("bulle_defis");
+    if (text) {
+        CardBaseMc::setFieldText(text.get(), count > 0 ? std::to_string(count) : std::string());
+        text->setVisible(count > 0);
+    }
+    if (bubble) {
+        bubble->setVisible(count > 0);
+    }
+}
+
+std::string WelcomeQV::challengeBadgeText() const {
+    auto* icon = challengeIcon_ ? challengeIcon_->asContainer() : nullptr;
+    auto text = icon ? icon->getChildByName("txt_amis") : nullptr;
+    return text && text->visible() ? CardBaseMc::fieldText(text.get()) : std::string();
+}
+
+bool WelcomeQV::challengeBadgeVisible() const {
+    auto* icon = challengeIcon_ ? challengeIcon_->asContainer() : nullptr;
+    auto bubble = icon ? icon->getChildByName("bulle_defis") : nullptr;
+    return bubble && bubble->visible();
+}
+
+void WelcomeQV::updateAmis(const json& /*answer*/) {
+    if (application() && !application()->hasAccess("amis")) {
+        return;
+    }
+    if (detail_ && detail_->isOpen()) {
+        hideChallengeButton();
+        return;
+    }
+    setChallengeBadge(static_cast<int>(Amis::defis.size()));
 }
 
 void WelcomeQV::setChallengeEnabled(bool enabled) {
@@ -474,6 +569,10 @@ void WelcomeQV::setHomeContentVisible(bool visible) {
     }
     if (!visible) {
         hideChallengeButton();
+        // The views set the button's label themselves.
+        if (rankedLabel_) {
+            rankedLabel_->setVisible(false);
+        }
     }
     // Only the views give the action button back its full width.
     if (auto button = Welcome::actionButton()) {
@@ -510,11 +609,14 @@ bool WelcomeQV::checkCurrency(const std::string& currency, double amount) {
 }
 
 void WelcomeQV::onClose() {
-    detail_.reset();
-    updateButton(true);
-    if (auto button = Welcome::actionButton()) {
-        framework::ListenerMgr::removeAllOnTarget(button);
+    if (rankedLabel_ && rankedLabel_->parent()) {
+        rankedLabel_->parent()->removeChild(rankedLabel_.get());
     }
+    rankedLabel_.reset();
+    detail_.reset();
+    // The screen manager builds the next screen before this one goes, so the shared button may already be that
+    // screen's: only the look is given back; this screen's own listeners went with its group.
+    updateButton(true);
     cardsDeckByIdCollection_.clear();
 }
 

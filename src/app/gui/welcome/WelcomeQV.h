@@ -27,6 +27,10 @@ public:
     static constexpr double coeffCardsDeck = 0.8;
     static constexpr double kNarrowButtonWidth = 382;
     static constexpr double kNarrowButtonShift = 98;
+    static constexpr double kChallengeSlideDelayS = 1;
+    static constexpr double kChallengeSlideS = 0.3;
+    static constexpr double kRankedLabelWidth = 200;
+    static constexpr double kRankedLabelHeight = 25;
 
     WelcomeQV(Vandro* app, std::shared_ptr<HolderCards> holder);
     ~WelcomeQV() override;
@@ -54,7 +58,15 @@ public:
     void updateButton(bool enabled);
     bool wasOkBeforeMaintenance() const { return wasOkBeforeMaintenance_; }
 
+    // The challenge badge follows the friends' pending challenges (access "amis").
+    void updateAmis(const nlohmann::json& answer) override;
+
     const std::shared_ptr<BtnAction>& challengeButton() const { return challengeButton_; }
+    // The badge's count as shown ("" while hidden), and its bubble's visibility.
+    std::string challengeBadgeText() const;
+    bool challengeBadgeVisible() const;
+    // "Partie classée" under PLAY (access "ligues"), made with the first PLAY label.
+    const std::shared_ptr<ondrel::UIGroup>& rankedLabel() const { return rankedLabel_; }
     const std::shared_ptr<ondrel::UIGroup>& deckBar() const { return deckQV_; }
     CardDetailView* detailView() const { return detail_.get(); }
 
@@ -93,6 +105,9 @@ private:
     void onPlayAnswer(const nlohmann::json& answer);
     void refreshTiles();
     void setChallengeEnabled(bool enabled);
+    void setChallengeBadge(int count);
+    void showRankedLabel(bool play);
+    void narrowActionButton(BtnAction& button);
     void setPlayerCardActive(const nlohmann::json& record, int value);
     std::string rankOf(const nlohmann::json& record) const;
 
@@ -101,6 +116,8 @@ private:
     std::shared_ptr<platform::DisplayObject> deckBackground_;
     std::map<std::string, InDeck> cardsDeckByIdCollection_;
     std::shared_ptr<BtnAction> challengeButton_;
+    std::shared_ptr<platform::DisplayObject> challengeIcon_;
+    std::shared_ptr<ondrel::UIGroup> rankedLabel_;
     std::unique_ptr<CardDetailView> detail_;
     std::string labelPlay_;
     std::string labelChoose_;
@@ -109,6 +126,8 @@ private:
     double tileSide_ = 0;
     bool wasOkBeforeMaintenance_ = true;
     bool playPending_ = false;
+    // The action button narrowed once already beside the challenge button.
+    bool narrowed_ = false;
 };
 
 } // namespace app

@@ -1,9 +1,12 @@
 #include "app/gui/cards/CardFixture.h"
 
+#include "app/core/BitmapMgr.h"
 #include "app/defines/CardDef.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/UIScrollGroup.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/events/MouseEvent.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,32 @@ TEST_F(CardBaseMcTest, AnAnimatedSizeShowsOneBitmapUntilTheTweenEnds) {
     EXPECT_FALSE(card->snapshot());
     ASSERT_EQ(ClipPoolMgr::bitmapPool("card").size(), 1u);
     EXPECT_FALSE(ClipPoolMgr::inUse(ClipPoolMgr::bitmapPool("card")[0].get()));
+}
+
+// The duel resizes a chosen card, with its snapshot, before the card's first frame: shown again, its texts are
+// drawn, and its background covers the whole card.
+TEST_F(CardBaseMcTest, ACardResizedBeforeItsFirstFrameShowsItsTextsOverItsBackground) {
+    platform::BitmapData red(150, 250, true, 0xFFFF0000);
+    app::BitmapMgr::setBD(app::UiBitmapDatas::TYPE_CARD_CB, 3, &red);
+    auto card = shown(std::make_shared<CardBaseMc>(record(), CardDef::CARD_SIZE_SMALL));
+    card->setSize(CardDef::CARD_SIZE_BASE);
+    advance(600);
+    runtime->loop().advanceFrames(2);
+    ASSERT_TRUE(card->contains(card->mcMain().get()));
+    for (const char* path : {"txt_titre/txt_titre", "txt_force/txt_force", "txt_niveau"}) {
+        SCOPED_TRACE(path);
+        auto label = at(card->mcMain(), path);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->asContainer()->numChildren(), 1) << "one drawn line";
+    }
+    ASSERT_TRUE(card->uiFond()->isLoaded);
+    EXPECT_DOUBLE_EQ(card->uiFond()->width(), CardDef::CARD_WIDTH_BASE);
+    EXPECT_DOUBLE_EQ(card->uiFond()->height(), CardDef::CARD_HEIGHT_BASE);
+    platform::BitmapData shot(CardDef::CARD_WIDTH_BASE, CardDef::CARD_HEIGHT_BASE, true, 0);
+    shot.draw(*card->mcMain());
+    // The middle of the card, between the name and the abilities, shows the picture.
+    EXPECT_EQ(shot.getPixel(210, 300), 0xFF0000u);
+    app::BitmapMgr::resetForTesting();
 }
 
 TEST_F(CardBaseMcTest, ASecondSizeTweenReplacesTheFirstAndKeepsItsSnapshot) {

@@ -2,9 +2,13 @@
 
 #include "app/assets/Assets.h"
 #include "app/controls/HolderCards.h"
+#include "app/defines/CardDef.h"
 #include "app/gui/cards/CardOwned.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -76,6 +80,22 @@ TEST_F(CardOwnedTest, NoPipsWithoutACopyAtTheLastLevelOrWithoutTheDefine) {
     auto none = std::make_shared<CardOwned>(record({{"id", 9}}));
     EXPECT_EQ(none->xp, 0);
     EXPECT_EQ(none->cadreType(), 0);
+}
+
+TEST_F(CardOwnedTest, TheContentsExperienceRowsStayOnTheCard) {
+    std::ifstream file(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content/defines.json");
+    app::ServerDefMgr::setDefines(nlohmann::json::parse(file));
+    for (int niveau : {1, 2}) {
+        SCOPED_TRACE(niveau);
+        auto card = std::make_shared<CardOwned>(record({{"niveau", niveau}}));
+        auto slot = at(card->mcMain(), "slot_xp");
+        auto* row = slot->asContainer();
+        ASSERT_GT(row->numChildren(), 0);
+        const auto bounds = slot->getBounds(card->mcMain().get());
+        EXPECT_GE(bounds.x, 16) << "inside the frame's left edge";
+        EXPECT_LE(bounds.x + bounds.width, app::CardDef::CARD_WIDTH_BASE);
+        card->destroy();
+    }
 }
 
 TEST_F(CardOwnedTest, APooledArtGivesItsPipsBack) {

@@ -4,7 +4,7 @@
 #include "app/gui/cards/CardOwned.h"
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/cards/RdrCardBase.h"
-#include "ondrel/controls/UIButton.h"
+#include "app/gui/common/BtnAction.h"
 #include "ondrel/core/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/MouseEvent.h"
@@ -73,7 +73,10 @@ TEST_F(CardPreviewTest, TheActionButtonSitsAboveTheTimerBarAndCallsTheLastCallba
     ASSERT_TRUE(preview->btnAction());
     EXPECT_DOUBLE_EQ(preview->btnAction()->bottom(), 55);
     EXPECT_TRUE(preview->contains(timer.get()));
+    const auto button = preview->btnAction();
     preview->addBtnAction("Again", [&](const auto& r) { calls.push_back("second " + (*r)["index"].dump()); });
+    EXPECT_EQ(preview->btnAction(), button) << "one button, relabelled";
+    EXPECT_EQ(button->getTxt(), "Again");
     tap(preview->btnAction());
     EXPECT_EQ(calls, std::vector<std::string>{"second 2"});
     EXPECT_FALSE(preview->closed()); // closing is the callback's business

@@ -1,4 +1,6 @@
 #include "app/WholeAppFixture.h"
+#include "app/core/TxtMgr.h"
+#include "app/defines/CardDef.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/Defis.h"
 #include "app/gui/cards/CardBaseMc.h"
@@ -7,6 +9,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnActionDegrad.h"
 #include "app/gui/common/SlotCash.h"
+#include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameAnim.h"
@@ -35,6 +38,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -120,6 +124,9 @@ protected:
     // first; this player's deck is its token's).
     std::shared_ptr<GameInterfaceDozuzeZO> duelAgainstTheComputer(std::int64_t player = 7) {
         loggedIn(player);
+        // The reference texts that a login would bring: the cards' names.
+        std::ifstream texts(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content/textes.json");
+        app::TxtMgr::setText(nlohmann::json::parse(texts));
         app->screenMgr()->chargerWelcome();
         MatchMaking::playPve();
         EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
@@ -242,6 +249,23 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     ASSERT_TRUE(screen->dicePhase()->hasBox());
     EXPECT_EQ(screen->dicePhase()->dice().size(), 5u);
     screenshot("duel.png");
+    // The card in the middle is drawn: its name, strength and level lines, and its picture over the whole card.
+    ASSERT_TRUE(chosen->contains(chosen->mcMain().get()));
+    const auto art = chosen->mcMain();
+    const auto inHolder = [&art](const char* name) {
+        return app::CardBaseMc::child(app::CardBaseMc::child(art.get(), name).get(), name);
+    };
+    for (const auto& part :
+         {inHolder("txt_titre"), inHolder("txt_force"), app::CardBaseMc::child(art.get(), "txt_niveau")}) {
+        ASSERT_TRUE(part);
+        SCOPED_TRACE(part->name());
+        EXPECT_FALSE(app::CardBaseMc::fieldText(part.get()).empty());
+        EXPECT_EQ(part->asContainer()->numChildren(), 1) << "one drawn line";
+    }
+    ASSERT_TRUE(chosen->uiFond()->isLoaded);
+    const auto picture = chosen->uiFond()->getBounds(chosen->mcMain().get());
+    EXPECT_DOUBLE_EQ(picture.width, app::CardDef::CARD_WIDTH_BASE);
+    EXPECT_DOUBLE_EQ(picture.height, app::CardDef::CARD_HEIGHT_BASE);
 
     // Every die kept: the throw button sends "validDice".
     for (const auto& die : screen->dicePhase()->dice()) {

@@ -116,6 +116,10 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
     // The fight: both cards side by side over the background's snapshot, both rows of dice, one die lit.
     const auto& round = recording.first("startRound");
     phase->destroyBox();
+    // The cards stay alive off the screen while it is laid out again.
+    for (const auto& card : duel->cards) {
+        card->disableCleanOnRemove();
+    }
     screen->removeChildren();
     duel->cards[0]->setSize(app::CardDef::CARD_SIZE_BASE, false);
     duel->cards[1]->setSize(app::CardDef::CARD_SIZE_BASE, false);
@@ -132,6 +136,9 @@ TEST_F(DuelScreensTest, TheDicePhaseAFightAndTheMatchResult) {
     backdrop("fond_combat");
     screen->addChild(duel->cards[0]);
     screen->addChild(duel->cards[1]);
+    for (const auto& card : duel->cards) {
+        card->enableCleanOnRemove();
+    }
     auto fight = std::make_shared<app::GameFightDisplay>(*duel, screen, 768, background, veil);
     runtime->loop().advanceFrames(2);
     fight->displayRoundSequence(round["anim_list"][0][0]["args"]);

@@ -202,6 +202,13 @@ TEST_F(PlayerInfosTest, ExperienceShowsTheWayThroughTheLevelAsTextAndGauge) {
     }
     player->setXpValues(nullptr);
     EXPECT_EQ(player->nbXP(), 150);
+
+    // A duel's gain raises the experience within the bounds shown.
+    player->setXpValues({{"niveau", 4}, {"xp_min", 100}, {"xp_max", 500}, {"xp", 220}});
+    player->addXp(40);
+    EXPECT_EQ(player->nbXP(), 260);
+    EXPECT_EQ(text("xp_infos/txt_xp"), "160/400");
+    EXPECT_EQ(frame("xp_infos/barre_anim/jauge"), 40);
 }
 
 TEST_F(PlayerInfosTest, ShortEnergyCountsTheRefillDownOnTheClock) {

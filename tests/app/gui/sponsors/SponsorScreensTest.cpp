@@ -1,6 +1,8 @@
 #include "app/controls/HolderCards.h"
 #include "app/core/ScreenMgr.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/common/BtnActionDegrad.h"
+#include "app/gui/game/GameSelect.h"
 #include "app/gui/sponsors/RdrSponsorBase.h"
 #include "app/gui/sponsors/SponsorInfos.h"
 #include "app/gui/sponsors/SponsorList.h"
@@ -8,9 +10,13 @@
 #include "app/gui/sponsors/SponsorScreen.h"
 #include "app/gui/sponsors/SponsorSelect.h"
 #include "app/gui/sponsors/SponsorSpec.h"
+#include "app/gui/welcome/WelcomeQV.h"
 #include "app/mobile/VandroMobile.h"
+#include "framework/events/ListenerMgr.h"
+#include "ondrel/containers/UIGroup.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/controls/UIButton.h"
+#include "platform/events/MouseEvent.h"
 #include "support/WholeAppDriver.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +149,25 @@ TEST_F(SponsorScreens, ABoughtDeckIsChargedByTheServerAndADeckTooDearIsRefused) 
     EXPECT_EQ(player(id)["cash"], 100);
 }
 
-// FIXME: with the real home screen beneath, the first tap on "_FIGHT" reaches the shared button but not the choice's
-// listener; disabled until that is found, the choice of active decks is not trusted before then.
-TEST_F(SponsorScreens, DISABLED_AChosenDeckIsActiveAtTheNextIntakeAndTheFightNeedsTwo) {
+// The screen manager builds the next screen before the home screen goes: the home screen's close must leave the
+// shared button's listeners to the screen that took it.
+TEST_F(SponsorScreens, TheHomeScreenGoingLeavesTheSharedButtonToTheNextScreen) {
+    start();
+    ASSERT_TRUE(shown<app::WelcomeQV>());
+    int taps = 0;
+    auto taken = app->activeBtnAction("NEXT");
+    ASSERT_TRUE(taken);
+    framework::ListenerMgr::addListener(taken, platform::MouseEvent::CLICK,
+                                        platform::Listener::function([&taps](platform::Event&) { ++taps; }), "next");
+    app->screenMgr()->showModule(std::make_shared<ondrel::UIGroup>(), std::string("next"));
+    EXPECT_FALSE(shown<app::WelcomeQV>()) << "the home screen is gone";
+    tapOn(button());
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(button().getTxt(), "NEXT");
+    framework::ListenerMgr::destroyGroup("next");
+}
+
+TEST_F(SponsorScreens, AChosenDeckIsActiveAtTheNextIntakeAndTheFightNeedsTwo) {
     const std::int64_t id = start({{"decks", json::array({{{"deck", 2}}, {{"deck", 3}}})}});
     auto select = open<app::SponsorSelect>("sponsorselect");
     ASSERT_TRUE(select);
@@ -180,6 +202,14 @@ TEST_F(SponsorScreens, DISABLED_AChosenDeckIsActiveAtTheNextIntakeAndTheFightNee
     settle();
     tapButton();
     EXPECT_EQ(screenKey(), "gameselect");
+    // The fight-mode buttons are as wide as the player panel.
+    auto modes = shown<app::GameSelect>();
+    ASSERT_TRUE(modes);
+    ASSERT_TRUE(app->playerPanel());
+    const int panelWidth = static_cast<int>(app->playerPanel()->width());
+    EXPECT_NE(panelWidth, static_cast<int>(app->boundsScaled()->width)) << "the panel is not the screen's width";
+    EXPECT_EQ(modes->btnPve()->width(), panelWidth);
+    EXPECT_EQ(modes->btnPvp()->width(), panelWidth);
 }
 
 TEST_F(SponsorScreens, AChoiceTheServerRefusesIsUndoneOnTheScreen) {

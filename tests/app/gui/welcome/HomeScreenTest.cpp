@@ -2,13 +2,21 @@
 
 #include "app/WholeAppFixture.h"
 #include "app/controls/HolderCards.h"
+#include "app/core/PopupDescriptor.h"
+#include "app/gui/amis/Amis.h"
+#include "app/gui/bannieres/Banniere.h"
+#include "app/gui/bannieres/BannieresSlider.h"
+#include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
+#include "app/gui/welcome/CardDetailView.h"
 #include "app/gui/welcome/RdrCardList.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
+#include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +36,7 @@ using nlohmann::json;
 // of rank 1) and two more (46 of rank 2, 28 of rank 3), and is shown card 7.
 class HomeScreen : public WholeApp {
 protected:
-    void open(json extra = json::object()) {
+    void open(json extra = json::object(), int lastTile = 28) {
         json state = {{"starter", false},
                       {"cards",
                        {{{"card", 25}},
@@ -44,7 +52,7 @@ protected:
         player = loginAs(state);
         ASSERT_TRUE(waitForScreen("welcome"));
         // The grid binds its rows one tick at a time.
-        ASSERT_TRUE(waitFor([this] { return tile(28) != nullptr; }));
+        ASSERT_TRUE(waitFor([this, lastTile] { return tile(lastTile) != nullptr; }));
         advance(2000);
         const json made = serverState();
         for (const json& card : made["cards"]) {
@@ -111,6 +119,16 @@ protected:
 };
 
 TEST_F(HomeScreen, ShowsTheCollectionTilesAndTheDeckTheServerMarks) {
+    // Two banners for the picture, one counting down to the end of its campaign.
+    const std::int64_t now = 1767225600;
+    standin().control("PUT", "/_control/banniereInfos",
+                      {{"bannieres",
+                        {{{"src", "4.png"},
+                          {"show_countdown", 1},
+                          {"debut_time", now},
+                          {"time_server", now},
+                          {"fin_time", now + 2 * 86400 + 5 * 3600 + 200}},
+                         {{"src", "5.png"}}}}});
     open();
     std::vector<int> order;
     for (const auto& entry : home()->entries()) {
@@ -141,6 +159,9 @@ TEST_F(HomeScreen, ShowsTheCollectionTilesAndTheDeckTheServerMarks) {
     }
     EXPECT_TRUE(find("welcome/btnBoutique")) << "the shop button";
     EXPECT_EQ(requestsOf("Load_on_load_welcome").back(), json::array({app->cardHolder()->getGlobalList().size()}));
+    // The picture shows the banner with its countdown, whichever the strip started with.
+    ASSERT_TRUE(home()->bannerStrip());
+    ASSERT_TRUE(waitFor([this] { return home()->bannerStrip()->current() == 0; }, 20000));
     screenshot("home.png");
 }
 
@@ -235,11 +256,247 @@ TEST_F(HomeScreen, AdministratorsGetTheirToolsRowAndTheMenuGrowsFurther) {
         }
         EXPECT_NEAR(app->playerInfo()->clip()->getChildByName("fond")->height(), c.height, 10.0);
         if (c.admin) {
+            screenshot("home-menu.png");
+            ASSERT_TRUE(app->playerInfo()->panel()->isDetailDisplaying());
+            const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+            ASSERT_FALSE(shown) << "a popup over the menu: " << shown->type() << " " << shown->message();
             tapPanel("menu_IA vs IA");
-            ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
+            ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; }))
+                << screenKey() << " menu open: " << app->playerInfo()->panel()->isDetailDisplaying();
             EXPECT_FALSE(panelPart("menuContent")) << "an entry closes the menu";
         }
     }
+}
+
+TEST_F(HomeScreen, TheBannersTheLoadAnswerNamesTurnOnTheFakeClockAboveTheGrid) {
+    standin().control("PUT", "/_control/banniereInfos",
+                      {{"bannieres",
+                        {{{"src", "1.png"}, {"time", 2000}},
+                         {{"src", "2.png"}},
+                         {{"src", "3.png"}, {"time", 3000}, {"url", "https://example.org/promo"}}}}});
+    open();
+    const auto& strip = home()->bannerStrip();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->bannieres().size(), 3U);
+    EXPECT_TRUE(waitFor([&strip] {
+        return std::all_of(strip->bannieres().begin(), strip->bannieres().end(),
+                           [](const auto& b) { return b->image() && b->image()->isLoaded; });
+    })) << "the pictures come from the image root";
+    for (const auto& b : strip->bannieres()) {
+        EXPECT_TRUE(b->image()->visible()) << "shown once loaded";
+    }
+    const double gridBottom = app::Welcome::kGridTop + home()->width() - 25;
+    EXPECT_NEAR(home()->grid()->y(), app::Welcome::kGridTop + 140, 0.5) << "the grid moved down below the strip";
+    EXPECT_NEAR(home()->grid()->y() + home()->grid()->height(), gridBottom, 0.5) << "its bottom edge stayed";
+    EXPECT_NEAR(strip->y(), app::Welcome::kGridTop, 0.5);
+
+    // Each banner stays for its own time ("time", else 5000 ms) on the fake clock, then the next one follows.
+    auto untilTurn = [this, &strip] {
+        const int from = strip->current();
+        double waited = 0;
+        while (strip->current() == from && waited < 20000) {
+            advance(100);
+            waited += 100;
+        }
+        return waited;
+    };
+    untilTurn();
+    const double times[] = {2000, 5000, 3000};
+    for (int turn = 0; turn < 4; ++turn) {
+        const int shown = strip->current();
+        EXPECT_NEAR(untilTurn(), times[shown], 100) << "banner " << shown;
+        EXPECT_EQ(strip->current(), (shown + 1) % 3);
+    }
+
+    // A tap on the banner shown opens its address outside the app; a banner without one does nothing.
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope scope(platform::Opener::provider(), opener);
+    while (strip->current() != 2) {
+        advance(100);
+    }
+    advance(1000);
+    tapOn(*strip);
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://example.org/promo"}));
+    untilTurn();
+    advance(1000);
+    tapOn(*strip);
+    EXPECT_EQ(opener->opened().size(), 1U);
+
+    // Hidden with the grid while a card detail is open, back when it closes.
+    home()->onDetailClick(tile(13));
+    EXPECT_FALSE(strip->visible());
+    home()->detailView()->onFondClick();
+    advance(1000);
+    EXPECT_TRUE(strip->visible());
+}
+
+TEST_F(HomeScreen, APlayDeckOfFiveLevelThreeCardsIsMarkedAsARankedGame) {
+    for (bool ligues : {true, false}) {
+        SCOPED_TRACE(ligues ? "with the leagues" : "without the leagues");
+        if (app) {
+            closeApp();
+        }
+        standin().control("POST", "/_control/access", {{"ligues", ligues}});
+        // Level 3 all: 27 of rank 3, 15 and 18 of rank 2, 3 and 6 of rank 1; 17 is of rank 2 at level 2.
+        open({{"cards", {{{"card", 27}}, {{"card", 15}}, {{"card", 18}}, {{"card", 3}}, {{"card", 6}}, {{"card", 17}}}},
+              {"chosen", {27, 15, 18, 3, 6}},
+              {"items", json::object()}},
+             17);
+        ASSERT_EQ(buttonLabel(), Translator::tr("_JOUER", "JOUER*"));
+        ASSERT_TRUE(home()->isDeckForRanking());
+        auto label = home()->rankedLabel();
+        if (!ligues) {
+            EXPECT_FALSE(label) << "no label without the leagues";
+            continue;
+        }
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->parent(), app->getBtnAction().get()) << "on the action button";
+        EXPECT_TRUE(label->visible());
+        click("welcome/deck/carte18/moins");
+        EXPECT_FALSE(label->visible()) << "no PLAY, no label";
+        click("welcome/grille/carte17/plus");
+        ASSERT_EQ(buttonLabel(), Translator::tr("_JOUER", "JOUER*"));
+        EXPECT_FALSE(label->visible()) << "one card of level 2";
+        // The new deck tile is laid out at the next frame.
+        runtime->loop().advanceFrames(1);
+        click("welcome/deck/carte17/moins");
+        click("welcome/grille/carte18/plus");
+        EXPECT_EQ(deck(), (std::vector<int>{27, 15, 18, 3, 6}));
+        EXPECT_TRUE(label->visible());
+        app->screenMgr()->chargerBoutique();
+        ASSERT_TRUE(waitFor([this] { return screenKey() != "welcome"; }));
+        EXPECT_FALSE(label->parent()) << "the closing screen takes it off the button";
+    }
+}
+
+// The stand-in's league state reaches the home screen in the load answer's block, and its event is told once.
+TEST_F(HomeScreen, ALeagueEventOfTheLoadAnswerShowsItsPopupOnce) {
+    open();
+    EXPECT_EQ(popupMessage(app::LigueMgr::POPUP_TYPE), "") << "a player not yet ranked has no league event";
+    // Placed by its points in league 3, promoted.
+    standin().control("POST", "/_control/leagues", {{"player", player}, {"points", 1200}, {"status", 6}});
+    const json standing = standin().control("GET", "/_control/leagues/" + std::to_string(player));
+    const int ligue = standing["ligue"].get<int>();
+    auto reopenHome = [this] {
+        app->screenMgr()->chargerBoutique();
+        ASSERT_TRUE(waitFor([this] { return screenKey() != "welcome"; }));
+        app->screenMgr()->chargerWelcome();
+        ASSERT_TRUE(waitForScreen("welcome"));
+        settle();
+    };
+    reopenHome();
+    ASSERT_TRUE(waitFor([this] { return !popupMessage(app::LigueMgr::POPUP_TYPE).empty(); }));
+    EXPECT_EQ(popupMessage(app::LigueMgr::POPUP_TYPE),
+              Translator::tr("MESSAGE_LIGUE_SURCLASSE",
+                             "Vous venez d'être surclassé!!! Vous avez été replacé en ligue '{0}'.",
+                             app::LigueMgr::getName(ligue)));
+    const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+    EXPECT_EQ(shown->options().value("idLigue", 0), ligue);
+    EXPECT_EQ(shown->options().value("popupHeight", 0), app::LigueMgr::kPopupHeight);
+    EXPECT_NE(app::LigueMgr::getName(ligue), app::LigueMgr::NAME_UNDEFINED) << "named from the league table";
+    app::PopMessageMgr::gI()->closeCurrentPopup();
+
+    reopenHome();
+    advance(1000);
+    EXPECT_EQ(popupMessage(app::LigueMgr::POPUP_TYPE), "") << "the event was told once";
+    EXPECT_EQ(standin().control("GET", "/_control/leagues/" + std::to_string(player))["status"], 0);
+}
+
+TEST_F(HomeScreen, TheActionButtonSlidesUpAfterASecondAndNarrowsBesideTheChallengeButton) {
+    open();
+    auto button = app->getBtnAction();
+    EXPECT_NEAR(button->bottom(), 0, 0.01);
+    EXPECT_EQ(button->btnWidth(), static_cast<int>(app::WelcomeQV::kNarrowButtonWidth));
+    EXPECT_NEAR(button->horizontalCenter(), app::WelcomeQV::kNarrowButtonShift, 0.01);
+    auto challenge = home()->challengeButton();
+    ASSERT_TRUE(challenge);
+    EXPECT_TRUE(challenge->visible());
+    EXPECT_NEAR(challenge->localToGlobal({0, 0}).y + challenge->btnHeight(), runtime->stage().stageHeight(), 2.0)
+        << "the challenge button rests on the display's bottom edge";
+
+    // A new opening: the button starts below the display, hidden, and comes up after a second.
+    app->screenMgr()->chargerBoutique();
+    ASSERT_TRUE(waitFor([this] { return screenKey() != "welcome"; }));
+    app->screenMgr()->chargerWelcome();
+    ASSERT_EQ(screenKey(), "welcome");
+    EXPECT_FALSE(button->visible());
+    EXPECT_NEAR(button->bottom(), -button->btnHeight(), 0.01);
+    advance(900);
+    EXPECT_FALSE(button->visible()) << "not before its second";
+    advance(200);
+    EXPECT_TRUE(button->visible());
+    EXPECT_LT(button->bottom(), 0) << "sliding";
+    advance(700);
+    EXPECT_NEAR(button->bottom(), 0, 0.01);
+}
+
+TEST_F(HomeScreen, AnEmptyBannerListShowsNoStrip) {
+    open();
+    EXPECT_FALSE(home()->bannerStrip());
+    EXPECT_NEAR(home()->grid()->y(), app::Welcome::kGridTop, 0.5);
+}
+
+// The friends badge of the panel and the challenge badge of the home screen follow the stand-in's friends state
+// through the friends poll.
+TEST_F(HomeScreen, TheBadgesCountRequestsFriendsOnlineAndChallenges) {
+    open();
+    EXPECT_EQ(home()->challengeBadgeText(), "");
+    EXPECT_FALSE(home()->challengeBadgeVisible()) << "no challenge is pending";
+    ASSERT_TRUE(panelPart("slot_amis")->visible());
+    tapPanel("slot_amis");
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "amis"; })) << "no request received: " << screenKey();
+    app->screenMgr()->chargerWelcome();
+    ASSERT_TRUE(waitForScreen("welcome"));
+    auto other = [this](const std::string& pseudo, std::string& session) {
+        const json made = standin().control("POST", "/_control/players", {{"pseudo", pseudo}});
+        EXPECT_EQ(
+            standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"],
+            true);
+        return made["id"].get<std::int64_t>();
+    };
+    std::string asker;
+    std::string challenger;
+    std::string online;
+    other("Asker", asker);
+    const std::int64_t rival = other("Rival", challenger);
+    const std::int64_t buddy = other("Buddy", online);
+    ASSERT_EQ(standin().gateway("Player_demandeAmi", json::array({json::array({player})}).dump(), asker)["success"],
+              true);
+    for (std::int64_t friendId : {rival, buddy}) {
+        standin().control("POST", "/_control/friends/link", {{"player", player}, {"friend", friendId}});
+        standin().control("POST", "/_control/friends/online", {{"player", friendId}, {"online", true}});
+    }
+    standin().control("POST", "/_control/friends/online", {{"player", player}, {"online", true}});
+    ASSERT_EQ(standin().gateway("Player_lancerDefi", json::array({player}).dump(), challenger)["success"], true);
+
+    auto count = [this](const char* name) {
+        auto part = panelPart(name);
+        return part && part->visible() ? app::CardBaseMc::fieldText(part.get()) : std::string();
+    };
+    struct Expect {
+        const char* step;
+        std::string received, online, challenges;
+    };
+    auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.step);
+        // The poll's period, and its answer.
+        advance(3500);
+        settle();
+        EXPECT_EQ(count("txt_hors_ligne"), e.received);
+        EXPECT_EQ(panelPart("bulle_receptions")->visible(), !e.received.empty());
+        EXPECT_EQ(count("txt_en_ligne"), e.online);
+        EXPECT_EQ(panelPart("bulle_connectes")->visible(), !e.online.empty());
+        EXPECT_EQ(home()->challengeBadgeText(), e.challenges);
+        EXPECT_EQ(home()->challengeBadgeVisible(), !e.challenges.empty());
+    };
+    check({"a request, two friends online, one of them challenging", "1", "2", "1"});
+    // The challenger leaves: an offline friend's challenge is not pending.
+    standin().control("POST", "/_control/friends/online", {{"player", rival}, {"online", false}});
+    check({"the challenger offline", "1", "1", ""});
+
+    ASSERT_TRUE(panelPart("slot_amis")->visible());
+    tapPanel("slot_amis");
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "invitations"; })) << "a request was received: " << screenKey();
 }
 
 } // namespace
