@@ -61,6 +61,7 @@ public:
     // Gives the frames drawn meanwhile.
     std::uint64_t play() {
         const std::uint64_t drawn = runtime->framesRendered();
+        const std::uint64_t full = runtime->fullFramesRendered();
         testsupport::SeededDuel player(*gate_);
         tapOn(*app->getBtnAction());
         auto& loop = runtime->loop();
@@ -84,8 +85,10 @@ public:
         if (!resultShown(*screen) || player.ran().size() != 27) {
             throw std::runtime_error("the duel did not reach its result with every anim");
         }
+        fullFrames = runtime->fullFramesRendered() - full;
         return runtime->framesRendered() - drawn;
     }
+    std::uint64_t fullFrames = 0;
     void end() { TearDown(); }
 
 private:
@@ -106,6 +109,7 @@ private:
 void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     Run::startServers();
     std::uint64_t frames = 0;
+    std::uint64_t full = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Run::startRealtime();
@@ -113,6 +117,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
         run.begin();
         state.ResumeTiming();
         frames += run.play();
+        full += run.fullFrames;
         state.PauseTiming();
         run.end();
         state.ResumeTiming();
@@ -120,6 +125,8 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     Run::stopServers();
     state.counters["frames_drawn"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["whole_stage_frames"] =
+        benchmark::Counter(static_cast<double>(full), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SeededDuelFromPlayToResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

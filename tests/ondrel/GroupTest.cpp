@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace ondrel::testing {
 namespace {
@@ -34,6 +35,17 @@ protected:
         child->setWidth(w);
         child->setHeight(h);
         return child;
+    }
+    // A white box in a group that clips it, on the layer.
+    std::pair<std::shared_ptr<UIGroup>, std::shared_ptr<ElementProbe>> clippedBox(double size, double w, double h) {
+        auto group = std::make_shared<UIGroup>(size, size);
+        group->setOverflow(Overflow::HIDDEN);
+        auto inner = box(w, h);
+        inner->setBackgroundColor("white");
+        inner->setBackgroundAlpha(1);
+        group->addChild(inner);
+        layer->addChild(group);
+        return {group, inner};
     }
     std::shared_ptr<Layer> layer;
 };
@@ -367,13 +379,7 @@ TEST_F(Group, OverflowHiddenClipsTheChildrenToTheInnerArea) {
 
 TEST_F(Group, ClippedContentShowsOnlyInsideTheGroup) {
     stage().setColor(0x000000);
-    auto group = std::make_shared<UIGroup>(100, 100);
-    group->setOverflow(Overflow::HIDDEN);
-    auto big = box(300, 300);
-    big->setBackgroundColor("white");
-    big->setBackgroundAlpha(1);
-    group->addChild(big);
-    layer->addChild(group);
+    clippedBox(100, 300, 300);
     frame();
     runtime->renderNow();
     cairo_surface_t* shot = runtime->frame();
@@ -384,6 +390,34 @@ TEST_F(Group, ClippedContentShowsOnlyInsideTheGroup) {
     };
     EXPECT_EQ(at(50, 50), 0xFFFFFFFFu);
     EXPECT_EQ(at(150, 50), 0xFF000000u);
+}
+
+// Invalidation draws every element again; only what looks different may reach the screen.
+TEST_F(Group, ElementsDrawnAgainUnchangedDamageNothing) {
+    layer->setBackgroundColor("black");
+    layer->setBackgroundAlpha(1);
+    auto [clipped, inner] = clippedBox(200, 300, 100);
+    frame();
+    const std::uint32_t all = InvalidationTypes::STYLE | InvalidationTypes::LAYOUT | InvalidationTypes::SIZE;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;
+        int wholeFrames;
+    };
+    const std::vector<Case> cases = {
+        {"the layer and all below it invalidated", [&] { layer->invalidateTree(all); }, 0, 0},
+        {"the clipping group laid out again", [&] { clipped->invalidate(InvalidationTypes::LAYOUT); }, 0, 0},
+        {"a box of another colour", [&] { inner->setBackgroundColor("red"); }, 1, 0},
+        {"the layer's own colour", [&] { layer->setBackgroundColor("navy"); }, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const auto frames = runtime->framesRendered(), whole = runtime->fullFramesRendered();
+        c.change();
+        frame();
+        EXPECT_EQ(runtime->framesRendered() - frames, static_cast<std::uint64_t>(c.frames)) << c.what;
+        EXPECT_EQ(runtime->fullFramesRendered() - whole, static_cast<std::uint64_t>(c.wholeFrames)) << c.what;
+    }
 }
 
 } // namespace

@@ -186,4 +186,66 @@ TEST_F(Damage, OneChangedObjectDamagesOnlyItsOldAndNewPlace) {
     EXPECT_LE(all.height, 20 + 10);
 }
 
+// Layout and skin passes set and draw again what they had: only a real difference may damage.
+TEST_F(Damage, DoingTheSameAgainMarksNothing) {
+    auto redraw = [](Sprite& s, std::uint32_t color, double w) {
+        s.graphics().beginRedraw();
+        s.graphics().clear();
+        s.graphics().lineStyle(1.5, 0x000000);
+        s.graphics().beginFill(color);
+        s.graphics().drawRoundRect(0, 0, w, 30, 6);
+        s.graphics().endRedraw();
+    };
+    auto bitmap = std::make_shared<BitmapData>(4, 4, false, 0xFF8000);
+    auto bitmapFill = [&] {
+        tinted->graphics().beginRedraw();
+        tinted->graphics().clear();
+        tinted->graphics().beginBitmapFill(bitmap);
+        tinted->graphics().drawRect(0, 0, 40, 40);
+        tinted->graphics().endRedraw();
+    };
+    bitmapFill();
+    step();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool damages;
+    };
+    const std::vector<Case> cases = {
+        {"the same box drawn again", [&] { redraw(*faded, 0x00FF00, 30); }, false},
+        {"the same scrollRect set again",
+         [&] {
+             scroller->setScrollRect(Rectangle{0, 0, 60, 40});
+         },
+         false},
+        {"no scrollRect set again", [&] { mover->setScrollRect(std::nullopt); }, false},
+        {"nested redraws of the same box",
+         [&] {
+             faded->graphics().beginRedraw();
+             redraw(*faded, 0x00FF00, 30);
+             faded->graphics().endRedraw();
+         },
+         false},
+        {"another colour", [&] { redraw(*faded, 0x0080FF, 30); }, true},
+        {"another width", [&] { redraw(*faded, 0x0080FF, 36); }, true},
+        {"another scrollRect",
+         [&] {
+             scroller->setScrollRect(Rectangle{0, 0, 50, 40});
+         },
+         true},
+        // Its pixels may have changed under the same pointer.
+        {"a bitmap fill drawn again",
+         [&] {
+             bitmap->fillRect(Rectangle{0, 0, 4, 4}, 0xFF0080FF);
+             bitmapFill();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(step() > 0, c.damages) << c.what;
+        EXPECT_EQ(differingPixels(), 0) << c.what;
+    }
+}
+
 } // namespace

@@ -54,7 +54,16 @@ UIAbstractSkinRenderer* UIAbstractSkin::findRenderer(const UIElement& element) {
 
 void UIAbstractSkin::drawElement(UIElement& element, double measuredWidth, double measuredHeight) {
     if (UIAbstractSkinRenderer* renderer = findRenderer(element)) {
-        renderer->draw(element, measuredWidth, measuredHeight);
+        // Elements are drawn again on every invalidation: the same box again must not damage the stage.
+        platform::Graphics& g = element.graphics();
+        g.beginRedraw();
+        try {
+            renderer->draw(element, measuredWidth, measuredHeight);
+        } catch (...) {
+            g.endRedraw();
+            throw;
+        }
+        g.endRedraw();
     }
 }
 

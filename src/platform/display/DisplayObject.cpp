@@ -198,6 +198,10 @@ void DisplayObject::setBlendMode(BlendMode mode) {
 }
 
 void DisplayObject::setScrollRect(std::optional<Rectangle> rect) {
+    // Layout passes set it again unchanged; that must not redraw everything under it.
+    if (rect == scrollRect_) {
+        return;
+    }
     scrollRect_ = rect;
     invalidateRender();
 }

@@ -61,9 +61,25 @@ void Graphics::changed() {
     finalValid_ = false;
     boundsCache_[0].reset();
     boundsCache_[1].reset();
-    if (owner_ != nullptr) {
+    if (owner_ != nullptr && redrawDepth_ == 0) {
         owner_->invalidateRender();
     }
+}
+
+void Graphics::beginRedraw() {
+    if (redrawDepth_++ == 0) {
+        beforeRedraw_ = items();
+    }
+}
+
+void Graphics::endRedraw() {
+    if (redrawDepth_ == 0 || --redrawDepth_ > 0) {
+        return;
+    }
+    if (owner_ != nullptr && items() != beforeRedraw_) {
+        owner_->invalidateRender();
+    }
+    beforeRedraw_.clear();
 }
 
 void Graphics::clear() {

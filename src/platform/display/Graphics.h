@@ -32,6 +32,8 @@ struct GradientStyle {
     Matrix matrix;
     SpreadMethod spread = SpreadMethod::Pad;
     double focalPointRatio = 0;
+
+    bool operator==(const GradientStyle&) const = default;
 };
 
 // The vector drawing surface of a Shape or Sprite: it records fills, lines and paths, and draws,
@@ -42,6 +44,10 @@ public:
     explicit Graphics(DisplayObject* owner = nullptr) : owner_(owner) {}
 
     void clear();
+    // Between these two the owner hears of a change only if the drawing that results differs from the
+    // one before, so painting the same thing again damages nothing. They may nest.
+    void beginRedraw();
+    void endRedraw();
     void beginFill(std::uint32_t color, double alpha = 1);
     void beginGradientFill(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
                            std::vector<double> ratios, const Matrix& matrix = {},
@@ -78,6 +84,8 @@ private:
     struct PathOp {
         enum Kind { Move, Line, Quad, Cubic, Close } kind;
         double p[6];
+
+        bool operator==(const PathOp&) const = default;
     };
     struct FillStyle {
         enum Kind { Solid, Gradient, Bitmap } kind = Solid;
@@ -88,6 +96,13 @@ private:
         Matrix matrix;
         bool repeat = true;
         bool smooth = false;
+
+        // A bitmap's pixels may have changed under the same pointer: such fills never compare equal.
+        bool operator==(const FillStyle& o) const {
+            return kind == o.kind && kind != Bitmap && color == o.color && alpha == o.alpha &&
+                   (kind != Gradient || gradient == o.gradient) && matrix == o.matrix && repeat == o.repeat &&
+                   smooth == o.smooth;
+        }
     };
     struct LineStyle {
         double thickness = 1;
@@ -98,12 +113,18 @@ private:
         JointStyle joints = JointStyle::Round;
         double miterLimit = 3;
         std::optional<GradientStyle> gradient;
+
+        bool operator==(const LineStyle&) const = default;
     };
     struct Item {
         bool isFill = true;
         FillStyle fill;
         LineStyle line;
         std::vector<PathOp> path;
+
+        bool operator==(const Item& o) const {
+            return isFill == o.isFill && path == o.path && (isFill ? fill == o.fill : line == o.line);
+        }
     };
 
     void changed();
@@ -122,6 +143,8 @@ private:
     std::vector<PathOp> linePath_;
     std::vector<Item> linesInFill_;
     double penX_ = 0, penY_ = 0;
+    int redrawDepth_ = 0;
+    std::vector<Item> beforeRedraw_;
 
     mutable bool finalValid_ = false;
     mutable std::vector<Item> final_;

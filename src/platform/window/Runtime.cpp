@@ -93,6 +93,10 @@ bool Runtime::renderIfChanged() {
     }
     renderer_.renderStage(*stage_, frame_, areas);
     ++framesRendered_;
+    const Rectangle whole{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    if (areas.size() == 1 && areas.front() == whole) {
+        ++fullFramesRendered_;
+    }
     backend_->present(frame_, areas);
     return true;
 }
@@ -110,6 +114,7 @@ void Runtime::renderNow() {
     damage_.collect(*stage_); // painted areas are measured for the frames to come
     renderer_.renderStage(*stage_, frame_);
     ++framesRendered_;
+    ++fullFramesRendered_;
     backend_->present(frame_, {Rectangle{0, 0, static_cast<double>(w), static_cast<double>(h)}});
 }
 

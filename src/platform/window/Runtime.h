@@ -52,6 +52,8 @@ public:
     // Draws the whole stage.
     void renderNow();
     std::uint64_t framesRendered() const { return framesRendered_; }
+    // Of those, the frames that drew the whole stage again.
+    std::uint64_t fullFramesRendered() const { return fullFramesRendered_; }
     // The last rendered frame (stage size, ARGB32).
     cairo_surface_t* frame() const { return frame_; }
     bool writeScreenshot(const std::filesystem::path& png);
@@ -68,6 +70,7 @@ private:
     cairo_surface_t* frame_ = nullptr;
     std::uint64_t renderedGeneration_ = 0;
     std::uint64_t framesRendered_ = 0;
+    std::uint64_t fullFramesRendered_ = 0;
     bool headless_ = true;
 };
 
