@@ -202,11 +202,17 @@ TEST_F(BoundedServerTest, SlowClientsDoNotKeepOthersWaiting) {
     EXPECT_EQ(res->status, 200);
 }
 
+// The held connections must outlast the check even on a slow machine, so their deadline is far.
 class ConnectionLimitTest : public StandinFixture {
 protected:
     std::vector<std::string> startArgs() const override {
-        return {"--max-connections", "4", "--request-timeout-ms", "300"};
+        return {"--max-connections", "4", "--request-timeout-ms", "10000"};
     }
+};
+
+class RequestDeadlineTest : public StandinFixture {
+protected:
+    std::vector<std::string> startArgs() const override { return {"--request-timeout-ms", "300"}; }
 };
 
 TEST_F(ConnectionLimitTest, ConnectionsOverTheLimitGet503AtOnce) {
@@ -230,7 +236,7 @@ TEST_F(ConnectionLimitTest, ConnectionsOverTheLimitGet503AtOnce) {
     EXPECT_TRUE(served);
 }
 
-TEST_F(ConnectionLimitTest, ARequestThatDoesNotArriveInTimeIsDropped) {
+TEST_F(RequestDeadlineTest, ARequestThatDoesNotArriveInTimeIsDropped) {
     RawConnection raw(standin_.port());
     ASSERT_TRUE(raw.send("GET /check_connect.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
     std::string answer = raw.receive(3000);
