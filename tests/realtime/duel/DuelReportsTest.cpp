@@ -378,8 +378,9 @@ TEST_F(DuelReports, AnAcceptedChallengeIsPlayedBetweenItsTwoFriendsAndReported) 
     const auto& duel = results.begin().value();
     EXPECT_EQ(duel["mode"], "defi");
     EXPECT_EQ(duel["challenge"], 71);
-    EXPECT_EQ(duel["sides"][0]["player"], 701);
-    EXPECT_EQ(duel["sides"][1]["player"], 702);
+    // Both lobby requests wait on the services' answer about the challenge, so either friend may take the first seat.
+    std::set<json> players = {duel["sides"][0]["player"], duel["sides"][1]["player"]};
+    EXPECT_EQ(players, (std::set<json>{701, 702}));
 }
 
 TEST_F(DuelReports, ARefusedOrUnknownChallengeIsCancelledWithNoDefy) {
