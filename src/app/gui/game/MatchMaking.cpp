@@ -92,7 +92,7 @@ void MatchMaking::playPve() {
     });
 }
 
-MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params)
+MatchMaking::MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const nlohmann::json& params)
     : playMode_(std::move(pPlayMode)), serverTime_(pServerTime), life_(std::make_shared<MatchMaking*>(this)) {
     double stageWidth = 768;
     double stageHeight = 1024;
