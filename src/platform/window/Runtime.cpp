@@ -94,6 +94,7 @@ bool Runtime::renderIfChanged() {
     renderer_.renderStage(*stage_, frame_, areas);
     ++framesRendered_;
     backend_->present(frame_, areas);
+    lastAreas_ = std::move(areas);
     return true;
 }
 
@@ -110,7 +111,8 @@ void Runtime::renderNow() {
     damage_.collect(*stage_); // painted areas are measured for the frames to come
     renderer_.renderStage(*stage_, frame_);
     ++framesRendered_;
-    backend_->present(frame_, {Rectangle{0, 0, static_cast<double>(w), static_cast<double>(h)}});
+    lastAreas_ = {Rectangle{0, 0, static_cast<double>(w), static_cast<double>(h)}};
+    backend_->present(frame_, lastAreas_);
 }
 
 bool Runtime::writeScreenshot(const std::filesystem::path& png) {

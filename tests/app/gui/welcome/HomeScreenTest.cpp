@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -279,6 +280,57 @@ TEST_F(HomeScreen, ACardListedByTwoCardsCountsOnceAmongTheCardsToUnlock) {
     EXPECT_EQ(home()->cartesAdebloquerMap().size(), static_cast<std::size_t>(before));
     ASSERT_FALSE(home()->entries().empty());
     EXPECT_EQ(*home()->entries().back(), before) << "the count tile shows the same count";
+}
+
+// More entries than the grid has tiles: the deck comes from the records, and the tiles handed from entry to entry
+// as the grid scrolls show their own entry's state, before and after the deck changes.
+TEST_F(HomeScreen, ACollectionLargerThanTheGridsTilesFillsTheDeckAndFlagsOnlyItsCards) {
+    const std::vector<int> chosen = {25, 13, 16, 1, 4};
+    json cards = json::array();
+    int position = 0;
+    for (int id = 1; id <= 40; ++id) {
+        if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+            cards.push_back({{"card", id}, {"position", ++position}});
+        }
+    }
+    for (int id : chosen) { // last in the grid, far beyond the first tiles
+        cards.push_back({{"card", id}, {"position", ++position}});
+    }
+    player = loginAs({{"starter", false}, {"cards", cards}, {"chosen", chosen}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    ASSERT_TRUE(waitFor([this] { return home() && home()->grid() && tile(5) != nullptr; }));
+    auto grid = home()->grid();
+    ASSERT_LT(grid->numItems(), 40) << "fewer tiles than entries";
+    EXPECT_EQ(deck(), chosen) << "the deck from entries without a tile";
+    const auto inDeck = [this](int id) {
+        const auto ids = deck();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    const auto expectTilesFollowTheirEntries = [&](const char* when) {
+        for (int i = 0; i < grid->numItems(); ++i) {
+            auto row = std::dynamic_pointer_cast<app::RdrCardList>(grid->getItemAt(i));
+            if (!row || !row->data() || !row->data()->is_object() || row->isCountTile() || !row->minus()) {
+                continue;
+            }
+            const int id = row->data()->value("id", 0);
+            EXPECT_EQ(row->minus()->visible(), inDeck(id)) << when << ": card " << id;
+        }
+    };
+    expectTilesFollowTheirEntries("at the top");
+    // Down to the deck's cards, a tile at a time being rebound.
+    for (int y = 0; y <= static_cast<int>(grid->contentHeight()); y += 100) {
+        grid->setScrollY(y);
+        advance(1000);
+    }
+    ASSERT_TRUE(waitFor([this] { return tile(13) != nullptr; }));
+    expectTilesFollowTheirEntries("at the bottom");
+    click("welcome/deck/carte13/moins");
+    EXPECT_EQ(deck(), (std::vector<int>{25, 0, 16, 1, 4}));
+    expectTilesFollowTheirEntries("a card out");
+    grid->setScrollY(0);
+    advance(3000);
+    expectTilesFollowTheirEntries("back at the top");
+    EXPECT_EQ((*app->cardHolder()->getPlayerCardById(13))["active"], 0);
 }
 
 TEST_F(HomeScreen, ThePanelMutesItsSoundAndItsMenuLogsOut) {
