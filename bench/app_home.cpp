@@ -61,14 +61,10 @@ public:
         for (int id = 1; id <= kCards; ++id) {
             cards.push_back({{"card", id}});
         }
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-        loginAs({{"starter", false},
-                 {"cards", cards},
-                 {"energy", 3},
-                 {"energy_max", 10},
-                 {"energy_regen", now}});
+        const auto now =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        loginAs({{"starter", false}, {"cards", cards}, {"energy", 3}, {"energy_max", 10}, {"energy_regen", now}});
         if (!waitForScreen(app::ScreenMgr::KEY_WELCOME)) {
             throw std::runtime_error("no home screen");
         }
