@@ -1055,7 +1055,7 @@ std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& dat
 }
 
 std::shared_ptr<platform::DisplayObject>
-Vandro::createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params) {
+Vandro::createMatchMaking(const std::string& pPlayMode, std::int64_t pServerTime, const nlohmann::json& params) {
     return std::make_shared<MatchMaking>(pPlayMode, pServerTime, params);
 }
 

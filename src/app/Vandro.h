@@ -222,7 +222,7 @@ public:
                    std::shared_ptr<platform::DisplayObject> coffreModule = nullptr);
     virtual std::shared_ptr<PlayerInfos> createPlayerInfos(const nlohmann::json& data);
     virtual std::shared_ptr<platform::DisplayObject>
-    createMatchMaking(const std::string& pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
+    createMatchMaking(const std::string& pPlayMode, std::int64_t pServerTime, const nlohmann::json& params = nullptr);
     virtual std::shared_ptr<platform::DisplayObject> createGameMatchResult(int pWidth, int pHeight,
                                                                            const nlohmann::json& pResult);
     virtual std::shared_ptr<platform::DisplayObject> createGameInterface(const nlohmann::json& params);

@@ -293,7 +293,7 @@ void ScreenMgr::chargerGameSelect() {
     }
 }
 
-void ScreenMgr::chargerMatchMaking(const std::string& playMode, std::int32_t serverTime, const nlohmann::json& params) {
+void ScreenMgr::chargerMatchMaking(const std::string& playMode, std::int64_t serverTime, const nlohmann::json& params) {
     if (checkLoadModule(KEY_MATCHMAKING)) {
         load(KEY_MATCHMAKING, {Panel::Hide, true, -1, Placement::AsBuilt}, [this, playMode, serverTime, params] {
             return app_ ? app_->createMatchMaking(playMode, serverTime, params) : standInScreen("MatchMaking");

@@ -86,7 +86,7 @@ public:
     void chargerSponsorSelect();
     void chargerSponsorInfos(const nlohmann::json& data);
     void chargerGameSelect();
-    void chargerMatchMaking(const std::string& playMode, std::int32_t serverTime,
+    void chargerMatchMaking(const std::string& playMode, std::int64_t serverTime,
                             const nlohmann::json& params = nullptr);
     void chargerSpectate();
     void chargerTrophees();

@@ -98,6 +98,7 @@ bool Runtime::renderIfChanged() {
         ++fullFramesRendered_;
     }
     backend_->present(frame_, areas);
+    lastAreas_ = std::move(areas);
     return true;
 }
 
@@ -115,7 +116,8 @@ void Runtime::renderNow() {
     renderer_.renderStage(*stage_, frame_);
     ++framesRendered_;
     ++fullFramesRendered_;
-    backend_->present(frame_, {Rectangle{0, 0, static_cast<double>(w), static_cast<double>(h)}});
+    lastAreas_ = {Rectangle{0, 0, static_cast<double>(w), static_cast<double>(h)}};
+    backend_->present(frame_, lastAreas_);
 }
 
 bool Runtime::writeScreenshot(const std::filesystem::path& png) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -54,6 +55,8 @@ public:
     std::uint64_t framesRendered() const { return framesRendered_; }
     // Of those, the frames that drew the whole stage again.
     std::uint64_t fullFramesRendered() const { return fullFramesRendered_; }
+    // The stage areas the last drawing covered (the whole stage after renderNow).
+    const std::vector<Rectangle>& lastAreas() const { return lastAreas_; }
     // The last rendered frame (stage size, ARGB32).
     cairo_surface_t* frame() const { return frame_; }
     bool writeScreenshot(const std::filesystem::path& png);
@@ -71,6 +74,7 @@ private:
     std::uint64_t renderedGeneration_ = 0;
     std::uint64_t framesRendered_ = 0;
     std::uint64_t fullFramesRendered_ = 0;
+    std::vector<Rectangle> lastAreas_;
     bool headless_ = true;
 };
 

@@ -92,10 +92,10 @@ void MatchMaking::playPve() {
     });
 }
 
-MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params)
+MatchMaking::MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const nlohmann::json& params)
     : MatchMaking(std::move(pPlayMode), pServerTime, params, Frame::Waiting) {}
 
-MatchMaking::MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params, Frame frame)
+MatchMaking::MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const nlohmann::json& params, Frame frame)
     : playMode_(std::move(pPlayMode)), serverTime_(pServerTime), life_(std::make_shared<MatchMaking*>(this)) {
     double stageWidth = 768;
     double stageHeight = 1024;

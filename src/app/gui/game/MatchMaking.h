@@ -35,7 +35,7 @@ public:
     static constexpr double kFirstTimeoutMs = 5000;
     static constexpr double kSecondTimeoutMs = 20000;
 
-    MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params = nullptr);
+    MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const nlohmann::json& params = nullptr);
     ~MatchMaking() override;
 
     // The challenge of the player that is waiting for its friend ("id", "pseudo", "sfsID", "refus"): the friends
@@ -57,6 +57,7 @@ public:
     const std::shared_ptr<BtnAction>& btnAnnuler() const { return btnAnnuler_; }
     std::string statusText() const;
     bool lobbySent() const { return lobbySent_; }
+    std::int64_t serverTime() const { return serverTime_; }
     const std::string& illustration() const { return illustration_; }
 
     // IAmisDelegate
@@ -75,7 +76,7 @@ public:
 protected:
     // Whether the screen draws the waiting frame (title, picture, status, cancel button and back key).
     enum class Frame { Waiting, None };
-    MatchMaking(std::string pPlayMode, std::int32_t pServerTime, const nlohmann::json& params, Frame frame);
+    MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const nlohmann::json& params, Frame frame);
 
     void onDestroy() override;
     // The server launched the match: the application object opens the duel screen.
@@ -95,7 +96,7 @@ private:
     bool defaultRoomRequested_ = false;
     bool lobbySent_ = false;
     std::string playMode_;
-    std::int32_t serverTime_;
+    std::int64_t serverTime_;
     std::int32_t idDefi_ = -1;
     std::string illustration_;
     std::shared_ptr<BtnAction> btnAnnuler_;

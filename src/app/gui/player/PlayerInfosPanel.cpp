@@ -301,12 +301,14 @@ std::vector<PlayerInfosPanel::Entry> PlayerInfosPanel::adminEntries() const {
     return {
         {"IA vs IA", "IA vs IA",
          [] {
-             // The device clock's milliseconds, as a 32-bit value (the lobby reads it so).
-             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+             // The device clock's milliseconds: past 2^31 since 1970, so they need all 64 bits.
+             auto* loop = platform::Loop::currentOrNull();
+             const std::int64_t ms = loop ? loop->clock().unixMillis()
+                                          : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
              if (auto s = screens()) {
-                 s->chargerMatchMaking("PvePve", static_cast<std::int32_t>(ms));
+                 s->chargerMatchMaking("PvePve", ms);
              }
          }},
         {"Spectate", "Spectate",

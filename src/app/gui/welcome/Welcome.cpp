@@ -252,8 +252,12 @@ void Welcome::buildEntries() {
             if (CardBaseMc::readInt(*listed, "niveau", 1, false) > 1) {
                 continue;
             }
-            cartesAdebloquer_[id.is_string() ? id.get<std::string>() : id.dump()] = record->value("id", json());
-            ++nbToUnlock_;
+            const std::string key = id.is_string() ? id.get<std::string>() : id.dump();
+            // A card listed by two cards is still one card to unlock; the map keeps the last listing card.
+            if (!cartesAdebloquer_.contains(key)) {
+                ++nbToUnlock_;
+            }
+            cartesAdebloquer_[key] = record->value("id", json());
         }
     }
     if (nbToUnlock_ > 0) {

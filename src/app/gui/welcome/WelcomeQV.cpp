@@ -418,17 +418,46 @@ void WelcomeQV::onPlay() {
         return;
     }
     playPending_ = true;
+    const std::uint64_t ticket = ++playTicket_;
     if (application()) {
         application()->hideBtnAction(false);
     }
     std::weak_ptr<ondrel::UIElement> weak = std::static_pointer_cast<ondrel::UIElement>(sharedFromThis());
     Globals::gateway->executeWithCallback(ACTION_SELECT,
-                                          [weak](const json& answer) {
-                                              if (auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock())) {
+                                          [weak, ticket](const json& answer) {
+                                              auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock());
+                                              // An answer to a PLAY given up for a newer one is dropped.
+                                              if (self && self->playTicket_ == ticket) {
                                                   self->onPlayAnswer(answer);
                                               }
                                           },
                                           {deckIds()});
+    // The gateway calls back nothing after a network failure: the button comes back once the time is over.
+    platform::Tween::delayedCall(kNoAnswerSeconds, [weak, ticket] {
+        auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock());
+        if (self && self->playPending_ && self->playTicket_ == ticket && self->stage()) {
+            self->playPending_ = false;
+            if (self->application()) {
+                self->application()->showBtnAction();
+            }
+        }
+    });
+}
+
+std::string WelcomeQV::errorText(const json& error) {
+    if (error.is_string()) {
+        return error.get<std::string>();
+    }
+    if (error.is_object()) {
+        // The gateway's error records carry a text or a translation key.
+        const json text = error.value("text", json());
+        if (text.is_string() && !text.get<std::string>().empty()) {
+            return text.get<std::string>();
+        }
+        const json key = error.value("key", json());
+        return key.is_string() ? Translator::tr(key.get<std::string>(), key.get<std::string>()) : std::string();
+    }
+    return error.is_number() || error.is_boolean() ? error.dump() : std::string();
 }
 
 void WelcomeQV::onPlayAnswer(const json& answer) {
@@ -445,9 +474,10 @@ void WelcomeQV::onPlayAnswer(const json& answer) {
         return;
     }
     if (answer.is_object() && answer.contains("error")) {
-        const json& error = answer["error"];
-        PopMessageMgr::gI()->showAlertMessage("Erreur : " +
-                                              (error.is_string() ? error.get<std::string>() : error.dump()));
+        const std::string text = errorText(answer["error"]);
+        if (!text.empty()) {
+            PopMessageMgr::gI()->showAlertMessage("Erreur : " + text);
+        }
     }
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr double kChallengeSlideS = 0.3;
     static constexpr double kRankedLabelWidth = 200;
     static constexpr double kRankedLabelHeight = 25;
+    // After a PLAY without an answer this long, the button comes back.
+    static constexpr double kNoAnswerSeconds = 35;
 
     WelcomeQV(Vandro* app, std::shared_ptr<HolderCards> holder);
     ~WelcomeQV() override;
@@ -89,6 +91,9 @@ public:
     bool checkCurrency(const std::string& currency, double amount) override;
     const nlohmann::json& cartesAdebloquer() const override { return cartesAdebloquerMap(); }
 
+    // What an answer's "error" says: its text, the text of an error record, or nothing.
+    static std::string errorText(const nlohmann::json& error);
+
 protected:
     void buildDeckBar(double top) override;
     void buildChallengeButton() override;
@@ -126,6 +131,7 @@ private:
     double tileSide_ = 0;
     bool wasOkBeforeMaintenance_ = true;
     bool playPending_ = false;
+    std::uint64_t playTicket_ = 0;
     // The action button narrowed once already beside the challenge button.
     bool narrowed_ = false;
 };

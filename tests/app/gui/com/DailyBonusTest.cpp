@@ -62,6 +62,19 @@ TEST(DailyBonusWindow, ShowsFiveDaysAroundTodayWithTheFifthDayBonus) {
     }
 }
 
+// Fewer than five rewards: a day without an entry has no fifth entry to take either; the entries there still show.
+TEST(DailyBonusWindow, ShortRewardListsShowTheDaysTheyHold) {
+    json daily = block(3);
+    daily["dailyRewards"] = json::array({{{"amount", 10}}, {{"amount", 15}}, {{"amount", 20}}});
+    const std::int64_t amounts[] = {10, 15, 20, 0, 50, 0};
+    for (std::int64_t day = 1; day <= 6; ++day) {
+        EXPECT_EQ(app::DailyBonus::slotOf(daily, day).amount, amounts[day - 1]) << "day " << day;
+    }
+    EXPECT_EQ(app::DailyBonus::tomorrowAmount(daily), 0);
+    daily["dailyRewards"] = json::array();
+    EXPECT_EQ(app::DailyBonus::slotOf(daily, 5).amount, 50) << "only the fifth-day bonus is left";
+}
+
 TEST(DailyBonusWindow, OnlyCashRewardsAddToTheCrystalsButAllShowInTodaysAmount) {
     const struct {
         const char* name;

@@ -8,6 +8,7 @@
 #include "app/gui/bannieres/BannieresSlider.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
@@ -20,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -208,6 +211,128 @@ TEST_F(HomeScreen, AChoiceTheServerRefusesShowsItsErrorAndKeepsTheDeck) {
     EXPECT_EQ(serverState()["chosen"], collectionIds({25, 13, 16, 1, 4}));
 }
 
+// The gateway calls back nothing after a network failure: PLAY's button comes back after its time, and a late
+// answer to the PLAY given up is dropped.
+TEST_F(HomeScreen, APlayWithoutAnAnswerGivesTheButtonBackAndTheNextPlayGoesOn) {
+    open();
+    standin().setFault({{"kind", "status"}, {"status", 500}, {"action", "Collection_selectCartes"}});
+    pressButton();
+    settle();
+    EXPECT_FALSE(app->getBtnAction()->visible());
+    advance((app::WelcomeQV::kNoAnswerSeconds - 5) * 1000);
+    EXPECT_FALSE(app->getBtnAction()->visible()) << "not before the time is over";
+    advance(6000);
+    ASSERT_TRUE(app->getBtnAction()->visible());
+    EXPECT_EQ(screenKey(), "welcome");
+    standin().clearFaults();
+    pressButton();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; })) << screenKey();
+    EXPECT_EQ(requests("Collection_selectCartes"), 2);
+}
+
+TEST(HomeScreenErrors, AnErrorShowsItsTextNeverARecord) {
+    const struct {
+        const char* name;
+        json error;
+        std::string text;
+    } cases[] = {
+        {"text", "deck refused", "deck refused"},
+        {"error record with a text", {{"type", "message"}, {"text", "not yours"}}, "not yours"},
+        {"error record with a key", {{"type", "message"}, {"key", "_NO_SUCH_KEY"}}, "_NO_SUCH_KEY"},
+        {"error record without either", {{"type", "message"}}, ""},
+        {"number", 12, "12"},
+        {"null", nullptr, ""},
+        {"list", json::array({1, 2}), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::WelcomeQV::errorText(c.error), c.text) << c.name;
+    }
+}
+
+// A card that two catalogue cards unlock is one card still to unlock.
+TEST_F(HomeScreen, ACardListedByTwoCardsCountsOnceAmongTheCardsToUnlock) {
+    open();
+    const int before = home()->nbToUnlock();
+    ASSERT_GT(before, 0);
+    const std::string listed = home()->cartesAdebloquerMap().begin().key();
+    const json listedId = json::parse(listed);
+    const json lister = home()->cartesAdebloquerMap().begin().value();
+    // A second catalogue card lists it too.
+    bool added = false;
+    for (const auto& record : app->cardHolder()->getGlobalList()) {
+        if (record && record->is_object() && record->value("id", json()) != lister) {
+            json& unlocks = (*record)["debloque_cartes"];
+            if (!unlocks.is_array()) {
+                unlocks = json::array();
+            }
+            unlocks.push_back(listedId);
+            added = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(added);
+    app->screenMgr()->chargerHistory();
+    settle();
+    app->screenMgr()->chargerWelcome();
+    ASSERT_TRUE(waitForScreen("welcome"));
+    ASSERT_TRUE(home());
+    EXPECT_EQ(home()->nbToUnlock(), before);
+    EXPECT_EQ(home()->cartesAdebloquerMap().size(), static_cast<std::size_t>(before));
+    ASSERT_FALSE(home()->entries().empty());
+    EXPECT_EQ(*home()->entries().back(), before) << "the count tile shows the same count";
+}
+
+// More entries than the grid has tiles: the deck comes from the records, and the tiles handed from entry to entry
+// as the grid scrolls show their own entry's state, before and after the deck changes.
+TEST_F(HomeScreen, ACollectionLargerThanTheGridsTilesFillsTheDeckAndFlagsOnlyItsCards) {
+    const std::vector<int> chosen = {25, 13, 16, 1, 4};
+    json cards = json::array();
+    int position = 0;
+    for (int id = 1; id <= 40; ++id) {
+        if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+            cards.push_back({{"card", id}, {"position", ++position}});
+        }
+    }
+    for (int id : chosen) { // last in the grid, far beyond the first tiles
+        cards.push_back({{"card", id}, {"position", ++position}});
+    }
+    player = loginAs({{"starter", false}, {"cards", cards}, {"chosen", chosen}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    ASSERT_TRUE(waitFor([this] { return home() && home()->grid() && tile(5) != nullptr; }));
+    auto grid = home()->grid();
+    ASSERT_LT(grid->numItems(), 40) << "fewer tiles than entries";
+    EXPECT_EQ(deck(), chosen) << "the deck from entries without a tile";
+    const auto inDeck = [this](int id) {
+        const auto ids = deck();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    const auto expectTilesFollowTheirEntries = [&](const char* when) {
+        for (int i = 0; i < grid->numItems(); ++i) {
+            auto row = std::dynamic_pointer_cast<app::RdrCardList>(grid->getItemAt(i));
+            if (!row || !row->data() || !row->data()->is_object() || row->isCountTile() || !row->minus()) {
+                continue;
+            }
+            const int id = row->data()->value("id", 0);
+            EXPECT_EQ(row->minus()->visible(), inDeck(id)) << when << ": card " << id;
+        }
+    };
+    expectTilesFollowTheirEntries("at the top");
+    // Down to the deck's cards, a tile at a time being rebound.
+    for (int y = 0; y <= static_cast<int>(grid->contentHeight()); y += 100) {
+        grid->setScrollY(y);
+        advance(1000);
+    }
+    ASSERT_TRUE(waitFor([this] { return tile(13) != nullptr; }));
+    expectTilesFollowTheirEntries("at the bottom");
+    click("welcome/deck/carte13/moins");
+    EXPECT_EQ(deck(), (std::vector<int>{25, 0, 16, 1, 4}));
+    expectTilesFollowTheirEntries("a card out");
+    grid->setScrollY(0);
+    advance(3000);
+    expectTilesFollowTheirEntries("back at the top");
+    EXPECT_EQ((*app->cardHolder()->getPlayerCardById(13))["active"], 0);
+}
+
 TEST_F(HomeScreen, ThePanelMutesItsSoundAndItsMenuLogsOut) {
     standin().control("POST", "/_control/access", {{"amis", false}, {"sounds", true}});
     open();
@@ -263,6 +388,14 @@ TEST_F(HomeScreen, AdministratorsGetTheirToolsRowAndTheMenuGrowsFurther) {
             tapPanel("menu_IA vs IA");
             ASSERT_TRUE(waitFor([this] { return screenKey() == "matchmaking"; }))
                 << screenKey() << " menu open: " << app->playerInfo()->panel()->isDetailDisplaying();
+            // The device clock's milliseconds, beyond what 32 bits hold.
+            auto matchmaking =
+                std::dynamic_pointer_cast<app::MatchMaking>(app->screenMgr()->getCurrentScreenInstance());
+            ASSERT_TRUE(matchmaking);
+            EXPECT_EQ(matchmaking->playMode(), "PvePve");
+            EXPECT_GT(matchmaking->serverTime(), std::numeric_limits<std::int32_t>::max());
+            EXPECT_NEAR(static_cast<double>(matchmaking->serverTime()),
+                        static_cast<double>(runtime->loop().clock().unixMillis()), 60000.0);
             EXPECT_FALSE(panelPart("menuContent")) << "an entry closes the menu";
         }
     }
