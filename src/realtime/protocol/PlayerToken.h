@@ -137,7 +137,11 @@ private:
     template <typename T> static std::string joined(const std::vector<T>& values) {
         std::string out;
         for (const auto v : values) {
-            out += (out.empty() ? "" : "-") + std::to_string(v);
+            // Appends: GCC 12 at -O3 sees an overlapping copy in a literal added to a temporary (GCC bug 105329).
+            if (!out.empty()) {
+                out += '-';
+            }
+            out += std::to_string(v);
         }
         return out;
     }
