@@ -24,7 +24,7 @@ public:
 
     static void startServers() {
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        port_ = testsupport::RealtimeProcess::freePort();
+        port_ = testsupport::ChildProcess::freeLoopbackPort();
         gate_ = std::make_unique<testsupport::FrameProxy>(port_);
         gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
         startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",

@@ -391,7 +391,7 @@ TEST_F(FriendsApp, AFriendRequestWithoutAnAnswerGivesTheFieldBack) {
     EXPECT_EQ(count("Player_demandeAmi"), 1u);
     // No answer comes: the field comes back once the wait is over, and the late end of the request changes nothing.
     EXPECT_FALSE(screen->fieldEnabled());
-    advance(app::Invitations::kAnswerLimitSeconds * 1000);
+    advance(app::VandroGateway::kNoAnswerSeconds * 1000);
     EXPECT_TRUE(screen->fieldEnabled());
     EXPECT_EQ(screen->input()->text(), "Bob");
     settle();
@@ -424,7 +424,7 @@ TEST_F(FriendsApp, ChallengeRowsSendOneRequestAtATimeAndFollowACombatMaintenance
     tapOn(*bobette->btnDefi());
     EXPECT_FALSE(bobette->waiting());
     // The wait holds the other rows no longer than its limit.
-    advance(app::RdrAmiDefiList::kRequestLimitSeconds * 1000);
+    advance(app::VandroGateway::kNoAnswerSeconds * 1000);
     EXPECT_FALSE(app::RdrAmiDefiList::inRequest());
     settle();
     EXPECT_EQ(count("Player_lancerDefi"), 1u);

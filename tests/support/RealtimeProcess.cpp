@@ -1,10 +1,6 @@
 #include "support/RealtimeProcess.h"
 
-#include <arpa/inet.h>
 #include <fmt/format.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -36,18 +32,6 @@ void RealtimeProcess::start(const std::vector<std::string>& extraArgs, int port)
         child_.stop(0);
         throw std::runtime_error(fmt::format("Unexpected first line from the real-time server: \"{}\"", line));
     }
-}
-
-int RealtimeProcess::freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(s);
-    return bound ? ntohs(address.sin_port) : 0;
 }
 
 int RealtimeProcess::stop() {

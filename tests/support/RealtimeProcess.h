@@ -24,8 +24,6 @@ public:
     RealtimeProcess(const RealtimeProcess&) = delete;
     RealtimeProcess& operator=(const RealtimeProcess&) = delete;
 
-    // A loopback port free now, for a server that must be named to another before it starts.
-    static int freePort();
     // On `port`, or on a free one with 0.
     void start(const std::vector<std::string>& extraArgs = {}, int port = 0);
     int stop();

@@ -37,6 +37,9 @@ class IScreenMgr;
 class VandroGateway final : public framework::Gateway {
 public:
     static constexpr const char* USE_LOADING_SCREEN = "useLoadingScreen";
+    // The gateway calls nothing back after a network failure: a screen waiting for an answer gives its controls back
+    // after this long, past the HTTP time-out.
+    static constexpr double kNoAnswerSeconds = 35;
 
     // Follow-up calls ("callbacks") are sent down to this depth (a follow-up that a follow-up's answer asks for is
     // at depth 2), and at most this many per answer, so that a server cannot keep the app calling it without end.

@@ -230,7 +230,7 @@ void Invitations::search(const std::string& text) {
                                           },
                                           {text});
     // A search that never gets an answer stops holding Enter once its time is over.
-    platform::Tween::delayedCall(kAnswerLimitSeconds, [this, alive, ticket] {
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [this, alive, ticket] {
         if (!alive.expired() && searchTicket_ == ticket) {
             searchTicket_ = 0;
             inRequest_ = false;
@@ -343,7 +343,7 @@ void Invitations::requestName(std::string name) {
         }
     });
     // A request that never gets an answer gives the field back once its time is over.
-    platform::Tween::delayedCall(kAnswerLimitSeconds, [this, alive, ticket] {
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [this, alive, ticket] {
         if (!alive.expired() && requestTicket_ == ticket) {
             requestTicket_ = 0;
             setFieldEnabled(true);

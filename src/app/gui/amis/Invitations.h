@@ -40,8 +40,6 @@ public:
     static constexpr const char* ACTION_REFUSER = "Player_refuserDemandeAmi";
     static constexpr const char* LISTENER_GROUP = "Invitations";
     static constexpr double kSearchDelaySeconds = 0.5;
-    // How long an unanswered search or friend request may hold the field (the HTTP time-out and some).
-    static constexpr double kAnswerLimitSeconds = 35;
     static constexpr std::uint32_t kEnter = 13;
 
     // Refreshes the requests when the screen is shown; after every poll.

@@ -1,5 +1,6 @@
 #include "app/gui/amis/RdrAmiDefiList.h"
 
+#include "app/core/VandroGateway.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/amis/Defis.h"
@@ -84,7 +85,7 @@ void RdrAmiDefiList::send(Request request) {
     currentRequest() = ticket;
     setWaiting(true);
     // A request without an answer must not hold every row for ever.
-    platform::Tween::delayedCall(kRequestLimitSeconds, [ticket] {
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [ticket] {
         if (currentRequest() == ticket) {
             releaseRequest();
         }

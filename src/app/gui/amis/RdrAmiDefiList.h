@@ -11,9 +11,6 @@ namespace app {
 // challenged the player. One challenge request from these rows waits for its answer at a time.
 class RdrAmiDefiList : public RdrAmiList, public IMaintenanceDelegate {
 public:
-    // How long a request may hold every row before its wait is given up (the HTTP time-out and some).
-    static constexpr double kRequestLimitSeconds = 35;
-
     RdrAmiDefiList(double width, double height);
     ~RdrAmiDefiList() override;
 

@@ -256,7 +256,7 @@ void DailyBonus::claim() {
     const std::uint64_t ticket = ++claims_;
     std::weak_ptr<bool> alive = alive_;
     // The gateway calls back nothing after a network failure: the button comes back once the time is over.
-    platform::Tween::delayedCall(kNoAnswerSeconds, [this, alive, answered, ticket] {
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [this, alive, answered, ticket] {
         if (alive.lock() && stage() != nullptr && !*answered && claims_ == ticket) {
             armClaim();
         }

@@ -21,8 +21,6 @@ class DailyBonus : public ondrel::UIVGroup {
 public:
     static constexpr const char* ACTION_GET = "DailyBonus_get";
     static constexpr int kSlots = 5;
-    // Longer than the HTTP time-out: a claim the gateway never answers gives the button back then.
-    static constexpr double kNoAnswerSeconds = 35;
 
     // The server time (Unix seconds) from which the bonus is asked for again; NaN until a daily record gave one.
     static double nextCheckTimestamp;

@@ -136,7 +136,7 @@ void ChoixPseudo::choisirPseudo() {
                                           },
                                           {pseudo, fieldParrain_ ? fieldParrain_->text() : std::string()});
     // The gateway calls back nothing after a network failure: the player may try again once the time is over.
-    platform::Tween::delayedCall(kNoAnswerSeconds, [this, alive, ticket] {
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [this, alive, ticket] {
         if (alive.lock() && ticket_ == ticket) {
             ticket_ = 0;
             armed_ = true;

@@ -24,8 +24,6 @@ public:
     static constexpr double kFieldWidth = 464;
     static constexpr double kButtonWidth = 522;
     static constexpr double kFadeSeconds = 0.7;
-    // Longer than the HTTP time-out: a request the gateway never answers gives the button back then.
-    static constexpr double kNoAnswerSeconds = 35;
 
     // The suggestions (null: none) give way to the store's "tmpPseudo" / "tmpparrain" when those are not empty.
     explicit ChoixPseudo(const nlohmann::json& pseudo = nullptr, const nlohmann::json& parrain = nullptr);

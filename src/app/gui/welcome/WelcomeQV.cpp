@@ -433,7 +433,7 @@ void WelcomeQV::onPlay() {
                                           },
                                           {deckIds()});
     // The gateway calls back nothing after a network failure: the button comes back once the time is over.
-    platform::Tween::delayedCall(kNoAnswerSeconds, [weak, ticket] {
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [weak, ticket] {
         auto self = std::dynamic_pointer_cast<WelcomeQV>(weak.lock());
         if (self && self->playPending_ && self->playTicket_ == ticket && self->stage()) {
             self->playPending_ = false;

@@ -31,8 +31,6 @@ public:
     static constexpr double kChallengeSlideS = 0.3;
     static constexpr double kRankedLabelWidth = 200;
     static constexpr double kRankedLabelHeight = 25;
-    // After a PLAY without an answer this long, the button comes back.
-    static constexpr double kNoAnswerSeconds = 35;
 
     WelcomeQV(Vandro* app, std::shared_ptr<HolderCards> holder);
     ~WelcomeQV() override;

@@ -1,6 +1,7 @@
 #include "app/gui/com/DailyBonus.h"
 
 #include "app/WholeAppFixture.h"
+#include "app/core/VandroGateway.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/controls/UIFTEText.h"
@@ -187,7 +188,7 @@ TEST_F(DailyBonusScreen, AClaimWithoutAnAnswerGivesTheButtonBackAndASecondClaimG
     tapOn(*app->getBtnAction());
     settle();
     EXPECT_FALSE(app->getBtnAction()->visible());
-    advance((app::DailyBonus::kNoAnswerSeconds - 5) * 1000);
+    advance((app::VandroGateway::kNoAnswerSeconds - 5) * 1000);
     EXPECT_FALSE(app->getBtnAction()->visible()) << "not before the time is over";
     EXPECT_EQ(screenKey(), "dgr");
     advance(6000);

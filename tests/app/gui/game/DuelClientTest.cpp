@@ -556,7 +556,7 @@ public:
     static void SetUpTestSuite() {
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
         // Each server is told the other's address: the real-time server's port is chosen first.
-        const int port = testsupport::RealtimeProcess::freePort();
+        const int port = testsupport::ChildProcess::freeLoopbackPort();
         gate_ = std::make_unique<testsupport::FrameProxy>(port);
         gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
         startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",

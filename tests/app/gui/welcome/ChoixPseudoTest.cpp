@@ -2,6 +2,7 @@
 
 #include "app/WholeAppFixture.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/core/VandroGateway.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/i18n/Translator.h"
 #include "platform/storage/SharedObject.h"
@@ -104,7 +105,7 @@ TEST_F(NicknameChoice, ARequestWithoutAnAnswerArmsTheButtonAgainAfterItsTime) {
     click("choixPseudo/btnContinuer");
     settle();
     EXPECT_FALSE(screen()->armed());
-    advance((app::ChoixPseudo::kNoAnswerSeconds - 5) * 1000);
+    advance((app::VandroGateway::kNoAnswerSeconds - 5) * 1000);
     click("choixPseudo/btnContinuer");
     settle();
     EXPECT_EQ(requestsOf("Player_changePseudo").size(), 1u) << "still disarmed before the time is over";

@@ -3,6 +3,7 @@
 #include "app/WholeAppFixture.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/PopupDescriptor.h"
+#include "app/core/VandroGateway.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/bannieres/Banniere.h"
 #include "app/gui/bannieres/BannieresSlider.h"
@@ -219,7 +220,7 @@ TEST_F(HomeScreen, APlayWithoutAnAnswerGivesTheButtonBackAndTheNextPlayGoesOn) {
     pressButton();
     settle();
     EXPECT_FALSE(app->getBtnAction()->visible());
-    advance((app::WelcomeQV::kNoAnswerSeconds - 5) * 1000);
+    advance((app::VandroGateway::kNoAnswerSeconds - 5) * 1000);
     EXPECT_FALSE(app->getBtnAction()->visible()) << "not before the time is over";
     advance(6000);
     ASSERT_TRUE(app->getBtnAction()->visible());
