@@ -1,8 +1,11 @@
 // Wall time of one seeded duel of the whole app, headless on its fake clock, against a real stand-in and a real
 // real-time server on loopback (no computer pause, no fight pause): from the tap on PLAY to the match result screen,
 // with every anim of every round played (the proxy holds each next round until the anims are done). Each run has a
-// fresh app, player and server, so it plays the same duel; their start-up is not timed.
+// fresh app, player and server, so it plays the same duel; their start-up is not timed. The clock waits for the
+// network only while a request or an answer is on its way. Run twice: with frames drawn only when read (nobody sees a
+// headless run's frames: the app's own work), and with every changed frame drawn as on a device.
 #include "app/gui/game/GameMatchResult.h"
+#include "framework/multiplayer/MultiPlayerClient.h"
 #include "support/FrameProxy.h"
 #include "support/RealtimeProcess.h"
 #include "support/SeededDuel.h"
@@ -27,6 +30,7 @@ public:
         port_ = testsupport::ChildProcess::freeLoopbackPort();
         gate_ = std::make_unique<testsupport::FrameProxy>(port_);
         gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
+        gate_->noAnswerTo(testsupport::SeededDuel::unanswered());
         startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",
                       realtime_->keyFile().string()});
     }
@@ -44,7 +48,8 @@ public:
                          port_);
     }
 
-    void begin() {
+    void begin(bool onDemand) {
+        drawOnDemand = onDemand;
         SetUp();
         nlohmann::json cards = nlohmann::json::array();
         for (const auto id : testsupport::SeededDuel::deck()) {
@@ -60,6 +65,7 @@ public:
     // PLAY, then the duel to its result; the clock moves on in steps, real waits only for the server's commands.
     // Gives the frames drawn meanwhile.
     std::uint64_t play() {
+        const std::uint64_t ran = runtime->loop().frameCount();
         const std::uint64_t drawn = runtime->framesRendered();
         const std::uint64_t full = runtime->fullFramesRendered();
         testsupport::SeededDuel player(*gate_);
@@ -75,19 +81,21 @@ public:
         }
         auto screen =
             std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
-        std::size_t seen = 0;
         for (int step = 0; step < 2000 && !resultShown(*screen); ++step) {
-            loop.runUntil([&] { return screen->commandCount() != seen; }, 2);
-            seen = screen->commandCount();
+            if (!testsupport::SeededDuel::awaitServer(loop, *gate_, app->multiPlayerClient()->library())) {
+                throw std::runtime_error("the server did not answer");
+            }
             player.step(*screen);
             advance(250);
         }
         if (!resultShown(*screen) || player.ran().size() != 27) {
             throw std::runtime_error("the duel did not reach its result with every anim");
         }
+        frames = runtime->loop().frameCount() - ran;
         fullFrames = runtime->fullFramesRendered() - full;
         return runtime->framesRendered() - drawn;
     }
+    std::uint64_t frames = 0;
     std::uint64_t fullFrames = 0;
     void end() { TearDown(); }
 
@@ -107,28 +115,39 @@ private:
 };
 
 void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
+    const bool onDemand = state.range(0) == 1;
     Run::startServers();
     std::uint64_t frames = 0;
+    std::uint64_t drawn = 0;
     std::uint64_t full = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Run::startRealtime();
         Run run;
-        run.begin();
+        run.begin(onDemand);
         state.ResumeTiming();
-        frames += run.play();
+        drawn += run.play();
+        frames += run.frames;
         full += run.fullFrames;
         state.PauseTiming();
         run.end();
         state.ResumeTiming();
     }
     Run::stopServers();
-    state.counters["frames_drawn"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["whole_stage_frames"] =
-        benchmark::Counter(static_cast<double>(full), benchmark::Counter::kAvgIterations);
+    const auto perRun = [](std::uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["frames"] = perRun(frames);
+    state.counters["frames_drawn"] = perRun(drawn);
+    state.counters["whole_stage_frames"] = perRun(full);
 }
-BENCHMARK(BM_SeededDuelFromPlayToResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SeededDuelFromPlayToResult)
+    ->ArgName("drawn_on_demand")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 

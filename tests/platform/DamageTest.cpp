@@ -7,6 +7,9 @@
 #include "platform/geom/ColorTransform.h"
 #include "platform/render/DamageTracker.h"
 #include "platform/render/Renderer.h"
+#include "platform/time/FakeClock.h"
+#include "platform/time/Loop.h"
+#include "platform/window/Runtime.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -93,13 +96,14 @@ struct Damage : testing::Test {
         return pixels;
     }
 
-    int differingPixels() {
-        cairo_surface_flush(partial);
+    int differingPixels(cairo_surface_t* drawn = nullptr) {
+        drawn = drawn != nullptr ? drawn : partial;
+        cairo_surface_flush(drawn);
         cairo_surface_flush(full);
         int bad = 0;
         for (int y = 0; y < kH; ++y) {
-            auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(partial) +
-                                                             y * cairo_image_surface_get_stride(partial));
+            auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(drawn) +
+                                                             y * cairo_image_surface_get_stride(drawn));
             auto* f = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(full) +
                                                              y * cairo_image_surface_get_stride(full));
             for (int x = 0; x < kW; ++x) {
@@ -245,6 +249,48 @@ TEST_F(Damage, DoingTheSameAgainMarksNothing) {
         c.change();
         EXPECT_EQ(step() > 0, c.damages) << c.what;
         EXPECT_EQ(differingPixels(), 0) << c.what;
+    }
+}
+
+// A headless runtime that draws on demand leaves the frames nobody reads undrawn; the damage of all of them is
+// drawn at the next read, and gives the same pixels as a whole drawing.
+TEST_F(Damage, FramesDrawnOnDemandAddUpTheirDamageUntilRead) {
+    for (const bool onDemand : {false, true}) {
+        RuntimeOptions options;
+        options.width = kW;
+        options.height = kH;
+        options.clock = std::make_shared<FakeClock>();
+        options.drawOnDemand = onDemand;
+        Runtime runtime(options);
+        auto& onStage = runtime.stage();
+        onStage.setColor(0x203040);
+        auto a = sprite(0xFF0000, 10, 10, 30, 20), b = sprite(0x00FF00, 60, 40, 30, 30),
+             c = sprite(0x0000FF, 150, 100, 40, 40);
+        onStage.addChild(a);
+        onStage.addChild(b);
+        onStage.addChild(c);
+        runtime.frame();
+        const auto drawn = runtime.framesRendered();
+        // Each frame its own change, over other places of the stage.
+        const std::vector<std::function<void()>> frames = {
+            [&] { a->setX(100); },
+            [&] { a->setY(120); },
+            [&] { onStage.removeChild(b); },
+            [&] { c->setAlpha(0.5); },
+            [&] { onStage.addChild(sprite(0xFFFFFF, 180, 10, 20, 20)); },
+        };
+        for (const auto& change : frames) {
+            change();
+            runtime.loop().advanceFrames(1);
+        }
+        EXPECT_EQ(runtime.framesRendered() - drawn, onDemand ? 0u : frames.size()) << onDemand;
+        cairo_surface_t* shown = runtime.frame();
+        EXPECT_EQ(runtime.framesRendered() - drawn, onDemand ? 1u : frames.size()) << onDemand;
+        renderer.renderStage(onStage, full);
+        EXPECT_EQ(differingPixels(shown), 0) << onDemand;
+        // Read again unchanged: nothing to draw.
+        runtime.frame();
+        EXPECT_EQ(runtime.framesRendered() - drawn, onDemand ? 1u : frames.size()) << onDemand;
     }
 }
 

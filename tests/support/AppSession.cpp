@@ -59,6 +59,7 @@ void AppSession::openSession(const std::string& gatewayRoot) {
     options.headless = true;
     options.frameRate = 10;
     options.clock = clock;
+    options.drawOnDemand = drawOnDemand;
     runtime = std::make_unique<platform::Runtime>(options);
     // As the program's stage.
     runtime->stage().setColor(0x1B2A49);

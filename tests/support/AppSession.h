@@ -96,6 +96,9 @@ public:
     // The clock starts at the wall clock's time: the stand-in decides with its own whether a maintenance is on.
     std::shared_ptr<platform::FakeClock> clock =
         std::make_shared<platform::FakeClock>(platform::RealClock().unixMillis());
+    // Set before the session opens: frames drawn only when read (screenshots), as a benchmark of the app's own
+    // work runs it; the tests draw every frame that changed, as a device does.
+    bool drawOnDemand = false;
     std::unique_ptr<platform::Runtime> runtime;
     std::shared_ptr<app::DozuzeZOMobile> app;
     std::filesystem::path storage;

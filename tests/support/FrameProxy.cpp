@@ -2,6 +2,7 @@
 
 #include "realtime/protocol/Wire.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <optional>
@@ -52,7 +53,19 @@ private:
             }
             self->reader_.feed(self->buffer_.data(), n);
             while (auto payload = self->reader_.next()) {
-                self->offer(realtime::wire::frame(*payload));
+                auto& proxy = self->proxy_;
+                if (self->downstream_) {
+                    // Written (or held) first, then counted as answered, so that a reader who sees the answer
+                    // also sees the frame on its way to the client.
+                    self->offer(realtime::wire::frame(*payload));
+                    proxy.answered_ = proxy.requests_.load();
+                } else {
+                    if (!proxy.needsNoAnswer(*payload)) {
+                        ++proxy.requests_;
+                    }
+                    ++proxy.toServer_;
+                    self->offer(realtime::wire::frame(*payload));
+                }
             }
             self->read();
         });
@@ -82,6 +95,9 @@ private:
     }
 
     void write(std::string frame) {
+        if (downstream_) {
+            ++proxy_.toClient_;
+        }
         queue_.push_back(std::move(frame));
         if (!writing_) {
             writeMore();
@@ -154,6 +170,15 @@ void FrameProxy::release() {
     });
 }
 
+void FrameProxy::noAnswerTo(std::vector<std::string> markers) {
+    asio::post(io_, [this, markers = std::move(markers)] { answerless_ = markers; });
+}
+
+bool FrameProxy::needsNoAnswer(const std::string& payload) const {
+    return std::any_of(answerless_.begin(), answerless_.end(),
+                       [&](const std::string& marker) { return payload.find(marker) != std::string::npos; });
+}
+
 void FrameProxy::accept() {
     acceptor_.async_accept([this](std::error_code ec, asio::ip::tcp::socket socket) {
         if (ec) {
@@ -166,6 +191,10 @@ void FrameProxy::accept() {
             asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(upstreamPort_)),
             failed);
         if (!failed) {
+            toServer_ = 0;
+            toClient_ = 0;
+            requests_ = 0;
+            answered_ = 0;
             // Small frames go at once, as the server and the client send them.
             client->set_option(asio::ip::tcp::no_delay(true), failed);
             server->set_option(asio::ip::tcp::no_delay(true), failed);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -49,6 +50,16 @@ public:
     // Marked frames that reached the client so far.
     int marked() const { return marked_; }
 
+    // What is on its way, for waiting only while something is: frames from the client passed on to the server,
+    // frames written to the client, the client's requests (frames that expect an answer) passed on, and how many
+    // of those the server had had when it last sent a frame. Counted from the connection's start.
+    std::uint64_t framesToServer() const { return toServer_; }
+    std::uint64_t framesToClient() const { return toClient_; }
+    std::uint64_t requests() const { return requests_; }
+    std::uint64_t requestsAnswered() const { return answered_; }
+    // Frames to the server holding one of these texts are not requests (acknowledgements, for instance).
+    void noAnswerTo(std::vector<std::string> markers);
+
 private:
     class Pipe;
     void accept();
@@ -61,7 +72,11 @@ private:
     std::atomic<std::uint64_t> passed_{0}, dropped_{0}, duplicated_{0}, reordered_{0};
     std::string marker_;
     std::atomic<int> marked_{0};
+    std::atomic<std::uint64_t> toServer_{0}, toClient_{0}, requests_{0}, answered_{0};
+    bool needsNoAnswer(const std::string& payload) const;
+
     // Touched on the proxy's thread only.
+    std::vector<std::string> answerless_;
     bool holding_ = false;
     std::deque<std::string> heldBack_;
     std::weak_ptr<Pipe> downstream_;

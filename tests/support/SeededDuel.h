@@ -7,8 +7,13 @@
 //
 //     testsupport::FrameProxy gate(serverPort);
 //     gate.holdAfter(testsupport::SeededDuel::kHoldAfter);
+//     gate.noAnswerTo(testsupport::SeededDuel::unanswered());
 //     testsupport::SeededDuel player(gate);      // observes the sequencer
-//     while (!done) { player.step(*duelScreen); advance(250); }
+//     while (!done) {
+//         testsupport::SeededDuel::awaitServer(loop, gate, client);
+//         player.step(*duelScreen);
+//         advance(250);
+//     }
 
 #include "app/DozuzeZOMobile.h"
 #include "app/core/ScreenMgr.h"
@@ -19,6 +24,8 @@
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/welcome/WelcomeQV.h"
+#include "platform/multiplayer/RealtimeClient.h"
+#include "platform/time/Loop.h"
 #include "support/FrameProxy.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +34,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -90,6 +98,25 @@ public:
             gate_.release();
         }
     }
+
+    // Turns the loop while something is on its way between the client and the server, and only then: a frame of
+    // the client's not yet through the gate, a request the server has not answered yet, or a frame written to the
+    // client that it has not read. The client is the one connected through the gate, its frames counted from its
+    // start. Gives false when that took more than `timeoutMs` of real time.
+    static bool awaitServer(platform::Loop& loop, const FrameProxy& gate, const platform::RealtimeClient& client,
+                            double timeoutMs = 5000) {
+        return loop.runUntil(
+            [&] {
+                // The answered count first: the frame that moved it was counted as written to the client before.
+                const std::uint64_t answered = gate.requestsAnswered();
+                return client.framesSent() <= gate.framesToServer() && answered >= gate.requests() &&
+                       gate.framesToClient() <= client.framesReceived();
+            },
+            timeoutMs);
+    }
+    // What the client sends that the server does not answer: acknowledgements of its commands, and claims of those
+    // it missed (answered only when there are).
+    static std::vector<std::string> unanswered() { return {"zmAdvCleanup", "zmAdvReclaimMsg"}; }
 
     // Each anim id that played, with the handlers that played it.
     const std::map<int, std::set<std::string>>& ran() const { return ran_; }

@@ -17,7 +17,8 @@ namespace {
 Runtime* currentRuntime = nullptr;
 }
 
-Runtime::Runtime(RuntimeOptions options) : headless_(options.headless) {
+Runtime::Runtime(RuntimeOptions options)
+    : headless_(options.headless), drawOnDemand_(options.headless && options.drawOnDemand) {
     std::shared_ptr<Clock> clock = options.clock ? options.clock : std::make_shared<RealClock>();
     loop_ = std::make_unique<Loop>(clock);
     loop_->makeCurrent();
@@ -72,7 +73,16 @@ void Runtime::quit() {
 
 void Runtime::onFrame() {
     stage_->runFrame();
-    renderIfChanged();
+    if (!drawOnDemand_) {
+        renderIfChanged();
+    }
+}
+
+cairo_surface_t* Runtime::frame() {
+    if (drawOnDemand_ || frame_ == nullptr) {
+        renderIfChanged();
+    }
+    return frame_;
 }
 
 bool Runtime::renderIfChanged() {
@@ -121,10 +131,7 @@ void Runtime::renderNow() {
 }
 
 bool Runtime::writeScreenshot(const std::filesystem::path& png) {
-    if (frame_ == nullptr) {
-        renderNow();
-    }
-    cairo_status_t status = cairo_surface_write_to_png(frame_, png.c_str());
+    cairo_status_t status = cairo_surface_write_to_png(frame(), png.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         Log::error("cannot write {}: {}", png.string(), cairo_status_to_string(status));
         return false;

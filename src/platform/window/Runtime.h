@@ -26,6 +26,9 @@ struct RuntimeOptions {
     std::string title = "dozuzezo";
     double windowScale = 0;       // 0: fit the desktop
     std::shared_ptr<Clock> clock; // null: the real clock
+    // Headless only: frames are drawn when something reads them (frame(), a screenshot), not at
+    // every frame, since nobody sees them. The areas they damage add up until then.
+    bool drawOnDemand = false;
 };
 
 // The running runtime: the loop, the stage, the renderer and the window (or none). Every frame it
@@ -57,8 +60,8 @@ public:
     std::uint64_t fullFramesRendered() const { return fullFramesRendered_; }
     // The stage areas the last drawing covered (the whole stage after renderNow).
     const std::vector<Rectangle>& lastAreas() const { return lastAreas_; }
-    // The last rendered frame (stage size, ARGB32).
-    cairo_surface_t* frame() const { return frame_; }
+    // The stage as drawn now (stage size, ARGB32); draws what changed first when frames are drawn on demand.
+    cairo_surface_t* frame();
     bool writeScreenshot(const std::filesystem::path& png);
 
 private:
@@ -76,6 +79,7 @@ private:
     std::uint64_t fullFramesRendered_ = 0;
     std::vector<Rectangle> lastAreas_;
     bool headless_ = true;
+    bool drawOnDemand_ = false;
 };
 
 } // namespace platform

@@ -559,6 +559,7 @@ public:
         const int port = testsupport::ChildProcess::freeLoopbackPort();
         gate_ = std::make_unique<testsupport::FrameProxy>(port);
         gate_->holdAfter(testsupport::SeededDuel::kHoldAfter);
+        gate_->noAnswerTo(testsupport::SeededDuel::unanswered());
         startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(gate_->port()), "--realtime-key-file",
                       realtime_->keyFile().string()});
         auto args = DuelServers::serverArgs();
@@ -598,10 +599,9 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
         << " " << popupMessage() << " " << nlohmann::json(actions()).dump();
     auto screen = duel();
     ASSERT_TRUE(screen);
-    std::size_t seen = 0;
     for (int step = 0; step < 2000 && !resultOf(*screen); ++step) {
-        DuelClient::waitFor([&] { return screen->commandCount() != seen; }, 20);
-        seen = screen->commandCount();
+        ASSERT_TRUE(testsupport::SeededDuel::awaitServer(runtime->loop(), *gate_, app->multiPlayerClient()->library()))
+            << "round " << screen->round();
         seeded.step(*screen);
         advance(250);
     }
