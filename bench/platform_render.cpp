@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace platform;
 
 // 2,000 shapes in 40 groups of 50, each group turned and scaled, each shape a filled and stroked
 // rounded rectangle or circle, spread over a 768 x 1024 stage.
-std::shared_ptr<Stage> nestedShapes() {
+std::shared_ptr<Stage> nestedShapes(std::vector<std::shared_ptr<Shape>>* shapes = nullptr) {
     auto stage = std::make_shared<Stage>(768, 1024);
     for (int g = 0; g < 40; ++g) {
         auto group = std::make_shared<Sprite>();
@@ -40,6 +41,9 @@ std::shared_ptr<Stage> nestedShapes() {
             }
             gr.endFill();
             inner->addChild(s);
+            if (shapes != nullptr) {
+                shapes->push_back(s);
+            }
         }
         stage->addChild(group);
     }
@@ -59,6 +63,25 @@ void BM_RenderNestedShapes(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_RenderNestedShapes)->Unit(benchmark::kMillisecond);
+
+// The same, each frame with no shape's pixels kept yet: every drawing filled into its own pixels first.
+void BM_RenderNestedShapesFirstFrame(benchmark::State& state) {
+    std::vector<std::shared_ptr<Shape>> shapes;
+    auto stage = nestedShapes(&shapes);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+    Renderer renderer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& shape : shapes) {
+            shape->graphics().dropRasterCache();
+        }
+        state.ResumeTiming();
+        renderer.renderStage(*stage, surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_RenderNestedShapesFirstFrame)->Unit(benchmark::kMillisecond);
 
 // A bubbling event sent to a leaf five levels deep, with a listener at every level.
 void BM_Dispatch100kEvents(benchmark::State& state) {

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,122 @@ TEST_F(Scene, RenderGenerationMovesOnlyWhenSomethingVisibleChanges) {
     EXPECT_EQ(DisplayObject::renderGeneration(), before);
     r->setX(5);
     EXPECT_GT(DisplayObject::renderGeneration(), before);
+}
+
+// Vector drawings are filled once into pixels of their own and shown from them until the drawing, its
+// transform or its colour transform change. Each case changes one thing; the frame drawn with the kept pixels
+// must be the frame drawn with every drawing filled anew.
+TEST_F(Scene, KeptVectorPixelsServeUntilTheDrawingOrItsTransformsChange) {
+    stage->setColor(0x202830);
+    auto group = std::make_shared<Sprite>();
+    stage->addChild(group);
+    auto panel = std::make_shared<Sprite>();
+    panel->graphics().lineStyle(2, 0xFFFFFF);
+    panel->graphics().beginFill(0x3060C0);
+    panel->graphics().drawRoundRect(10, 10, 80, 50, 12);
+    group->addChild(panel);
+    auto badge = std::make_shared<Shape>();
+    badge->graphics().beginGradientFill(GradientType::Radial, {0xFFFF00, 0xFF0000}, {1, 1}, {0, 255},
+                                        Matrix::gradientBox(30, 30));
+    badge->graphics().drawCircle(15, 15, 15);
+    badge->setX(100.25);
+    badge->setY(60.5);
+    group->addChild(badge);
+    auto textured = std::make_shared<Shape>();
+    auto texture = std::make_shared<BitmapData>(4, 4, true, 0xFF00FF00);
+    textured->graphics().beginBitmapFill(texture);
+    textured->graphics().drawRect(0, 0, 20, 20);
+    textured->setX(130);
+    stage->addChild(textured);
+    const auto drawPanel = [&](std::uint32_t fill) {
+        panel->graphics().beginRedraw();
+        panel->graphics().clear();
+        panel->graphics().lineStyle(2, 0xFFFFFF);
+        panel->graphics().beginFill(fill);
+        panel->graphics().drawRoundRect(10, 10, 80, 50, 12);
+        panel->graphics().endRedraw();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t filled; // drawings filled again
+    };
+    const std::vector<Case> cases = {
+        {"the first frame", [] {}, 2},
+        {"nothing changed", [] {}, 0},
+        {"the same drawing painted again", [&] { drawPanel(0x3060C0); }, 0},
+        {"another fill colour", [&] { drawPanel(0xC03060); }, 1},
+        {"moved by a fraction of a pixel", [&] { badge->setX(101.75); }, 1},
+        {"scaled", [&] { badge->setScaleX(1.5); }, 1},
+        {"faded", [&] { panel->setAlpha(0.5); }, 1},
+        {"tinted through its parent",
+         [&] {
+             group->setColorTransform(ColorTransform{0.5, 1, 1, 1, 0, 40, 0, 0});
+         },
+         2},
+        {"the bitmap fill's pixels changed",
+         [&] {
+             texture->fillRect(Rectangle{0, 0, 4, 4}, 0xFF0000FF);
+         },
+         0},
+    };
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 120);
+    for (const auto& c : cases) {
+        c.change();
+        const auto before = renderer.stats().rastersDrawn;
+        draw();
+        EXPECT_EQ(renderer.stats().rastersDrawn - before, c.filled) << c.what;
+        const std::uint32_t shown = pixel(135, 5);
+        // The same frame with every drawing filled anew.
+        panel->graphics().dropRasterCache();
+        badge->graphics().dropRasterCache();
+        Renderer again;
+        again.renderStage(*stage, fresh);
+        cairo_surface_flush(surface);
+        cairo_surface_flush(fresh);
+        int differing = 0;
+        for (int y = 0; y < 120; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                   y * cairo_image_surface_get_stride(surface));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(fresh) +
+                                                                   y * cairo_image_surface_get_stride(fresh));
+            for (int x = 0; x < 160; ++x) {
+                differing += a[x] != b[x] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+        // A bitmap fill is never kept: its new pixels show at once.
+        EXPECT_EQ(shown & 0xFF, texture->getPixel32(0, 0) == 0xFF0000FF ? 0xFFu : 0x00u) << c.what;
+        draw(); // the kept pixels made again, for the next case
+    }
+    cairo_surface_destroy(fresh);
+
+    // Off the stage a drawing gives its pixels back.
+    const std::size_t kept = Renderer::rasterBytes();
+    EXPECT_GT(kept, 0u);
+    group->removeChild(panel);
+    EXPECT_LT(Renderer::rasterBytes(), kept);
+}
+
+// A line kept at its width in device pixels reaches past the bounds of a drawing scaled down: its kept pixels
+// hold all of it.
+TEST_F(Scene, KeptVectorPixelsHoldLinesOfDeviceWidth) {
+    stage->setColor(0x000000);
+    auto frame = std::make_shared<Shape>();
+    frame->graphics().lineStyle(10, 0xFFFFFF, 1, false, LineScaleMode::None);
+    frame->graphics().drawRect(0, 0, 100, 100);
+    frame->setScaleX(0.2);
+    frame->setScaleY(0.2);
+    frame->setX(40);
+    frame->setY(30);
+    stage->addChild(frame);
+    draw();
+    EXPECT_EQ(renderer.stats().rastersDrawn, 1u);
+    // Near the line's outer edge, 5 device pixels out from the path (its bounds reach 1 out).
+    EXPECT_EQ(pixel(36, 40) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixel(50, 26) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixel(64, 40) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixel(50, 54) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/FrameBroadcast.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
 #include "platform/render/RenderCache.h"
 
@@ -412,6 +413,10 @@ void DisplayObject::setAdvancesEveryFrame(bool on) {
 void DisplayObject::setStageRecursive(Stage* stage) {
     if (stage_ != nullptr && stage == nullptr) {
         stage_->forgetObject(this);
+        // Off the stage its kept pixels only take memory; they are made again if it comes back.
+        if (const Graphics* vector = vectorContent()) {
+            vector->dropRasterCache();
+        }
     }
     if (stage_ == nullptr && stage != nullptr) {
         ++renderGeneration_; // it is shown from the next frame

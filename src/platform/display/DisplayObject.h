@@ -20,6 +20,7 @@ class DisplayObjectContainer;
 class InteractiveObject;
 class Stage;
 struct RenderCache;
+class Graphics;
 
 enum class BlendMode {
     Normal,
@@ -133,6 +134,8 @@ public:
     // Own content bounds in own space (children excluded); empty when there is none.
     virtual Rectangle contentBounds(bool /*withStrokes*/) const { return {}; }
     virtual bool hasContent() const { return false; }
+    // The vector drawing that is the whole own content, when it is one (the renderer keeps its pixels).
+    virtual const Graphics* vectorContent() const { return nullptr; }
     // Exact hit on own content at a point of own space.
     virtual bool hitTestContent(double /*x*/, double /*y*/) const { return false; }
     // Called once per frame before enterFrame for objects that ask for it (timelines).

@@ -2,6 +2,7 @@
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/render/RenderCache.h"
 
 #include <cairo.h>
 
@@ -57,13 +58,44 @@ cairo_matrix_t toCairo(const Matrix& m) {
 }
 } // namespace
 
+Graphics::Graphics(DisplayObject* owner) : owner_(owner) {}
+
+Graphics::~Graphics() = default;
+
 void Graphics::changed() {
     finalValid_ = false;
     boundsCache_[0].reset();
     boundsCache_[1].reset();
-    if (owner_ != nullptr && redrawDepth_ == 0) {
-        owner_->invalidateRender();
+    if (redrawDepth_ == 0) {
+        ++version_;
+        if (owner_ != nullptr) {
+            owner_->invalidateRender();
+        }
     }
+}
+
+bool Graphics::paintsBitmap() const {
+    const auto& all = items();
+    return std::any_of(all.begin(), all.end(),
+                       [](const Item& item) { return item.isFill && item.fill.kind == FillStyle::Bitmap; });
+}
+
+double Graphics::deviceLineWidth() const {
+    double widest = 0;
+    for (const auto& item : items()) {
+        if (!item.isFill && (item.line.thickness == 0 || item.line.scaleMode == LineScaleMode::None)) {
+            widest = std::max(widest, std::max(1.0, item.line.thickness));
+        }
+    }
+    return widest;
+}
+
+void Graphics::setRasterCache(std::unique_ptr<RenderCache> cache) const {
+    raster_ = std::move(cache);
+}
+
+void Graphics::dropRasterCache() const {
+    raster_.reset();
 }
 
 void Graphics::beginRedraw() {
@@ -76,8 +108,11 @@ void Graphics::endRedraw() {
     if (redrawDepth_ == 0 || --redrawDepth_ > 0) {
         return;
     }
-    if (owner_ != nullptr && items() != beforeRedraw_) {
-        owner_->invalidateRender();
+    if (items() != beforeRedraw_) {
+        ++version_;
+        if (owner_ != nullptr) {
+            owner_->invalidateRender();
+        }
     }
     beforeRedraw_.clear();
 }

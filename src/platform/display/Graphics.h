@@ -17,6 +17,7 @@ namespace platform {
 
 class BitmapData;
 class DisplayObject;
+struct RenderCache;
 
 enum class GradientType { Linear, Radial };
 enum class SpreadMethod { Pad, Reflect, Repeat };
@@ -41,7 +42,10 @@ struct GradientStyle {
 // while a fill is open are painted over that fill. A fill of alpha 0 still hits.
 class Graphics {
 public:
-    explicit Graphics(DisplayObject* owner = nullptr) : owner_(owner) {}
+    explicit Graphics(DisplayObject* owner = nullptr);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
     void clear();
     // Between these two the owner hears of a change only if the drawing that results differs from the
@@ -79,6 +83,17 @@ public:
     Rectangle bounds(bool withStrokes) const;
     bool hitTest(double x, double y) const;
     void render(cairo_t* cr, const ColorTransform& ct) const;
+
+    // Moves with every change of the drawing; a redraw that ends in the same drawing moves it not.
+    std::uint64_t version() const { return version_; }
+    // Whether a fill paints a bitmap, whose pixels may change under the same drawing.
+    bool paintsBitmap() const;
+    // The widest line that keeps its width in device pixels (hairlines, unscaled lines), 0 without.
+    double deviceLineWidth() const;
+    // The renderer's pixels of this drawing, kept with it (see Renderer::drawContent).
+    RenderCache* rasterCache() const { return raster_.get(); }
+    void setRasterCache(std::unique_ptr<RenderCache> cache) const;
+    void dropRasterCache() const;
 
 private:
     struct PathOp {
@@ -149,6 +164,8 @@ private:
     mutable bool finalValid_ = false;
     mutable std::vector<Item> final_;
     mutable std::optional<Rectangle> boundsCache_[2];
+    std::uint64_t version_ = 1;
+    mutable std::unique_ptr<RenderCache> raster_;
 };
 
 } // namespace platform

@@ -35,6 +35,7 @@ public:
     void renderContent(cairo_t* cr, const ColorTransform& ct) const override { graphics_.render(cr, ct); }
     Rectangle contentBounds(bool withStrokes) const override { return graphics_.bounds(withStrokes); }
     bool hasContent() const override { return !graphics_.empty(); }
+    const Graphics* vectorContent() const override { return &graphics_; }
     bool hitTestContent(double x, double y) const override { return graphics_.hitTest(x, y); }
 
 private:

@@ -4,7 +4,10 @@
 
 namespace platform {
 
+std::size_t RenderCache::vectorBytes = 0;
+
 RenderCache::~RenderCache() {
+    vectorBytes -= countedBytes;
     if (surface != nullptr) {
         cairo_surface_destroy(surface);
     }

@@ -3,6 +3,7 @@
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +30,10 @@ struct RenderCache {
     // frame.
     cairo_surface_t* tinted = nullptr;
     ColorTransform tintedBy;
+    // The bytes it counts in the kept vector pixels (see Renderer::drawVector), given back when it goes.
+    std::size_t countedBytes = 0;
+    // The bytes of every kept vector drawing's pixels (the renderer runs on the main thread only).
+    static std::size_t vectorBytes;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
 #include "platform/image/PixelFormat.h"
 #include "platform/render/RenderCache.h"
@@ -216,8 +217,11 @@ void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix&
         inner = m * Matrix::translation(-sr->x, -sr->y);
     }
     if (node.hasContent() && onScreen(cr, inner, node.contentBounds(true))) {
-        setMatrix(cr, inner);
-        node.renderContent(cr, ct);
+        const Graphics* vector = node.vectorContent();
+        if (vector == nullptr || !drawVector(*vector, cr, inner, ct)) {
+            setMatrix(cr, inner);
+            node.renderContent(cr, ct);
+        }
     } else if (node.hasContent()) {
         ++stats_.culled;
     }
@@ -229,6 +233,65 @@ void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix&
     if (sr) {
         cairo_restore(cr);
     }
+}
+
+// Filling a vector drawing again costs far more than copying its pixels, and most drawings stay as they are
+// while the frames around them change: a drawing is filled once into pixels of its own at its whole device
+// transform and colour transform, which are composited until the drawing or either transform changes. It is
+// always shown through those pixels, so a partial redraw and a whole one give the same result. Bitmap fills
+// are left out (their pixels may change under the same drawing), as are drawings too large or over the budget.
+bool Renderer::drawVector(const Graphics& graphics, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
+    RenderCache* cache = graphics.rasterCache();
+    const bool reuse = cache != nullptr && cache->surface != nullptr && cache->subtreeVersion == graphics.version() &&
+                       sameMatrix(cache->matrix, m) && cache->tintedBy == ct;
+    if (reuse) {
+        ++stats_.rasterHits;
+    } else {
+        graphics.dropRasterCache();
+        if (graphics.paintsBitmap()) {
+            return false;
+        }
+        // Strokes of a width in device pixels reach past the drawing's bounds.
+        const double margin = 2 + graphics.deviceLineWidth();
+        Rectangle device = m.apply(graphics.bounds(true));
+        const double ox = std::floor(device.x - margin), oy = std::floor(device.y - margin);
+        const double w = std::ceil(device.right() + margin) - ox, h = std::ceil(device.bottom() + margin) - oy;
+        const std::size_t bytes = static_cast<std::size_t>(std::max(0.0, w * h * 4));
+        if (!(w > 0 && h > 0) || w * h > kMaxRasterPixels || RenderCache::vectorBytes + bytes > kRasterBudgetBytes) {
+            return false;
+        }
+        auto fresh = std::make_unique<RenderCache>();
+        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+        if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS) {
+            return false;
+        }
+        cairo_t* pixels = cairo_create(fresh->surface);
+        cairo_set_tolerance(pixels, cairo_get_tolerance(cr));
+        setMatrix(pixels, Matrix::translation(-ox, -oy) * m);
+        graphics.render(pixels, ct);
+        cairo_destroy(pixels);
+        cairo_surface_flush(fresh->surface);
+        fresh->subtreeVersion = graphics.version();
+        fresh->matrix = m;
+        fresh->tintedBy = ct;
+        fresh->originX = ox;
+        fresh->originY = oy;
+        fresh->countedBytes = bytes;
+        RenderCache::vectorBytes += bytes;
+        graphics.setRasterCache(std::move(fresh));
+        cache = graphics.rasterCache();
+        ++stats_.rastersDrawn;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, cache->surface, cache->originX, cache->originY);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+std::size_t Renderer::rasterBytes() {
+    return RenderCache::vectorBytes;
 }
 
 void Renderer::drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {

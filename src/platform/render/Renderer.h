@@ -5,6 +5,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,16 @@ public:
         std::uint64_t nodesDrawn = 0;
         std::uint64_t cacheHits = 0;
         std::uint64_t layersRendered = 0;
-        std::uint64_t culled = 0; // content left out because it lay outside the clip
+        std::uint64_t culled = 0;       // content left out because it lay outside the clip
+        std::uint64_t rastersDrawn = 0; // vector drawings filled into their kept pixels
+        std::uint64_t rasterHits = 0;   // vector drawings shown from their kept pixels
     };
+
+    // Vector drawings whose pixels are kept: at most this many device pixels each, and this many bytes in all
+    // (a drawing beyond either is filled straight into the frame each time).
+    static constexpr double kMaxRasterPixels = 1024.0 * 1024.0;
+    static constexpr std::size_t kRasterBudgetBytes = 64u << 20;
+    static std::size_t rasterBytes();
 
     // Clears to the stage colour and draws the whole stage into an ARGB32 surface of its size.
     void renderStage(const Stage& stage, cairo_surface_t* target);
@@ -50,6 +59,7 @@ private:
     void drawContent(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     void drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     void drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
+    bool drawVector(const Graphics& graphics, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
 
     bool outsideAreas(const DisplayObject& node) const;
 

@@ -23,7 +23,9 @@ GameInterfaceDozuzeZO::GameInterfaceDozuzeZO(const nlohmann::json& params) : Gam
 
 void GameInterfaceDozuzeZO::setRelance(int value) {
     GameInterface::setRelance(value);
-    CardBaseMc::setFieldText(relanceField(*this).get(), "X" + std::to_string(value));
+    std::string text = "X"; // appended: GCC 12 warns falsely on "X" + a temporary at -O3 (GCC bug 105329)
+    text += std::to_string(value);
+    CardBaseMc::setFieldText(relanceField(*this).get(), text);
 }
 
 std::string GameInterfaceDozuzeZO::relanceText() const {

@@ -481,9 +481,18 @@ std::string GameMatchResult::shareMessage() const {
             continue;
         }
         const std::string other = i < opp.size() ? cardName(opp[i]) : "";
-        std::string line = " " + escaped(cardName(card)) + " " +
-                           std::to_string(GameRecord::intOr(card, "damage_adversaire", 0)) + " - " + escaped(other) +
-                           " " + std::to_string(GameRecord::intOr(card, "damage", 0)) + " : " + wordOf(outcome) + ".";
+        // Appended piece by piece: GCC 12 warns falsely on a literal + a temporary at -O3 (GCC bug 105329).
+        std::string line = " ";
+        line += escaped(cardName(card));
+        line += " ";
+        line += std::to_string(GameRecord::intOr(card, "damage_adversaire", 0));
+        line += " - ";
+        line += escaped(other);
+        line += " ";
+        line += std::to_string(GameRecord::intOr(card, "damage", 0));
+        line += " : ";
+        line += wordOf(outcome);
+        line += ".";
         if (!message.empty()) {
             message += "<center></center>\r\n";
         }

@@ -10,7 +10,10 @@ RerollStock::RerollStock(std::shared_ptr<platform::DisplayObject> holder, std::w
     : holder_(std::move(holder)), anim_(std::move(anim)) {}
 
 std::string RerollStock::differenceText(int delta) {
-    return delta > 0 ? "+" + std::to_string(delta) : std::to_string(delta);
+    // Appended, not "+" + a temporary: GCC 12 warns falsely on that at -O3 (GCC bug 105329).
+    std::string text = delta > 0 ? "+" : "";
+    text += std::to_string(delta);
+    return text;
 }
 
 void RerollStock::set(int value) {
@@ -19,7 +22,9 @@ void RerollStock::set(int value) {
     value_ = value;
     written_ = true;
     if (holder_) {
-        CardBaseMc::setFieldText(CardBaseMc::child(holder_.get(), "txt").get(), "X" + std::to_string(value));
+        std::string text = "X";
+        text += std::to_string(value);
+        CardBaseMc::setFieldText(CardBaseMc::child(holder_.get(), "txt").get(), text);
     }
     if (first || value == before) {
         return;

@@ -275,12 +275,22 @@ std::string Options::supportMailLink() {
                                             framework::ConfigXMLManager::getOption("__.versionNumber"), deviceText());
     const std::string subject = Translator::tr("_SUPPORT_MAIL_SUBJECT", "");
     // NOTE: subject and body are percent-encoded, so that an "&", "?" or "#" in a name cannot cut the link.
-    std::string address = platform::URLVariables::escape(textOf(ServerDefMgr::getDefine("SUPPORT_EMAIL")));
-    for (std::size_t at = address.find("%40"); at != std::string::npos; at = address.find("%40", at + 1)) {
-        address.replace(at, 3, "@");
+    const std::string escaped = platform::URLVariables::escape(textOf(ServerDefMgr::getDefine("SUPPORT_EMAIL")));
+    // Built by appends: GCC 12 warns falsely on replace and on a literal + a temporary at -O3 (GCC bug 105329).
+    std::string link = "mailto:";
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped.compare(i, 3, "%40") == 0) {
+            link += '@';
+            i += 2;
+        } else {
+            link += escaped[i];
+        }
     }
-    return "mailto:" + address + "?subject=" + platform::URLVariables::escape(subject) +
-           "&body=" + platform::URLVariables::escape(body);
+    link += "?subject=";
+    link += platform::URLVariables::escape(subject);
+    link += "&body=";
+    link += platform::URLVariables::escape(body);
+    return link;
 }
 
 void Options::onLanguage(const std::string& langToLoad) {

@@ -143,7 +143,9 @@ void RdrSponsorBase::drawObjectives(const json& stars) {
             objectives_->addChild(progress);
             after += SponsorArt::textWidth(*progress);
         }
-        if (auto target = SponsorArt::text("clipTxtChiffreActive", "/" + std::to_string(objectif))) {
+        std::string goal = "/"; // appended: GCC 12 warns falsely on "/" + a temporary at -O3 (GCC bug 105329)
+        goal += std::to_string(objectif);
+        if (auto target = SponsorArt::text("clipTxtChiffreActive", goal)) {
             target->setName(std::string("objectif_") + key);
             target->setX(after);
             target->setY(y);

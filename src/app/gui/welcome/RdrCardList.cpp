@@ -243,7 +243,9 @@ void RdrCardList::drawCount(const json& count) {
     countHit_->setVisible(true);
     levelText_->setDefaultTextFormat(
         platform::TextFormat(levelFont(), 70, 0xFFFFFF, {}, {}, {}, platform::TextFormatAlign::Center));
-    levelText_->setText("+" + std::to_string(count.is_number_integer() ? count.get<std::int64_t>() : 0));
+    std::string more = "+"; // appended: GCC 12 warns falsely on "+" + a temporary at -O3 (GCC bug 105329)
+    more += std::to_string(count.is_number_integer() ? count.get<std::int64_t>() : 0);
+    levelText_->setText(more);
     levelText_->setWidth(width());
     levelText_->setHeight(90);
     levelText_->setX(0);

@@ -3,6 +3,7 @@
 #include "app/gui/amis/IAmisDelegate.h"
 #include "app/gui/amis/StatsAmi.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +30,7 @@ private:
 };
 
 json row(int id, json flags = json::object()) {
-    json r = {{"id", id}, {"pseudo", "p" + std::to_string(id)}, {"niveau", 3}, {"sfsID", nullptr}};
+    json r = {{"id", id}, {"pseudo", fmt::format("p{}", id)}, {"niveau", 3}, {"sfsID", nullptr}};
     r.update(flags);
     return r;
 }

@@ -9,6 +9,7 @@
 #include "ondrel/controls/UIBitmap.h"
 #include "platform/events/MouseEvent.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <any>
@@ -28,8 +29,7 @@ protected:
         GameFixture::SetUp();
         nlohmann::json list = nlohmann::json::array();
         for (int id = 1; id <= 5; ++id) {
-            list.push_back(
-                {{"id", id}, {"url", "e" + std::to_string(id) + ".png"}, {"version", 2}, {"sound", "_hehe"}});
+            list.push_back({{"id", id}, {"url", fmt::format("e{}.png", id)}, {"version", 2}, {"sound", "_hehe"}});
         }
         list[1]["owned"] = 0;
         app::EmoteChooser::setEmotesList(list);

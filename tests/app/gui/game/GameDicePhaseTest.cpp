@@ -14,6 +14,7 @@
 #include "ondrel/containers/UIGroup.h"
 #include "platform/events/MouseEvent.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -285,11 +286,11 @@ TEST_F(GameDicePhaseTest, TheRerollStockShowsItsChangeFloatingAndTheSameValueSho
     ASSERT_GE(start, 1);
     stock.set(start);
     stock.set(start);
-    EXPECT_EQ(textAt(holder, "txt"), "X" + std::to_string(start));
+    EXPECT_EQ(textAt(holder, "txt"), fmt::format("X{}", start));
     EXPECT_EQ(count("_moins_plus_1"), 0);
     EXPECT_TRUE(app::ClipPoolMgr::pool("clipTxtRelanceAnim").empty());
     stock.set(start - 1);
-    EXPECT_EQ(textAt(holder, "txt"), "X" + std::to_string(start - 1));
+    EXPECT_EQ(textAt(holder, "txt"), fmt::format("X{}", start - 1));
     EXPECT_EQ(count("_moins_plus_1"), 1);
     auto floating = app::ClipPoolMgr::pool("clipTxtRelanceAnim");
     ASSERT_EQ(floating.size(), 1U);

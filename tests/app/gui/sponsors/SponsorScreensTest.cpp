@@ -19,6 +19,7 @@
 #include "platform/events/MouseEvent.h"
 #include "support/WholeAppDriver.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -261,7 +262,7 @@ TEST_F(SponsorScreens, TheCompetencesOfALevelShareItsRow) {
     start();
     json competences = json::array();
     for (int i = 0; i < 3; ++i) {
-        competences.push_back({{"competence", 70 + i}, {"nom", "C" + std::to_string(i)}, {"niveau", 1}});
+        competences.push_back({{"competence", 70 + i}, {"nom", fmt::format("C{}", i)}, {"niveau", 1}});
     }
     competences.push_back({{"competence", 80}, {"nom", "D"}, {"niveau", 2}, {"achetable", true}});
     app->cardHolder()->setDeckInfos(1, "competences", competences);
