@@ -83,6 +83,28 @@ void BM_RenderNestedShapesFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderNestedShapesFirstFrame)->Unit(benchmark::kMillisecond);
 
+// The same while the whole stage fades: every frame another alpha reaches each shape.
+void BM_RenderNestedShapesFading(benchmark::State& state) {
+    auto stage = nestedShapes();
+    auto fading = std::make_shared<Sprite>();
+    while (stage->numChildren() > 0) {
+        auto group = stage->getChildAt(0);
+        stage->removeChild(group.get());
+        fading->addChild(group);
+    }
+    stage->addChild(fading);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 768, 1024);
+    Renderer renderer;
+    int frame = 0;
+    for (auto _ : state) {
+        fading->setAlpha(0.2 + 0.8 * ((frame++ % 50) / 50.0));
+        renderer.renderStage(*stage, surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_RenderNestedShapesFading)->Unit(benchmark::kMillisecond);
+
 // A bubbling event sent to a leaf five levels deep, with a listener at every level.
 void BM_Dispatch100kEvents(benchmark::State& state) {
     std::shared_ptr<Sprite> root = std::make_shared<Sprite>();
