@@ -725,7 +725,10 @@ void Duel::finish(int winner, std::vector<DuelEvent>& out) {
         match["deckUser"] = resultDeck(user);
         match["deckOpp"] = resultDeck(1 - user);
         params["anim_list"] = nlohmann::json::array({nlohmann::json::array({match})});
-        params["leave_result"] = result;
+        // A spectator neither won nor lost: no result of its own, so no won or lost alert.
+        if (to != DuelEvent::kSpectators) {
+            params["leave_result"] = result;
+        }
         out.push_back({to, "leave", params});
     }
 }

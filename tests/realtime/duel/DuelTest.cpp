@@ -160,6 +160,10 @@ TEST(Duel, RefusesEverythingOnceOver) {
     EXPECT_EQ(f.duel.winner(), 1);
     EXPECT_EQ(find(out, 0, "leave")->data["leave_result"], 1);
     EXPECT_EQ(find(out, 1, "leave")->data["leave_result"], 0);
+    // The spectators see the result from the first seat's side, with no won or lost of their own.
+    const json& watched = find(out, DuelEvent::kSpectators, "leave")->data;
+    EXPECT_FALSE(watched.contains("leave_result"));
+    EXPECT_EQ(watched["anim_list"][0][0]["value"], 1);
     EXPECT_EQ(f.play(1, "playCard", {"0"}).refusal, "duelOver");
     EXPECT_TRUE(f.duel.forfeit(1, f.now).empty());
 }

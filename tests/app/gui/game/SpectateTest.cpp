@@ -258,8 +258,7 @@ TEST_F(Spectating, AnAdministratorListsTheLiveDuelsWatchesOneAtReducedScaleAndSw
         EXPECT_FALSE(card->active());
     }
 
-    // Another room: the watched duel goes, and its panel and then its duel show. (The duel that ended told its end
-    // in an alert.)
+    // Another room: the watched duel goes, and its panel and then its duel show (any popup closed first).
     while (app::PopMessageMgr::gI()->currentDescriptor()) {
         app::PopMessageMgr::gI()->closeCurrentPopup();
     }
