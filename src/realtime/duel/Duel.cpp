@@ -388,11 +388,11 @@ nlohmann::json Duel::gameParams(int view) const {
         params["timer"] = static_cast<int>(DuelRules::kChoiceTime.count() / 1000);
         params["user_bench"] = benchRecords(user);
         params["opp_bench"] = benchRecords(opp);
-        // NOTE: a spectator gets no mode: the mode switches the card buttons on, and it has no moves.
+        // A spectator sees the first seat's mode (its screen offers no moves whatever the mode), not its stock.
         if (view != kSpectator) {
             params["stack_try"] = u.stock;
-            params["user_mode_fight"] = user == attacker_ ? 0 : 1;
         }
+        params["user_mode_fight"] = user == attacker_ ? 0 : 1;
     }
     return params;
 }

@@ -65,7 +65,8 @@ TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefus
     watcher.call("MatchMaker", "spectatePartie", {name});
     auto [launch, params] = watcher.command();
     ASSERT_EQ(launch, "mactchLaunch");
-    EXPECT_FALSE(params.contains("user_mode_fight")); // no moves for who watches
+    EXPECT_EQ(params["user_mode_fight"], 0);    // the first seat's mode: it attacks first
+    EXPECT_FALSE(params.contains("stack_try")); // the watcher has no stock and no moves
     EXPECT_EQ(watcher.markedRoom, room["id"]);
     watcher.call("GameLogicPve", "playCard", {"0"});
     EXPECT_EQ(until(watcher, "error").second["code"], "spectator");

@@ -187,7 +187,7 @@ TEST(Duel, EachRecipientGetsItsOwnSideAndTheSpectatorNoMoves) {
         EXPECT_EQ(card["ownerID"], 11);
     }
     EXPECT_TRUE(u0.contains("pve"));
-    EXPECT_FALSE(spectator.contains("user_mode_fight"));
+    EXPECT_EQ(spectator["user_mode_fight"], 0) << "the first seat attacks first";
     EXPECT_FALSE(spectator.contains("stack_try"));
     EXPECT_EQ(find(events, 0, "startTimer")->data, json::array({20, 0}));
     EXPECT_EQ(find(events, 1, "startTimer")->data, json::array({20, 1}));

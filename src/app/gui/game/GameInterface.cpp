@@ -468,9 +468,14 @@ std::string GameInterface::blockText(const std::string& name) const {
 }
 
 void GameInterface::setCardActivation(bool on) {
-    // A spectator watches: it is offered no move.
-    on = on && isPlayer();
-    if (on) {
+    // A spectator watches: the halves follow the first player's mode, but it is offered no move and no prompt.
+    const bool player = isPlayer();
+    const bool halves = on;
+    on = on && player;
+    if (!player) {
+        showText(txtChoice_, false);
+        showText(txtAttente_, false);
+    } else if (on) {
         showText(txtChoice_, true);
         showText(txtAttente_, false);
         if (preview_ && preview_->data && preview_->data->is_object() &&
@@ -493,8 +498,8 @@ void GameInterface::setCardActivation(bool on) {
     for (const auto& card : benches_[0]) {
         card->setActive(on);
     }
-    midScreens_[0]->setState(on ? GameMidScreen::STATE_ACTIVE : GameMidScreen::STATE_DESACTIVE);
-    midScreens_[1]->setState(on ? GameMidScreen::STATE_DESACTIVE : GameMidScreen::STATE_ACTIVE);
+    midScreens_[0]->setState(halves ? GameMidScreen::STATE_ACTIVE : GameMidScreen::STATE_DESACTIVE);
+    midScreens_[1]->setState(halves ? GameMidScreen::STATE_DESACTIVE : GameMidScreen::STATE_ACTIVE);
 }
 
 void GameInterface::openPreview(const std::shared_ptr<CardGame>& card) {

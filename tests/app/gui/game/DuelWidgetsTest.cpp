@@ -150,7 +150,7 @@ TEST_F(DuelScreen, ASpectatorIsOfferedNoMoveEvenInTheAttackersPhase) {
     EXPECT_FALSE(duel->isPlayer());
     EXPECT_FALSE(duel->emoteLayer()->hasButton());
     EXPECT_FALSE(duel->choiceTextShown());
-    EXPECT_TRUE(duel->waitingTextShown());
+    EXPECT_FALSE(duel->waitingTextShown()) << "nobody waits for a watcher";
     for (const auto& c : duel->bench(0)) {
         EXPECT_FALSE(c->active());
     }

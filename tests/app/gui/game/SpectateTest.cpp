@@ -1,15 +1,18 @@
 #include "app/gui/game/Spectate.h"
 
 #include "app/WholeAppFixture.h"
+#include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/LabelTxt.h"
 #include "app/gui/game/GameFixture.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/RdrRoom.h"
 #include "app/gui/game/RoomVars.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "platform/core/Error.h"
+#include "platform/display/MovieClip.h"
 #include "realtime/duel/DuelLoopback.h"
 #include "support/RealtimeProcess.h"
 
@@ -246,6 +249,17 @@ TEST_F(Spectating, AnAdministratorListsTheLiveDuelsWatchesOneAtReducedScaleAndSw
     EXPECT_EQ(duel->blockText("txt_pseudo_joueur"), minaDuel.pseudo);
     // The launch the screen was built from counts once, though the screen hears it again in the same delivery.
     EXPECT_EQ(duel->round(), 1);
+    // The first player's side attacks in round 1: the labels and halves say so, with no prompt to the watcher.
+    const auto label = [&](const char* name) {
+        return std::dynamic_pointer_cast<platform::MovieClip>(app::CardBaseMc::child(duel->blockCombat().get(), name))
+            ->currentLabel();
+    };
+    EXPECT_EQ(label("txt_mode_user"), "txt_attaquant");
+    EXPECT_EQ(label("txt_mode_opp"), "txt_defenseur");
+    EXPECT_FALSE(duel->midScreen(0)->shownClip());
+    EXPECT_TRUE(duel->midScreen(1)->shownClip());
+    EXPECT_FALSE(duel->choiceTextShown());
+    EXPECT_FALSE(duel->waitingTextShown());
     shoot("spectating.png");
 
     // The watched duel goes on as its player plays; the watcher is offered no move.
