@@ -270,4 +270,32 @@ TEST_F(Scene, KeptVectorPixelsHoldLinesOfDeviceWidth) {
     EXPECT_EQ(pixel(50, 54) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// Past the budget, drawings are filled straight into the frame: the kept pixels stay within it and the frame is
+// whole.
+TEST(KeptVectorPixels, StayWithinTheirBudget) {
+    auto stage = std::make_shared<Stage>(1000, 1000);
+    std::vector<std::shared_ptr<Shape>> layers;
+    for (int i = 0; i < 20; ++i) { // 20 drawings of 4 MB each
+        auto s = std::make_shared<Shape>();
+        s->graphics().beginFill(0x010101 * static_cast<std::uint32_t>(i + 1));
+        s->graphics().drawRect(0, 0, 1000, 1000);
+        stage->addChild(s);
+        layers.push_back(s);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
+    Renderer renderer;
+    const std::size_t before = Renderer::rasterBytes();
+    renderer.renderStage(*stage, surface);
+    EXPECT_GT(renderer.stats().rastersDrawn, 0u);
+    EXPECT_LT(renderer.stats().rastersDrawn, 20u);
+    EXPECT_LE(Renderer::rasterBytes(), Renderer::kRasterBudgetBytes);
+    cairo_surface_flush(surface);
+    // The last drawing, on top, was over the budget and still shows.
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface))[0], 0xFF141414u);
+    cairo_surface_destroy(surface);
+    layers.clear();
+    stage.reset();
+    EXPECT_EQ(Renderer::rasterBytes(), before) << "gone with their drawings";
+}
+
 } // namespace

@@ -256,8 +256,11 @@ bool Renderer::drawVector(const Graphics& graphics, cairo_t* cr, const Matrix& m
         Rectangle device = m.apply(graphics.bounds(true));
         const double ox = std::floor(device.x - margin), oy = std::floor(device.y - margin);
         const double w = std::ceil(device.right() + margin) - ox, h = std::ceil(device.bottom() + margin) - oy;
-        const std::size_t bytes = static_cast<std::size_t>(std::max(0.0, w * h * 4));
-        if (!(w > 0 && h > 0) || w * h > kMaxRasterPixels || RenderCache::vectorBytes + bytes > kRasterBudgetBytes) {
+        if (!(w > 0 && h > 0) || w * h > kMaxRasterPixels) {
+            return false; // also a drawing whose bounds are not finite
+        }
+        const auto bytes = static_cast<std::size_t>(w * h * 4);
+        if (RenderCache::vectorBytes + bytes > kRasterBudgetBytes) {
             return false;
         }
         auto fresh = std::make_unique<RenderCache>();
