@@ -124,6 +124,8 @@ GameInterface::GameInterface(const nlohmann::json& params, double txtAttenteScal
 
     userId1_ = has(params, "userID_1") ? RecordKey::intField(params, "userID_1", -1) : ownUserId();
     userId2_ = RecordKey::intField(params, "userID_2", -1);
+    // Known while the duel is under way: at its end the connection may be gone already.
+    watcher_ = !isPlayer();
     moduleName_ = has(params, "pve")      ? SmartfoxDef::MOD_NAME_GAME_PVE
                   : has(params, "pvepve") ? SmartfoxDef::MOD_NAME_GAME_PVE_PVE
                                           : SmartfoxDef::MOD_NAME_GAME;
@@ -876,13 +878,16 @@ void GameInterface::showMatchResult(const nlohmann::json& result) {
 }
 
 void GameInterface::execute(const std::string& action, Answer callback) {
-    if (Globals::gateway) {
+    // A watched duel's result is not the watcher's: its end and rewards are the players' to ask for.
+    if (Globals::gateway && !watcher_) {
         Globals::gateway->executeWithCallback(action, std::move(callback));
     }
 }
 
 void GameInterface::storeResult(const nlohmann::json& result) {
-    TolmireVandroCache().storeMatchResult(result);
+    if (!watcher_) {
+        TolmireVandroCache().storeMatchResult(result);
+    }
 }
 
 bool GameInterface::hasAccess(const std::string& key) const {

@@ -205,6 +205,7 @@ private:
 
     nlohmann::json gameParams_;
     std::int32_t userId1_ = -1;
+    bool watcher_ = false; // the client only watches this duel
     std::int32_t userId2_ = -1;
     std::string moduleName_;
     int round_ = 0;

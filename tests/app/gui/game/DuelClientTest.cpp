@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +382,16 @@ TEST_F(DuelClient, AnAdministratorWatchesTheComputerPlayItselfWithoutMoves) {
     for (const auto& card : screen->bench(0)) {
         EXPECT_FALSE(card->active());
     }
+    // The end shows the result as the first seat had it, with no won or lost alert: it is not the watcher's, so
+    // the watcher asks the stand-in for no end of game.
+    ASSERT_TRUE(waitFor([&] {
+        advance(250);
+        return resultOf(*screen) != nullptr;
+    }));
+    settle();
+    EXPECT_EQ(popupMessage(), "");
+    const auto asked = actions();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Game_endGame"), 0);
 }
 
 TEST_F(DuelClient, ACancelledSearchGoesHomeAndLetsTheConnectionGo) {
