@@ -232,6 +232,22 @@ GameContent GameContent::fromJson(const json& files) {
         }
     }
 
+    const auto gains = content.defines_.find("GAINS_COMBAT");
+    if (gains == content.defines_.end() || !gains->is_array() || gains->size() != content.duelGains_.size()) {
+        fail("defines.json", "GAINS_COMBAT", "must list the gains of a won, a lost and a drawn duel");
+    }
+    for (std::size_t i = 0; i < content.duelGains_.size(); ++i) {
+        const json& entry = (*gains)[i];
+        const std::string where = fmt::format("GAINS_COMBAT {}", i);
+        if (!entry.is_object()) {
+            fail("defines.json", where, "must be a record");
+        }
+        auto& g = content.duelGains_[i];
+        g.cash = wholeField(entry, "cash", "defines.json", where, 0, kMaxDuelGain);
+        g.xp = wholeField(entry, "xp", "defines.json", where, 0, kMaxDuelGain);
+        g.leaguePoints = wholeField(entry, "points_ligue", "defines.json", where, 0, kMaxDuelGain);
+    }
+
     content.aggregats_ = fileValue(files, "aggregats.json");
     checkListed(content.aggregats_, "aggregats.json");
     std::set<std::string> rangSlugs;
@@ -413,6 +429,11 @@ GameContent GameContent::fromJson(const json& files) {
 std::optional<nlohmann::json> GameContent::trophee(std::int64_t id) const {
     auto it = tropheeIndex_.find(id);
     return it == tropheeIndex_.end() ? std::nullopt : std::optional<json>(trophees_[it->second]);
+}
+
+const GameContent::DuelGains& GameContent::duelGains(int result) const {
+    // Any other result is a draw, as the real-time server reports it.
+    return duelGains_[result == 0 || result == 1 ? static_cast<std::size_t>(result) : 2];
 }
 
 } // namespace standin

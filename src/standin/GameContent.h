@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,15 @@ public:
 
     std::optional<nlohmann::json> trophee(std::int64_t id) const;
 
+    // What a finished duel brings its player, by result (0 won, 1 lost, 2 draw): the define "GAINS_COMBAT".
+    struct DuelGains {
+        std::int64_t cash = 0;
+        std::int64_t xp = 0;
+        std::int64_t leaguePoints = 0;
+    };
+    static constexpr std::int64_t kMaxDuelGain = 1000000;
+    const DuelGains& duelGains(int result) const;
+
 private:
     GameContent() = default;
 
@@ -72,6 +82,7 @@ private:
     nlohmann::json textes_;
     nlohmann::json defines_;
     std::map<std::int64_t, std::size_t> tropheeIndex_;
+    std::array<DuelGains, 3> duelGains_{};
 };
 
 } // namespace standin

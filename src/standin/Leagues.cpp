@@ -66,15 +66,8 @@ Leagues::Placement Leagues::parsePlacement(const nlohmann::json& body) {
     return p;
 }
 
-std::int64_t Leagues::pointsFor(int result) {
-    switch (result) {
-    case 0:
-        return kPointsWon;
-    case 1:
-        return kPointsLost;
-    default:
-        return kPointsDraw;
-    }
+std::int64_t Leagues::pointsFor(int result) const {
+    return content_->duelGains(result).leaguePoints;
 }
 
 std::int64_t Leagues::ligueFor(std::int64_t points) const {

@@ -31,10 +31,6 @@ public:
     static constexpr int kStatusNone = 0;
     static constexpr int kStatusEntry = 3;
     static constexpr int kStatusPromotion = 6;
-    // Points a finished duel brings, by result: won, lost, draw.
-    static constexpr std::int64_t kPointsWon = 30;
-    static constexpr std::int64_t kPointsLost = 0;
-    static constexpr std::int64_t kPointsDraw = 10;
     static constexpr std::int64_t kMaxPoints = 1000000000;
 
     struct Standing {
@@ -51,7 +47,8 @@ public:
     };
     static Placement parsePlacement(const nlohmann::json& body);
 
-    static std::int64_t pointsFor(int result);
+    // The points a finished duel brings (0 won, 1 lost, 2 draw), from the content's "GAINS_COMBAT".
+    std::int64_t pointsFor(int result) const;
 
     Leagues(Database& db, std::shared_ptr<const GameContent> content);
 

@@ -2,6 +2,7 @@
 
 #include "standin/BoundedServer.h"
 #include "standin/DataStore.h"
+#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/JsonReply.h"
 #include "standin/SessionStore.h"
@@ -141,19 +142,15 @@ RealtimeReports::Result RealtimeReports::parseResult(const nlohmann::json& body)
     return r;
 }
 
-nlohmann::json RealtimeReports::gainsFor(int result) {
-    switch (result) {
-    case 0:
-        return {{"cash", 20}, {"xp", 30}};
-    case 1:
-        return {{"cash", 5}, {"xp", 10}};
-    default:
-        return {{"cash", 10}, {"xp", 15}};
-    }
+// The gains of one result (0 won, 1 lost, 2 draw) from the content: {"cash", "xp"}.
+nlohmann::json RealtimeReports::gainsFor(int result) const {
+    const auto& gains = content_->duelGains(result);
+    return {{"cash", gains.cash}, {"xp", gains.xp}};
 }
 
-RealtimeReports::RealtimeReports(DataStore& data, SessionStore& sessions, std::string key, Hooks hooks)
-    : data_(data), sessions_(sessions), key_(std::move(key)), hooks_(std::move(hooks)) {}
+RealtimeReports::RealtimeReports(DataStore& data, SessionStore& sessions, std::string key,
+                                 std::shared_ptr<const GameContent> content, Hooks hooks)
+    : data_(data), sessions_(sessions), key_(std::move(key)), content_(std::move(content)), hooks_(std::move(hooks)) {}
 
 nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     const Result r = parseResult(body);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 namespace standin {
 
 class BoundedServer;
+class GameContent;
 class DataStore;
 class Gateway;
 class SessionStore;
@@ -77,10 +79,8 @@ public:
     };
     static Result parseResult(const nlohmann::json& body);
 
-    // The gains of one result (0 won, 1 lost, 2 draw): {"cash", "xp"}.
-    static nlohmann::json gainsFor(int result);
-
-    RealtimeReports(DataStore& data, SessionStore& sessions, std::string key, Hooks hooks = {});
+    RealtimeReports(DataStore& data, SessionStore& sessions, std::string key,
+                    std::shared_ptr<const GameContent> content, Hooks hooks = {});
 
     void registerRoutes(BoundedServer& server);
     void install(Gateway& gateway);
@@ -89,10 +89,12 @@ private:
     nlohmann::json result(const nlohmann::json& body);
     nlohmann::json presence(const nlohmann::json& body);
     std::optional<nlohmann::json> challenge(const nlohmann::json& body);
+    nlohmann::json gainsFor(int result) const;
 
     DataStore& data_;
     SessionStore& sessions_;
     std::string key_;
+    std::shared_ptr<const GameContent> content_;
     Hooks hooks_;
     std::mutex mutex_; // the records change together
 };

@@ -225,8 +225,8 @@ StandinServer::StandinServer(Options options)
     };
     reportHooks.leaguePoints = [this](std::int64_t player, int result) { return leagues_.credit(player, result); };
     reportHooks.leagueStatus = [this](std::int64_t player) { return leagues_.takeStatus(player); };
-    realtimeReports_ =
-        std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, std::move(reportHooks));
+    realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, content_,
+                                                         std::move(reportHooks));
     realtimeReports_->install(gateway_);
     FriendsActions::install(gateway_, sessions_, friendsStore_);
     control_.onReset([this] { friendsStore_.clear(); });

@@ -50,6 +50,25 @@ TEST(GameContentTest, TheCommittedContentReadsWithGroupsAndAbilityTextsMadeFromT
     EXPECT_FALSE(content.trophee(999));
 }
 
+// A duel's gains and league points are content: won, lost and drawn, any other result counting as a draw.
+TEST(GameContentTest, DuelGainsComeFromTheDefinesByResult) {
+    json files = contentFiles();
+    files["defines.json"]["GAINS_COMBAT"] = {{{"cash", 7}, {"xp", 8}, {"points_ligue", 9}},
+                                             {{"cash", 1}, {"xp", 2}, {"points_ligue", 0}},
+                                             {{"cash", 4}, {"xp", 5}, {"points_ligue", 6}}};
+    const GameContent content = GameContent::fromJson(files);
+    struct Case {
+        int result;
+        std::int64_t cash, xp, points;
+    };
+    for (const Case& c : {Case{0, 7, 8, 9}, Case{1, 1, 2, 0}, Case{2, 4, 5, 6}, Case{-1, 4, 5, 6}, Case{3, 4, 5, 6}}) {
+        const auto& gains = content.duelGains(c.result);
+        EXPECT_EQ(gains.cash, c.cash) << c.result;
+        EXPECT_EQ(gains.xp, c.xp) << c.result;
+        EXPECT_EQ(gains.leaguePoints, c.points) << c.result;
+    }
+}
+
 TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
     struct Case {
         const char* expected;
@@ -85,6 +104,12 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
          [](json& f) { f["decks.json"]["1"]["competences"][0]["id_capa"] = 999; }},
         {"decks.json: deck 1: an owned deck holds one card of rank 3",
          [](json& f) { f["decks.json"]["1"]["cards"][0] = f["decks.json"]["1"]["cards"][1]; }},
+        {"defines.json: GAINS_COMBAT: must list the gains of a won, a lost and a drawn duel",
+         [](json& f) { f["defines.json"].erase("GAINS_COMBAT"); }},
+        {"defines.json: GAINS_COMBAT: must list the gains of a won, a lost and a drawn duel",
+         [](json& f) { f["defines.json"]["GAINS_COMBAT"].erase(2); }},
+        {"defines.json: GAINS_COMBAT 1: \"points_ligue\" must be a whole number from 0 to 1000000",
+         [](json& f) { f["defines.json"]["GAINS_COMBAT"][1]["points_ligue"] = -5; }},
         {"defines.json: JOUEUR_XP_NIVEAUX: must list whole numbers rising from 0",
          [](json& f) {
              f["defines.json"]["JOUEUR_XP_NIVEAUX"] = {0, 100, 100};

@@ -64,7 +64,7 @@ TEST_F(LeaguesTest, TheFirstDuelPlacesThePlayerAndItsEntryIsToldOnce) {
     EXPECT_FALSE(leagues_->standing(id));
     EXPECT_FALSE(leagues_->takeStatus(id));
 
-    EXPECT_EQ(leagues_->credit(id, 1), Leagues::kPointsLost);
+    EXPECT_EQ(leagues_->credit(id, 1), 0) << "a lost duel brings no points";
     const auto placed = leagues_->standing(id);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->ligue, 1);
@@ -210,16 +210,16 @@ TEST_F(LeagueReports, AReportedWinCreditsPointsThatTheAnswersCarryAndTellTheEntr
                         {{"player", nullptr}, {"result", 1}, {"score", 1}}};
     const json answer = signedResult(sides, "lg-1");
     ASSERT_EQ(answer["sides"].size(), 2u);
-    EXPECT_EQ(answer["sides"][0]["ptsLigue"], Leagues::kPointsWon);
+    EXPECT_EQ(answer["sides"][0]["ptsLigue"], 30);
     EXPECT_EQ(answer["sides"][0]["gains"], (json{{"cash", 20}, {"xp", 30}}));
     EXPECT_FALSE(answer["sides"][1].contains("ptsLigue"));
     // Sent again, the duel counts once and is answered the same.
     const json again = signedResult(sides, "lg-1");
     EXPECT_EQ(again["sides"], answer["sides"]);
-    EXPECT_EQ(standin().control("GET", "leagues/" + std::to_string(id))["points"], Leagues::kPointsWon);
+    EXPECT_EQ(standin().control("GET", "leagues/" + std::to_string(id))["points"], 30);
 
     const json ended = standin().gateway("Game_endGame", "[]", session);
-    EXPECT_EQ(ended["ptsLigue"], Leagues::kPointsWon);
+    EXPECT_EQ(ended["ptsLigue"], 30);
     EXPECT_EQ(ended["ligue"], (json{{"moved", true}, {"status", 3}, {"idLigue", 1}, {"points", 30}, {"position", 1}}));
     // Told once: the home screen's answer carries the block unmoved.
     const json home = standin().gateway("Load_on_load_welcome", "[]", session);
