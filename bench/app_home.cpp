@@ -80,16 +80,6 @@ public:
     void end() { TearDown(); }
 
     platform::Runtime& shown() { return *runtime; }
-    // The frames run but draw nothing until drawn() asks: the benchmark draws the frame it times.
-    void holdDrawing() {
-        runtime->loop().setFrameHandler([this] { runtime->stage().runFrame(); });
-    }
-    void releaseDrawing() {
-        runtime->loop().setFrameHandler([this] {
-            runtime->stage().runFrame();
-            runtime->renderIfChanged();
-        });
-    }
     // One second on the fake clock: the countdown's next text.
     std::string nextSecond() {
         advance(1000);
@@ -127,8 +117,10 @@ void BM_HomeEnergyCountdownFrame300Cards(benchmark::State& state) {
     Home::startServers();
     {
         Home home;
+        // The frames run but draw nothing until asked: the benchmark draws the frame it times.
+        home.drawOnDemand = true;
         home.begin();
-        home.holdDrawing();
+        home.shown().renderNow();
         double area = 0;
         double areas = 0;
         std::int64_t frames = 0;
@@ -145,7 +137,6 @@ void BM_HomeEnergyCountdownFrame300Cards(benchmark::State& state) {
                 ++frames;
             }
         }
-        home.releaseDrawing();
         state.counters["damaged_px"] = frames > 0 ? area / static_cast<double>(frames) : 0;
         state.counters["areas"] = frames > 0 ? areas / static_cast<double>(frames) : 0;
         home.end();

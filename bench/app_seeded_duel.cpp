@@ -51,11 +51,7 @@ public:
     void begin(bool onDemand) {
         drawOnDemand = onDemand;
         SetUp();
-        nlohmann::json cards = nlohmann::json::array();
-        for (const auto id : testsupport::SeededDuel::deck()) {
-            cards.push_back({{"card", id}});
-        }
-        loginAs({{"starter", false}, {"cards", cards}, {"chosen", testsupport::SeededDuel::deck()}});
+        loginAs(testsupport::SeededDuel::playerState());
         if (!waitForScreen(app::ScreenMgr::KEY_WELCOME) ||
             !waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); })) {
             throw std::runtime_error("the home screen's PLAY never came");

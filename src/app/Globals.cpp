@@ -13,6 +13,11 @@ std::optional<std::string> Globals::urlroot;
 std::string Globals::urlrootI18n;
 std::string Globals::urlrootStatic;
 nlohmann::json Globals::urls;
+
+std::string Globals::url(const std::string& key) {
+    const auto it = urls.is_object() ? urls.find(key) : urls.end();
+    return it != urls.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 Vandro* Globals::app = nullptr;
 std::shared_ptr<VandroGateway> Globals::gateway;
 std::optional<std::string> Globals::playerToken;

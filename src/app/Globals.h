@@ -31,6 +31,8 @@ public:
     static std::string urlrootStatic;
     // The member "urls" of the reference data; null before it came.
     static nlohmann::json urls;
+    // The address of `key` in "urls"; empty when it has none.
+    static std::string url(const std::string& key);
     // The application object while it exists (it sets and clears this itself).
     static Vandro* app;
     // The game gateway, made by start-up.

@@ -217,8 +217,8 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
             continue;
         }
         if (hooks_.credit) {
-            const auto gain = gainsFor(side.result);
-            hooks_.credit(*side.player, gain["cash"].get<std::int64_t>(), gain["xp"].get<std::int64_t>());
+            const auto& won = content_->duelGains(side.result);
+            hooks_.credit(*side.player, won.cash, won.xp);
         }
         if (hooks_.duelCards) {
             hooks_.duelCards(*side.player, side.cards);

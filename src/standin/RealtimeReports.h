@@ -16,8 +16,8 @@
 namespace standin {
 
 class BoundedServer;
-class GameContent;
 class DataStore;
+class GameContent;
 class Gateway;
 class SessionStore;
 

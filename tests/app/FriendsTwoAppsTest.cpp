@@ -32,8 +32,6 @@ protected:
     }
     void TearDown() override {
         bob.stop();
-        app::Amis::resetForTesting();
-        app::Defis::clearDemandeDefi();
         WholeAppWithDuels::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/amis/Amis.h"
+#include "app/gui/amis/Defis.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
@@ -33,8 +34,7 @@
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/tween/Tween.h"
-
-#include <stdlib.h>
+#include "support/ChildProcess.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -42,13 +42,17 @@
 
 namespace testsupport {
 
+void AppSession::failAndThrow(const std::string& why) const {
+    fail(why);
+    throw std::runtime_error(why);
+}
+
 void AppSession::openSession(const std::string& gatewayRoot) {
-    char pattern[] = "/tmp/doz-startup-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        fail("cannot make the app's storage folder");
-        throw std::runtime_error("cannot make the app's storage folder");
+    try {
+        storage = ChildProcess::makeTempDir("doz-startup");
+    } catch (const std::runtime_error& e) {
+        failAndThrow(std::string("cannot make the app's storage folder: ") + e.what());
     }
-    storage = pattern;
     auto& settings = platform::Settings::instance();
     settings.set("folders.storage", storage.string());
     settings.set("config.gatewayURLRoot", gatewayRoot);
@@ -74,6 +78,7 @@ void AppSession::closeSession() {
     runtime.reset();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();
+    app::Defis::clearDemandeDefi();
     app::Maintenance::resetForTesting();
     app::Assets::resetForTesting();
     app::UiBitmapDatas::resetForTesting();
@@ -171,8 +176,7 @@ void AppSession::answerPopup(std::size_t button) {
     if (button >= buttons.size()) {
         const std::string why =
             "the popup has " + std::to_string(buttons.size()) + " buttons, not a button " + std::to_string(button);
-        fail(why);
-        throw std::runtime_error(why);
+        failAndThrow(why);
     }
     tapOn(*buttons[button]);
     advance(600);
@@ -217,41 +221,6 @@ std::shared_ptr<platform::DisplayObject> AppSession::find(const std::string& pat
     return node;
 }
 
-std::shared_ptr<platform::DisplayObject> AppSession::descendant(const std::shared_ptr<platform::DisplayObject>& root,
-                                                                const std::string& name) {
-    std::vector<std::shared_ptr<platform::DisplayObject>> level{root};
-    while (!level.empty()) {
-        std::vector<std::shared_ptr<platform::DisplayObject>> next;
-        for (const auto& node : level) {
-            auto* container = node->asContainer();
-            for (int i = 0; container && i < container->numChildren(); ++i) {
-                auto child = childAt(*container, i);
-                if (child && child->name() == name) {
-                    return child;
-                }
-                if (child) {
-                    next.push_back(child);
-                }
-            }
-        }
-        level = std::move(next);
-    }
-    return nullptr;
-}
-
-std::shared_ptr<platform::DisplayObject> AppSession::get(const std::string& path) const {
-    auto found = find(path);
-    if (!found) {
-        fail("no display object at " + path);
-        throw std::runtime_error("no display object at " + path);
-    }
-    return found;
-}
-
-void AppSession::click(const std::string& path) {
-    tapOn(*get(path));
-}
-
 namespace {
 
 // The first object at or below the root, breadth first, that the test accepts.
@@ -279,14 +248,32 @@ firstBelow(const std::shared_ptr<platform::DisplayObject>& root,
 
 } // namespace
 
+std::shared_ptr<platform::DisplayObject> AppSession::descendant(const std::shared_ptr<platform::DisplayObject>& root,
+                                                                const std::string& name) {
+    return firstBelow(root, [&](const std::shared_ptr<platform::DisplayObject>& node) {
+        return node != root && node->name() == name;
+    });
+}
+
+std::shared_ptr<platform::DisplayObject> AppSession::get(const std::string& path) const {
+    auto found = find(path);
+    if (!found) {
+        failAndThrow("no display object at " + path);
+    }
+    return found;
+}
+
+void AppSession::click(const std::string& path) {
+    tapOn(*get(path));
+}
+
 std::shared_ptr<platform::TextField> AppSession::inputField(const std::string& path) const {
     auto found = firstBelow(get(path), [](const std::shared_ptr<platform::DisplayObject>& node) {
         auto field = std::dynamic_pointer_cast<platform::TextField>(node);
         return field && field->type() == platform::TextFieldType::Input;
     });
     if (!found) {
-        fail("no input field at " + path);
-        throw std::runtime_error("no input field at " + path);
+        failAndThrow("no input field at " + path);
     }
     return std::static_pointer_cast<platform::TextField>(found);
 }
@@ -297,8 +284,7 @@ std::string AppSession::textAt(const std::string& path) const {
                dynamic_cast<const ondrel::UIFTEText*>(node.get());
     });
     if (!found) {
-        fail("no text at " + path);
-        throw std::runtime_error("no text at " + path);
+        failAndThrow("no text at " + path);
     }
     return app::CardBaseMc::fieldText(found.get());
 }

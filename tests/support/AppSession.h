@@ -110,6 +110,8 @@ public:
 protected:
     // Told what went wrong; the caller then goes on where it can, or throws std::runtime_error.
     virtual void fail(const std::string& why) const = 0;
+    // Told, then thrown.
+    [[noreturn]] void failAndThrow(const std::string& why) const;
 
 private:
     platform::ServiceProvider<platform::AnalyticsService>::Scope analyticsScope_{

@@ -63,13 +63,22 @@ public:
     // Throws of a round beyond the first that the player makes; the reroll stock is kept.
     static constexpr int kRethrows = 2;
 
-    // The gate may have served earlier duels: only the marked frames from now count.
+    // The player as the stand-in makes it: owning the deck's five cards, chosen in their slots.
+    static nlohmann::json playerState() {
+        nlohmann::json cards = nlohmann::json::array();
+        for (const auto id : deck()) {
+            cards.push_back({{"card", id}});
+        }
+        return {{"starter", false}, {"cards", cards}, {"chosen", deck()}};
+    }
+
     // The home screen shows the whole deck and offers PLAY (the button still slides in for a moment).
     static bool readyToPlay(const app::DozuzeZOMobile& app) {
         const auto* home = dynamic_cast<app::WelcomeQV*>(app.screenMgr()->getCurrentScreenInstance().get());
         return home && home->isDeckFull() && app.getBtnAction() && app.getBtnAction()->enabled();
     }
 
+    // The gate may have served earlier duels: only the marked frames from now count.
     explicit SeededDuel(FrameProxy& gate) : gate_(gate), base_(gate.marked()), released_(base_) {
         app::GameAnim::setPlayObserver([this](int id, const std::string& handler) {
             ran_[id].insert(handler);

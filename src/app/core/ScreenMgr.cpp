@@ -245,11 +245,7 @@ void ScreenMgr::chargerScreenWebView(const std::string& url, const std::optional
 }
 
 void ScreenMgr::chargerAide() {
-    std::string url;
-    if (Globals::urls.is_object() && Globals::urls.contains("aide") && Globals::urls["aide"].is_string()) {
-        url = Globals::urls["aide"].get<std::string>();
-    }
-    chargerScreenWebView(url, framework::Translator::tr("_AIDE", "AIDE"));
+    chargerScreenWebView(Globals::url("aide"), framework::Translator::tr("_AIDE", "AIDE"));
 }
 
 void ScreenMgr::chargerCoffre() {

@@ -212,13 +212,9 @@ void LigueDialog::publish() {
     const json end = std::exchange(_endSeasonData, nullptr);
     const int ligue = RecordKey::intField(end, "ligue", 0);
     const int position = RecordKey::intField(end, "position", -1);
-    const auto url = [](const char* key) {
-        return Globals::urls.is_object() && Globals::urls.contains(key) && Globals::urls[key].is_string()
-                   ? Globals::urls[key].get<std::string>()
-                   : std::string();
-    };
     const auto player = Globals::app ? Globals::app->playerInfo() : nullptr;
-    const std::string link = url("parrainage") + "?parrain=" + (player ? textOf(player->get("code_parrainage")) : "");
+    const std::string link =
+        Globals::url("parrainage") + "?parrain=" + (player ? textOf(player->get("code_parrainage")) : "");
     const std::string title = framework::Translator::tr(
         "_END_SEASON_FB_TITRE", "Fin de la saison {0} sur Tolmire Derav", textOf(end.value("season", json())));
     const std::string message = framework::Translator::tr(

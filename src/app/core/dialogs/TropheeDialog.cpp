@@ -25,10 +25,6 @@ namespace {
 
 using json = nlohmann::json;
 
-int wholeOf(const json& record, const char* name) {
-    return RecordKey::intField(record, name, 0);
-}
-
 } // namespace
 
 std::shared_ptr<platform::DisplayObject> TropheeDialog::generateContent(const PopupDescriptor& descriptor,
@@ -131,9 +127,9 @@ void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee,
     auto name = std::make_shared<LabelTxt>(TxtMgr::getText(trophee->value("id_nom", json())), w, 50);
     name->setName("nom");
     block->addChild(name);
-    auto picture = std::make_shared<UiBitmapDatas>(
-        UiBitmapDatas::TYPE_TROPHEE, static_cast<std::int32_t>(wholeOf(*trophee, "id")),
-        static_cast<std::int32_t>(wholeOf(*trophee, "version")), nullptr, kPicture, kPicture);
+    auto picture =
+        std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_TROPHEE, RecordKey::intField(*trophee, "id", 0),
+                                        RecordKey::intField(*trophee, "version", 0), nullptr, kPicture, kPicture);
     picture->setName("image");
     block->addChild(picture);
     auto description = std::make_shared<LabelTxt>(TxtMgr::getText(trophee->value("id_description", json())), w, 100);
@@ -142,24 +138,7 @@ void TropheeDialog::renderTrophee(const std::shared_ptr<json>& trophee,
     auto rewards = std::make_shared<ondrel::UIHGroup>();
     rewards->setName("recompenses");
     rewards->setVerticalAlign("middle");
-    const json given = trophee->value("rewards", json());
-    if (const int cash = wholeOf(given, "cash"); cash > 0) {
-        auto badge = std::make_shared<SlotCash>(cash, false);
-        badge->setName("cash");
-        rewards->addChild(badge);
-    }
-    if (const int xp = wholeOf(given, "xp"); xp > 0) {
-        if (auto gold = WidgetArt::clip("clipTxtScoreGold")) {
-            gold->setName("xp");
-            AmisText::set(gold.get(), "txt", std::to_string(xp) + " XP");
-            if (gold->width() > kXpWidth) {
-                const double scale = kXpWidth / gold->width();
-                gold->setScaleX(scale);
-                gold->setScaleY(scale);
-            }
-            rewards->addChild(gold);
-        }
-    }
+    RdrTropheeList::addRewards(trophee->value("rewards", json()), *rewards, kXpWidth);
     block->addChild(rewards);
     stack->addChild(block);
 }

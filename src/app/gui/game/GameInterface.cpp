@@ -939,10 +939,7 @@ void GameInterface::publishFB(const std::string& title, const std::string& messa
 }
 
 std::string GameInterface::url(const std::string& key) const {
-    if (Globals::urls.is_object() && Globals::urls.contains(key) && Globals::urls[key].is_string()) {
-        return Globals::urls[key].get<std::string>();
-    }
-    return {};
+    return Globals::url(key);
 }
 
 void GameInterface::setBackFunction(std::function<void()> fn) {

@@ -80,13 +80,13 @@ void Community::onDestroy() {
 }
 
 bool Community::openLink(const std::string& key) {
-    const auto& urls = Globals::urls;
-    if (!urls.is_object() || !urls.contains(key) || !urls[key].is_string() || urls[key].get<std::string>().empty()) {
+    const std::string link = Globals::url(key);
+    if (link.empty()) {
         // NOTE: without a link the icon does nothing (the data may bring one later).
         framework::LogMgr::log("Community - no link", key);
         return false;
     }
-    return platform::Opener::current()->open(urls[key].get<std::string>());
+    return platform::Opener::current()->open(link);
 }
 
 } // namespace app

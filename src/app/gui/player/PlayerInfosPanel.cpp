@@ -31,7 +31,6 @@
 #include "platform/time/Loop.h"
 #include "platform/tween/Tween.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace app {
@@ -302,11 +301,7 @@ std::vector<PlayerInfosPanel::Entry> PlayerInfosPanel::adminEntries() const {
         {"IA vs IA", "IA vs IA",
          [] {
              // The device clock's milliseconds: past 2^31 since 1970, so they need all 64 bits.
-             auto* loop = platform::Loop::currentOrNull();
-             const std::int64_t ms = loop ? loop->clock().unixMillis()
-                                          : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count();
+             const std::int64_t ms = platform::Loop::current().clock().unixMillis();
              if (auto s = screens()) {
                  s->chargerMatchMaking("PvePve", ms);
              }

@@ -1,5 +1,6 @@
 #include "app/gui/trophees/RdrTropheeList.h"
 
+#include "app/core/RecordKey.h"
 #include "app/core/TxtMgr.h"
 #include "app/defines/LayerDef.h"
 #include "app/gui/amis/AmisText.h"
@@ -255,7 +256,8 @@ void RdrTropheeList::onDataChange() {
     grey_->change(id, version);
     colour_->change(id, version);
 
-    const bool owned = numberOf(*record, "possede") == 1;
+    // The stand-in sends a boolean; older records a number.
+    const bool owned = RecordKey::isSet(record->value("possede", json()));
     const bool event = record->contains("old_value");
     const double target = numberOf(*record, "target");
     const double progression = numberOf(*record, "progression");
@@ -314,17 +316,28 @@ void RdrTropheeList::fillTooltip() {
     column->setHorizontalAlign("center");
     column->setVerticalAlign("middle");
     column->setX(w - kTooltipRewardsWidth);
+    addRewards(rewards, *column);
+    tooltipContent_->addChild(column);
+}
+
+void RdrTropheeList::addRewards(const json& rewards, platform::DisplayObjectContainer& into, double maxXpWidth) {
     if (const double cash = numberOf(rewards, "cash"); cash > 0) {
-        column->addChild(std::make_shared<SlotCash>(static_cast<std::int64_t>(cash), false));
+        auto badge = std::make_shared<SlotCash>(static_cast<std::int64_t>(cash), false);
+        badge->setName("cash");
+        into.addChild(badge);
     }
     if (const double xp = numberOf(rewards, "xp"); xp > 0) {
         if (auto gold = WidgetArt::clip("clipTxtScoreGold")) {
             gold->setName("xp");
             AmisText::set(gold.get(), "txt", wholeText(xp) + " XP");
-            column->addChild(gold);
+            if (gold->width() > maxXpWidth) {
+                const double scale = maxXpWidth / gold->width();
+                gold->setScaleX(scale);
+                gold->setScaleY(scale);
+            }
+            into.addChild(gold);
         }
     }
-    tooltipContent_->addChild(column);
 }
 
 void RdrTropheeList::onPress(platform::Event& /*event*/) {

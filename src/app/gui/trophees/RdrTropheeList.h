@@ -2,6 +2,9 @@
 
 #include "ondrel/containers/UIRenderer.h"
 
+#include <nlohmann/json.hpp>
+
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -31,6 +34,10 @@ public:
     ~RdrTropheeList() override;
 
     static void registerClass(platform::ClassRegistry& registry);
+    // A trophy's rewards ({"cash", "xp"}) as badges added to `into`: the crystals "cash", the experience "xp" set
+    // smaller when wider than `maxXpWidth`.
+    static void addRewards(const nlohmann::json& rewards, platform::DisplayObjectContainer& into,
+                           double maxXpWidth = std::numeric_limits<double>::infinity());
 
     // What the row shows now, for its owners and tests.
     const std::shared_ptr<UiBitmapDatas>& greyImage() const { return grey_; }

@@ -272,6 +272,8 @@ TEST_F(EventDialogs, ATrophyRowShowsItsProgressAndAHeldPressShowsItsTooltip) {
     const std::vector<Case> cases = {
         {"under way", with({{"target", 10}, {"progression", 3}}), "3 / 10", 30, true, 0.3},
         {"owned", with({{"target", 10}, {"progression", 10}, {"possede", 1}}), "Completed", 100, false, -1},
+        {"owned, as the stand-in says it", with({{"target", 10}, {"progression", 10}, {"possede", true}}), "Completed",
+         100, false, -1},
         {"a single step not owned", with({{"target", 1}, {"progression", 0}}), "Uncompleted", 1, true, 0},
         {"a target of 0", with({{"target", 0}, {"progression", 4}}), "Uncompleted", 1, true, 0},
     };

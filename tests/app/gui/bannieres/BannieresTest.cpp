@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,14 @@ TEST_F(Banners, ASingleBannerIsShownOnceAndNeverTurns) {
 }
 
 TEST_F(Banners, ARandomStartIsOneOfTheBanners) {
+    // Over twenty seeds the start is each of the two banners at least once, and never another.
+    std::set<int> seen;
     for (int seed = 0; seed < 20; ++seed) {
         framework::Random::seed(static_cast<std::uint64_t>(seed));
         auto slider = std::make_shared<app::BannieresSlider>(600, 135, json::array({json::object(), json::object()}));
-        EXPECT_GE(slider->current(), 0);
-        EXPECT_LT(slider->current(), 2);
+        seen.insert(slider->current());
     }
+    EXPECT_EQ(seen, (std::set<int>{0, 1}));
     auto empty = std::make_shared<app::BannieresSlider>(600, 135, json::array());
     EXPECT_EQ(empty->current(), -1);
     EXPECT_TRUE(empty->bannieres().empty());

@@ -22,12 +22,6 @@ using nlohmann::json;
 // a headless client of the wire format, with the other friend's session at the stand-in, is the other.
 class DuelChallenge : public apptest::WholeAppWithDuels {
 protected:
-    void TearDown() override {
-        app::Amis::resetForTesting();
-        app::Defis::clearDemandeDefi();
-        WholeAppWithDuels::TearDown();
-    }
-
     // Real time passes while the loop turns: the duel's connection is a socket.
     bool waitFor(const std::function<bool()>& done) { return runtime->loop().runUntil(done, 20000); }
 

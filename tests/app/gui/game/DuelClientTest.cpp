@@ -80,7 +80,6 @@ public:
 protected:
     void TearDown() override {
         app::LigueMgr::resetForTesting();
-        app::Defis::clearDemandeDefi();
         WholeApp::TearDown();
     }
 
@@ -588,12 +587,7 @@ protected:
 };
 
 TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAndBackHome) {
-    nlohmann::json cards = nlohmann::json::array();
-    for (const auto id : testsupport::SeededDuel::deck()) {
-        cards.push_back({{"card", id}});
-    }
-    const std::int64_t player =
-        loginAs({{"starter", false}, {"cards", cards}, {"chosen", testsupport::SeededDuel::deck()}});
+    const std::int64_t player = loginAs(testsupport::SeededDuel::playerState());
     ASSERT_TRUE(waitForScreen(ScreenMgr::KEY_WELCOME));
     const std::string path = "/_control/players/" + std::to_string(player);
     const auto before = standin().control("GET", path);
