@@ -245,7 +245,7 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
             server.countRefusal("noDefy");
             server.sendExtension(s, "annulationOK", nlohmann::json::array({"noDefy"}), false, room);
         } else {
-            defi(server, s, room, claims, *request.challengeId);
+            defi(server, s, room, claims.player, std::move(me.seat), *request.challengeId);
         }
         break;
     case LobbyRequest::Mode::PvePve:
@@ -254,7 +254,7 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
     }
 }
 
-void DuelHost::defi(Server& server, Session& s, std::int32_t room, const PlayerToken::Claims& claims,
+void DuelHost::defi(Server& server, Session& s, std::int32_t room, std::int64_t player, Duel::Seat seat,
                     std::int64_t challenge) {
     const auto noDefy = [&server, room](Session& to) {
         server.sendExtension(to, "annulationOK", nlohmann::json::array({"noDefy"}), false, room);
@@ -263,14 +263,9 @@ void DuelHost::defi(Server& server, Session& s, std::int32_t room, const PlayerT
         noDefy(s); // nobody can say who was challenged
         return;
     }
-    auto seat = seatOf(s, claims);
-    if (!seat) {
-        server.refuse(s, "badDeck", "lobby: the deck names a card the game does not have", wire::kExtension);
-        return;
-    }
     // The web services say who is in the challenge; the client's word is not taken for it.
-    options_.reports->challenge(challenge, [this, &server, sessionId = s.id(), room, player = claims.player, challenge,
-                                            seat = std::move(*seat),
+    options_.reports->challenge(challenge, [this, &server, sessionId = s.id(), room, player, challenge,
+                                            seat = std::move(seat),
                                             noDefy](std::optional<Reports::Challenge> found) mutable {
         Session* session = server.session(sessionId);
         if (session == nullptr || session->closed()) {
@@ -383,6 +378,10 @@ void DuelHost::matchMaker(Server& server, const Call& call) {
     if (call.command == "spectatePartie") {
         if (seats_.count(s.id()) != 0) {
             server.refuse(s, "inDuel", "spectatePartie: already in a duel", wire::kExtension);
+            return;
+        }
+        // Asked again for the duel it watches: nothing changes (leaving it first could end a duel only it watched).
+        if (const auto w = watching_.find(s.id()); w != watching_.end() && w->second == *tableId) {
             return;
         }
         // One who watches a duel and asks for another stops watching the first.

@@ -166,7 +166,8 @@ private:
     void watch(Server& server, Session& session, std::int64_t tableId);
     // The session watches its duel no more; `leaveRoom`: it also leaves the duel's room (it is still connected).
     void unwatch(Server& server, Session& session, bool leaveRoom);
-    void defi(Server& server, Session& session, std::int32_t room, const PlayerToken::Claims& claims,
+    // The player's seat (deck and league) as the lobby request made it waits for the other side of the challenge.
+    void defi(Server& server, Session& session, std::int32_t room, std::int64_t player, Duel::Seat seat,
               std::int64_t challenge);
     // Sends the events, then re-arms the table's timers, or removes the table when its duel is over.
     void dispatch(Server& server, std::int64_t tableId, const std::vector<DuelEvent>& events);

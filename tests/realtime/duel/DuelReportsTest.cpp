@@ -307,6 +307,34 @@ TEST_F(DuelReports, ARankedPlayersLeagueAndPositionShowOnTheDuelsBanners) {
     EXPECT_EQ(launch.second["opp_ligue"], 0); // the computer is not ranked
 }
 
+// The same in a challenge's duel: each friend comes with its league.
+TEST_F(DuelReports, RankedFriendsMeetInTheirChallengesDuelUnderTheirLeagues) {
+    const json ann = standin().control("POST", "players", {{"pseudo", "Ann"}});
+    const json ben = standin().control("POST", "players", {{"pseudo", "Ben"}});
+    standin().control("POST", "leagues", {{"player", ann["id"]}, {"points", 1200}});
+    standin().control("POST", "leagues", {{"player", ben["id"]}, {"points", 600}});
+    challenge(72, ann["id"], ben["id"], "accepted");
+    Player first(server_->port());
+    Player second(server_->port());
+    first.call("DozuzeZOLobby", "lobby", {ann["token"], "defi", "0", "72"});
+    second.call("DozuzeZOLobby", "lobby", {ben["token"], "defi", "0", "72"});
+    const auto launchOf = [](Player& p) {
+        std::pair<std::string, json> launch;
+        for (int i = 0; i < 100 && launch.first != "mactchLaunch" && launch.first != "closed"; ++i) {
+            launch = p.command();
+        }
+        return launch;
+    };
+    const auto a = launchOf(first);
+    const auto b = launchOf(second);
+    ASSERT_EQ(a.first, "mactchLaunch");
+    ASSERT_EQ(b.first, "mactchLaunch");
+    EXPECT_EQ(a.second["user_ligue"], 3);
+    EXPECT_EQ(a.second["opp_ligue"], 2);
+    EXPECT_EQ(b.second["user_ligue"], 2);
+    EXPECT_EQ(b.second["opp_ligue"], 3);
+}
+
 TEST_F(DuelReports, ALoginWithATokenPutsThePlayerOnlineAndTheLogoutOffline) {
     testsupport::RawRealtimeClient client(server_->port());
     client.send(

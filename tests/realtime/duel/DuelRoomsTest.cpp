@@ -111,6 +111,14 @@ TEST_F(PveDuel, AWatcherWhoAsksForAnotherDuelLeavesTheFirstAndHearsOnlyTheSecond
     watcher.call("MatchMaker", "spectatePartie", json::array({firstRoom["name"]}));
     ASSERT_EQ(until(watcher, "mactchLaunch").first, "mactchLaunch");
     EXPECT_EQ(watcher.markedRoom, firstRoom["id"]);
+    // Asked again for the duel it watches, it goes on watching and is sent no launch again.
+    watcher.call("MatchMaker", "spectatePartie", json::array({firstRoom["name"]}));
+    watcher.call("MatchMaker", "getRoomVars", json::array({firstRoom["name"]}));
+    auto again = watcher.command();
+    while (again.first == "startTimer" || again.first == "endTimer") {
+        again = watcher.command();
+    }
+    EXPECT_EQ(again.first, "roomVars") << again.second.dump();
 
     Player second(server_->port());
     const bool secondAttacks = start(second, 533);

@@ -50,6 +50,14 @@ RdrRoom::RdrRoom(double width, double height) : UIGroup(width, height) {
 RdrRoom::~RdrRoom() = default;
 
 void RdrRoom::setRoom(std::optional<platform::RealtimeRoom> room) {
+    // The deck columns are made once for a room: another room's vars make its own.
+    const auto idOf = [](const std::optional<platform::RealtimeRoom>& r) { return r ? r->id : -1; };
+    if (idOf(room) != idOf(room_) && decks_) {
+        content_->removeChild(decks_.get());
+        decks_.reset();
+        deck1_.reset();
+        deck2_.reset();
+    }
     room_ = std::move(room);
 }
 
@@ -76,6 +84,7 @@ bool RdrRoom::setVars(const nlohmann::json& record) {
         row->addChild(deck1_);
         row->addChild(deck2_);
         content_->addChild(row);
+        decks_ = row;
     }
     roundLabel_->invalidate(ondrel::InvalidationTypes::LAYOUT);
     scoresLabel_->invalidate(ondrel::InvalidationTypes::LAYOUT);

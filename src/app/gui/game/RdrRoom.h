@@ -57,6 +57,7 @@ private:
     std::shared_ptr<ondrel::UIVGroup> content_;
     std::shared_ptr<LabelTxt> roundLabel_;
     std::shared_ptr<LabelTxt> scoresLabel_;
+    std::shared_ptr<ondrel::UIGroup> decks_; // the row of both columns
     std::shared_ptr<ondrel::UIVGroup> deck1_;
     std::shared_ptr<ondrel::UIVGroup> deck2_;
     std::string lastError_;

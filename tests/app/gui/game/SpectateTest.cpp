@@ -113,6 +113,22 @@ TEST_F(RoomPanel, FillsFromTheVariablesAndKeepsWhatItShowedWhenTheyDoNotDecode) 
     EXPECT_TRUE(panel->lastError().empty());
     EXPECT_EQ(panel->deckColumn(0).get(), firstColumn);
     EXPECT_EQ(panel->deckColumn(0)->numChildren(), 5);
+
+    // The same room given again keeps them; another room's vars show its own decks.
+    platform::RealtimeRoom room;
+    room.id = 4;
+    panel->setRoom(room);
+    panel->setRoom(room);
+    ASSERT_TRUE(panel->setVars(next));
+    ASSERT_TRUE(panel->deckColumn(0));
+    EXPECT_EQ(panel->deckColumn(0)->numChildren(), 1) << "the decks of the room now shown";
+    const auto* roomColumn = panel->deckColumn(0).get();
+    panel->setRoom(room);
+    ASSERT_TRUE(panel->setVars(goodVars()));
+    EXPECT_EQ(panel->deckColumn(0).get(), roomColumn);
+    room.id = 5;
+    panel->setRoom(room);
+    EXPECT_FALSE(panel->deckColumn(0));
 }
 
 // The whole app against the stand-in and the real-time server (the game's content, no computer delay and no fight
