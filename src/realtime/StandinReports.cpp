@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace realtime {
@@ -82,6 +83,16 @@ std::string randomId() {
     return std::to_string(pick(device));
 }
 
+// The whole number from 0 to `max` under `name`, or nothing (missing, another type, out of range).
+std::optional<std::int64_t> boundedWhole(const nlohmann::json& record, const char* name, std::int64_t max) {
+    const auto it = record.find(name);
+    if (it == record.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+        it->get<std::int64_t>() > max) {
+        return std::nullopt;
+    }
+    return it->get<std::int64_t>();
+}
+
 } // namespace
 
 StandinReports::StandinReports(asio::io_context& io, Options options)
@@ -131,13 +142,8 @@ StandinReports::Awards StandinReports::awardsOf(const nlohmann::json& answer) {
     if (!answer.is_object() || sides == answer.end() || !sides->is_array() || sides->size() != awards.size()) {
         return awards;
     }
-    const auto amount = [](const nlohmann::json& record, const char* name) -> std::optional<std::int64_t> {
-        const auto it = record.find(name);
-        if (it == record.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0 ||
-            it->get<std::int64_t>() > kMaxAward) {
-            return std::nullopt;
-        }
-        return it->get<std::int64_t>();
+    const auto amount = [](const nlohmann::json& record, const char* name) {
+        return boundedWhole(record, name, kMaxAward);
     };
     for (std::size_t i = 0; i < awards.size(); ++i) {
         const auto& side = (*sides)[i];
@@ -241,14 +247,10 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
             }
         }
         // A league the services give as anything but a small whole number leaves the player unranked here.
-        const auto small = [&got](const char* name) {
-            const auto& value = (*got)[name];
-            return value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 1000000
-                       ? value.get<int>()
-                       : 0;
-        };
-        facts.ligue = small("ligue");
-        facts.liguePosition = facts.ligue > 0 ? small("position") : 0;
+        constexpr std::int64_t kMaxLeague = 1000000;
+        facts.ligue = static_cast<int>(boundedWhole(*got, "ligue", kMaxLeague).value_or(0));
+        facts.liguePosition =
+            facts.ligue > 0 ? static_cast<int>(boundedWhole(*got, "position", kMaxLeague).value_or(0)) : 0;
         answer(facts);
     });
 }
