@@ -97,29 +97,29 @@ void Tutoriel::onDestroy() {
 }
 
 void Tutoriel::showLoadingView() {
-    logo_ = Assets::get("clipLogoVandro");
-    if (!logo_) {
+    auto logo = Assets::get("clipLogoVandro");
+    if (!logo) {
         return;
     }
-    logo_->setWidth(kLogoWidth);
-    logo_->setHeight(kLogoHeight);
-    logo_->setX((width_ - kLogoWidth) / 2);
-    logo_->setY((height_ - kLogoHeight) / 2);
-    logo_->setAlpha(0.3);
-    addChild(logo_);
+    logo->setWidth(kLogoWidth);
+    logo->setHeight(kLogoHeight);
+    logo->setX((width_ - kLogoWidth) / 2);
+    logo->setY((height_ - kLogoHeight) / 2);
+    logo->setAlpha(0.3);
+    addChild(logo);
 
     // The opaque copy shows as far as the file has come.
     auto full = Assets::get("clipLogoVandro");
     full->setName("logoFull");
     full->setWidth(kLogoWidth);
     full->setHeight(kLogoHeight);
-    full->setX(logo_->x());
-    full->setY(logo_->y());
+    full->setX(logo->x());
+    full->setY(logo->y());
     addChild(full);
     logoMask_ = std::make_shared<platform::Shape>();
     logoMask_->setName("logoMask");
-    logoMask_->setX(logo_->x());
-    logoMask_->setY(logo_->y());
+    logoMask_->setX(logo->x());
+    logoMask_->setY(logo->y());
     addChild(logoMask_);
     full->setMask(logoMask_);
     onProgress(0);
@@ -128,7 +128,6 @@ void Tutoriel::showLoadingView() {
     label->setName("txtChargement");
     label->setX((width_ - kLogoWidth) / 2);
     label->setY((height_ - 50) / 2);
-    loadingLabel_ = label;
     addChild(label);
 }
 
@@ -149,9 +148,7 @@ double Tutoriel::loadingMaskWidth() const {
 
 void Tutoriel::onAllLoaded() {
     removeChildren();
-    logo_.reset();
     logoMask_.reset();
-    loadingLabel_.reset();
     std::shared_ptr<platform::DisplayObject> content;
     if (auto pack = FileLoaderLite::getPack(FILE)) {
         if (auto root = pack->find(FILE)) {
@@ -221,6 +218,8 @@ void Tutoriel::onFrame() {
     if (!animation_) {
         return;
     }
+    // Fields of frames gone are forgotten once a frame, before the walk looks fields up.
+    std::erase_if(handledFields_, [](const std::weak_ptr<platform::TextField>& w) { return w.expired(); });
     walk(*animation_);
     stopIfAtStepEnd();
 }
@@ -252,8 +251,7 @@ void Tutoriel::walk(platform::DisplayObject& node) {
     }
 }
 
-bool Tutoriel::handled(const platform::TextField* field) {
-    std::erase_if(handledFields_, [](const std::weak_ptr<platform::TextField>& w) { return w.expired(); });
+bool Tutoriel::handled(const platform::TextField* field) const {
     return std::any_of(handledFields_.begin(), handledFields_.end(),
                        [field](const std::weak_ptr<platform::TextField>& w) { return w.lock().get() == field; });
 }

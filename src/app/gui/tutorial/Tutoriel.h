@@ -72,7 +72,7 @@ private:
     void onFrame();
     void walk(platform::DisplayObject& node);
     void translate(const std::shared_ptr<platform::TextField>& field);
-    bool handled(const platform::TextField* field);
+    bool handled(const platform::TextField* field) const;
     void hook(const std::shared_ptr<platform::DisplayObject>& button, bool forward);
     void finish();
     void stopIfAtStepEnd();
@@ -83,9 +83,7 @@ private:
     double height_;
     bool preload_;
     std::shared_ptr<FileLoaderLite> loader_;
-    std::shared_ptr<platform::DisplayObject> logo_;
     std::shared_ptr<platform::Shape> logoMask_;
-    std::shared_ptr<platform::DisplayObject> loadingLabel_;
     std::shared_ptr<platform::MovieClip> animation_;
     std::shared_ptr<platform::DisplayObject> closeButton_;
     std::set<int> stopFrames_;
