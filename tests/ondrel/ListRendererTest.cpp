@@ -224,12 +224,30 @@ TEST_F(List, ReplacingItemsWhileScrolledRebindsTheWindowClamped) {
     int index = list->scrollIndex();
     EXPECT_GT(index, 40);
     provider->setSource(numbers(30));
+    int bound = 0;
     for (int i = 0; i < list->numItems(); ++i) {
         const UIRenderer& r = *list->getItemAt(i);
         if (r.visible() && r.data()) {
             EXPECT_GE(r.indexRenderer, 22); // the window that fits 30 items starts at 22
             EXPECT_EQ(itemOf(r), r.indexRenderer);
+            EXPECT_EQ(r.y(), r.indexRenderer * 105.0);
+            ++bound;
         }
+    }
+    EXPECT_EQ(bound, 8) << "the rows far past the new end are given the window's items";
+    // The view comes back to the end of the shorter content, then scrolls back to the start without
+    // reading past the items' end.
+    EXPECT_EQ(list->scroller()->scrollY(), 30 * 105 - 5 - 600);
+    frame(3);
+    expectViewportBound();
+    for (int y : {2000, 1200, 400, 0}) {
+        SCOPED_TRACE(y);
+        ASSERT_NO_THROW(list->setScrollY(y));
+        list->setScrollY(y); // at rest: the waiting rows are bound
+        frame(3);
+        runtime->loop().advance(1100);
+        checkPool();
+        expectViewportBound();
     }
 }
 

@@ -140,13 +140,58 @@ void UIListRenderer::setDataProvider(std::shared_ptr<DataProvider> value) {
         paintAlternatingColors();
     }
     start = std::max(0, std::min(start, n - nbDisplayMax_));
-    for (int i = start; i < start + nbDisplayMax_; ++i) {
-        if (i >= n || dataProvider_ != value) {
-            break;
+    rebindWindow(start);
+    // A view left past the end of fewer items comes back to the last of them.
+    if (scrollsVertically() && dataProvider_ == value) {
+        double limit = std::max(0.0, contentHeight() - scrollerHeight());
+        if (scrollY() > limit) {
+            setScrollY(static_cast<int>(limit));
         }
-        if (value->getItemAt(i)) {
-            bindItemAt(i);
+    }
+}
+
+void UIListRenderer::rebindWindow(int start) {
+    auto value = dataProvider_;
+    int n = value->length();
+    int end = std::min(n, start + nbDisplayMax_);
+    // Rows left outside the window (the list may have been scrolled far past the new end) are free
+    // for the window's items that no row holds yet.
+    std::vector<std::shared_ptr<UIRenderer>> spare;
+    for (const auto& row : pool_) {
+        if (row->indexRenderer < start || row->indexRenderer >= end) {
+            spare.push_back(row);
         }
+    }
+    for (int i = start; i < end; ++i) {
+        if (dataProvider_ != value) {
+            return;
+        }
+        if (!value->getItemAt(i)) {
+            continue;
+        }
+        bool held = std::any_of(pool_.begin(), pool_.end(), [i](const auto& r) { return r->indexRenderer == i; });
+        if (!held && !spare.empty()) {
+            spare.front()->indexRenderer = i;
+            placeAtCell(*spare.front(), i);
+            spare.erase(spare.begin());
+        }
+        bindItemAt(i);
+    }
+    // What is left waits hidden past the end, where scrolling back brings it to the front.
+    int past = std::max(end, n);
+    for (const auto& row : spare) {
+        row->setVisible(false);
+        row->setData(nullptr);
+        row->savedData = nullptr;
+        row->indexRenderer = past;
+        placeAtCell(*row, past++);
+    }
+    // Recycling takes the first row as the lowest item and the last as the highest.
+    std::stable_sort(pool_.begin(), pool_.end(),
+                     [](const auto& a, const auto& b) { return a->indexRenderer < b->indexRenderer; });
+    int perLine = std::max(1, scrollsHorizontally() ? nbDisplayMaxV_ : nbDisplayMaxH_);
+    if (scrollsHorizontally() || scrollsVertically()) {
+        scrollIndex_ = start / perLine;
     }
 }
 

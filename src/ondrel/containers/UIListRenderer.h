@@ -92,6 +92,8 @@ protected:
 
 private:
     void bindItemAt(int index);
+    // Gives the rows the items from `start` on, as many as the pool holds.
+    void rebindWindow(int start);
     void placeAtCell(UIRenderer& renderer, int index) const;
     void paintAlternatingColors();
     void recycle(bool forward, bool horizontal, double scroll);
