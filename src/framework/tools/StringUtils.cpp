@@ -349,7 +349,8 @@ std::string StringUtils::lcFirst(std::string_view text) {
 
 std::string StringUtils::simplified(std::string_view text) {
     std::u32string s = trimmed(Utf8::decode(text));
-    // Only the first white-space character and then only the first run, as the original does.
+    // NOTE: only the first white-space character becomes a space and only the first run is folded; later
+    // runs stay as they are.
     auto first = std::find_if(s.begin(), s.end(), isSpace);
     if (first != s.end()) {
         *first = U' ';
