@@ -6,8 +6,10 @@
 
 #include "ToolkitFixture.h"
 
+#include "framework/events/ListenerMgr.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/display/BitmapData.h"
+#include "platform/events/MouseEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,22 @@ TEST_F(List, AnEndedListLeavesEveryProviderAndBindsNoMore) {
     EXPECT_FALSE(kept->data());
     first->setSource(numbers(5)); // no list to call
     list.reset();
+}
+
+TEST_F(List, AListFreedOffTheStageTakesItsClickListenersOffItsRows) {
+    int clicks = 0;
+    auto provider = std::make_shared<DataProvider>(numbers(5));
+    auto offStage = std::make_shared<UIListRenderer>(UIListRenderer::rendererClass<Row>(), provider, 200, 600, 5, 100,
+                                                     5, 200, UIScrollGroup::VERTICAL, 2,
+                                                     [&clicks](const UIListRenderer::Item&) { ++clicks; });
+    std::shared_ptr<UIRenderer> kept = offStage->getItemAt(0);
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(framework::ListenerMgr::gI().hasAnyListener(kept));
+    offStage.reset();
+    EXPECT_FALSE(framework::ListenerMgr::gI().hasAnyListener(kept));
+    platform::MouseEvent click(platform::MouseEvent::CLICK);
+    kept->dispatchEvent(click); // reaches no freed list
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(List, AFreedListLeavesItsProviders) {

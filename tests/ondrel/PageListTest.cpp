@@ -7,6 +7,9 @@
 #include "ondrel/controls/UIButton.h"
 #include "ondrel/controls/UIText.h"
 
+#include "framework/events/ListenerMgr.h"
+#include "platform/events/MouseEvent.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,6 +93,17 @@ TEST_F(PageSelector, FewPagesOnlyRecolour) {
     EXPECT_EQ(colourOf(*first[4]), 0xF30A0Au);
     EXPECT_EQ(colourOf(*first.front()), 0u);
     EXPECT_EQ(colourOf(*first.back()), 0u);
+}
+
+TEST_F(PageSelector, ASelectorFreedOffTheStageTakesItsListenersOffItsButtons) {
+    auto selector = std::make_shared<UIPageListControl>();
+    selector->setPageCount(7);
+    std::shared_ptr<UIButton> kept = selector->buttons().at(2);
+    ASSERT_TRUE(framework::ListenerMgr::gI().hasAnyListener(kept));
+    selector.reset();
+    EXPECT_FALSE(framework::ListenerMgr::gI().hasAnyListener(kept));
+    platform::MouseEvent click(platform::MouseEvent::CLICK);
+    kept->dispatchEvent(click); // reaches no freed selector
 }
 
 // A paged list 300 x 230 of cells 100 x 100: three to a row, two rows, six to a page.

@@ -78,6 +78,11 @@ UIListRenderer::UIListRenderer(RendererFactory itemRenderer, std::shared_ptr<Dat
 UIListRenderer::~UIListRenderer() {
     stopBindingTimer();
     leaveAllProviders();
+    // The rows' click listeners call this list by a plain pointer, and the registry would keep the rows
+    // of a list that was never on a stage (so never destroyed) alive after it.
+    for (const auto& row : pool_) {
+        framework::ListenerMgr::removeAllOnTarget(row);
+    }
 }
 
 void UIListRenderer::refreshDisplay() {

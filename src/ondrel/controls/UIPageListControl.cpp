@@ -36,6 +36,13 @@ void setLabelColour(const UIButton& button, std::uint32_t colour) {
 
 UIPageListControl::UIPageListControl() = default;
 
+// A selector freed without being destroyed on a stage still takes its listeners off its buttons.
+UIPageListControl::~UIPageListControl() {
+    for (const auto& button : buttons_) {
+        framework::ListenerMgr::removeAllOnTarget(button);
+    }
+}
+
 void UIPageListControl::configAffichage(int maxPagesWithoutFillers, int pagesAtEnds, int pagesAroundCentre) {
     maxPagesWithoutFillers_ = maxPagesWithoutFillers;
     pagesAtEnds_ = pagesAtEnds;
@@ -85,10 +92,17 @@ void UIPageListControl::addButton(int action) {
         setLabelColour(*button, selectedColor_);
     }
     if (active) {
+        // The button may outlive the selector (the registry holds it until its listeners go): the click
+        // reaches the selector only while it lives.
+        std::weak_ptr<UIPageListControl> self = std::static_pointer_cast<UIPageListControl>(weak_from_this().lock());
         framework::ListenerMgr::addListener(
             button, platform::MouseEvent::CLICK,
             platform::Listener(platform::ListenerKey::of(this, static_cast<std::uint64_t>(buttons_.size())),
-                               [this, action](platform::Event&) { onButtonClick(action); }),
+                               [self, action](platform::Event&) {
+                                   if (auto selector = self.lock()) {
+                                       selector->onButtonClick(action);
+                                   }
+                               }),
             LISTENER_GROUP);
     }
     addChild(button);

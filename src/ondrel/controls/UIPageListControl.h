@@ -22,6 +22,7 @@ public:
     static constexpr const char* LISTENER_GROUP = "UIPageListControl";
 
     UIPageListControl();
+    ~UIPageListControl() override;
 
     // Stored only: the next rebuild uses them.
     void configAffichage(int maxPagesWithoutFillers = 10, int pagesAtEnds = 5, int pagesAroundCentre = 3);
