@@ -210,5 +210,17 @@ TEST_F(PagedList, APageCallbackAsksTheOwner) {
     EXPECT_EQ(list->numItems(), 2);
 }
 
+TEST_F(PagedList, AnOwnerThatAnswersWithinTheCallbackLeavesTheListUndimmed) {
+    list = std::make_shared<UIListRendererPage>(
+        UIListRenderer::rendererClass<UIRenderer>(), nullptr, 300, 230, 0, 100, 0, 100, nullptr,
+        [this](int page) { list->setDataProvider(std::make_shared<DataProvider>(numbers(page + 1))); });
+    stage().addChild(list);
+    list->setMaxNbPage(4);
+    frame();
+    click(buttonLabelled("3"));
+    EXPECT_EQ(list->numItems(), 3);
+    EXPECT_EQ(list->alpha(), 1);
+}
+
 } // namespace
 } // namespace ondrel::testing

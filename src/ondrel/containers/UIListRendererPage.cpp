@@ -103,8 +103,9 @@ void UIListRendererPage::onChangePage(platform::Event& /*event*/) {
     int page = boxPage ? boxPage->currentPage() : 0;
     if (pageCallback_) {
         PageCallback callback = pageCallback_;
-        callback(page);
+        // Dimmed first: an owner that has the page at hand assigns it within the call, which undims.
         setAlpha(0.5);
+        callback(page);
         return;
     }
     slice(nbDisplayMax() * page);
