@@ -8,10 +8,13 @@
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/Multitouch.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +173,38 @@ TEST_F(Buttons, ANewIconReplacesTheOldOneAndOtherSourcesAreRefused) {
         refused);
     expectError([&] { button->setIcon(std::shared_ptr<UIElement>()); }, refused);
     EXPECT_EQ(button->icon(), second);
+}
+
+TEST_F(Buttons, BitmapsPixelsAndPictureClassesAreWrappedInAnImageControl) {
+    auto pixels = std::make_shared<platform::BitmapData>(24, 16, true, 0xFF3366CC);
+    const UIBitmap::BitmapClass pictureClass{[pixels] { return std::make_shared<platform::Bitmap>(pixels); }, &pixels};
+    struct Case {
+        const char* name;
+        std::function<void(UIButton&)> set;
+    };
+    const Case cases[] = {
+        {"bitmap", [&](UIButton& b) { b.setIcon(std::make_shared<platform::Bitmap>(pixels)); }},
+        {"pixel data", [&](UIButton& b) { b.setIcon(pixels); }},
+        {"picture class", [&](UIButton& b) { b.setIcon(pictureClass); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = shown(std::make_shared<UIButton>(std::string("Go")));
+        c.set(*button);
+        auto icon = std::dynamic_pointer_cast<UIBitmap>(button->icon());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->parent(), button.get());
+        frame();
+        EXPECT_EQ(icon->width(), 24);
+        EXPECT_EQ(icon->height(), 16);
+        EXPECT_EQ(icon->bitmapData(), pixels) << "the pixels are shown, not copied";
+    }
+    auto button = std::make_shared<UIButton>(std::string("No"));
+    const std::string refused =
+        "Le paramètre source doit être une classe ou une instance de Bitmap, de BitmapData ou de UIBitmap";
+    expectError([&] { button->setIcon(std::shared_ptr<platform::BitmapData>()); }, refused);
+    expectError([&] { button->setIcon(UIBitmap::BitmapClass{}); }, refused);
+    EXPECT_FALSE(button->icon());
 }
 
 TEST_F(Buttons, NamingTheButtonNamesItsLabel) {

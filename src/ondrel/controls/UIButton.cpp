@@ -9,6 +9,8 @@
 #include "framework/tools/MathUtils.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/core/Error.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/events/MouseEvent.h"
 
 #include <algorithm>
@@ -89,8 +91,30 @@ void UIButton::setLabelAlignment(std::string value) {
 void UIButton::setIcon(const std::shared_ptr<platform::DisplayObject>& source) {
     auto icon = std::dynamic_pointer_cast<UIElement>(source);
     if (!icon) {
+        auto bitmap = std::dynamic_pointer_cast<platform::Bitmap>(source);
+        if (!bitmap) {
+            throw platform::Error(kBadIcon);
+        }
+        icon = std::make_shared<UIBitmap>(std::move(bitmap));
+    }
+    useIcon(std::move(icon));
+}
+
+void UIButton::setIcon(const std::shared_ptr<platform::BitmapData>& source) {
+    if (!source) {
         throw platform::Error(kBadIcon);
     }
+    useIcon(std::make_shared<UIBitmap>(source));
+}
+
+void UIButton::setIcon(const UIBitmap::BitmapClass& source) {
+    if (!source.make) {
+        throw platform::Error(kBadIcon);
+    }
+    useIcon(std::make_shared<UIBitmap>(source));
+}
+
+void UIButton::useIcon(std::shared_ptr<UIElement> icon) {
     if (icon == icon_) {
         return;
     }

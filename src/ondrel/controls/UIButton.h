@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ondrel/controls/UIBitmap.h"
 #include "ondrel/core/UIElementLeafWithPadding.h"
 
 #include <memory>
@@ -7,8 +8,9 @@
 #include <string>
 
 namespace platform {
+class BitmapData;
 class Event;
-}
+} // namespace platform
 
 namespace ondrel {
 
@@ -44,9 +46,12 @@ public:
     void setLabelAlignment(std::string value);
 
     const std::shared_ptr<UIElement>& icon() const { return icon_; }
-    // A toolkit element (the image control) becomes the icon and replaces the previous one; any
-    // other source, null included, is refused.
+    // A toolkit element (the image control) becomes the icon and replaces the previous one; a bitmap
+    // is wrapped in a new image control; any other source, null included, is refused.
     void setIcon(const std::shared_ptr<platform::DisplayObject>& source);
+    // Pixel data or a picture class, wrapped in a new image control.
+    void setIcon(const std::shared_ptr<platform::BitmapData>& source);
+    void setIcon(const UIBitmap::BitmapClass& source);
     // One of the ICON_ positions; any other value leaves the icon out of measuring and placing.
     const std::string& iconAlignment() const { return iconAlignment_; }
     void setIconAlignment(std::string value);
@@ -77,6 +82,7 @@ private:
     bool iconAboveOrBelow() const;
     void drawHitArea(double w, double h);
     void placeIcon(double innerWidth, double innerHeight);
+    void useIcon(std::shared_ptr<UIElement> icon);
 
     std::optional<std::string> label_;
     std::string labelAlignment_ = "center";
