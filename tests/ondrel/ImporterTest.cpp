@@ -166,6 +166,12 @@ TEST_F(Importing, APictureTakesItsAddressFromTheDescription) {
     const auto* url = std::get_if<std::string>(&picture->source());
     ASSERT_NE(url, nullptr);
     EXPECT_EQ(*url, "http://127.0.0.1:1/images/HD/avatars/3.png");
+    EXPECT_FALSE(picture->useCache) << "server popups' pictures never go through the download cache";
+    // Nor can the description turn the cache on.
+    auto asked = std::dynamic_pointer_cast<UIBitmap>(
+        Importer::createContent(json{{"type", "zumrak.ondrel.controls.UIBitmap"}, {"useCache", true}}));
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(asked->useCache);
 }
 
 struct BadInput {

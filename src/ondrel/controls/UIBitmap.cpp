@@ -329,7 +329,9 @@ void UIBitmap::registerClass(platform::ClassRegistry& registry) {
                 const auto* url = std::get_if<std::string>(&b.source());
                 return url != nullptr ? *url : std::string();
             },
-            [](UIBitmap& b, const std::string& v) { b.setSource(Source(v)); });
+            [](UIBitmap& b, const std::string& v) { b.setSource(Source(v)); })
+        .property(
+            "useCache", [](const UIBitmap& b) { return b.useCache; }, [](UIBitmap& b, bool v) { b.useCache = v; });
 }
 
 } // namespace ondrel
