@@ -885,6 +885,10 @@ void CardBaseMc::onDestroy() {
     }
     life_.reset();
     removeLoader();
+    if (disposeOnDestroy_ && uiFond_ && uiFond_->bitmap()) {
+        // Pixels that a cache or another card holds stay whole for them.
+        uiFond_->bitmap()->setBitmapData(nullptr);
+    }
     if (uiFond_) {
         uiFond_->setCleanOnRemove(true);
         if (auto* parent = uiFond_->parent()) {

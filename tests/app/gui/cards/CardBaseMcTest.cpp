@@ -150,6 +150,27 @@ TEST_F(CardBaseMcTest, ACardResizedBeforeItsFirstFrameShowsItsTextsOverItsBackgr
     app::BitmapMgr::resetForTesting();
 }
 
+TEST_F(CardBaseMcTest, ACardBuiltToDisposeLetsGoOfItsBackgroundWhenDestroyed) {
+    platform::BitmapData red(150, 250, true, 0xFFFF0000);
+    app::BitmapMgr::setBD(app::UiBitmapDatas::TYPE_CARD_CB, 3, &red);
+    for (bool dispose : {false, true}) {
+        SCOPED_TRACE(dispose ? "dispose" : "keep");
+        auto card = shown(std::make_shared<CardBaseMc>(record(), CardDef::CARD_SIZE_BASE, dispose));
+        advance(600);
+        auto fond = card->uiFond();
+        ASSERT_TRUE(fond && fond->isLoaded);
+        auto picture = fond->bitmap();
+        ASSERT_TRUE(picture && picture->bitmapData());
+        runtime->stage().removeChild(card.get()); // clean-on-remove destroys it
+        EXPECT_EQ(picture->bitmapData() != nullptr, !dispose);
+        // The memory cache's copy stays whole for the other cards.
+        auto stored = app::BitmapMgr::getBD(app::UiBitmapDatas::TYPE_CARD_CB, 3);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->getPixel(10, 10), 0xFF0000u);
+    }
+    app::BitmapMgr::resetForTesting();
+}
+
 TEST_F(CardBaseMcTest, ASecondSizeTweenReplacesTheFirstAndKeepsItsSnapshot) {
     auto card = shown(std::make_shared<CardBaseMc>(record()));
     card->setSize(3);
