@@ -3,6 +3,7 @@
 #include "app/assets/Assets.h"
 #include "app/core/RecordKey.h"
 #include "app/core/dialogs/LigueDialog.h"
+#include "app/core/dialogs/ShopPlaceholderDialog.h"
 #include "app/core/dialogs/SimpleTextDialog.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/events/ListenerMgr.h"
@@ -98,6 +99,10 @@ void PopMessageMgr::registerBuiltIns() {
         handlers_.try_emplace(type, text);
     }
     handlers_.try_emplace("ligue", std::make_shared<LigueDialog>());
+    auto shop = std::make_shared<ShopPlaceholderDialog>();
+    for (const char* type : {"banque", "social", "promo"}) {
+        handlers_.try_emplace(type, shop);
+    }
 }
 
 void PopMessageMgr::registerPopMessageHandler(const std::string& type, std::shared_ptr<IPopMessageHandler> handler) {
@@ -152,7 +157,14 @@ void PopMessageMgr::show(std::shared_ptr<const PopupDescriptor> descriptor) {
         queue_.push_back(std::move(descriptor));
         return;
     }
-    display(std::move(descriptor));
+    std::string type = descriptor ? descriptor->type() : "";
+    try {
+        display(std::move(descriptor));
+    } catch (const std::exception& e) {
+        // Callers show popups from answers and timers: a popup that cannot be built is logged, never thrown
+        // back through them.
+        platform::Log::error("PopMessageMgr: a popup of type {} is not shown: {}", type, e.what());
+    }
 }
 
 void PopMessageMgr::display(std::shared_ptr<const PopupDescriptor> descriptor) {

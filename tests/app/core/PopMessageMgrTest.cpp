@@ -232,14 +232,10 @@ TEST_F(PopMessageMgrTest, APopupThatCannotBeBuiltLeavesTheManagerFreeAndTheQueue
     popups->registerPopMessageHandler("dialog", handler);
     popups->registerPopMessageHandler("", handler);
     popups->registerPopMessageHandler("nothing", nullptr);
-    try {
-        popups->showCustomMessage("inconnu", "m");
-        ADD_FAILURE() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_STREQ(e.what(), PopMessageMgr::ERROR_UNKNOWN_TYPE);
-    }
-    EXPECT_THROW(popups->showCustomMessage("nothing", "m"), platform::Error);
-    EXPECT_THROW(popups->showCustomMessage("dialog", "throw"), platform::Error);
+    // Shown from answers and timers, a popup that cannot be built is logged and never thrown back to the caller.
+    EXPECT_NO_THROW(popups->showCustomMessage("inconnu", "m"));
+    EXPECT_NO_THROW(popups->showCustomMessage("nothing", "m"));
+    EXPECT_NO_THROW(popups->showCustomMessage("dialog", "throw"));
     EXPECT_EQ(popups->currentPopup(), nullptr);
     EXPECT_EQ(onPopupLayer(), 0);
 

@@ -1,6 +1,7 @@
 #include "app/WholeAppFixture.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/player/PlayerInfos.h"
+#include "framework/i18n/Translator.h"
 #include "platform/time/RealClock.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,24 @@ TEST_F(PlayerAnswers, TheRefillButtonBuysEnergyForPlixAfterAConfirmation) {
     ASSERT_EQ(requestsOf("Player_energyAchat").size(), 1u);
     EXPECT_LT(player->nbCoins(), 50);
     EXPECT_GT(player->energy(), 1);
+}
+
+// Without enough plix the refill leads to the bank; with no shop in this build its popup says so and closes.
+TEST_F(PlayerAnswers, ARefillWithoutEnoughPlixShowsTheBankPopupThatClosesAgain) {
+    auto player = start({{"coins", 5}, {"energy", 1}, {"energy_max", 5}, {"energy_regen", nowSeconds()}});
+    ASSERT_TRUE(player);
+    ASSERT_EQ(player->nbCoins(), 5);
+    player->onClickRefill();
+    advance(600);
+    auto popups = app::PopMessageMgr::gI();
+    ASSERT_TRUE(popups->currentDescriptor());
+    ASSERT_EQ(popups->currentDescriptor()->type(), "banque");
+    EXPECT_NE(textAt("shopPlaceholder/message").find(framework::Translator::tr("_PAS_ASSEZ_PLIX")), std::string::npos);
+    click("shopPlaceholder/btnClose");
+    advance(100);
+    EXPECT_FALSE(popups->currentDescriptor());
+    EXPECT_TRUE(requestsOf("Player_energyAchat").empty());
+    EXPECT_EQ(player->energy(), 1);
 }
 
 } // namespace
