@@ -27,6 +27,7 @@
 #include "app/gui/amis/Defis.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/emotes/EmoteChooser.h"
 #include "app/gui/game/GameInterface.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
@@ -733,7 +734,9 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
     if (answer.contains("access")) {
         access_ = answer["access"];
     }
-    // FIXME: "emotes" go to the emote chooser once the duel's emotes exist.
+    if (answer.contains("emotes")) {
+        EmoteChooser::setEmotesList(answer["emotes"]);
+    }
     if (!playerRecord.is_object()) {
         framework::LogMgr::log("Vandro - onLoadInfos : no player");
         return;

@@ -184,7 +184,8 @@ nlohmann::json Duel::state() const {
                                 {"stock", p.stock},
                                 {"diceDone", p.diceDone},
                                 {"score", p.score},
-                                {"lastEmote", p.lastEmote ? p.lastEmote->time_since_epoch().count() : -1}});
+                                {"lastEmote", p.lastEmote ? p.lastEmote->time_since_epoch().count() : -1},
+                                {"lastEmoteId", p.lastEmoteId}});
     }
     s["deadline"] = deadline_ ? deadline_->time_since_epoch().count() : -1;
     return s;
@@ -291,12 +292,14 @@ Duel::Outcome Duel::sendEmote(const nlohmann::json& params, int seat, TimePoint 
     if (!id || !p.seat.emotes.contains(*id)) {
         return {"emoteNotOwned", {}};
     }
-    const auto cooldown = p.seat.emoteCooldowns.find(*id);
+    // The emote sent last sets how long the player waits before the next.
+    const auto cooldown = p.seat.emoteCooldowns.find(p.lastEmoteId);
     if (p.lastEmote &&
         now - *p.lastEmote < (cooldown == p.seat.emoteCooldowns.end() ? DuelRules::kEmoteCooldown : cooldown->second)) {
         return {"emoteCooldown", {}};
     }
     p.lastEmote = now;
+    p.lastEmoteId = *id;
     Outcome out;
     toAll("receiveEmote", {{"id_emote", *id}, {"id_sender", p.seat.userId}, {"delay", 0}}, out.events);
     return out;

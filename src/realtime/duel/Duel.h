@@ -118,6 +118,7 @@ private:
         bool diceDone = false;
         int score = 0;
         std::optional<TimePoint> lastEmote;
+        int lastEmoteId = 0;
         std::vector<CardFigures> figures;
     };
 

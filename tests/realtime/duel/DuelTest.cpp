@@ -152,6 +152,35 @@ TEST(Duel, RefusesEveryIllegalMoveAndGoesOnUnharmed) {
     }
 }
 
+// After an emote the player waits that emote's cool-down, whatever the next one's.
+TEST(Duel, TheLastEmotesCoolDownHoldsTheNext) {
+    struct Case {
+        int first, second;
+        std::chrono::milliseconds after;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, 2, 3s, false}, // 8 s after the long one: a short one waits too
+        {1, 2, 8s, true},
+        {2, 1, 3s, true}, // 2 s after the short one: the long one may go
+        {2, 1, 1s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) + " after " +
+                     std::to_string(c.after.count()) + " ms");
+        auto s = seats();
+        s[0].emoteCooldowns = {{1, 8s}, {2, 2s}};
+        ScriptedDice dice;
+        Duel duel{s, dice, true};
+        Duel::TimePoint now{};
+        duel.start(now);
+        ASSERT_TRUE(duel.apply("sendEmote", {c.first}, 0, now).accepted());
+        now += c.after;
+        const auto out = duel.apply("sendEmote", {c.second}, 0, now);
+        EXPECT_EQ(out.accepted(), c.accepted) << out.refusal;
+    }
+}
+
 TEST(Duel, RefusesEverythingOnceOver) {
     Fixture f;
     f.duel.start(f.now);

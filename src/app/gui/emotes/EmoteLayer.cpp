@@ -65,8 +65,21 @@ bool EmoteLayer::chooserOpen() const {
     return chooser_ && chooser_->visible();
 }
 
+double EmoteLayer::coolDownOf(int emoteId) {
+    const auto& table = EmoteChooser::emotesById();
+    auto record = table.find(emoteId);
+    if (record == table.end()) {
+        return kCoolDownMs;
+    }
+    auto delai = record->second.find("delai");
+    if (delai == record->second.end() || !delai->is_number() || !(delai->get<double>() > 0)) {
+        return kCoolDownMs;
+    }
+    return delai->get<double>();
+}
+
 bool EmoteLayer::coolingDown() const {
-    return sentAt_ >= 0 && nowMs() - sentAt_ < kCoolDownMs;
+    return sentAt_ >= 0 && nowMs() - sentAt_ < coolDownMs_;
 }
 
 void EmoteLayer::toggle() {
@@ -118,10 +131,11 @@ void EmoteLayer::onChoose(platform::Event& event) {
         setup_.send(nlohmann::json::array({chosen}));
     }
     sentAt_ = nowMs();
+    coolDownMs_ = coolDownOf(chosen);
     if (coolDownCall_) {
         coolDownCall_->kill();
     }
-    coolDownCall_ = platform::Tween::delayedCall(kCoolDownMs / 1000, [this, life = std::weak_ptr<bool>(life_)] {
+    coolDownCall_ = platform::Tween::delayedCall(coolDownMs_ / 1000, [this, life = std::weak_ptr<bool>(life_)] {
         if (!life.expired()) {
             endCoolDown();
         }

@@ -20,10 +20,13 @@ namespace app {
 class EmoteChooser;
 
 // The duel screen's emote layer (in the application's "popup" layer): the emote button with its chooser and
-// backdrop, the 3 s cool-down after sending, and the bubbles that the server sends back ("receiveEmote").
+// backdrop, the cool-down after sending (the sent emote's "delai", as the server counts it; 3 s for an emote
+// without one), and the bubbles that the server sends back ("receiveEmote").
 class EmoteLayer : public ondrel::UIGroup {
 public:
     static constexpr double kCoolDownMs = 3000;
+    // The cool-down after sending the emote: its record's "delai" when that is a positive number of ms.
+    static double coolDownOf(int emoteId);
     static constexpr const char* LISTENER_GROUP = "emotesChooser";
 
     struct Setup {
@@ -69,6 +72,7 @@ private:
     std::shared_ptr<platform::Tween> coolDownCall_;
     std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
     double sentAt_ = -1;
+    double coolDownMs_ = kCoolDownMs;
     bool listening_ = false;
 };
 

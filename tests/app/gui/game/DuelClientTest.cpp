@@ -10,6 +10,8 @@
 #include "app/gui/common/BtnActionDegrad.h"
 #include "app/gui/common/SlotCash.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/emotes/Emote.h"
+#include "app/gui/emotes/EmoteChooser.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameAnim.h"
@@ -288,6 +290,43 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     for (const auto& card : screen->bench(0)) {
         EXPECT_TRUE(card->active());
     }
+}
+
+// The emotes come with the login's reference data: the player sends one and the server's answer shows its bubble.
+TEST_F(DuelClient, APlayerSendsAnEmoteAndTheServerShowsItsBubble) {
+    loginAs({{"pseudo", "Emma"}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    ASSERT_FALSE(app::EmoteChooser::emotesById().empty()) << "the emotes of the reference data";
+    MatchMaking::playPve();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
+    auto screen = duel();
+    ASSERT_TRUE(screen);
+    auto layer = screen->emoteLayer();
+    ASSERT_TRUE(layer->hasButton());
+    click(layer->button());
+    ASSERT_TRUE(layer->chooserOpen());
+    const auto& emotes = layer->chooser()->emotes();
+    ASSERT_FALSE(emotes.empty());
+    const int sentId = emotes.front()->id();
+    click(emotes.front());
+    EXPECT_TRUE(layer->coolingDown());
+    const auto bubble = [&]() -> std::shared_ptr<app::Emote> {
+        for (int i = 0; i < layer->numChildren(); ++i) {
+            if (auto e = std::dynamic_pointer_cast<app::Emote>(layer->getChildAt(i))) {
+                return e;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return bubble() != nullptr; })) << "no bubble came back";
+    EXPECT_EQ(bubble()->id(), sentId);
+    // The button waits the emote's own delay, as the server does.
+    const double delay = app::EmoteLayer::coolDownOf(sentId);
+    EXPECT_EQ(delay, app::EmoteChooser::emotesById().at(sentId)["delai"].get<double>());
+    advance(delay - 600);
+    EXPECT_TRUE(layer->coolingDown());
+    advance(700);
+    EXPECT_FALSE(layer->coolingDown());
 }
 
 // The duel shows the player under its nickname, which the server takes only with the player's signed token.

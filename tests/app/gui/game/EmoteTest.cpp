@@ -145,6 +145,27 @@ TEST_F(EmoteTest, SendingCoolsTheButtonDownForThreeSeconds) {
     EXPECT_EQ(sent.size(), 1U);
 }
 
+// The content's "delai" is the cool-down the server applies after that emote: the button waits as long.
+TEST_F(EmoteTest, AnEmotesOwnDelayIsItsCoolDown) {
+    nlohmann::json list = nlohmann::json::array(
+        {{{"id", 1}, {"url", "e1.png"}, {"delai", 8000}}, {{"id", 2}, {"url", "e2.png"}, {"delai", "soon"}}});
+    app::EmoteChooser::setEmotesList(list);
+    EXPECT_EQ(app::EmoteLayer::coolDownOf(1), 8000);
+    EXPECT_EQ(app::EmoteLayer::coolDownOf(2), app::EmoteLayer::kCoolDownMs) << "a delay that is no number";
+    EXPECT_EQ(app::EmoteLayer::coolDownOf(9), app::EmoteLayer::kCoolDownMs) << "an emote not in the table";
+    auto l = layer();
+    click(*l->button());
+    click(*l->chooser()->emotes()[0]);
+    ASSERT_EQ(sent.size(), 1U);
+    advance(7900);
+    click(*l->button());
+    EXPECT_FALSE(l->chooserOpen()) << "still cooling down";
+    EXPECT_TRUE(l->coolingDown());
+    advance(100);
+    click(*l->button());
+    EXPECT_TRUE(l->chooserOpen());
+}
+
 TEST_F(EmoteTest, BubblesOpenAfterTheirDelayOverTheSendersSideAndAreDestroyedWhenTheyGo) {
     auto l = layer();
     played.clear();
