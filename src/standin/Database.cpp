@@ -1,7 +1,9 @@
 #include "standin/Database.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -26,6 +28,13 @@ private:
 } // namespace
 
 Database::Database(const std::filesystem::path& file) {
+    // A new file is made for its owner alone (SQLite gives its journal the same mode), whatever the umask.
+    if (file != ":memory:" && !std::filesystem::exists(file)) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     int rc =
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

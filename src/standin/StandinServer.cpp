@@ -40,7 +40,11 @@ std::filesystem::path prepareDataDir(const std::filesystem::path& dir) {
     if (dir.empty()) {
         throw std::invalid_argument("The stand-in needs a data folder");
     }
-    std::filesystem::create_directories(dir);
+    // The folder holds the players' password hashes and sessions: only its owner may look in, whatever the umask.
+    if (!std::filesystem::exists(dir)) {
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    }
     return dir / "standin.sqlite";
 }
 

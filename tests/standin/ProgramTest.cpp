@@ -1,6 +1,13 @@
 #include "StandinFixture.h"
 
+#include "support/ChildProcess.h"
+#include "support/StandinProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -27,6 +34,21 @@ TEST_F(Program, StateSurvivesARestartInTheSameFolder) {
 
     // What lives only in memory starts empty again.
     EXPECT_EQ(standin_.log().size(), 1u);
+}
+
+// The data folder holds password hashes and sessions: only its owner reads it, whatever the umask.
+TEST_F(Program, ANewDataFolderAndDatabaseAreTheOwnersAlone) {
+    const auto folder = testsupport::ChildProcess::makeTempDir("standin-mode") / "fresh";
+    const mode_t before = ::umask(022);
+    testsupport::StandinProcess fresh;
+    fresh.start(folder);
+    ::umask(before);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder / "standin.sqlite").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    fresh.stop();
+    fs::remove_all(folder.parent_path());
 }
 
 TEST_F(Program, OutputHasOneLinePerAnswerWithoutFieldValues) {
