@@ -88,11 +88,11 @@ TEST_F(TolmireVandroCacheTest, LoginLogoutAndRestart) {
     page.storeLogin({{"success", true}, {"network", "zumrak"}, {"login_pass", "secret-pass"}, {"iv", "iv-42"}});
     EXPECT_EQ(onDisk(), (json{{"uuid2", id}, {"autoLog", "zumrak"}, {"login_pass", "secret-pass"}, {"iv", "iv-42"}}));
 
-    // The reference data's token: seen by every handle at once, on disk only when the app ends.
+    // The reference data's token: seen by every handle at once, and on disk at once, as a killed app leaves it.
     TolmireVandroCache shell = cache();
     shell.storeToken("secret-token");
     EXPECT_EQ(page.token(), "secret-token");
-    EXPECT_FALSE(onDisk().contains("token"));
+    EXPECT_EQ(onDisk()["token"], "secret-token");
     shell.storeToken("");
     shell.storeToken(nullptr);
     EXPECT_EQ(page.token(), "secret-token");

@@ -93,9 +93,17 @@ std::string TolmireVandroCache::ensureDeviceId() {
 }
 
 void TolmireVandroCache::storeToken(const nlohmann::json& token) {
-    if (token.is_string() && !token.get_ref<const std::string&>().empty()) {
-        setText(TOKEN, token);
+    if (!token.is_string() || token.get_ref<const std::string&>().empty()) {
+        return;
     }
+    // Saved at once: a mobile app is mostly killed rather than ended, and the token is what recovers a lost session
+    // at the next start.
+    const nlohmann::json& data = store_->data();
+    if (data.is_object() && data.contains(TOKEN) && data[TOKEN] == token) {
+        return;
+    }
+    setText(TOKEN, token);
+    save();
 }
 
 void TolmireVandroCache::storeMatchResult(const nlohmann::json& result) {

@@ -70,7 +70,7 @@ public:
     void storeGameCenterLink();
     // The device identifier: the stored one, or a new one stored (and saved) when there is none.
     std::string ensureDeviceId();
-    // Each reference-data intake, with "player"."token": kept when it is a non-empty text. Not saved.
+    // Each reference-data intake, with "player"."token": kept when it is a non-empty text, and saved when it changed.
     void storeToken(const nlohmann::json& token);
     // The match result screen when it opens. Saved.
     void storeMatchResult(const nlohmann::json& result);
