@@ -72,6 +72,7 @@
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 
+#include <cmath>
 #include <functional>
 #include <typeinfo>
 
@@ -724,8 +725,14 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
     AggregatsMgr::setCapas(memberOf(answer, "capas"));
     ServerDefMgr::setDefines(memberOf(answer, "defines"));
     const nlohmann::json time = memberOf(answer, "time");
-    if (time.is_number()) {
-        Globals::setTimeStampPhp(static_cast<std::int64_t>(time.get<double>()));
+    if (time.is_number_integer()) {
+        Globals::setTimeStampPhp(time.get<std::int64_t>());
+    } else if (time.is_number()) {
+        // A time no 64-bit count of seconds holds is ignored: the cast would be undefined.
+        const double seconds = time.get<double>();
+        if (std::isfinite(seconds) && std::fabs(seconds) < 9.0e18) {
+            Globals::setTimeStampPhp(static_cast<std::int64_t>(seconds));
+        }
     }
     const nlohmann::json playerRecord = memberOf(answer, "player");
     const nlohmann::json token = memberOf(playerRecord, "token");

@@ -101,6 +101,19 @@ TEST_F(Intake, TheHoldersTheRecordAndThePanelComeFromTheData) {
     EXPECT_GE(standin().log("/tick_amis.php").size(), polls + 2);
 }
 
+// A server time no clock can hold is ignored rather than cast into a nonsense one.
+TEST_F(Intake, AServerTimeOutOfRangeIsIgnored) {
+    for (const json& time : {json(1e300), json(-1e300), json(1.5e19)}) {
+        SCOPED_TRACE(time.dump());
+        app::Globals::setTimeStampPhp(1234);
+        standin().reset();
+        startWith({{"player", player()}, {"time", time}});
+        ASSERT_TRUE(waitForScreen("welcome"));
+        EXPECT_EQ(app::Globals::timeStampPhp, 1234);
+        closeApp();
+    }
+}
+
 TEST_F(Intake, ASecondIntakeAddsNoSecondMonitorNorSecondTimers) {
     startWith({{"player", player({{"admin", 1}})}});
     ASSERT_TRUE(waitForScreen("welcome"));
