@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/core/PopMessageMgr.h"
+#include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/amis/Amis.h"
@@ -93,12 +94,7 @@ void DuelHandOverHost::chargerMatchMaking(const std::string& mode, const nlohman
     if (!Globals::app) {
         return;
     }
-    std::int32_t time = 0;
-    if (serverTime.is_number()) {
-        // The field's width: the lobby request carries a signed 32-bit time.
-        time = static_cast<std::int32_t>(serverTime.get<std::int64_t>());
-    }
-    Globals::app->screenMgr()->chargerMatchMaking(mode, time);
+    Globals::app->screenMgr()->chargerMatchMaking(mode, RecordKey::integerOf(serverTime).value_or(0));
 }
 
 void DuelHandOverHost::chargerCoffre() {

@@ -71,7 +71,8 @@ void GameSelect::choose(const std::string& mode) {
 void GameSelect::onCheck(const nlohmann::json& answer) {
     if (answer.is_object() && answer.contains("success") && RecordKey::truthy(answer["success"])) {
         if (Globals::app) {
-            Globals::app->screenMgr()->chargerMatchMaking(playMode_, RecordKey::intField(answer, "time", 0));
+            Globals::app->screenMgr()->chargerMatchMaking(
+                playMode_, RecordKey::integerOf(answer.value("time", nlohmann::json())).value_or(0));
         }
         return;
     }

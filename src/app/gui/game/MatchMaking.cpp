@@ -83,12 +83,8 @@ void MatchMaking::playPve() {
             Globals::app == nullptr) {
             return;
         }
-        std::int32_t time = 0;
-        if (answer.contains("time") && answer["time"].is_number()) {
-            // The field's width: the lobby request carries a signed 32-bit time.
-            time = static_cast<std::int32_t>(answer["time"].get<std::int64_t>());
-        }
-        Globals::app->screenMgr()->chargerMatchMaking("pve", time);
+        Globals::app->screenMgr()->chargerMatchMaking(
+            "pve", RecordKey::integerOf(answer.value("time", nlohmann::json())).value_or(0));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "app/assets/Assets.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/PopMessageMgr.h"
+#include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/amis/Amis.h"
@@ -466,8 +467,8 @@ void WelcomeQV::onPlayAnswer(const json& answer) {
         application()->showBtnAction();
     }
     if (answer.is_object() && answer.value("success", false) == true) {
-        const json time = answer.value("time", json());
-        const auto serverTime = time.is_number() ? static_cast<std::int32_t>(time.get<double>()) : 0;
+        // Unix seconds, whole: a time past 2038 is no 32-bit one.
+        const std::int64_t serverTime = RecordKey::integerOf(answer.value("time", json())).value_or(0);
         if (application()) {
             application()->screenMgr()->chargerMatchMaking("pve", serverTime);
         }

@@ -782,6 +782,35 @@ TEST_F(DuelChoices, GameSelectionOpensTheSearchOnlyWhenTheServerAllowsIt) {
     EXPECT_EQ(matchmaking()->playMode(), "pvp");
 }
 
+// The server's time reaches the lobby request whole, past 2038 too: each opener that asks "Game_check".
+TEST_F(DuelChoices, TheServersTimeReachesTheSearchWhole) {
+    const std::int64_t after2038 = 4102444800;
+    struct Case {
+        const char* opener;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"replay", [] { MatchMaking::playPve(); }},
+        {"game selection",
+         [this] {
+             app->screenMgr()->chargerGameSelect();
+             auto select = std::dynamic_pointer_cast<app::GameSelect>(app->screenMgr()->getCurrentScreenInstance());
+             ASSERT_TRUE(select);
+             click(select->btnPve());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        loggedIn();
+        app->screenMgr()->chargerWelcome();
+        standin().script("Game_check", {{"success", true}, {"time", after2038}});
+        c.open();
+        ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_MATCHMAKING; })) << screenKey();
+        EXPECT_EQ(matchmaking()->serverTime(), after2038);
+        closeApp();
+    }
+}
+
 TEST_F(DuelChoices, OnlyASearchForAChallengeEndsWithItsRefusal) {
     loggedIn();
     // The friends model's challenge of the player, told through the model's poll answers.
