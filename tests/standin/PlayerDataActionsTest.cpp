@@ -175,12 +175,12 @@ TEST_F(PlayerDataActionsTest, AGuestWithoutANicknameGetsASuggestion) {
 // content lacks gets the fallback's); a request that names none gets the one the player's requests named last.
 TEST_F(PlayerDataActionsTest, TheContentTextsAreInTheLanguageOfTheRequestElseTheOneThePlayerLastAskedIn) {
     struct Texts {
-        const char* ability;     // text 2001, an ability's name
-        const char* description; // text 2101, its description
-        const char* league;      // text 4002
-        const char* deck;        // deck 1's name
-        const char* competence;  // deck 1's first competence, named after its ability
-        const char* guest;       // the start of a guest's suggested nickname
+        std::string ability;     // text 2001, an ability's name
+        std::string description; // text 2101, its description
+        std::string league;      // text 4002
+        std::string deck;        // deck 1's name
+        std::string competence;  // deck 1's first competence, named after its ability
+        std::string guest;       // the start of a guest's suggested nickname
     };
     const Texts english{"Free strike", "Deals [VALUE] damage to the opposing card.", "Silver", "The Blades", "Heal",
                         "Player"};
