@@ -10,6 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         standin::GameContent content =
             standin::GameContent::fromText(std::string_view(reinterpret_cast<const char*>(data), size));
         (void)content.trophee(1);
+        // Each language's texts and decks, and a code the content lacks (the fallback's).
+        for (const char* code : {"fr", "us", "de", ""}) {
+            (void)content.textes(code).size();
+            (void)content.decks(code).size();
+            (void)content.text(standin::GameContent::kComputerNameText, code);
+        }
     } catch (const standin::GameContent::Error&) {
     }
     return 0;

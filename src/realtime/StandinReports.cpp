@@ -3,6 +3,7 @@
 #include "realtime/protocol/PlayerToken.h"
 
 #include "platform/core/JsonText.h"
+#include "standin/GameContent.h"
 
 #include <charconv>
 #include <memory>
@@ -245,6 +246,10 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
                 }
                 facts.emotes->push_back(emote.get<int>());
             }
+        }
+        if (const auto& lang = (*got)["lang"];
+            lang.is_string() && standin::GameContent::isLanguageCode(lang.get_ref<const std::string&>())) {
+            facts.lang = lang.get<std::string>();
         }
         // A league the services give as anything but a small whole number leaves the player unranked here.
         constexpr std::int64_t kMaxLeague = 1000000;

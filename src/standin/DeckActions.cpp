@@ -88,17 +88,17 @@ json deckRecord(const json& deck, const std::optional<Players::OwnedDeck>& owned
     return record;
 }
 
-const json* contentDeck(Players& players, std::int64_t deck) {
-    const json& decks = players.content().decks();
+const json* contentDeck(Players& players, std::int64_t deck, std::string_view lang) {
+    const json& decks = players.content().decks(lang);
     const auto found = decks.find(std::to_string(deck));
     return found == decks.end() || !found->is_object() ? nullptr : &*found;
 }
 
 } // namespace
 
-json DeckActions::playerDecks(Players& players, std::int64_t player) {
+json DeckActions::playerDecks(Players& players, std::int64_t player, std::string_view lang) {
     json out = json::object();
-    for (const auto& [key, deck] : players.content().decks().items()) {
+    for (const auto& [key, deck] : players.content().decks(lang).items()) {
         const json id = deck.value("id", json());
         out[key] = deckRecord(deck, id.is_number_integer() ? ownedDeck(players, player, id.get<std::int64_t>())
                                                            : std::nullopt);
@@ -116,7 +116,8 @@ void DeckActions::install(Gateway& gateway, SessionStore& sessions, Players& pla
                 return LoginActions::sessionLost();
             }
             const std::optional<std::int64_t> deckId = integerAt(call.params, 0);
-            const json* deck = deckId ? contentDeck(players, *deckId) : nullptr;
+            const json* deck =
+                deckId ? contentDeck(players, *deckId, players.answerLanguage(call.lang, player)) : nullptr;
             if (!deck) {
                 return refusal("_ERREUR_GENERALE");
             }

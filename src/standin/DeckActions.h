@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <string_view>
 
 namespace standin {
 
@@ -20,15 +21,16 @@ class SessionStore;
 //   "Collection_activerCompetence" [deck, competence]  chooses a competence the deck offers: the deck's competence
 //                                            list
 //   "Collection_reinitCompetence" [deck]     forgets the deck's chosen competences: the deck's competence list
+// Deck records and competence lists are named in the request's language (Players::answerLanguage).
 // A deck offers a competence ("achetable") when it is owned, none of that level is chosen and every lower level of
 // the deck has its chosen one.
 class DeckActions {
 public:
     static void install(Gateway& gateway, SessionStore& sessions, Players& players);
 
-    // Every deck of the content as the player sees it: "possede", "active" and, in each competence, "possede",
-    // "actif" and "achetable". Keyed by deck id.
-    static nlohmann::json playerDecks(Players& players, std::int64_t player);
+    // Every deck of the content as the player sees it, named in the content's language `lang`: "possede", "active"
+    // and, in each competence, "possede", "actif" and "achetable". Keyed by deck id.
+    static nlohmann::json playerDecks(Players& players, std::int64_t player, std::string_view lang);
 };
 
 } // namespace standin

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -100,6 +101,56 @@ void checkNamedList(const json& value, const json& textes, std::string_view file
     }
 }
 
+// The languages the app offers: the "langToLoad" code of each entry of the define "LANGUES", distinct.
+std::vector<std::string> languagesOf(const json& defines) {
+    std::vector<std::string> languages;
+    const auto langues = defines.find("LANGUES");
+    if (langues != defines.end() && langues->is_array()) {
+        for (const json& entry : *langues) {
+            const json code = entry.is_object() ? entry.value("langToLoad", json()) : json();
+            if (!code.is_string() || !GameContent::isLanguageCode(code.get_ref<const std::string&>()) ||
+                std::find(languages.begin(), languages.end(), code.get<std::string>()) != languages.end()) {
+                languages.clear();
+                break;
+            }
+            languages.push_back(code.get<std::string>());
+        }
+    }
+    if (languages.empty()) {
+        fail("defines.json", "LANGUES",
+             "must list the languages the app offers, each with its own \"langToLoad\" code of two or three letters");
+    }
+    return languages;
+}
+
+// One text: a record of language to text with each language of the content and no other.
+void checkLanguages(const json& text, const std::vector<std::string>& languages, std::string_view where) {
+    if (!text.is_object()) {
+        fail("textes.json", where, "must be a record of language to text");
+    }
+    for (const std::string& language : languages) {
+        const auto it = text.find(language);
+        if (it == text.end()) {
+            fail("textes.json", where, fmt::format("lacks the language \"{}\"", language));
+        }
+        if (!it->is_string()) {
+            fail("textes.json", where, fmt::format("the \"{}\" text must be a text", language));
+        }
+    }
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        if (std::find(languages.begin(), languages.end(), it.key()) == languages.end()) {
+            fail("textes.json", where, fmt::format("\"{}\" is not a language of the define LANGUES", it.key()));
+        }
+    }
+}
+
+// A text the app reads as it stands is a text of one language: the content names it by id instead.
+void noLiteralName(const json& record, std::string_view file, std::string_view where) {
+    if (record.contains("nom")) {
+        fail(file, where, "\"nom\" would be in one language only: name it by \"id_nom\"");
+    }
+}
+
 const json& fileValue(const json& files, const char* name) {
     auto it = files.find(name);
     if (it == files.end()) {
@@ -168,27 +219,6 @@ GameContent GameContent::fromJson(const json& files) {
     }
     GameContent content;
 
-    content.textes_ = fileValue(files, "textes.json");
-    if (!content.textes_.is_object()) {
-        fail("textes.json", "top", "must be a record of text id to text");
-    }
-    for (auto it = content.textes_.begin(); it != content.textes_.end(); ++it) {
-        std::string where = fmt::format("entry \"{}\"", it.key());
-        std::size_t used = 0;
-        long long id = 0;
-        try {
-            id = std::stoll(it.key(), &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != it.key().size() || id < 1 || std::to_string(id) != it.key()) {
-            fail("textes.json", where, "the key must be a text id of 1 or more");
-        }
-        if (!it->is_string()) {
-            fail("textes.json", where, "must be a text");
-        }
-    }
-
     if (const auto emotes = files.find("emotes.json"); emotes != files.end()) {
         if (!emotes->is_object()) {
             fail("emotes.json", "top", "must be a record of emote id to emote");
@@ -218,6 +248,34 @@ GameContent GameContent::fromJson(const json& files) {
     if (!content.defines_.is_object()) {
         fail("defines.json", "top", "must be a record of define name to value");
     }
+    content.languages_ = languagesOf(content.defines_);
+
+    content.textes_ = fileValue(files, "textes.json");
+    if (!content.textes_.is_object()) {
+        fail("textes.json", "top", "must be a record of text id to text");
+    }
+    for (auto it = content.textes_.begin(); it != content.textes_.end(); ++it) {
+        std::string where = fmt::format("entry \"{}\"", it.key());
+        std::size_t used = 0;
+        long long id = 0;
+        try {
+            id = std::stoll(it.key(), &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != it.key().size() || id < 1 || std::to_string(id) != it.key()) {
+            fail("textes.json", where, "the key must be a text id of 1 or more");
+        }
+        checkLanguages(*it, content.languages_, where);
+    }
+
+    for (const auto& [id, what] : {std::pair{kComputerNameText, "the computer opponent's name"},
+                                   std::pair{kGuestNameText, "the start of a guest's suggested nickname"}}) {
+        if (!content.textes_.contains(std::to_string(id))) {
+            fail("textes.json", "top", fmt::format("text {}, {}, is missing", id, what));
+        }
+    }
+
     if (auto steps = content.defines_.find("JOUEUR_XP_NIVEAUX"); steps != content.defines_.end()) {
         // The experience at which each level starts: from 0, rising.
         bool rising = steps->is_array() && !steps->empty();
@@ -351,10 +409,8 @@ GameContent GameContent::fromJson(const json& files) {
     checkKeyed(content.decks_, "decks.json");
     for (auto it = content.decks_.begin(); it != content.decks_.end(); ++it) {
         std::string where = fmt::format("deck {}", it.key());
-        const json& nom = field(*it, "nom", "decks.json", where);
-        if (!nom.is_string()) {
-            fail("decks.json", where, "\"nom\" must be a text");
-        }
+        noLiteralName(*it, "decks.json", where);
+        textId(*it, "id_nom", content.textes_, "decks.json", where);
         const json& cards = field(*it, "cards", "decks.json", where);
         if (!cards.is_array() || cards.size() > 5) {
             fail("decks.json", where, "\"cards\" must list at most five card ids");
@@ -373,6 +429,8 @@ GameContent GameContent::fromJson(const json& files) {
             if (!competences[i].is_object()) {
                 fail("decks.json", at, "must be a record");
             }
+            // A competence is called by its ability's name.
+            noLiteralName(competences[i], "decks.json", at);
             wholeField(competences[i], "id", "decks.json", at, 1);
             wholeField(competences[i], "niveau", "decks.json", at, 1);
             if (!content.capas_.contains(std::to_string(wholeField(competences[i], "id_capa", "decks.json", at, 1)))) {
@@ -423,7 +481,50 @@ GameContent GameContent::fromJson(const json& files) {
     content.ligues_ = fileValue(files, "ligues.json");
     checkNamedList(content.ligues_, content.textes_, "ligues.json", "league");
 
+    for (const std::string& language : content.languages_) {
+        Localized& localized = content.localized_[language];
+        for (auto it = content.textes_.begin(); it != content.textes_.end(); ++it) {
+            localized.textes[it.key()] = (*it)[language];
+        }
+        const auto textOf = [&](const json& id) { return localized.textes[std::to_string(id.get<std::int64_t>())]; };
+        localized.decks = content.decks_;
+        for (json& deck : localized.decks) {
+            deck["nom"] = textOf(deck["id_nom"]);
+            for (json& competence : deck["competences"]) {
+                competence["nom"] =
+                    textOf(content.capas_[std::to_string(competence["id_capa"].get<std::int64_t>())]["id_nom"]);
+            }
+        }
+    }
     return content;
+}
+
+bool GameContent::isLanguageCode(std::string_view code) {
+    return code.size() >= 2 && code.size() <= 3 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+const std::string& GameContent::language(std::string_view code) const {
+    for (std::string_view wanted : {code, std::string_view(kFallbackLanguage)}) {
+        if (const auto it = localized_.find(wanted); it != localized_.end()) {
+            return it->first;
+        }
+    }
+    return languages_.front();
+}
+
+const nlohmann::json& GameContent::textes(std::string_view code) const {
+    return localized_.find(language(code))->second.textes;
+}
+
+const nlohmann::json& GameContent::decks(std::string_view code) const {
+    return localized_.find(language(code))->second.decks;
+}
+
+std::string GameContent::text(std::int64_t id, std::string_view code) const {
+    const json& texts = textes(code);
+    const auto it = texts.find(std::to_string(id));
+    return it == texts.end() ? std::string() : it->get<std::string>();
 }
 
 std::optional<nlohmann::json> GameContent::trophee(std::int64_t id) const {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace standin {
 
@@ -22,6 +23,11 @@ namespace standin {
 //
 // Each card's abilities gain the "script_effet" texts of the ability they name, and the card groups by grade
 // ("groupes") are made from the cards' "groupe" and "niveau", so no fact is written twice.
+//
+// Every text a player reads is in textes.json, by number, in each language the app offers (the "langToLoad" codes
+// of the define "LANGUES"): {"2001": {"fr": "Coup franc", "us": "Free strike"}}. A text that lacks one of them is
+// refused. Records name their texts by id ("id_nom"); what the app reads as a text itself (a deck's and a
+// competence's "nom") is written in for each language.
 class GameContent {
 public:
     class Error : public std::runtime_error {
@@ -45,18 +51,36 @@ public:
     // "groupes": group id to grade (1, 2, 3) to the card ids, ascending.
     const nlohmann::json& groupes() const { return groupes_; }
     const nlohmann::json& capas() const { return capas_; }
+    // The decks as the content writes them, named by text id (for the app, see decks(code)).
     const nlohmann::json& decks() const { return decks_; }
     const nlohmann::json& boosters() const { return boosters_; }
     const nlohmann::json& trophees() const { return trophees_; }
     const nlohmann::json& ligues() const { return ligues_; }
     const nlohmann::json& aggregats() const { return aggregats_; }
-    const nlohmann::json& textes() const { return textes_; }
     const nlohmann::json& defines() const { return defines_; }
     // The emotes (file "emotes.json", optional): id -> {"id", "slug", "delai" (cool-down, ms), "defaut" (owned by
     // every player), "url" (the picture under the image root), "version", "sound"}; empty without the file.
     const nlohmann::json& emotes() const { return emotes_; }
 
     std::optional<nlohmann::json> trophee(std::int64_t id) const;
+
+    // The language the interface falls back to for a code it has no texts for; the content's texts do the same.
+    static constexpr const char* kFallbackLanguage = "us";
+    // The texts of the computer opponent's name and of the word a guest's suggested nickname starts with.
+    static constexpr std::int64_t kComputerNameText = 7001;
+    static constexpr std::int64_t kGuestNameText = 7002;
+    // Two or three lower-case letters, the form of the app's language codes.
+    static bool isLanguageCode(std::string_view code);
+    // The languages of the texts, in the define's order.
+    const std::vector<std::string>& languages() const { return languages_; }
+    // The content's language for a language code: the code's own, else the fallback language, else the first.
+    const std::string& language(std::string_view code) const;
+    // "textes" in the language of the code (see language): text id to text.
+    const nlohmann::json& textes(std::string_view code) const;
+    // The decks as the app reads them in the language of the code: "nom" written in, in each competence too.
+    const nlohmann::json& decks(std::string_view code) const;
+    // The text of that id (one of the k...Text above) in the language of the code.
+    std::string text(std::int64_t id, std::string_view code) const;
 
     // What a finished duel brings its player, by result (0 won, 1 lost, 2 draw): the define "GAINS_COMBAT".
     struct DuelGains {
@@ -82,6 +106,12 @@ private:
     nlohmann::json textes_;
     nlohmann::json defines_;
     std::map<std::int64_t, std::size_t> tropheeIndex_;
+    std::vector<std::string> languages_;
+    struct Localized {
+        nlohmann::json textes = nlohmann::json::object();
+        nlohmann::json decks = nlohmann::json::object();
+    };
+    std::map<std::string, Localized, std::less<>> localized_;
     std::array<DuelGains, 3> duelGains_{};
 };
 

@@ -1,6 +1,7 @@
 #include "standin/LoginActions.h"
 
 #include "standin/DataStore.h"
+#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/PlayerTokens.h"
 #include "standin/Players.h"
@@ -120,6 +121,16 @@ json LoginActions::loggedIn(const std::string& sessionId, std::int64_t player, c
 }
 
 void LoginActions::install(Gateway& gateway) {
+    // The language of the player's requests lasts: the real-time server and answers that a request does not
+    // localise ask the player's.
+    gateway.addDecorator([this](const Gateway::Call& call, json&) {
+        if (!GameContent::isLanguageCode(call.lang)) {
+            return;
+        }
+        if (const std::optional<std::int64_t> player = sessionPlayer(sessions_, call.sessionId)) {
+            players_.rememberLanguage(*player, call.lang);
+        }
+    });
     gateway.registerAction("LoginGateway_login", [this](const Gateway::Call& call) {
         std::optional<std::string> identifier = textParam(call, 0);
         std::optional<std::string> password = textParam(call, 1);

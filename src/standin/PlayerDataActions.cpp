@@ -54,7 +54,8 @@ json resolvedUrls(const json& urls, const std::string& base) {
 
 } // namespace
 
-json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const std::string& token) {
+json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const std::string& token,
+                                     std::string_view lang) {
     const Players::Player p = players.settled(*players.find(id));
     const Players::Level level = players.level(p.xp);
     json networks = json::array();
@@ -85,7 +86,9 @@ json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const st
         {"tutoriel", p.tutoriel ? json(*p.tutoriel) : json()},
         {"lang", p.lang}};
     if (p.pseudo.empty()) {
-        record["tmpPseudo"] = p.login.empty() ? "Joueur" + std::to_string(p.id) : p.login;
+        record["tmpPseudo"] = p.login.empty()
+                                  ? players.content().text(GameContent::kGuestNameText, lang) + std::to_string(p.id)
+                                  : p.login;
         record["tmpparrain"] = nullptr;
         if (p.sponsor) {
             if (std::optional<Players::Player> sponsor = players.find(*p.sponsor)) {
@@ -111,10 +114,6 @@ json PlayerDataActions::playerCards(Players& players, std::int64_t player) {
     return cards;
 }
 
-json PlayerDataActions::playerDecks(Players& players, std::int64_t player) {
-    return DeckActions::playerDecks(players, player);
-}
-
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                                 LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl,
                                 DailyBlock daily) {
@@ -130,6 +129,8 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
             return LoginActions::sessionLost();
         }
         const std::string base = baseUrl();
+        // The texts in the player's language, as the interface's translations are chosen.
+        const std::string lang = players.answerLanguage(call.lang, player);
         json trophees = json::array();
         for (const json& trophee : content->trophees()) {
             if (std::optional<json> mine = ContentActions::tropheeFor(*content, data, player, trophee["id"])) {
@@ -154,7 +155,7 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
         }
         return json{{"filemtime",
                      json::array({{{"fn", "config.xml"}, {"t", started}}, {{"fn", "config2.xml"}, {"t", started}}})},
-                    {"textes", content->textes()},
+                    {"textes", content->textes(lang)},
                     {"aggregats", content->aggregats()},
                     {"capas", content->capas()},
                     {"defines", defines},
@@ -162,9 +163,9 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
                     {"urls", resolvedUrls(data.get("urls"), base)},
                     {"access", data.get("access")},
                     {"emotes", emotes},
-                    {"player", playerRecord(players, *player, token)},
+                    {"player", playerRecord(players, *player, token, lang)},
                     {"cartes", content->cartes()},
-                    {"decks", playerDecks(players, *player)},
+                    {"decks", DeckActions::playerDecks(players, *player, lang)},
                     {"groupes", content->groupes()},
                     {"trophees", trophees},
                     {"ligues", content->ligues()},

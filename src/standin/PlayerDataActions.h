@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace standin {
 
@@ -37,12 +38,12 @@ public:
                         LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl,
                         DailyBlock daily = {});
 
-    // The record "player" of the answer. `token` is the session's player token.
-    static nlohmann::json playerRecord(Players& players, std::int64_t player, const std::string& token);
+    // The record "player" of the answer. `token` is the session's player token; `lang` the content language of
+    // the suggested nickname.
+    static nlohmann::json playerRecord(Players& players, std::int64_t player, const std::string& token,
+                                       std::string_view lang);
     // "cartes_player": the collection keyed by catalogue id.
     static nlohmann::json playerCards(Players& players, std::int64_t player);
-    // "decks": every deck of the content as the player has it.
-    static nlohmann::json playerDecks(Players& players, std::int64_t player);
 };
 
 } // namespace standin

@@ -412,6 +412,25 @@ bool Players::checkPassword(std::int64_t id, std::string_view password, const Pa
     return PasswordHash::matches(password, Database::text(rows[0][0]));
 }
 
+void Players::rememberLanguage(std::int64_t id, std::string_view code) {
+    if (!GameContent::isLanguageCode(code)) {
+        return;
+    }
+    // Read first: most requests carry the language the player has, and a read takes no write lock.
+    const auto rows = db_.query("SELECT lang FROM players WHERE id = ?", {id});
+    if (!rows.empty() && Database::text(rows[0][0]) != code) {
+        db_.run("UPDATE players SET lang = ? WHERE id = ?", {std::string(code), id});
+    }
+}
+
+std::string Players::answerLanguage(std::string_view requested, std::optional<std::int64_t> player) {
+    if (GameContent::isLanguageCode(requested)) {
+        return content_->language(requested);
+    }
+    const std::optional<Player> known = player ? find(*player) : std::nullopt;
+    return content_->language(known ? std::string_view(known->lang) : std::string_view());
+}
+
 void Players::credit(std::int64_t id, std::int64_t cash, std::int64_t xp) {
     db_.run("UPDATE players SET cash = MAX(0, cash + ?), xp = MAX(0, xp + ?) WHERE id = ?", {cash, xp, id});
 }

@@ -150,6 +150,12 @@ public:
     void setPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
     // True when the player has a password and this is it; a player without one costs the same time.
     bool checkPassword(std::int64_t id, std::string_view password, const PasswordHash& hasher);
+    // The language the player last asked for (a gateway request's "lang"): what the services answer it in when a
+    // request does not say. Kept as it came, like the translations' code; nothing for a player that does not exist.
+    void rememberLanguage(std::int64_t id, std::string_view code);
+    // The content's language of an answer: the request's code when it is one ("null" before the app chose one is
+    // not), else the player's remembered one, each as the content's texts have it (see GameContent::language).
+    std::string answerLanguage(std::string_view requested, std::optional<std::int64_t> player);
     // Adds crystals and experience (a duel's gains); nothing for a player that does not exist.
     void credit(std::int64_t id, std::int64_t cash, std::int64_t xp);
     // Takes plix and crystals in one step; false, taking nothing, when the player has less of either.

@@ -28,7 +28,8 @@ class SessionStore;
 //                             "gains", "ptsLigue"}]} (the same again for a duel sent again)
 //   POST /_realtime/presence  a player's real-time session came or went
 //   POST /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"} (404 when unknown)
-//   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes", "ligue" and "position" once ranked}
+//   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes", "lang" (the player's language), "ligue" and
+//                             "position" once ranked}
 //                             (404 when unknown)
 // "Game_endGame" answers the session's player from the latest duel the server reported, never from the app, with
 // its league status block as "ligue" once the player is ranked.
@@ -55,7 +56,7 @@ public:
         // What a player's cards did in a finished duel; called once per duel for each side with a player.
         std::function<void(std::int64_t player, const std::vector<CardStatsActions::DuelCard>& cards)> duelCards;
         // What the server plays a player with: {"cards": [catalogue ids of its chosen cards], "admin", "emotes"
-        // (owned), "ligue" and "position" once ranked}, or nothing for a player the stand-in does not know.
+        // (owned), "lang", "ligue" and "position" once ranked}, or nothing for a player the stand-in does not know.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> player;
         // Credits the league points of a finished duel (0 won, 1 lost, 2 draw) and gives them.
         std::function<std::int64_t(std::int64_t player, int result)> leaguePoints;

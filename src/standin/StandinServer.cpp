@@ -220,7 +220,8 @@ StandinServer::StandinServer(Options options)
         for (const auto& card : players_.chosenCards(player)) {
             cards.push_back(card.cardId);
         }
-        nlohmann::json facts{{"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}};
+        nlohmann::json facts{
+            {"cards", cards}, {"admin", p->admin}, {"emotes", players_.items(player, "emote")}, {"lang", p->lang}};
         if (const auto standing = leagues_.standing(player)) {
             facts["ligue"] = standing->ligue;
             facts["position"] = standing->position;

@@ -14,15 +14,7 @@ Translations::Translations(std::filesystem::path folder, std::string fallback)
     : folder_(std::move(folder)), fallback_(std::move(fallback)) {}
 
 bool Translations::isLanguageCode(std::string_view code) {
-    if (code.size() < 2 || code.size() > 3) {
-        return false;
-    }
-    for (char c : code) {
-        if (c < 'a' || c > 'z') {
-            return false;
-        }
-    }
-    return true;
+    return GameContent::isLanguageCode(code);
 }
 
 std::filesystem::path Translations::fileFor(std::string_view code) const {

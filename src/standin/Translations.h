@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/GameContent.h"
 #include "standin/Incoming.h"
 
 #include <httplib.h>
@@ -15,7 +16,7 @@ namespace standin {
 // texts are written would do.
 class Translations {
 public:
-    Translations(std::filesystem::path folder, std::string fallback = "us");
+    Translations(std::filesystem::path folder, std::string fallback = GameContent::kFallbackLanguage);
 
     // Two or three lower-case letters, the form of the app's language codes.
     static bool isLanguageCode(std::string_view code);

@@ -11,7 +11,8 @@
 
 namespace standin {
 
-// The app's side of the gateway: one client with its own server session.
+// The app's side of the gateway: one client with its own server session, asking in the language `lang` (the
+// query's "lang", as the app sends it).
 class AppSession {
 public:
     explicit AppSession(const testsupport::StandinProcess& standin) : standin_(standin) {}
@@ -26,7 +27,7 @@ public:
             form.add("PHPSESSID", session_);
         }
         httplib::Client client(standin_.host(), standin_.port());
-        auto res = client.Post("/gateway.php?lang=fr", form.encode(), "application/x-www-form-urlencoded");
+        auto res = client.Post("/gateway.php?lang=" + lang, form.encode(), "application/x-www-form-urlencoded");
         EXPECT_TRUE(res) << action;
         if (!res) {
             return nullptr;
@@ -38,6 +39,8 @@ public:
         EXPECT_EQ(res->status, 200) << res->body;
         return nlohmann::json::parse(res->body, nullptr, false);
     }
+
+    std::string lang = "fr";
 
 private:
     const testsupport::StandinProcess& standin_;

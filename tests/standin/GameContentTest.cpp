@@ -50,6 +50,43 @@ TEST(GameContentTest, TheCommittedContentReadsWithGroupsAndAbilityTextsMadeFromT
     EXPECT_FALSE(content.trophee(999));
 }
 
+// The texts in each language the app offers: a code the content lacks gets the fallback language, as the
+// interface's translations do, and a content without the fallback its first language.
+TEST(GameContentTest, TextsAndDeckNamesComeInTheLanguageOfTheCode) {
+    const GameContent content = GameContent::read(contentFolder());
+    EXPECT_EQ(content.languages(), (std::vector<std::string>{"fr", "us"}));
+    struct Case {
+        const char* code;
+        const char* language;
+        const char* ability; // text 2001
+        const char* deck;    // deck 1, and its first competence
+        const char* competence;
+        const char* computer;
+    };
+    for (const Case& c : {Case{"us", "us", "Free strike", "The Blades", "Heal", "Computer"},
+                          Case{"fr", "fr", "Coup franc", "Les Lames", "Soin", "IA"},
+                          Case{"de", "us", "Free strike", "The Blades", "Heal", "Computer"},
+                          Case{"", "us", "Free strike", "The Blades", "Heal", "Computer"}}) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(content.language(c.code), c.language);
+        EXPECT_EQ(content.textes(c.code)["2001"], c.ability);
+        EXPECT_EQ(content.decks(c.code)["1"]["nom"], c.deck);
+        EXPECT_EQ(content.decks(c.code)["1"]["competences"][0]["nom"], c.competence);
+        EXPECT_EQ(content.text(GameContent::kComputerNameText, c.code), c.computer);
+        EXPECT_EQ(content.textes(c.code).size(), content.textes("fr").size());
+    }
+    EXPECT_FALSE(content.decks().at("1").contains("nom")) << "the content names decks by text id";
+
+    json files = contentFiles();
+    files["defines.json"]["LANGUES"] = {{{"code", "fr"}, {"langToLoad", "fr"}}};
+    for (auto& [id, text] : files["textes.json"].items()) {
+        text.erase("us");
+    }
+    const GameContent french = GameContent::fromJson(files);
+    EXPECT_EQ(french.language("us"), "fr");
+    EXPECT_EQ(french.textes("us")["2001"], "Coup franc");
+}
+
 // A duel's gains and league points are content: won, lost and drawn, any other result counting as a draw.
 TEST(GameContentTest, DuelGainsComeFromTheDefinesByResult) {
     json files = contentFiles();
@@ -93,6 +130,35 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
         {"trophees.json: trophy 0: \"id_nom\" 999999 names no text",
          [](json& f) { f["trophees.json"][0]["id_nom"] = 999999; }},
         {"textes.json: entry \"01\": the key must be a text id", [](json& f) { f["textes.json"]["01"] = "x"; }},
+        // Every text in every language the app offers, and only those.
+        {"textes.json: entry \"2001\": lacks the language \"us\"",
+         [](json& f) { f["textes.json"]["2001"].erase("us"); }},
+        {"textes.json: entry \"2001\": must be a record of language to text",
+         [](json& f) { f["textes.json"]["2001"] = "Coup franc"; }},
+        {"textes.json: entry \"2001\": the \"fr\" text must be a text",
+         [](json& f) { f["textes.json"]["2001"]["fr"] = 3; }},
+        {"textes.json: entry \"2001\": \"de\" is not a language of the define LANGUES",
+         [](json& f) { f["textes.json"]["2001"]["de"] = "Freistoss"; }},
+        {"textes.json: entry \"1001\": lacks the language \"de\"",
+         [](json& f) {
+             f["defines.json"]["LANGUES"].push_back({{"code", "de"}, {"langToLoad", "de"}});
+         }},
+        {"defines.json: LANGUES: must list the languages the app offers",
+         [](json& f) { f["defines.json"].erase("LANGUES"); }},
+        {"defines.json: LANGUES: must list the languages the app offers",
+         [](json& f) {
+             f["defines.json"]["LANGUES"].push_back({{"code", "fr2"}, {"langToLoad", "fr"}});
+         }},
+        {"defines.json: LANGUES: must list the languages the app offers",
+         [](json& f) { f["defines.json"]["LANGUES"][0]["langToLoad"] = "FR"; }},
+        {"textes.json: top: text 7001, the computer opponent's name, is missing",
+         [](json& f) { f["textes.json"].erase("7001"); }},
+        {"decks.json: deck 1: \"nom\" would be in one language only: name it by \"id_nom\"",
+         [](json& f) { f["decks.json"]["1"]["nom"] = "Les Lames"; }},
+        {"decks.json: deck 1, competence 0: \"nom\" would be in one language only",
+         [](json& f) { f["decks.json"]["1"]["competences"][0]["nom"] = "Soin"; }},
+        {"decks.json: deck 1: \"id_nom\" 999999 names no text",
+         [](json& f) { f["decks.json"]["1"]["id_nom"] = 999999; }},
         {"defines.json: top: must be a record", [](json& f) { f["defines.json"] = json::array(); }},
         {"ligues.json: top: must be a list of records", [](json& f) { f["ligues.json"] = json::object(); }},
         {"cartes.json: card 3: \"debloque_cartes\" names a card that cartes.json lacks",

@@ -72,11 +72,12 @@ TEST_F(PlainEndpoints, TranslationsInBothLanguages) {
                             "_INTERNET_CONECTION_LOST", "_CONNEXION_LOADING_LANG"}) {
         EXPECT_TRUE(frTable.count(key) && usTable.count(key)) << key;
     }
-    // Both languages hold the same keys with the same placeholders, and every key follows the app's "_" convention.
+    // Both languages hold the same keys with the same placeholders, and every key follows the app's "_" convention
+    // but the league popup's, which the app names without it.
     EXPECT_EQ(frTable.size(), usTable.size());
     for (const auto& [key, text] : frTable) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(key.front(), '_');
+        EXPECT_TRUE(key.front() == '_' || key.rfind("MESSAGE_LIGUE_", 0) == 0);
         EXPECT_FALSE(text.empty());
         ASSERT_TRUE(usTable.count(key));
         EXPECT_EQ(placeholders(text), placeholders(usTable[key])) << text << " / " << usTable[key];

@@ -171,6 +171,58 @@ TEST_F(PlayerDataActionsTest, AGuestWithoutANicknameGetsASuggestion) {
     EXPECT_TRUE(player["token"].is_string());
 }
 
+// The content's texts come in the language the request names, as the interface's translations do (a language the
+// content lacks gets the fallback's); a request that names none gets the one the player's requests named last.
+TEST_F(PlayerDataActionsTest, TheContentTextsAreInTheLanguageOfTheRequestElseTheOneThePlayerLastAskedIn) {
+    struct Texts {
+        std::string ability;     // text 2001, an ability's name
+        std::string description; // text 2101, its description
+        std::string league;      // text 4002
+        std::string deck;        // deck 1's name
+        std::string competence;  // deck 1's first competence, named after its ability
+        std::string guest;       // the start of a guest's suggested nickname
+    };
+    const Texts english{"Free strike", "Deals [VALUE] damage to the opposing card.", "Silver", "The Blades", "Heal",
+                        "Player"};
+    const Texts french{"Coup franc", "Inflige [VALUE] dégâts à la carte adverse.", "Argent", "Les Lames", "Soin",
+                       "Joueur"};
+    struct Case {
+        std::vector<std::string> langs; // of the intakes, in order: the last one's answer is read
+        Texts expected;
+        const char* remembered; // the player's language then
+    };
+    const std::vector<Case> cases = {
+        {{"us"}, english, "us"},         {{"fr"}, french, "fr"},         {{"de"}, english, "de"},
+        {{"us", "null"}, english, "us"}, {{"fr", "null"}, french, "fr"}, {{"fr", "us"}, english, "us"},
+    };
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langs.back() + " after " + c.langs.front());
+        AppSession app(standin());
+        app.lang = c.langs.front();
+        const json login = app.call("LoginGateway_autologin", {"device-lang-" + std::to_string(++device)});
+        ASSERT_EQ(login["success"], true);
+        json datas;
+        for (const std::string& lang : c.langs) {
+            app.lang = lang;
+            datas = app.call("Load_get_datas");
+        }
+        EXPECT_EQ(datas["textes"]["2001"], c.expected.ability);
+        EXPECT_EQ(datas["textes"]["2101"], c.expected.description);
+        EXPECT_EQ(datas["textes"]["4002"], c.expected.league);
+        EXPECT_EQ(datas["decks"]["1"]["nom"], c.expected.deck);
+        EXPECT_EQ(datas["decks"]["1"]["competences"][0]["nom"], c.expected.competence);
+        const std::int64_t id = datas["player"]["id"].get<std::int64_t>();
+        EXPECT_EQ(datas["player"]["tmpPseudo"], c.expected.guest + std::to_string(id));
+        // The deck actions' competence lists are named alike.
+        const json competences = app.call("Collection_reinitCompetence", {1});
+        ASSERT_TRUE(competences.is_array()) << competences.dump();
+        EXPECT_EQ(competences[0]["nom"], c.expected.competence);
+        // What the real-time server is told of the player (and names the computer by).
+        EXPECT_EQ(standin().control("GET", "players/" + std::to_string(id))["lang"], c.remembered);
+    }
+}
+
 TEST_F(PlayerDataActionsTest, TheTokenClaimsTheRightsDeckAndEmotesThePlayerHasAtEachIntake) {
     AppSession app(standin());
     LoggedIn ana = logIn(app);

@@ -104,14 +104,14 @@ std::optional<Duel::Seat> DuelHost::seatOf(Session& session, const PlayerToken::
     return seat;
 }
 
-Duel::Seat DuelHost::computerSeat(std::uint64_t seed) const {
+Duel::Seat DuelHost::computerSeat(std::uint64_t seed, const std::string& lang) const {
     const auto ids = DuelDeck::ids(*options_.content);
     if (ids.empty()) {
         throw platform::Error("lobby: the game content has no deck");
     }
     Duel::Seat seat;
     seat.userId = 0;
-    seat.pseudo = "IA";
+    seat.pseudo = options_.content->text(standin::GameContent::kComputerNameText, lang);
     seat.bench = DuelDeck::cards(*options_.content, ids[seed % ids.size()]);
     return seat;
 }
@@ -156,8 +156,10 @@ void DuelHost::lobby(Server& server, const Call& call) {
             return;
         }
         std::pair<int, int> league;
+        std::string lang;
         if (facts) {
             league = {facts->ligue, facts->liguePosition};
+            lang = facts->lang;
             claims.admin = claims.admin || facts->admin;
             if (facts->cards.size() == DuelRules::kDice) { // a full choice of five cards
                 claims.cards = facts->cards;
@@ -170,7 +172,7 @@ void DuelHost::lobby(Server& server, const Call& call) {
             server.refuse(*session, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
             return;
         }
-        admit(server, sessionId, room, request, claims, league);
+        admit(server, sessionId, room, request, claims, league, lang);
     });
 }
 
@@ -182,7 +184,7 @@ bool DuelHost::busy(std::int32_t session) const {
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
-                     const PlayerToken::Claims& claims, std::pair<int, int> league) {
+                     const PlayerToken::Claims& claims, std::pair<int, int> league, const std::string& lang) {
     Session& s = *server.session(sessionId);
     if (claims.admin) {
         admins_.insert(s.id());
@@ -201,12 +203,12 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
     if (request.mode == LobbyRequest::Mode::PvePve) {
         const std::uint64_t seed = nextSeed_;
         Entrant first;
-        first.seat = computerSeat(seed);
-        first.seat.pseudo = "IA 1";
+        first.seat = computerSeat(seed, lang);
+        first.seat.pseudo += " 1";
         first.seat.userId = -1;
         Entrant second;
-        second.seat = computerSeat(seed + 1);
-        second.seat.pseudo = "IA 2";
+        second.seat = computerSeat(seed + 1, lang);
+        second.seat.pseudo += " 2";
         second.seat.userId = -2;
         const auto id = startDuel(server, {std::move(first), std::move(second)}, "pvepve");
         watch(server, s, id);
@@ -223,7 +225,7 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
     switch (request.mode) {
     case LobbyRequest::Mode::Pve: {
         Entrant computer;
-        computer.seat = computerSeat(nextSeed_);
+        computer.seat = computerSeat(nextSeed_, lang);
         startDuel(server, {std::move(me), std::move(computer)}, "pve");
         break;
     }

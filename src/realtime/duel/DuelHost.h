@@ -89,6 +89,8 @@ public:
             // The player's league and position in it; 0: not ranked.
             int ligue = 0;
             int liguePosition = 0;
+            // The player's language code; empty: not said (the content's fallback serves).
+            std::string lang;
         };
         // `answer` gets them, or nothing for a player they do not know (or when they did not answer).
         virtual void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) = 0;
@@ -149,15 +151,17 @@ private:
 
     void lobby(Server& server, const Call& call);
     // The rest of "lobby" once the player's facts are known (the token's claims, with what the services hold).
-    // `league`: the player's league and position, shown on both players' banners.
+    // `league`: the player's league and position, shown on both players' banners; `lang`: the player's language,
+    // which names the computer opponent it meets.
     void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
-               const PlayerToken::Claims& claims, std::pair<int, int> league = {});
+               const PlayerToken::Claims& claims, std::pair<int, int> league = {}, const std::string& lang = {});
     bool busy(std::int32_t session) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
     // The seat of a proven player: its deck and emotes from its token's claims, else the content's.
     std::optional<Duel::Seat> seatOf(Session& session, const PlayerToken::Claims& claims) const;
-    Duel::Seat computerSeat(std::uint64_t seed) const;
+    // The computer opponent, named in the language of the player who meets it.
+    Duel::Seat computerSeat(std::uint64_t seed, const std::string& lang) const;
     std::int64_t startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
                            std::int64_t challenge = 0);
     // Seats the session in the duel of its player: one it left within the window, or one another connection of

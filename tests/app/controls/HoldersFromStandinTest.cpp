@@ -26,11 +26,11 @@ protected:
         standin::GameContent content =
             standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
         return {{"cartes", content.cartes()},
-                {"decks", content.decks()},
+                {"decks", content.decks("us")},
                 {"groupes", content.groupes()},
                 {"boosters", content.boosters()},
                 {"trophees", content.trophees()},
-                {"textes", content.textes()},
+                {"textes", content.textes("us")},
                 {"aggregats", content.aggregats()},
                 {"capas", content.capas()},
                 {"defines", content.defines()},
@@ -88,7 +88,7 @@ TEST_F(HoldersFromStandinTest, TheStartupDataFillEveryHolderAndReadBack) {
     EXPECT_EQ(holderCards->getDecks().size(), startupData()["decks"].size());
     EXPECT_EQ(boosters.getBoosterList().size(), 3u);
     EXPECT_GE(trophees->getTrophees().size(), 10u);
-    EXPECT_EQ(app::TxtMgr::getText((*trophees->getTropheeByID(1))["id_nom"]), "Premier duel");
+    EXPECT_EQ(app::TxtMgr::getText((*trophees->getTropheeByID(1))["id_nom"]), "First duel");
     EXPECT_EQ(app::ServerDefMgr::getDefine("XP_EVOLUTION_2"), 5);
 
     // The gateway's unlocked-cards notice through the real holder: card 4 is owned, card 2 is above level 1.

@@ -61,6 +61,15 @@ protected:
         standin().control("POST", "realtime/challenge",
                           {{"idDefi", id}, {"challenger", challenger}, {"challenged", challenged}, {"state", state}});
     }
+    // The player's duel against the computer asked for with that token: the duel's launch, or what came instead.
+    static std::pair<std::string, json> launchPve(Player& player, const json& token) {
+        player.call("DozuzeZOLobby", "lobby", {token, "pve", "0"});
+        std::pair<std::string, json> launch;
+        for (int i = 0; i < 100 && launch.first != "mactchLaunch" && launch.first != "closed"; ++i) {
+            launch = player.command();
+        }
+        return launch;
+    }
     static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
 };
 
@@ -296,15 +305,25 @@ TEST_F(DuelReports, ARankedPlayersLeagueAndPositionShowOnTheDuelsBanners) {
     const json made = standin().control("POST", "players", {{"pseudo", "Classee"}});
     standin().control("POST", "leagues", {{"player", made["id"]}, {"points", 1200}});
     Player player(server_->port());
-    player.call("DozuzeZOLobby", "lobby", {made["token"], "pve", "0"});
-    std::pair<std::string, json> launch;
-    for (int i = 0; i < 100 && launch.first != "mactchLaunch" && launch.first != "closed"; ++i) {
-        launch = player.command();
-    }
+    const auto launch = launchPve(player, made["token"]);
     ASSERT_EQ(launch.first, "mactchLaunch");
     EXPECT_EQ(launch.second["user_ligue"], 3);
     EXPECT_EQ(launch.second["user_ligue_position"], 1);
     EXPECT_EQ(launch.second["opp_ligue"], 0); // the computer is not ranked
+}
+
+// The computer is named in the language the stand-in knows the player by; a language the content lacks gets the
+// fallback's, as the interface's translations do.
+TEST_F(DuelReports, TheComputerIsNamedInThePlayersLanguage) {
+    for (const auto& [lang, name] :
+         std::vector<std::pair<std::string, std::string>>{{"us", "Computer"}, {"fr", "IA"}, {"de", "Computer"}}) {
+        SCOPED_TRACE(lang);
+        const json made = standin().control("POST", "players", {{"pseudo", "Lang" + lang}, {"lang", lang}});
+        Player player(server_->port());
+        const auto launch = launchPve(player, made["token"]);
+        ASSERT_EQ(launch.first, "mactchLaunch");
+        EXPECT_EQ(launch.second["opp_pseudo"], name);
+    }
 }
 
 // The same in a challenge's duel: each friend comes with its league.

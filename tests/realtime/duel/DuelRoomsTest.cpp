@@ -58,7 +58,8 @@ TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefus
     auto [varsCommand, vars] = watcher.command();
     ASSERT_EQ(varsCommand, "roomVars");
     EXPECT_EQ(vars["id"], room["id"]);
-    EXPECT_EQ(json::parse(vars["joueur2"].get<std::string>())["name"], "IA");
+    EXPECT_EQ(json::parse(vars["joueur2"].get<std::string>())["name"], "Computer")
+        << "no services: the fallback language";
     EXPECT_EQ(json::parse(vars["deck1"].get<std::string>()).size(), 5u);
     EXPECT_EQ(vars["round"], 1);
 
@@ -164,6 +165,8 @@ TEST_F(PveDuel, AnAdministratorWatchesTheComputerPlayItselfAndOthersCannotStartI
     ASSERT_EQ(launch, "mactchLaunch");
     EXPECT_EQ(params["pvepve"], 1);
     EXPECT_FALSE(params.contains("pve"));
+    EXPECT_EQ(params["user_pseudo"], "Computer 1");
+    EXPECT_EQ(params["opp_pseudo"], "Computer 2");
     // The computer plays without pause, so the duel may be over before any move of the watcher's arrives;
     // the watcher's refused moves are shown with a duel that waits for its player (above).
     const auto [command, leave] = until(watcher, "leave");

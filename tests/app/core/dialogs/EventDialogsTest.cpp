@@ -173,7 +173,7 @@ TEST_F(EventDialogs, AWonTrophyIsShownFromTheHeldRecordOrFetchedOnceAndThenHeld)
         const char* name;
         const char* xp;
     };
-    for (const Expected& e : {Expected{1, "Premier duel", "20 XP"}, Expected{2, "Première victoire", "30 XP"}}) {
+    for (const Expected& e : {Expected{1, "First duel", "20 XP"}, Expected{2, "First victory", "30 XP"}}) {
         SCOPED_TRACE(e.id);
         settle();
         ASSERT_TRUE(waitFor([] { return onPopupLayer("tropheeGagne") != nullptr; }));
@@ -239,7 +239,7 @@ TEST_F(EventDialogs, ProgressRowsAnimateFromTheOldValueToTheNewOneOneAfterTheOth
     ASSERT_TRUE(moving && still);
     EXPECT_EQ(moving->progressText(), "2 / 10");
     EXPECT_EQ(moving->gaugeFrame(), 20);
-    EXPECT_EQ(moving->nameText(), "Collectionneur");
+    EXPECT_EQ(moving->nameText(), "Collector");
     EXPECT_EQ(still->progressText(), "10 / 50") << "the same percent: the new value at once";
     EXPECT_EQ(still->gaugeFrame(), 20);
     advance(900);
@@ -314,7 +314,7 @@ TEST_F(EventDialogs, ATrophyRowShowsItsProgressAndAHeldPressShowsItsTooltip) {
     advance(200);
     ASSERT_TRUE(row->tooltipOpen());
     EXPECT_EQ(std::dynamic_pointer_cast<app::LabelTxt>(descendant(row->tooltip(), "description"))->text(),
-              "Posséder 10 cartes.");
+              "Own 10 cards.");
     auto rewards = descendant(row->tooltip(), "recompenses");
     ASSERT_TRUE(rewards);
     EXPECT_EQ(rewards->asContainer()->numChildren(), 2) << "the crystals and the experience";
@@ -333,7 +333,7 @@ TEST_F(EventDialogs, ATrophyRowShowsItsProgressAndAHeldPressShowsItsTooltip) {
 TEST_F(EventDialogs, LeaguePopupsShowTheLeagueOfTheBlockAndTheSeasonsReward) {
     loginAs();
     ASSERT_TRUE(waitForScreen("welcome"));
-    ASSERT_EQ(app::LigueMgr::getName(2), "Argent") << "the table and names of the stand-in's start-up data";
+    ASSERT_EQ(app::LigueMgr::getName(2), "Silver") << "the table and names of the stand-in's start-up data";
     const auto cards = app->cardHolder()->getGlobalList();
     ASSERT_FALSE(cards.empty());
     const json cardId = (*cards.front())["id"];

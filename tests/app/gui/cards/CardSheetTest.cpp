@@ -9,6 +9,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/image/PngCodec.h"
 #include "platform/support/ReferenceImage.h"
+#include "standin/GameContent.h"
 #include "standin/PictureMaker.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         CardFixture::SetUp();
         app::BitmapMgr::resetForTesting();
-        app::TxtMgr::setText(content("textes.json"));
+        app::TxtMgr::setText(standin::GameContent::read(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
         capas = content("capas.json");
         app::AggregatsMgr::setCapas(capas);
         app::ServerDefMgr::setDefines(content("defines.json"));

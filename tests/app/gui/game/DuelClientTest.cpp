@@ -32,6 +32,7 @@
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 #include "realtime/protocol/PlayerToken.h"
+#include "standin/GameContent.h"
 #include "support/FrameProxy.h"
 #include "support/RealtimeProcess.h"
 #include "support/SeededDuel.h"
@@ -127,8 +128,8 @@ protected:
     std::shared_ptr<GameInterfaceDozuzeZO> duelAgainstTheComputer(std::int64_t player = 7) {
         loggedIn(player);
         // The reference texts that a login would bring: the cards' names.
-        std::ifstream texts(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content/textes.json");
-        app::TxtMgr::setText(nlohmann::json::parse(texts));
+        app::TxtMgr::setText(
+            standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
         app->screenMgr()->chargerWelcome();
         MatchMaking::playPve();
         EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));

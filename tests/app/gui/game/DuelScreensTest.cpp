@@ -17,6 +17,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
 #include "platform/image/PngCodec.h"
+#include "standin/GameContent.h"
 #include "standin/PictureMaker.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         app::BitmapMgr::resetForTesting();
-        std::ifstream texts(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/textes.json");
-        app::TxtMgr::setText(nlohmann::json::parse(texts));
+        app::TxtMgr::setText(standin::GameContent::read(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
         std::ifstream capas(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/capas.json");
         app::AggregatsMgr::setCapas(nlohmann::json::parse(capas));
         duel = std::make_unique<TestDuelScreen>(screen, DuelRecording::shared().ownUserId);

@@ -96,7 +96,7 @@ protected:
 
         standin::GameContent content =
             standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
-        app::TxtMgr::setText(content.textes());
+        app::TxtMgr::setText(content.textes("us"));
         app::AggregatsMgr::setAggregats(content.aggregats());
         app::AggregatsMgr::setCapas(content.capas());
         app::ServerDefMgr::setDefines(content.defines());

@@ -46,7 +46,7 @@ TEST_F(NicknameChoice, ANewPlayerChoosesAFreeNicknameWithASponsorAndReachesTheHo
     const json sponsor = standin().control("POST", "players", {{"pseudo", "Taken"}, {"sponsor_code", "QRST6789"}});
     const std::int64_t me = newcomer();
     ASSERT_NE(screen(), nullptr);
-    EXPECT_EQ(screen()->fieldPseudo()->text(), "Joueur" + std::to_string(me)) << "the server's suggestion";
+    EXPECT_EQ(screen()->fieldPseudo()->text(), "Player" + std::to_string(me)) << "the server's suggestion, in English";
     EXPECT_EQ(screen()->fieldParrain()->text(), "");
     EXPECT_FALSE(app->playerPanel() && app->playerPanel()->parent() && app->playerPanel()->visible())
         << "no player panel yet";
