@@ -3,6 +3,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardGame.h"
+#include "app/gui/game/GameAnimHandlers.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
@@ -50,6 +51,7 @@ TEST_F(ContentLanguage, ThePlayersLanguageNamesCardsAbilitiesTheLeagueAndTheComp
         const char* device; // the device's language, which the app takes as its own
         const char* league; // the popup of a promotion to league 2
         const char* computer;
+        const char* dodged; // the floating words of a fight, the interface's own texts
         // Of the five level-3 cards chosen below: a card's name and an ability of each.
         std::set<std::string> cards;
         std::set<std::string> abilities;
@@ -58,11 +60,13 @@ TEST_F(ContentLanguage, ThePlayersLanguageNamesCardsAbilitiesTheLeagueAndTheComp
         {"en",
          "You have been moved up! You are now in the 'Silver' league.",
          "Computer",
+         "3\n (Dodged!)",
          {"Legendary Sylfine", "Legendary Zerlane", "Legendary Koudou", "Legendary Brakka", "Legendary Lunelle"},
          {"Shield", "Frost", "Curse"}},
         {"fr",
          "Vous venez d'être surclassé ! Vous avez été replacé en ligue 'Argent'.",
          "IA",
+         "3\n (Esquive !)",
          {"Sylfine légendaire", "Zerlane légendaire", "Koudou légendaire", "Brakka légendaire", "Lunelle légendaire"},
          {"Bouclier", "Gel", "Malédiction"}},
     };
@@ -90,6 +94,7 @@ TEST_F(ContentLanguage, ThePlayersLanguageNamesCardsAbilitiesTheLeagueAndTheComp
             std::dynamic_pointer_cast<GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
         ASSERT_TRUE(duel);
         EXPECT_EQ(duel->blockText("txt_pseudo_adversaire"), c.computer);
+        EXPECT_EQ(app::GameAnimHandlers::damageText(3, {{"esquive", true}}), c.dodged);
         ASSERT_EQ(duel->bench(0).size(), 5u);
         std::set<std::string> names;
         std::set<std::string> texts;

@@ -11,6 +11,7 @@
 #include "app/gui/game/GameRecord.h"
 #include "app/gui/game/GameSound.h"
 #include "app/gui/game/IGameAnimHost.h"
+#include "framework/i18n/Translator.h"
 #include "platform/core/Log.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
@@ -107,16 +108,16 @@ std::string GameAnimHandlers::damageText(int value, const nlohmann::json& detail
         line((bonus > 0 ? "+" : "") + std::to_string(bonus));
     }
     if (GameRecord::truthy(details, "critic")) {
-        line(TxtMgr::getText("_DMG_CRITIC"));
+        line(framework::Translator::tr("_DMG_CRITIC", "Critique !"));
     }
     if (GameRecord::truthy(details, "explosion")) {
-        line(TxtMgr::getText("_DMG_EXPLOSION", "Explosion !"));
+        line(framework::Translator::tr("_DMG_EXPLOSION", "Explosion !"));
     }
     if (GameRecord::truthy(details, "esquive")) {
-        line(TxtMgr::getText("_ESQUIVE"));
+        line(framework::Translator::tr("_ESQUIVE", "Esquive !"));
     }
     if (const int absorb = GameRecord::intOr(details, "absorb", 0); absorb != 0) {
-        std::string absorbed = TxtMgr::getText("_ABSORB");
+        std::string absorbed = framework::Translator::tr("_ABSORB", "Absorbe {X}");
         const std::string amount = std::to_string(absorb);
         for (auto at = absorbed.find("{X}"); at != std::string::npos; at = absorbed.find("{X}", at + amount.size())) {
             absorbed.replace(at, 3, amount);
@@ -400,8 +401,8 @@ void GameAnimHandlers::install(GameAnim& sequencer, IGameAnimHost& host) {
     });
     sequencer.setHandler(GameAnim::ANIM_CARD_DAMAGE_BLOCK, [seq, h](const nlohmann::json& a) {
         if (auto card = cardOf(*h, a)) {
-            seq->launchTxtClipValueAnim(card, GameRecord::intOr(a, "time", 0), TxtMgr::getText("_BLOCK"),
-                                        "clipTxtAbsorb");
+            seq->launchTxtClipValueAnim(card, GameRecord::intOr(a, "time", 0),
+                                        framework::Translator::tr("_BLOCK", "Bloqué !"), "clipTxtAbsorb");
         }
     });
     sequencer.setHandler(GameAnim::ANIM_DICE_ADD, [h](const nlohmann::json& a) {
@@ -460,8 +461,8 @@ void GameAnimHandlers::install(GameAnim& sequencer, IGameAnimHost& host) {
     });
     sequencer.setHandler(GameAnim::ANIM_CARD_ESQUIVE, [seq, h](const nlohmann::json& a) {
         if (auto card = cardOf(*h, a)) {
-            seq->launchTxtClipValueAnim(card, GameRecord::intOr(a, "time", 0), TxtMgr::getText("_ESQUIVE"),
-                                        "clipTxtAbsorb");
+            seq->launchTxtClipValueAnim(card, GameRecord::intOr(a, "time", 0),
+                                        framework::Translator::tr("_ESQUIVE", "Esquive !"), "clipTxtAbsorb");
         }
     });
     sequencer.setHandler(GameAnim::ANIM_CARD_EFFECT_ACTIVATE_RESET, [h](const nlohmann::json& a) {

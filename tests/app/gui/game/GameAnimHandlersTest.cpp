@@ -22,14 +22,9 @@ class GameAnimHandlersTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        app::TxtMgr::setText({{"10", "Ortolan"},
-                              {"20", "Strike [VALUE]"},
-                              {"30", "Guard"},
-                              {"40", "Poison [VALUE]"},
-                              {"_DMG_CRITIC", "Critical"},
-                              {"_ESQUIVE", "Dodged"},
-                              {"_BLOCK", "Blocked"},
-                              {"_ABSORB", "{X} absorbed"}});
+        // Names by number are the content's; the floating words are the interface's translations (their defaults
+        // here, with no translations loaded).
+        app::TxtMgr::setText({{"10", "Ortolan"}, {"20", "Strike [VALUE]"}, {"30", "Guard"}, {"40", "Poison [VALUE]"}});
         duel = std::make_unique<TestDuelScreen>(screen, kOwn);
         duel->build();
         duel->cards[0] = card(51, kOwn, {ability(20, {3, 3})});
@@ -76,10 +71,10 @@ TEST_F(GameAnimHandlersTest, DamageTextsListEachDetailPresentOnItsOwnLine) {
         std::string text;
     } cases[] = {
         {7, nullptr, "7"},
-        {7, {{"bonus", 2}, {"critic", true}}, "7\n (+2)\n (Critical)"},
+        {7, {{"bonus", 2}, {"critic", true}}, "7\n (+2)\n (Critique !)"},
         {4, {{"bonus", -2}}, "4\n (-2)"},
         {4, {{"bonus", 0}, {"critic", false}, {"absorb", 0}}, "4"},
-        {3, {{"explosion", true}, {"esquive", true}, {"absorb", 2}}, "3\n (Explosion !)\n (Dodged)\n (2 absorbed)"},
+        {3, {{"explosion", true}, {"esquive", true}, {"absorb", 2}}, "3\n (Explosion !)\n (Esquive !)\n (Absorbe 2)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GameAnimHandlers::damageText(c.value, c.details), c.text) << c.details.dump();
