@@ -173,19 +173,21 @@ protected:
             relaunch();
         }
     }
-    // The same new guest past its daily bonus (claimed): ends on the home screen.
+    // The same new guest past its daily bonus: ends on the home screen.
     void loginFreshPlayer() {
         signUpFreshGuest();
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(waitFor([this] { return screenKey() == "dgr" || screenKey() == "welcome"; })) << screenKey();
-        if (screenKey() == "dgr") {
-            advance(1000); // the claim button's slide
-            ASSERT_TRUE(app->getBtnAction());
-            tapOn(*app->getBtnAction());
-        }
+        claimDailyBonus();
         ASSERT_TRUE(waitForScreen("welcome"));
+    }
+    // The daily bonus that a new player's first log-in shows, claimed.
+    void claimDailyBonus() {
+        ASSERT_TRUE(waitForScreen("dgr")) << screenKey();
+        advance(1000); // the claim button's slide
+        ASSERT_TRUE(app->getBtnAction());
+        tapOn(*app->getBtnAction());
     }
     // A player made through the stand-in's control routes in the given state (a nickname and no tutorial unless
     // the state says otherwise), bound to this device as a guest, and the app started: it logs the player in
