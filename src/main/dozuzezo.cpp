@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     std::string artSheet;
     cli.add_option("--art-sheet", artSheet,
                    "draw every symbol and picture of the art catalogue into this PNG file, then quit");
+    cli.footer("A second instance beside a running one needs folders of its own, or it hands its links to the "
+               "running one and ends: --set folders.storage=DIR (its key-value stores and launch channel) and --set "
+               "folders.caches=DIR (the pictures and files it fetched).");
     CLI11_PARSE(cli, argc, argv);
 
     auto& settings = platform::Settings::instance();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace standin {
 namespace {
@@ -41,15 +42,12 @@ DailyBonuses::Today DailyBonuses::today(std::int64_t player) {
     t.day = floorDiv(players_.now(), kDaySeconds);
     const auto rows =
         players_.database().query("SELECT last_day, consecutive_days FROM daily_bonus WHERE player_id = ?", {player});
-    std::int64_t last = 0;
-    std::int64_t consecutive = 1;
     if (rows.empty()) {
-        const std::optional<Players::Player> p = players_.find(player);
-        last = floorDiv(p ? p->createdAt : players_.now(), kDaySeconds);
-    } else {
-        last = Database::integer(rows[0][0]);
-        consecutive = std::max<std::int64_t>(1, Database::integer(rows[0][1]));
+        // No claim yet: today is day 1 of the player's first series.
+        return t;
     }
+    const std::int64_t last = Database::integer(rows[0][0]);
+    const std::int64_t consecutive = std::max<std::int64_t>(1, Database::integer(rows[0][1]));
     if (last == t.day) {
         t.claimed = true;
         t.consecutive = consecutive;
@@ -111,11 +109,23 @@ bool DailyBonuses::claim(std::int64_t player) {
     return credited;
 }
 
-void DailyBonuses::setSeries(std::int64_t player, std::int64_t lastDay, std::int64_t consecutive) {
+void DailyBonuses::checkSeries(const json& series) {
+    const json last = series.is_object() ? series.value("last_day", json()) : json();
+    const json days = series.is_object() ? series.value("consecutive_days", json()) : json();
+    if (!last.is_number_integer() || !days.is_number_integer() || days.get<std::int64_t>() < 1 ||
+        std::abs(last.get<std::int64_t>()) > 100000 || days.get<std::int64_t>() > 100000) {
+        throw std::invalid_argument("The series must be {\"last_day\": days from today, \"consecutive_days\": n >= 1}");
+    }
+}
+
+void DailyBonuses::setSeries(std::int64_t player, const json& series) {
+    checkSeries(series);
+    const std::int64_t last = series.at("last_day").get<std::int64_t>();
+    const std::int64_t days = series.at("consecutive_days").get<std::int64_t>();
     players_.database().run("INSERT INTO daily_bonus (player_id, last_day, consecutive_days) VALUES (?, ?, ?) "
                             "ON CONFLICT(player_id) DO UPDATE SET last_day = excluded.last_day, "
                             "consecutive_days = excluded.consecutive_days",
-                            {player, floorDiv(players_.now(), kDaySeconds) + lastDay, consecutive});
+                            {player, floorDiv(players_.now(), kDaySeconds) + last, days});
 }
 
 void DailyBonuses::registerControl(BoundedServer& server) {
@@ -127,21 +137,17 @@ void DailyBonuses::registerControl(BoundedServer& server) {
                 return;
             }
             const std::int64_t id = std::stoll(req.matches[1]);
-            const std::optional<json> body = platform::JsonText::tryDecode(text);
-            const json last = body && body->is_object() ? body->value("last_day", json()) : json();
-            const json days = body && body->is_object() ? body->value("consecutive_days", json()) : json();
-            if (!last.is_number_integer() || !days.is_number_integer() || days.get<std::int64_t>() < 1 ||
-                std::abs(last.get<std::int64_t>()) > 100000 || days.get<std::int64_t>() > 100000) {
-                JsonReply::sendError(res, 400, "bad_daily",
-                                     "The body must be {\"last_day\": days from today, \"consecutive_days\": "
-                                     "n >= 1}");
-                return;
-            }
             if (!players_.exists(id)) {
                 JsonReply::sendError(res, 404, "unknown_player", "No such player");
                 return;
             }
-            setSeries(id, last.get<std::int64_t>(), days.get<std::int64_t>());
+            const std::optional<json> body = platform::JsonText::tryDecode(text);
+            try {
+                setSeries(id, body ? *body : json());
+            } catch (const std::invalid_argument& e) {
+                JsonReply::sendError(res, 400, "bad_daily", e.what());
+                return;
+            }
             JsonReply::send(res, 200, block(id));
         });
 }

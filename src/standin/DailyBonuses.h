@@ -19,8 +19,7 @@ class SessionStore;
 //   "DailyBonus_get" []    today's reward credited once: {"success": true}; claimed already {"success": false,
 //                          "error": {"type": "message", "key": "_DAILY_BONUS_DEJA_RECU"}}
 //
-// A player without a claim yet counts the day of its creation as day 1, claimed: the first bonus waits on the next
-// day.
+// A player without a claim yet has day 1 waiting.
 //
 // Control route (tests): POST /_control/players/ID/daily {"last_day": days from today (0 today, -1 yesterday ...),
 // "consecutive_days": n >= 1} sets the player's series.
@@ -42,8 +41,10 @@ public:
     // Credits today's reward in one transaction; false when it was claimed today already.
     bool claim(std::int64_t player);
 
-    // The player's series: the last claim `lastDay` days from today, after `consecutive` days in a row.
-    void setSeries(std::int64_t player, std::int64_t lastDay, std::int64_t consecutive);
+    // The player's series {"last_day": the last claim in days from today, "consecutive_days": days in a row up to
+    // it}; throws std::invalid_argument on another shape.
+    void setSeries(std::int64_t player, const nlohmann::json& series);
+    static void checkSeries(const nlohmann::json& series);
 
     void install(Gateway& gateway, DataStore& data, SessionStore& sessions);
     void registerControl(BoundedServer& server);

@@ -16,15 +16,6 @@ namespace {
 
 using json = nlohmann::json;
 
-json lvlUp(Players& players, const Players::Player& p) {
-    const Players::Level level = players.level(p.xp);
-    return {
-        {"cash", p.cash},
-        {"coins", p.coins},
-        {"energyInfos", {{"pe", p.energy}, {"pe_max", p.energyMax}, {"pe_regen", p.energyRegen}}},
-        {"xpInfos", {{"niveau", level.niveau}, {"xp_min", level.xpMin}, {"xp_max", level.xpMax}, {"xp", level.xp}}}};
-}
-
 // The five collection ids of the choice, or nothing when the argument is not a list of whole numbers.
 std::optional<std::vector<std::int64_t>> collectionIds(const json& params) {
     if (params.empty() || !params[0].is_array()) {
@@ -47,6 +38,16 @@ std::optional<std::vector<std::int64_t>> collectionIds(const json& params) {
 
 } // namespace
 
+json HomeActions::balances(Players& players, std::int64_t player) {
+    const Players::Player p = players.settled(*players.find(player));
+    const Players::Level level = players.level(p.xp);
+    return {
+        {"cash", p.cash},
+        {"coins", p.coins},
+        {"energyInfos", {{"pe", p.energy}, {"pe_max", p.energyMax}, {"pe_regen", p.energyRegen}}},
+        {"xpInfos", {{"niveau", level.niveau}, {"xp_min", level.xpMin}, {"xp_max", level.xpMax}, {"xp", level.xp}}}};
+}
+
 void HomeActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                           Leagues* leagues) {
     auto current = [&sessions, &players](const Gateway::Call& call) -> std::optional<Players::Player> {
@@ -61,7 +62,7 @@ void HomeActions::install(Gateway& gateway, DataStore& data, SessionStore& sessi
         if (!p) {
             return LoginActions::sessionLost();
         }
-        json answer = {{"lvl_up", lvlUp(players, *p)}, {"banniereInfos", data.get("banniereInfos")}};
+        json answer = {{"lvl_up", balances(players, p->id)}, {"banniereInfos", data.get("banniereInfos")}};
         // The catalogue goes out again only when the app holds another one than ours.
         const json& cartes = players.content().cartes();
         const json held = call.params.empty() ? json() : call.params[0];

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+
 namespace standin {
 
 class DataStore;
@@ -21,6 +25,10 @@ class HomeActions {
 public:
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                         Leagues* leagues = nullptr);
+
+    // The player's balances now, brought up to date: {"cash", "coins", "energyInfos", "xpInfos"} (the "lvl_up" of
+    // the home screen's answer).
+    static nlohmann::json balances(Players& players, std::int64_t player);
 };
 
 } // namespace standin

@@ -1,6 +1,7 @@
 #include "standin/PlayerControl.h"
 
 #include "standin/BoundedServer.h"
+#include "standin/DailyBonuses.h"
 #include "standin/GameContent.h"
 #include "standin/JsonReply.h"
 #include "standin/LoginActions.h"
@@ -338,22 +339,33 @@ json PlayerControl::describe(Players& players, std::int64_t id) {
             {"items", items}};
 }
 
-void PlayerControl::registerRoutes(BoundedServer& server, Players& players, LoginActions& login) {
-    server.Post("/_control/players", [&server, &players, &login](const httplib::Request& req, httplib::Response& res,
-                                                                 const httplib::ContentReader& reader) {
-        std::string text;
-        if (!server.readBody(req, res, reader, text)) {
-            return;
-        }
-        withState(text, res, [&](const json& state) {
-            Players::Player p = facts(state, {});
-            const bool starter = !state.contains("starter") || flag(state, "starter");
-            const std::string password = state.value("password", std::string());
-            std::int64_t id = players.create(p, starter, password, login.hasher());
-            addOwned(players, id, state);
-            JsonReply::send(res, 200, json{{"id", id}, {"token", login.issueToken(id)}});
-        });
-    });
+void PlayerControl::registerRoutes(BoundedServer& server, Players& players, LoginActions& login, DailyBonuses& daily) {
+    server.Post("/_control/players",
+                [&server, &players, &login, &daily](const httplib::Request& req, httplib::Response& res,
+                                                    const httplib::ContentReader& reader) {
+                    std::string text;
+                    if (!server.readBody(req, res, reader, text)) {
+                        return;
+                    }
+                    withState(text, res, [&](json state) {
+                        // A player made here has claimed today's bonus unless its state says otherwise.
+                        const json series =
+                            state.contains("daily") ? state["daily"] : json{{"last_day", 0}, {"consecutive_days", 1}};
+                        state.erase("daily");
+                        if (!series.is_null()) {
+                            DailyBonuses::checkSeries(series);
+                        }
+                        Players::Player p = facts(state, {});
+                        const bool starter = !state.contains("starter") || flag(state, "starter");
+                        const std::string password = state.value("password", std::string());
+                        std::int64_t id = players.create(p, starter, password, login.hasher());
+                        addOwned(players, id, state);
+                        if (!series.is_null()) {
+                            daily.setSeries(id, series);
+                        }
+                        JsonReply::send(res, 200, json{{"id", id}, {"token", login.issueToken(id)}});
+                    });
+                });
     server.Get(R"(/_control/players/([0-9]{1,18}))", [&players](const httplib::Request& req, httplib::Response& res) {
         json state = describe(players, std::stoll(req.matches[1]));
         if (state.is_null()) {

@@ -7,6 +7,7 @@
 namespace standin {
 
 class BoundedServer;
+class DailyBonuses;
 class LoginActions;
 
 // The control routes through which tests make players in a given state and read a player's state back:
@@ -18,11 +19,13 @@ class LoginActions;
 // "energy", "energy_max", "energy_regen", "admin", "lang", "sound_mute", "volume_fx", "volume_music", "avatar",
 // "sponsor_code", "sponsor", "platform", "tutoriel" (null: done), "opt_in"; "cards": [{"card", "xp", "type_cadre",
 // "position"}], "chosen": [five collection ids] or [five catalogue ids], "decks": [{"deck", "active",
-// "competences"}], "items": {kind: [ids]}. The read state carries the same fields (no password) and "id",
-// "has_password", "credential_version", "created_at" and the cards with their "id" (collection id) and "active".
+// "competences"}], "items": {kind: [ids]}; at creation only, "daily": the daily bonus series as
+// /_control/players/ID/daily takes it (default: today's claimed, day 1), or null for none yet, as a new sign-up. The
+// read state carries the same fields (no password) and "id", "has_password", "credential_version", "created_at" and the
+// cards with their "id" (collection id) and "active".
 class PlayerControl {
 public:
-    static void registerRoutes(BoundedServer& server, Players& players, LoginActions& login);
+    static void registerRoutes(BoundedServer& server, Players& players, LoginActions& login, DailyBonuses& daily);
 
     // The facts of `state` written over `base`; throws std::invalid_argument naming the field that is wrong.
     static Players::Player facts(const nlohmann::json& state, Players::Player base);

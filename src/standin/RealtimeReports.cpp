@@ -368,6 +368,11 @@ void RealtimeReports::install(Gateway& gateway) {
         }
         nlohmann::json answer = latest[key];
         answer["success"] = true;
+        if (hooks_.balances) {
+            if (auto now = hooks_.balances(player->get<std::int64_t>())) {
+                answer["gains"].update(*now);
+            }
+        }
         if (hooks_.leagueStatus) {
             if (auto block = hooks_.leagueStatus(player->get<std::int64_t>())) {
                 answer["ligue"] = std::move(*block);

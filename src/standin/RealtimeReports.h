@@ -32,7 +32,8 @@ class SessionStore;
 //                             "position" once ranked}
 //                             (404 when unknown)
 // "Game_endGame" answers the session's player from the latest duel the server reported, never from the app, with
-// its league status block as "ligue" once the player is ranked.
+// its league status block as "ligue" once the player is ranked; its "gains" add to the duel's "cash" and "xp" the
+// balances they led to (Hooks::balances), which the app's panel takes from any answer.
 // Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains, /_control/realtime/online;
 // POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
 class RealtimeReports {
@@ -62,6 +63,9 @@ public:
         std::function<std::int64_t(std::int64_t player, int result)> leaguePoints;
         // The player's league status block ("ligue" of "Game_endGame"), or nothing before it is ranked.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> leagueStatus;
+        // The player's balances now as an answer's "gains" sets the panel: {"newCash", "newCoins", "energyInfos",
+        // "xpInfos"}, or nothing for a player the stand-in does not know.
+        std::function<std::optional<nlohmann::json>(std::int64_t player)> balances;
     };
 
     // A report's body, checked: throws std::invalid_argument with the reason.

@@ -230,6 +230,16 @@ StandinServer::StandinServer(Options options)
     };
     reportHooks.leaguePoints = [this](std::int64_t player, int result) { return leagues_.credit(player, result); };
     reportHooks.leagueStatus = [this](std::int64_t player) { return leagues_.takeStatus(player); };
+    reportHooks.balances = [this](std::int64_t player) -> std::optional<nlohmann::json> {
+        if (!players_.exists(player)) {
+            return std::nullopt;
+        }
+        nlohmann::json now = HomeActions::balances(players_, player);
+        return nlohmann::json{{"newCash", now["cash"]},
+                              {"newCoins", now["coins"]},
+                              {"energyInfos", now["energyInfos"]},
+                              {"xpInfos", now["xpInfos"]}};
+    };
     realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, content_,
                                                          std::move(reportHooks));
     realtimeReports_->install(gateway_);
@@ -292,7 +302,7 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     cardStats_.registerControl(server_);
     leagues_.registerControl(server_);
-    PlayerControl::registerRoutes(server_, players_, login_);
+    PlayerControl::registerRoutes(server_, players_, login_, daily_);
     daily_.registerControl(server_);
     const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
     realtime.registerRoutes(server_);

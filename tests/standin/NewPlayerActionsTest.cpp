@@ -121,12 +121,14 @@ TEST_F(NewPlayerActionsTest, TheTutorialsEndIsStored) {
 // The series of days: yesterday's claim leads on, an older one starts again at day 1, today's waits for tomorrow.
 TEST_F(NewPlayerActionsTest, TheDailyBonusFollowsThePlayersDays) {
     AppSession app(standin());
-    const std::int64_t id = make({{"device", "device-daily"}, {"pseudo", "Daily"}});
+    // As a new sign-up: no claim yet.
+    const std::int64_t id = make({{"device", "device-daily"}, {"pseudo", "Daily"}, {"daily", nullptr}});
     ASSERT_EQ(app.call("LoginGateway_autologin", {"device-daily"})["success"], true);
 
     json fresh = app.call("DailyBonus_query");
-    EXPECT_EQ(fresh["success"], false) << "the day of the sign-up counts as claimed";
+    EXPECT_EQ(fresh["success"], true) << "a new player's first bonus waits";
     EXPECT_EQ(fresh["consecutive_days"], 1);
+    EXPECT_EQ(fresh["daily"]["amount"], 10);
     const std::int64_t tomorrow = fresh["next_check"].get<std::int64_t>();
     EXPECT_EQ(tomorrow % 86400, 0);
 
@@ -161,12 +163,18 @@ TEST_F(NewPlayerActionsTest, TheDailyBonusFollowsThePlayersDays) {
 }
 
 TEST_F(NewPlayerActionsTest, TheDailyClaimCreditsOncePerDay) {
-    const std::int64_t id = make({{"device", "device-claim"}, {"pseudo", "Claimer"}, {"cash", 7}});
+    const std::int64_t id = make({{"device", "device-claim"}, {"pseudo", "Claimer"}, {"cash", 7}, {"daily", nullptr}});
     AppSession app(standin());
     ASSERT_EQ(app.call("LoginGateway_autologin", {"device-claim"})["success"], true);
     const json refused = {{"success", false}, {"error", {{"type", "message"}, {"key", "_DAILY_BONUS_DEJA_RECU"}}}};
-    EXPECT_EQ(app.call("DailyBonus_get"), refused) << "nothing waits on the day of the sign-up";
-    EXPECT_EQ(state(id)["cash"], 7);
+    EXPECT_EQ(app.call("DailyBonus_get"), (json{{"success", true}})) << "day 1 on the day of the sign-up";
+    EXPECT_EQ(app.call("DailyBonus_get"), refused) << "once a day";
+    EXPECT_EQ(state(id)["cash"], 7 + 10);
+    // A player made here without a series has claimed today's already.
+    make({{"device", "device-made"}, {"pseudo", "Made"}});
+    AppSession made(standin());
+    ASSERT_EQ(made.call("LoginGateway_autologin", {"device-made"})["success"], true);
+    EXPECT_EQ(made.call("DailyBonus_get"), refused);
 
     series(id, -1, 4);
     // Claims at once: one is credited.
@@ -184,7 +192,7 @@ TEST_F(NewPlayerActionsTest, TheDailyClaimCreditsOncePerDay) {
     }
     EXPECT_EQ(std::count(answers.begin(), answers.end(), json{{"success", true}}), 1);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), refused), 3);
-    EXPECT_EQ(state(id)["cash"], 7 + 30 + 50);
+    EXPECT_EQ(state(id)["cash"], 7 + 10 + 30 + 50);
     const json after = app.call("DailyBonus_query");
     EXPECT_EQ(after["success"], false);
     EXPECT_EQ(after["consecutive_days"], 5);
@@ -204,6 +212,10 @@ TEST_F(NewPlayerActionsTest, TheDailyControlRouteRefusesABadSeries) {
         EXPECT_EQ(status(id, body), 400);
     }
     EXPECT_EQ(status(999, {{"last_day", -1}, {"consecutive_days", 2}}), 404);
+    // The same series at a player's making.
+    auto made = client.Post("/_control/players", json{{"daily", {{"last_day", -1}}}}.dump(), "application/json");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->status, 400);
 }
 
 // Each level reached is rewarded once: crystals per level and a full energy.

@@ -27,6 +27,7 @@
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/common/BtnAction.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/IPlayerInfos.h"
 #include "app/gui/player/PlayerInfos.h"
@@ -152,8 +153,8 @@ protected:
     // ---- players ----
     // A new guest through the real login page: the play-now button of the log-in form, then the nickname the
     // stand-in's new guests lack is set on the stand-in and the app started again, which logs in automatically.
-    // Ends on the home screen.
-    void loginFreshPlayer() {
+    // Ends on the first screen after the log-in (the new player's day-1 daily bonus).
+    void signUpFreshGuest() {
         launch();
         ASSERT_TRUE(waitForScreen("loginpage"));
         ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }));
@@ -162,14 +163,31 @@ protected:
         ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouerMaintenant") != nullptr; }));
         advance(300);
         click("loginpage/btnJouerMaintenant");
-        ASSERT_TRUE(waitFor(
-            [this] { return screenKey() == "choixPseudo" || screenKey() == "welcome" || screenKey() == "tutoriel"; }));
-        if (screenKey() != "welcome") {
+        ASSERT_TRUE(waitFor([this] {
+            return screenKey() == "choixPseudo" || screenKey() == "welcome" || screenKey() == "tutoriel" ||
+                   screenKey() == "dgr";
+        }));
+        if (screenKey() == "choixPseudo") {
             const std::string id = std::to_string(playerId());
             standin().control("POST", "/_control/players/" + id, {{"pseudo", "Guest" + id}, {"tutoriel", nullptr}});
             relaunch();
-            ASSERT_TRUE(waitForScreen("welcome"));
         }
+    }
+    // The same new guest past its daily bonus: ends on the home screen.
+    void loginFreshPlayer() {
+        signUpFreshGuest();
+        if (HasFatalFailure()) {
+            return;
+        }
+        claimDailyBonus();
+        ASSERT_TRUE(waitForScreen("welcome"));
+    }
+    // The daily bonus that a new player's first log-in shows, claimed.
+    void claimDailyBonus() {
+        ASSERT_TRUE(waitForScreen("dgr")) << screenKey();
+        advance(1000); // the claim button's slide
+        ASSERT_TRUE(app->getBtnAction());
+        tapOn(*app->getBtnAction());
     }
     // A player made through the stand-in's control routes in the given state (a nickname and no tutorial unless
     // the state says otherwise), bound to this device as a guest, and the app started: it logs the player in

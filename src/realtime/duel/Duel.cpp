@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 namespace realtime {
 
@@ -359,7 +360,16 @@ nlohmann::json Duel::benchRecords(int seat) const {
 nlohmann::json Duel::resultDeck(int seat) const {
     nlohmann::json list = nlohmann::json::array();
     const auto& p = players_[seat];
-    for (std::size_t i = 0; i < p.seat.bench.size(); ++i) {
+    // The cards in the order they fought, then those that did not in bench order: the result screen shows both
+    // decks row by row, so each row pairs the two cards of one round.
+    std::vector<std::size_t> order(p.seat.bench.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&p](std::size_t a, std::size_t b) {
+        const int ra = p.figures[a].round;
+        const int rb = p.figures[b].round;
+        return ra != 0 && (rb == 0 || ra < rb);
+    });
+    for (const std::size_t i : order) {
         const auto& card = p.seat.bench[i];
         nlohmann::json record = card.record.is_object() ? card.record : nlohmann::json::object();
         record["id_listing"] = card.idCollection;
@@ -495,6 +505,7 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
         auto& striker = players_[o].figures[players_[o].chosen];
         auto& struck = players_[s].figures[players_[s].chosen];
         striker.fought = true;
+        striker.round = round_;
         striker.damage += std::min(card.force, received[s]);
         struck.taken += std::min(card.force, received[s]);
         if (beaten[s]) {

@@ -52,6 +52,7 @@ public:
         bool fought = false;
         int damage = 0; // the strength it took from the cards it fought (what they had left at most)
         int taken = 0;  // the strength it lost to them
+        int round = 0;  // the round it fought in (1 on), 0 before
         std::vector<std::int64_t> victims;
         std::optional<std::int64_t> killedBy;
     };

@@ -156,6 +156,49 @@ TEST(DuelFigures, TheMatchResultCarriesBothDecksWithWhatEachCardDid) {
     EXPECT_EQ(results[1]["deckOpp"], own["deckUser"]);
 }
 
+// The result screen pairs the two decks row by row: each deck lists its cards in the order they fought, then the
+// others in bench order, so a row holds the two cards of one round.
+TEST(DuelFigures, TheMatchResultListsEachDeckInTheOrderOfTheRounds) {
+    ScriptedDice dice;
+    dice.push({3, 3, 3, 0, 0, 0, 0, 0, 0, 0}); // round 1: three blows on seat 1's card
+    dice.push({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // round 2: no blow
+    Duel duel(seatsWith({card(11, 20), card(12, 20), card(13, 20)}, {card(21, 20), card(22, 20), card(23, 20)}), dice,
+              true, 0ms);
+    Duel::TimePoint now{};
+    duel.start(now);
+    // One round: the attacker's card at its bench place, then the defender's; both keep their first throw.
+    const auto round = [&](int attacker, const char* attackerCard, const char* defenderCard) {
+        EXPECT_TRUE(duel.apply("playCard", {attackerCard}, attacker, now).accepted());
+        EXPECT_TRUE(duel.apply("playCard", {defenderCard}, 1 - attacker, now).accepted());
+        for (int seat : {0, 1}) {
+            EXPECT_TRUE(duel.apply("validDice", {1, 1, 1, 1, 1}, seat, now).accepted()) << seat;
+        }
+        EXPECT_EQ(duel.phase(), Duel::Phase::Fight);
+    };
+    round(0, "2", "0"); // seat 0's third card (13) against seat 1's first (21)
+    duel.advance(now);
+    round(1, "1", "0"); // seat 1's last card (23) against seat 0's first (11)
+    nlohmann::json own;
+    for (const auto& e : duel.forfeit(1, now)) {
+        if (e.command == "leave" && e.to == 0) {
+            own = e.data["anim_list"][0][0];
+        }
+    }
+    ASSERT_FALSE(own.is_null());
+    const auto ids = [](const nlohmann::json& deck) {
+        std::vector<std::int64_t> out;
+        for (const auto& c : deck) {
+            out.push_back(c["id_listing"].get<std::int64_t>());
+        }
+        return out;
+    };
+    EXPECT_EQ(ids(own["deckUser"]), (std::vector<std::int64_t>{13, 11, 12}));
+    EXPECT_EQ(ids(own["deckOpp"]), (std::vector<std::int64_t>{21, 23, 22}));
+    EXPECT_EQ(own["deckUser"][0]["damage_adversaire"], 3);
+    EXPECT_EQ(own["deckOpp"][0]["damage"], 3);
+    EXPECT_EQ(own["deckUser"][2]["has_played"], false);
+}
+
 TEST(DuelFigures, AForfeitBeforeAnyFightLeavesNoFigures) {
     ScriptedDice dice;
     Duel duel(seatsWith({card(11, 20)}, {card(21, 20)}), dice, true);

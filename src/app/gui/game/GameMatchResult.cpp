@@ -100,8 +100,13 @@ GameMatchResult::GameMatchResult(double width, double height, nlohmann::json res
         if (life.expired()) {
             return;
         }
-        if (answer.is_object() && answer.contains("cash")) {
+        // The answer's balances reach the panel through the gateway's common processing.
+        const auto gains = answer.is_object() ? answer.value("gains", nlohmann::json()) : nlohmann::json();
+        if (answer.is_object() && (answer.contains("cash") || (gains.is_object() && gains.contains("newCash")))) {
             rewardSetBalances_ = true;
+        }
+        if (gains.is_object() && gains.contains("xpInfos")) {
+            answerSetXp_ = true;
         }
         auto ligue = answer.is_object() ? answer.find("ligue") : answer.end();
         if (answer.is_object() && ligue != answer.end() && !ligue->is_null() && !ligue->empty()) {
@@ -386,7 +391,7 @@ void GameMatchResult::showGains() {
                 CardBaseMc::setFieldText(node(amount, {"txt"}).get(), std::to_string(xp) + " XP");
                 place(amount);
             }
-            if (!newLevel) {
+            if (!newLevel && !answerSetXp_) {
                 host_->raiseXp(xp);
             }
         }

@@ -94,6 +94,7 @@ private:
     bool chestOffered_ = true;
     bool levelUpDone_ = false;
     bool rewardSetBalances_ = false;
+    bool answerSetXp_ = false;
     bool stepTaken_ = false;
     bool gainsShown_ = false;
 };

@@ -95,6 +95,8 @@ void PlayerInfos::registerClass(platform::ClassRegistry& registry) {
 PlayerInfos::PlayerInfos(std::shared_ptr<nlohmann::json> record)
     : record_(record ? std::move(record) : std::make_shared<nlohmann::json>(nlohmann::json::object())) {
     registerClass(platform::ClassRegistry::instance());
+    // The screens that hide the panel take it off the stage and put it back: it lives until it is released.
+    setCleanOnRemove(false);
     if (!record_->is_object()) {
         *record_ = nlohmann::json::object();
     }
@@ -146,6 +148,7 @@ PlayerInfos::~PlayerInfos() {
 
 void PlayerInfos::release() {
     released_ = true;
+    setCleanOnRemove(true);
     if (chrono_) {
         chrono_->destroy();
     }
@@ -296,7 +299,7 @@ PlayerInfos::Source screenCentre(const PlayerInfos& panel) {
     if (application == nullptr || !application->boundsScaled() || panel.stage() == nullptr) {
         return {};
     }
-    const auto& bounds = *application->boundsScaled();
+    const auto bounds = *application->boundsScaled();
     return panel.globalToLocal(platform::Point{bounds.x + bounds.width / 2, bounds.y + bounds.height / 2});
 }
 

@@ -161,6 +161,31 @@ TEST_F(DailyBonusScreen, TheFifthDayIsShownClaimedOnceAndTheHomeScreenFollows) {
     EXPECT_EQ(player(id)["cash"], 180);
 }
 
+// A new player's first log-in after its sign-up offers day 1 of the series, claimed once.
+TEST_F(DailyBonusScreen, ANewPlayerGetsDayOneOfTheSeries) {
+    signUpFreshGuest();
+    ASSERT_TRUE(waitForScreen("dgr")) << screenKey();
+    const std::int64_t id = playerId();
+    const std::int64_t cash = player(id)["cash"].get<std::int64_t>();
+    EXPECT_EQ(textAt({"txt_crystaux"}), "10") << "day 1's reward";
+    EXPECT_EQ(textAt({"txt_crystaux_demain"}), "15");
+    EXPECT_EQ(textAt({"slot1", "txt_crystaux"}), "10");
+    // Day 1 earned today, days 2 to 4 to come, day 5 the fifth-day slot.
+    for (int slot = 1; slot <= 5; ++slot) {
+        auto clip = std::dynamic_pointer_cast<platform::MovieClip>(
+            screen()->clip()->getChildByName("slot" + std::to_string(slot)));
+        ASSERT_TRUE(clip);
+        const std::string label = clip->currentLabel();
+        EXPECT_EQ(label == "slot_valide", slot == 1) << "slot " << slot << ": " << label;
+        EXPECT_EQ(label == "dernier_slot", slot == 5) << "slot " << slot << ": " << label;
+    }
+    advance(1000);
+    tapOn(*app->getBtnAction());
+    ASSERT_TRUE(waitForScreen("welcome")) << screenKey() << " " << popupMessage();
+    EXPECT_EQ(player(id)["cash"], cash + 10);
+    EXPECT_EQ(app->playerInfo()->nbCash(), cash + 10);
+}
+
 TEST_F(DailyBonusScreen, AClaimRefusedByTheServerShowsItsMessageAndGoesOn) {
     const std::int64_t id = returning(-1, 1, 5);
     ASSERT_TRUE(waitForScreen("dgr")) << screenKey();

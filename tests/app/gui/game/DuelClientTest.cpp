@@ -28,6 +28,7 @@
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/controls/UIButton.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
@@ -627,11 +628,24 @@ protected:
 };
 
 TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAndBackHome) {
-    const std::int64_t player = loginAs(testsupport::SeededDuel::playerState());
+    // A few points short of level 2 (100): whatever the outcome, the duel's experience reaches it.
+    auto state = testsupport::SeededDuel::playerState();
+    state["xp"] = 95;
+    const std::int64_t player = loginAs(state);
     ASSERT_TRUE(waitForScreen(ScreenMgr::KEY_WELCOME));
     const std::string path = "/_control/players/" + std::to_string(player);
     const auto before = standin().control("GET", path);
+    const auto homeLoads = [this] {
+        const auto asked = actions();
+        return std::count(asked.begin(), asked.end(), "Load_on_load_welcome");
+    };
+    const auto loadsBefore = homeLoads();
     testsupport::SeededDuel seeded(*gate_);
+    // The catalogue ids of the two cards of each round, as the duel screen showed them fighting.
+    std::map<int, std::pair<std::int64_t, std::int64_t>> fought;
+    const auto idOf = [](const std::shared_ptr<app::CardGame>& card) {
+        return card && card->data() ? card->data()->value("id_listing", std::int64_t{0}) : std::int64_t{0};
+    };
 
     // PLAY: the deck is saved, then the search against the computer opens the duel.
     ASSERT_TRUE(WholeApp::waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); }));
@@ -648,6 +662,9 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
         ASSERT_TRUE(testsupport::SeededDuel::awaitServer(runtime->loop(), *gate_, app->multiPlayerClient()->library()))
             << "round " << screen->round();
         seeded.step(*screen);
+        if (screen->fightCard(0) && screen->fightCard(1)) {
+            fought[screen->round()] = {idOf(screen->fightCard(0)), idOf(screen->fightCard(1))};
+        }
         advance(250);
     }
     auto result = resultOf(*screen);
@@ -685,6 +702,55 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
     EXPECT_EQ(league["ligue"], 1);
     // The end of the game told the player's entry into the ranking once, after the duel's leave text.
     EXPECT_EQ(league["status"], 0);
+
+    // Row k pairs the two cards of round k, with outcomes that answer each other.
+    advance(4000); // the rows slide in, then the gains show
+    settle();
+    ASSERT_TRUE(result->gainsStrip());
+    ASSERT_EQ(fought.size(), 5u);
+    ASSERT_EQ(result->rows(0).size(), 5u);
+    ASSERT_EQ(result->rows(1).size(), 5u);
+    const auto pictureOf = [](const std::shared_ptr<platform::MovieClip>& row) {
+        auto slot = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(descendant(row, "slot_avatar"));
+        auto picture = slot && slot->numChildren() > 0
+                           ? std::dynamic_pointer_cast<app::UiBitmapDatas>(slot->getChildAt(0))
+                           : nullptr;
+        return picture ? std::int64_t{picture->id} : std::int64_t{0};
+    };
+    const auto wordOf = [](const std::shared_ptr<platform::MovieClip>& row) {
+        std::string words;
+        static const std::pair<const char*, const char*> kWords[] = {
+            {"txt_win", "WIN"}, {"txt_lose", "LOSE"}, {"txt_draw", "DRAW"}};
+        for (const auto& [part, word] : kWords) {
+            if (auto holder = descendant(row, part); holder && holder->visible()) {
+                words += word;
+            }
+        }
+        return words;
+    };
+    const std::set<std::pair<std::string, std::string>> answering{{"WIN", "LOSE"}, {"LOSE", "WIN"}, {"DRAW", "DRAW"}};
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        const auto& left = result->rows(0)[static_cast<std::size_t>(round - 1)];
+        const auto& right = result->rows(1)[static_cast<std::size_t>(round - 1)];
+        EXPECT_EQ(pictureOf(left), fought[round].first);
+        EXPECT_EQ(pictureOf(right), fought[round].second);
+        EXPECT_EQ(answering.count({wordOf(left), wordOf(right)}), 1u) << wordOf(left) << " against " << wordOf(right);
+    }
+
+    // The panel shows at once what the stand-in now holds: crystals, experience and the level it reached.
+    advance(2000); // the counters roll
+    const auto panel = app->playerInfo();
+    ASSERT_TRUE(panel);
+    const int xp = after["xp"].get<int>();
+    EXPECT_EQ(panel->nbCash(), after["cash"].get<int>());
+    EXPECT_EQ(panel->nbXP(), xp);
+    EXPECT_EQ(panel->nbLvl(), 2);
+    const auto xpText =
+        std::dynamic_pointer_cast<ondrel::UIFTEText>(descendant(descendant(panel->clip(), "xp_infos"), "txt_xp"));
+    ASSERT_TRUE(xpText);
+    EXPECT_EQ(xpText->text().value_or(""), std::to_string(xp - 100) + "/150") << "level 2 runs from 100 to 250";
+    EXPECT_EQ(homeLoads(), loadsBefore) << "no new home screen brought them";
     const auto shownType = [] {
         const auto& popup = app::PopMessageMgr::gI()->currentDescriptor();
         return popup ? popup->type() : std::string();

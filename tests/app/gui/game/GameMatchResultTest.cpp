@@ -223,6 +223,36 @@ TEST_F(GameMatchResultTest, TheLevelUpWaitsForItsRewardCountsCrystalsOnceAndGive
     EXPECT_TRUE(silent->closeButton()->visible() == !silent->chestOffered());
 }
 
+// The end-of-game answer's gains carry the balances they led to (the gateway gives them to the panel): the screen
+// then adds nothing of its own, so the panel shows the server's figures once.
+TEST_F(GameMatchResultTest, TheEndOfGameAnswersBalancesAreNotCountedAgain) {
+    const struct {
+        const char* name;
+        nlohmann::json answer;
+        int cash;
+        int xp;
+    } cases[] = {
+        {"no balances", {{"success", true}, {"gains", {{"cash", 30}, {"xp", 50}}}}, 130, 50},
+        {"crystals and experience",
+         {{"success", true},
+          {"gains", {{"cash", 30}, {"xp", 50}, {"newCash", 130}, {"xpInfos", {{"niveau", 2}, {"xp", 150}}}}}},
+         100,
+         0},
+        {"crystals only", {{"success", true}, {"gains", {{"newCash", 130}}}}, 100, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.cash = 100;
+        host.xp = 0;
+        auto screen = show(result({{"gains", {{"cash", 30}, {"xp", 50}}}}));
+        host.answer("Game_endGame", c.answer);
+        advance(3100);
+        ASSERT_TRUE(screen->buttonsShown());
+        EXPECT_EQ(host.cash, c.cash);
+        EXPECT_EQ(host.xp, c.xp);
+    }
+}
+
 TEST_F(GameMatchResultTest, TheSharedPostEscapesTheNicknamesAndListsTheCardsThatPlayed) {
     app::TxtMgr::setText({{"10", "Ortolan"}});
     auto screen = show(result({{"pseudoOpp", "<b>Them</b> & co"}, {"gains", {{"cash", 1}}}}));

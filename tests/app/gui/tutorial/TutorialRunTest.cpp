@@ -58,6 +58,7 @@ TEST_F(TutorialRun, ANewPlayerGoesThroughItForwardAndBackAndReachesTheHomeScreen
     click("loginpage/btnJouerMaintenant");
     ASSERT_TRUE(waitForScreen("choixPseudo")) << screenKey();
     click("choixPseudo/btnContinuer");
+    ASSERT_NO_FATAL_FAILURE(claimDailyBonus()); // day 1 comes before the tutorial
     ASSERT_NO_FATAL_FAILURE(waitForTutorial());
     const std::int64_t me = playerId();
     EXPECT_EQ(player(me)["tutoriel"], 1);

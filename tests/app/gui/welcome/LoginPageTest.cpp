@@ -109,6 +109,7 @@ TEST_F(Login, ANewUserSignsUpAndTheNextStartLogsInWithTheStoredPairAlone) {
     const std::string id = std::to_string(playerId());
     standin().control("POST", "/_control/players/" + id, {{"pseudo", "Newcomer"}, {"tutoriel", nullptr}});
     relaunch();
+    ASSERT_NO_FATAL_FAILURE(claimDailyBonus()); // the new player's day 1
     ASSERT_TRUE(waitForScreen("welcome"));
     EXPECT_EQ(requestsOf("LoginGateway_loginBySO").size(), 1u);
     EXPECT_EQ(std::to_string(playerId()), id);
@@ -136,6 +137,7 @@ TEST_F(Login, ANewGuestPlaysWithoutTypingChoosesANicknameAndKeepsItsAccountAcros
     standin().control("POST", "/_control/players/" + std::to_string(first),
                       {{"pseudo", "Guesty"}, {"tutoriel", nullptr}});
     relaunch();
+    ASSERT_NO_FATAL_FAILURE(claimDailyBonus()); // the new player's day 1
     ASSERT_TRUE(waitForScreen("welcome"));
     EXPECT_EQ(playerId(), first);
     EXPECT_EQ(requestsOf("LoginGateway_autologin").back(), json::array({*stored("uuid2")}));
