@@ -57,6 +57,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
+#include "platform/display/StatsMonitor.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/SecurityErrorEvent.h"
 #include "platform/events/TimerEvent.h"
@@ -750,8 +751,15 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
     }
     auto player = createPlayerInfos(playerRecord);
     setPlayerInfos(player);
-    if (player->isAdmin() && !uiStats_) {
-        // One monitor for the run: a later intake must not pile another on it.
+    // One monitor on screen at a time: a later intake must not pile another on it, but one that left the screen
+    // (a logout, a language change) was cleaned up by the toolkit and is made anew, with its texts.
+    if (player->isAdmin() && (!uiStats_ || !uiStats_->stage())) {
+        for (auto* field : {&txtPing_, &txtConnectes_}) {
+            if (*field && (*field)->parent()) {
+                (*field)->parent()->removeChild(field->get());
+            }
+            field->reset();
+        }
         auto stats = std::make_shared<ondrel::UIGroup>();
         stats->setName("uiStats");
         stats->setWidth(230);
@@ -759,13 +767,7 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
         stats->setBackgroundColor(0x000000);
         stats->setRight(0);
         stats->setBottom(0);
-        auto text = std::make_shared<platform::TextField>();
-        text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 10, 0xFFFFFF));
-        text->setSelectable(false);
-        text->setWidth(230);
-        text->setHeight(15);
-        text->setName("fps");
-        stats->addChild(text);
+        stats->addChild(std::make_shared<platform::StatsMonitor>(230, 15));
         uiStats_ = stats;
         ondrel::LayerManager::addToLayer(stats, LayerDef::LAYER_OVERLAY);
     }

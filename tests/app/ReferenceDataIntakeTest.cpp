@@ -5,9 +5,12 @@
 #include "app/mobile/VandroMobile.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/display/StatsMonitor.h"
+#include "platform/text/TextField.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,40 @@ TEST_F(Intake, ASecondIntakeAddsNoSecondMonitorNorSecondTimers) {
     EXPECT_EQ(count("Game_tick"), ticks + 2);
     // The replaced record answers nothing more.
     EXPECT_FALSE(first->countdownRunning());
+}
+
+// The administrator's monitor shows the frame rate and the memory; a logout clears the overlay, and the next
+// intake (the next login) brings a monitor back.
+TEST_F(Intake, TheAdministratorsMonitorReadsFramesAndMemoryAndComesBackAfterALogout) {
+    startWith({{"player", player({{"admin", 1}})}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    const auto readout = [this]() -> std::string {
+        auto layer = ondrel::LayerManager::getInstance().getLayerByName("overlay");
+        auto monitor = layer ? descendant(layer, "uiStats") : nullptr;
+        auto field = monitor ? std::dynamic_pointer_cast<platform::TextField>(descendant(monitor, "fps")) : nullptr;
+        return field ? field->text() : "(no monitor)";
+    };
+    advance(2500);
+    const std::string shown = readout();
+    EXPECT_TRUE(std::regex_match(shown, std::regex("[0-9]+ FPS  [1-9][0-9]* MB"))) << shown;
+
+    for (const char* layer : {"content", "foreground", "overlay", "popup"}) {
+        ondrel::LayerManager::removeAllFromLayer(layer);
+    }
+    EXPECT_EQ(overlayChildren("uiStats"), 0);
+    const auto first = app->playerInfo();
+    app->initNext();
+    ASSERT_TRUE(waitFor([this, first] { return app->playerInfo() != first; }));
+    settle();
+    EXPECT_EQ(overlayChildren("uiStats"), 1);
+    advance(2500);
+    EXPECT_NE(readout().find(" FPS  "), std::string::npos) << readout();
+}
+
+TEST(StatsMonitorLine, FramesOverTheSpanAndMegabytesRounded) {
+    EXPECT_EQ(platform::StatsMonitor::line(10, 1000, 50u * 1024 * 1024), "10 FPS  50 MB");
+    EXPECT_EQ(platform::StatsMonitor::line(25, 2500, 1536u * 1024), "10 FPS  2 MB");
+    EXPECT_EQ(platform::StatsMonitor::line(0, 0, 0), "0 FPS  0 MB");
 }
 
 TEST_F(Intake, WithoutTheFriendsRightNoFriendsPollRuns) {
