@@ -25,13 +25,13 @@ private:
 
 std::uint64_t hashOf(std::string_view text);
 
-// The colours of an element.
+// The colours of an element, its hues turned by `shift` degrees (characters of one element differ a little).
 struct Palette {
     double hue = 0;
     double accentHue = 0;
     Colour top, bottom, glow;
 };
-Palette paletteOf(std::string_view kind);
+Palette paletteOf(std::string_view kind, double shift = 0);
 
 // A card's character: "cards_bg" (the whole card's picture), "shibi" (the round portrait) and "shibi_bg" (the
 // square bust of the small duel card).

@@ -63,8 +63,8 @@ Plan planOf(const PictureMaker::CardLook& look) {
     p.rarity = std::clamp(look.rarity, 0, 2);
     p.headR = dice.between(14.5, 17);
     p.girth = dice.between(0.9, 1.12);
-    p.pal = paletteOf(look.kind);
     const double jitter = dice.between(-14, 14);
+    p.pal = paletteOf(look.kind, jitter * 0.7);
     // People have skin of one of a few tones, creatures the colours of their element.
     static const Colour kSkins[] = {hsv(26, 0.42, 0.99), hsv(22, 0.55, 0.74), hsv(100, 0.45, 0.78), hsv(200, 0.35, 0.9),
                                     hsv(285, 0.28, 0.9)};

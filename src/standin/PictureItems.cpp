@@ -30,7 +30,7 @@ std::uint64_t hashOf(std::string_view text) {
     return h;
 }
 
-Palette paletteOf(std::string_view kind) {
+Palette paletteOf(std::string_view kind, double shift) {
     struct Element {
         const char* kind;
         double hue, accentHue;
@@ -46,6 +46,8 @@ Palette paletteOf(std::string_view kind) {
             accent = e.accentHue;
         }
     }
+    hue += shift;
+    accent += shift;
     Palette p;
     p.hue = hue;
     p.accentHue = accent;
