@@ -422,8 +422,13 @@ void drawBird(Canvas& c, const Plan& p) {
     c.paint(ellipse(50, 64, 19 * p.girth, 21), mat(p.skin));
     c.paint(ellipse(50, 69, 12 * p.girth, 14), mat(scaled(p.skin, 1.4), 0.1, 0.6));
     for (double side : {-1.0, 1.0}) {
-        c.paint(curve({50 + side * 15, 54}, {50 + side * 28, 62}, {50 + side * 21, 82}, 7, 2),
-                mat(scaled(p.skin, 0.85)));
+        // A folded wing, its feathers fanning out at the tip.
+        const Material wingMat = mat(scaled(p.skin, 0.85));
+        for (double f = 0; f < 3; ++f) {
+            c.paint(capsule({50 + side * (20 + f), 66 + f * 3}, {50 + side * (22 + f * 2.5), 84 - f * 2}, 3.2, 1.4),
+                    wingMat);
+        }
+        c.paint(curve({50 + side * 15, 54}, {50 + side * 27, 58}, {50 + side * 23, 76}, 7.5, 4), wingMat);
     }
     Plan bird = p;
     if (bird.top == Top::None || bird.top == Top::RoundEars || bird.top == Top::PointedEars) {
