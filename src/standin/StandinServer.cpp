@@ -172,7 +172,7 @@ StandinServer::StandinServer(Options options)
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
       friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
-      leagues_(database_, content_), daily_(players_), levels_(players_), avatars_(database_),
+      leagues_(database_, content_), daily_(players_), levels_(players_), avatars_(database_), pictures_(content_),
       server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
@@ -334,7 +334,8 @@ void StandinServer::addRoutes() {
     server_.Get(R"(/tick_amis\.php)", friends.plain);
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
 
-    server_.Get(ServerPictures::kRoute, endpoint(&ServerPictures::serve).plain);
+    server_.Get(ServerPictures::kRoute,
+                endpoint([this](const Incoming& in, httplib::Response& res) { pictures_.serve(in, res); }).plain);
     server_.Get(AvatarStore::kRoute,
                 endpoint([this](const Incoming& in, httplib::Response& res) { avatars_.serve(in, res); }).plain);
     server_.Get(".*",

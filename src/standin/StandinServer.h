@@ -20,6 +20,7 @@
 #include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
+#include "standin/ServerPictures.h"
 #include "standin/SessionStore.h"
 #include "standin/StaticFiles.h"
 #include "standin/Translations.h"
@@ -142,6 +143,7 @@ private:
     DailyBonuses daily_;
     LevelRewards levels_;
     AvatarStore avatars_;
+    ServerPictures pictures_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;

@@ -1,5 +1,6 @@
 #include "app/defines/CardDef.h"
 #include "app/gui/cards/CardFixture.h"
+#include "app/gui/cards/ServerPictureCache.h"
 
 #include "app/controls/HolderCards.h"
 #include "app/core/BitmapMgr.h"
@@ -7,10 +8,8 @@
 #include "app/gui/cards/CardOwned.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
-#include "platform/image/PngCodec.h"
 #include "platform/support/ReferenceImage.h"
 #include "standin/GameContent.h"
-#include "standin/PictureMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -46,23 +45,14 @@ protected:
         app::ServerDefMgr::setDefines(nullptr);
         CardFixture::TearDown();
     }
-    // The server's picture, put in the memory cache where the card's image finds it at once.
-    static void serve(const std::string& type, int id) {
-        auto image = standin::PictureMaker::draw(type, id, true);
-        ASSERT_TRUE(image);
-        auto png = standin::PictureMaker::encodePng(*image);
-        platform::BitmapData pixels(
-            platform::PngCodec::decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
-        app::BitmapMgr::setBD(type, id, &pixels);
-    }
     std::shared_ptr<nlohmann::json> card(const std::string& id) {
         auto record = std::make_shared<nlohmann::json>(cartes.at(id));
         for (auto& ability : (*record)["capacites"]) {
             const auto& capa = capas.at(ability["id"].dump());
             ability["script_effet"] = {{"id_nom", capa["id_nom"]}, {"id_description", capa["id_description"]}};
         }
-        serve("cards_bg", (*record)["id"]);
-        serve("shibi_bg", (*record)["id"]);
+        apptest::cacheServerPicture("cards_bg", (*record)["id"]);
+        apptest::cacheServerPicture("shibi_bg", (*record)["id"]);
         return record;
     }
     nlohmann::json cartes;

@@ -4,6 +4,7 @@
 #include "app/core/BitmapMgr.h"
 #include "app/defines/CardDef.h"
 #include "app/gui/cards/CardGame.h"
+#include "app/gui/cards/ServerPictureCache.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/GameAnim.h"
@@ -16,9 +17,7 @@
 #include "ondrel/containers/UIGroup.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
-#include "platform/image/PngCodec.h"
 #include "standin/GameContent.h"
-#include "standin/PictureMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +49,7 @@ protected:
     // The stand-in's pictures of a card, in the memory cache where the widgets find them at once.
     static void picturesOf(int id) {
         for (const char* type : {"cards_bg", "shibi_bg", "shibi"}) {
-            auto png = standin::PictureMaker::encodePng(*standin::PictureMaker::draw(type, id, true));
-            platform::BitmapData pixels(
-                platform::PngCodec::decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
-            app::BitmapMgr::setBD(type, id, &pixels);
+            apptest::cacheServerPicture(type, id);
         }
     }
     std::shared_ptr<app::CardGame> duelCard(const nlohmann::json& data, int size) {
