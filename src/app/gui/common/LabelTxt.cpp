@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -109,6 +110,13 @@ void LabelTxt::updateLayout(double w, double h) {
                                                clipHeight);
         clipTextField_->setScaleX(ratio);
         clipTextField_->setScaleY(ratio);
+    } else if (width() > 0) {
+        // A plain text keeps to the label's own box, which is narrower than the art's on some forms: wider, it
+        // would run over what stands beside the label. It shrinks evenly, as the symbolic text does.
+        const double room = height() > 0 ? height() : std::numeric_limits<double>::infinity();
+        const double ratio = WidgetArt::shrinkFactor(txt_->textWidth(), txt_->measuredHeight(), width(), room);
+        txt_->setScaleX(ratio);
+        txt_->setScaleY(ratio);
     }
     // Centred by the art's text box, not by the text: the art aligns the text inside that box. Mended: a shrunk
     // text is centred by its shrunk box (by the unscaled one it stood left of and above the centre).

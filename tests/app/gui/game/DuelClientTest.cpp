@@ -1,3 +1,4 @@
+#include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/TxtMgr.h"
 #include "app/defines/CardDef.h"
@@ -288,6 +289,65 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     for (const auto& card : screen->bench(0)) {
         EXPECT_TRUE(card->active());
     }
+}
+
+// What the duel lays over its benches stands clear of them: the text that asks for a card, the dice box's button;
+// the preview of a card keeps its button clear of the card's dice rows.
+TEST_F(DuelClient, TheChoiceTextTheDiceButtonAndThePreviewsButtonStandClearOfWhatTheyWouldCover) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->choiceTextShown());
+    advance(1000);
+    std::map<std::string, std::shared_ptr<platform::DisplayObject>> parts;
+    const auto part = [&parts](const std::string& /*screen*/, const std::string& name) { return parts.at(name); };
+    std::vector<apptest::LayoutCase> cases;
+    const auto clearOfBenches = [&](const std::string& name, const std::vector<int>& sides) {
+        for (int side : sides) {
+            for (std::size_t k = 0; k < screen->bench(side).size(); ++k) {
+                const std::string card = "bench" + std::to_string(side) + "/" + std::to_string(k);
+                parts[card] = screen->bench(side)[k];
+                if (screen->bench(side)[k] != screen->fightCard(side)) {
+                    cases.push_back({"gameinterface", name, apptest::Relation::Apart, card});
+                }
+            }
+        }
+    };
+    parts["choice text"] = app::CardBaseMc::child(find("gameinterface/txtChoix").get(), "txt");
+    clearOfBenches("choice text", {1});
+    screenshot("layout-duel-choice.png");
+    apptest::checkLayout(part, cases);
+
+    // The preview of an own card: its button and the card's three rows.
+    ASSERT_TRUE(waitFor([&] { return screen->timerVandro()->isManaging(); }));
+    click(screen->bench(0)[2]->clipClick());
+    ASSERT_TRUE(screen->preview());
+    advance(1000);
+    cases.clear();
+    parts["preview button"] = screen->preview()->btnAction();
+    for (int k = 1; k <= 3; ++k) {
+        const std::string row = "clip_capa_" + std::to_string(k);
+        parts[row] = app::CardBaseMc::child(screen->preview()->card()->mcMain().get(), row);
+        cases.push_back({"preview", "preview button", apptest::Relation::Apart, row});
+    }
+    screenshot("layout-duel-preview.png");
+    apptest::checkLayout(part, cases);
+
+    // The dice box once its button shows.
+    click(screen->preview()->btnAction());
+    ASSERT_TRUE(waitFor([&] { return screen->fightCard(1) != nullptr; }));
+    advance(600);
+    advance(1500);
+    ASSERT_TRUE(screen->dicePhase()->hasBox());
+    ASSERT_TRUE(waitFor([&] {
+        advance(100);
+        return screen->dicePhase()->button()->visible();
+    }));
+    ASSERT_TRUE(screen->dicePhase()->button()->visible());
+    cases.clear();
+    parts["dice button"] = screen->dicePhase()->button();
+    clearOfBenches("dice button", {0, 1});
+    screenshot("layout-duel-dice.png");
+    apptest::checkLayout(part, cases);
 }
 
 // The duel shows the player under its nickname, which the server takes only with the player's signed token.
