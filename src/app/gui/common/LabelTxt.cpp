@@ -17,6 +17,8 @@ namespace {
 
 // The title style glows darker than the text's own shadow.
 constexpr std::uint32_t kMenuHautGlow = 0x1A1230;
+// What a symbolic text given a box larger than its plate keeps free on each side of it.
+constexpr double kSymbolicMargin = 30;
 
 } // namespace
 
@@ -106,6 +108,16 @@ void LabelTxt::updateLayout(double w, double h) {
         platform::Rectangle box = clipTxt_->contentBounds(false);
         double clipWidth = box.width * clipTxt_->scaleX();
         double clipHeight = box.height * clipTxt_->scaleY();
+        if (width() > clipWidth && height() > clipHeight) {
+            // A label larger than its plate (a popup's message) wraps and fits its text in its own box: the plate
+            // is one line high, and a message of two lines shrank to half its size in it.
+            const double wrap = width() - 2 * kSymbolicMargin;
+            if (clipTextField_->maxWidth() != wrap) {
+                clipTextField_->setMaxWidth(wrap);
+            }
+            clipWidth = wrap;
+            clipHeight = height() - 2 * kSymbolicMargin;
+        }
         double ratio = WidgetArt::shrinkFactor(clipTextField_->textWidth(), clipTextField_->measuredHeight(), clipWidth,
                                                clipHeight);
         clipTextField_->setScaleX(ratio);

@@ -208,6 +208,7 @@ void MatchMaking::build() {
                                         LISTENER_GROUP);
 
     txtStatut_ = std::make_shared<ondrel::UIFTEText>(status);
+    txtStatut_->setName("statut");
     txtStatut_->setFont(std::string("Tandelle"));
     txtStatut_->setFontSize(48.0);
     txtStatut_->setFontColor(0xFFFFFF);

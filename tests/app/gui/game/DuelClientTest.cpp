@@ -803,6 +803,22 @@ TEST_F(DuelChoices, GameSelectionOpensTheSearchOnlyWhenTheServerAllowsIt) {
     EXPECT_EQ(matchmaking()->playMode(), "pvp");
 }
 
+// The search for a friend who is finishing a duel names the friend: a long nickname makes the status longer than
+// the screen, which it keeps to at a smaller size.
+TEST_F(DuelChoices, TheStatusOfAChallengeKeepsInsideTheScreen) {
+    loggedIn();
+    app::Defis::demandeDefi = std::make_shared<nlohmann::json>(
+        nlohmann::json{{"id", 42}, {"pseudo", "Bartholomew-the-Third"}, {"sfsID", 9}, {"refus", nullptr}});
+    app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
+    ASSERT_TRUE(matchmaking());
+    runtime->loop().advanceFrames(3);
+    EXPECT_EQ(matchmaking()->statusText(),
+              framework::Translator::tr("_WAIT_FRIEND_GAME", "_WAIT_FRIEND_GAME", "Bartholomew-the-Third"));
+    apptest::checkLayout(*this, {{"", "matchmaking/statut", apptest::Relation::Inside, "matchmaking"}});
+    app->closeGame();
+    app::Defis::demandeDefi.reset();
+}
+
 TEST_F(DuelChoices, OnlyASearchForAChallengeEndsWithItsRefusal) {
     loggedIn();
     // The friends model's challenge of the player, told through the model's poll answers.

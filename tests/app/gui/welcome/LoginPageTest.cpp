@@ -6,6 +6,7 @@
 #include "app/gui/common/CheckBox.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/core/LogMgr.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +419,11 @@ TEST_F(Login, TheSignUpFormsPartsStandApartInsideTheirPanelAndItsAlertKeepsItsBu
     click(form + "/btnInscrire");
     ASSERT_TRUE(waitFor([this] { return !popupMessage().empty(); }));
     advance(600);
+    writeScreenshot("layout-terms-alert.png");
+    // Its two lines at their size, not shrunk to one line's room.
+    const auto message = std::dynamic_pointer_cast<ondrel::UIFTEText>(find("popMessage/content/txt"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->scaleX(), 1);
     checkLayout(*this, {
                            {"popMessage", "buttons", Relation::Below, "content/box"},
                            {"popMessage", "content/txt", Relation::Inside, "content/box"},
