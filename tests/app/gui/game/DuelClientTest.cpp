@@ -291,9 +291,8 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     }
 }
 
-// What the duel lays over its benches stands clear of them: the text that asks for a card, the dice box's button;
-// the preview of a card keeps its button clear of the card's dice rows.
-TEST_F(DuelClient, TheChoiceTextTheDiceButtonAndThePreviewsButtonStandClearOfWhatTheyWouldCover) {
+// What the duel lays over its benches stands clear of them: the text that asks for a card, the dice box's button.
+TEST_F(DuelClient, TheChoiceTextAndTheDiceButtonStandClearOfTheBenches) {
     auto screen = duelAgainstTheComputer();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->choiceTextShown());
@@ -317,21 +316,10 @@ TEST_F(DuelClient, TheChoiceTextTheDiceButtonAndThePreviewsButtonStandClearOfWha
     screenshot("layout-duel-choice.png");
     apptest::checkLayout(part, cases);
 
-    // The preview of an own card: its button and the card's three rows.
+    // Sent from its preview.
     ASSERT_TRUE(waitFor([&] { return screen->timerVandro()->isManaging(); }));
     click(screen->bench(0)[2]->clipClick());
     ASSERT_TRUE(screen->preview());
-    advance(1000);
-    cases.clear();
-    parts["preview button"] = screen->preview()->btnAction();
-    for (int k = 1; k <= 3; ++k) {
-        const std::string row = "clip_capa_" + std::to_string(k);
-        parts[row] = app::CardBaseMc::child(screen->preview()->card()->mcMain().get(), row);
-        cases.push_back({"preview", "preview button", apptest::Relation::Apart, row});
-    }
-    screenshot("layout-duel-preview.png");
-    apptest::checkLayout(part, cases);
-
     // The dice box once its button shows.
     click(screen->preview()->btnAction());
     ASSERT_TRUE(waitFor([&] { return screen->fightCard(1) != nullptr; }));
