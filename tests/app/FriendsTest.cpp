@@ -1,3 +1,4 @@
+#include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/amis/Amis.h"
@@ -14,7 +15,9 @@
 #include "app/gui/ligues/LigueMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Stage.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/text/TextField.h"
 
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -129,6 +133,54 @@ protected:
         EXPECT_TRUE(runtime->writeScreenshot(out / name));
     }
 };
+
+// The friend search's title stands clear of its field, the typed text sits in the middle of the field and the
+// drop-down draws its rows over a background of their own; the friend detail's league icon keeps inside its popup.
+TEST_F(FriendsApp, TheSearchAndTheDetailKeepTheirPartsApartAndInsideTheirFrames) {
+    runAs(kAlice);
+    auto* search = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
+    ASSERT_NE(search, nullptr);
+    typeAndWait(*search, "Bob");
+    ASSERT_NE(search->dropDown(), nullptr);
+    advance(1000);
+    apptest::checkLayout(
+        *this,
+        {
+            {"invitations", "cadre_SEARCH_PLAYER/txt_ami", apptest::Relation::Apart, "recherche"},
+            {"invitations", "cadre_SEARCH_PLAYER/txt_ami", apptest::Relation::Inside, "cadre_SEARCH_PLAYER/fond"},
+            {"invitations", "dropDown", apptest::Relation::Below, "recherche"},
+        });
+    const auto typed = apptest::textBoxOf(*search->input()->textField());
+    const auto field = apptest::drawnBox(*search->input()->clip());
+    EXPECT_NEAR(typed.y + typed.height / 2, field.y + field.height / 2, 2);
+    // The first row's colour under its name, not the frame's.
+    const auto row = apptest::drawnBox(*search->dropDown());
+    auto& stage = runtime->stage();
+    platform::BitmapData shot(stage.stageWidth(), stage.stageHeight(), false, 0);
+    shot.draw(stage, {}, {}, platform::BlendMode::Normal, std::nullopt, true);
+    EXPECT_EQ(shot.getPixel(static_cast<int>(row.x + row.width - 10), static_cast<int>(row.y + 5)), 0x2E3344u);
+    screenshot("layout-friend-search.png");
+
+    // Bob's detail, with his league.
+    standin().control("POST", "friends/link", {{"player", kAlice}, {"friend", kBob}});
+    app->screenMgr()->chargerAmis();
+    nextPoll();
+    auto* friends = shown<app::Amis>();
+    ASSERT_NE(friends, nullptr);
+    auto* bob = rowAt<app::RdrAmiList>(*friends->list(), 0);
+    ASSERT_NE(bob, nullptr);
+    tapOn(*bob->btnBase);
+    settle();
+    advance(600);
+    const auto detail = app::RdrAmiList::detail();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->ligueIcon());
+    const std::map<std::string, std::shared_ptr<platform::DisplayObject>> parts = {
+        {"icon", detail->ligueIcon()}, {"fond", descendant(detail->panel(), "fond")}};
+    apptest::checkLayout([&parts](const std::string& /*screen*/, const std::string& name) { return parts.at(name); },
+                         {{"", "icon", apptest::Relation::Inside, "fond"}});
+    screenshot("layout-friend-detail.png");
+}
 
 TEST_F(FriendsApp, TwoPlayersBecomeFriendsSeeEachOtherOnlineAndMeetInAChallenge) {
     // Alice finds Bob by his nickname and asks him.

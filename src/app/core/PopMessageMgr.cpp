@@ -23,6 +23,8 @@
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -264,6 +266,20 @@ std::shared_ptr<ondrel::UIGroup> PopMessageMgr::build(const PopupDescriptor& des
                                             LISTENER_GROUP);
         row->addChild(button);
         made.push_back(std::move(button));
+    }
+
+    // The buttons stand under the box rather than at the screen's bottom edge, far from the message on a tall
+    // screen; at the bottom still when the box leaves no room below it.
+    if (!noBg && !made.empty()) {
+        double rowHeight = 0;
+        for (const auto& button : made) {
+            rowHeight = std::max(rowHeight, static_cast<double>(button->btnHeight()));
+        }
+        const double top = (screen.height + contentHeight) / 2 + kButtonsBelowBox;
+        if (top + rowHeight + 10 <= screen.height) {
+            row->setBottom(ondrel::UIElement::NaN);
+            row->setTop(top);
+        }
     }
 
     auto handler = handlers_.find(descriptor.type());

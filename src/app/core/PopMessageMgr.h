@@ -43,6 +43,8 @@ public:
     static constexpr double kBoxWidth = 600;
     static constexpr double kBoxHeight = 300;
     static constexpr double kButtonWidth = 300;
+    // The gap between the box and the row of buttons under it.
+    static constexpr double kButtonsBelowBox = 20;
     static constexpr double kPanelWidth = 634;
     static constexpr double kPanelHeight = 1024;
     static constexpr double kPanelAlpha = 0.85;

@@ -218,13 +218,23 @@ TEST_F(PopMessageMgrTest, DefaultButtonsAndTheFrameFollowTheTypeAndOptions) {
         }
         popups->closeCurrentPopup();
     }
-    // The popup blocks the pointer over the whole screen, and the buttons stand 10 above its bottom edge.
+    // The popup blocks the pointer over the whole screen, and the buttons stand 20 under its box.
     popups->showAlertMessage("m");
     settle();
     EXPECT_TRUE(popups->currentPopup()->mouseEnabled());
     auto row = onStage(*popups->buttonRow());
-    EXPECT_NEAR(row.y + row.height, 1024 - 10, 1.5);
+    EXPECT_NEAR(row.y, (1024 + 300) / 2.0 + 20, 1.5);
     EXPECT_NEAR(row.x + row.width / 2, 768 / 2.0, 1.5);
+    popups->closeCurrentPopup();
+    // A box that leaves no room under it: the buttons at the bottom, 10 above the screen's edge; without a box too.
+    for (const json& options : {json{{"popupHeight", 900}}, json{{"no_bg", true}}}) {
+        SCOPED_TRACE(options.dump());
+        popups->showCustomMessage("alert", "m", {}, {{"Ok", {}}}, options);
+        settle();
+        row = onStage(*popups->buttonRow());
+        EXPECT_NEAR(row.y + row.height, 1024 - 10, 1.5);
+        popups->closeCurrentPopup();
+    }
 }
 
 TEST_F(PopMessageMgrTest, APopupThatCannotBeBuiltLeavesTheManagerFreeAndTheQueueMovesOn) {

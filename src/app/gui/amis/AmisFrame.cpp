@@ -27,6 +27,7 @@ AmisFrame::AmisFrame(double width, double height, std::string listenerGroup)
 
 std::shared_ptr<platform::MovieClip> AmisFrame::addCadre(const std::string& titleKey, double fondHeight, double y) {
     auto cadre = WidgetArt::clip("clipCadreAmis");
+    cadre->setName("cadre" + titleKey);
     if (auto inner = cadre->getChildByName("fond")) {
         inner->setWidth(width() - 15);
         inner->setHeight(fondHeight);

@@ -10,12 +10,15 @@
 #include "app/gui/amis/RdrAmiInvitationList.h"
 #include "app/gui/amis/RdrPseudoList.h"
 #include "app/gui/common/InputTxtCustom.h"
+#include "app/gui/common/WidgetArt.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "ondrel/utils/DataProvider.h"
 #include "platform/core/Error.h"
 #include "platform/core/Text.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/events/MouseEvent.h"
@@ -94,15 +97,20 @@ Invitations::Invitations(double width, double height) : AmisFrame(width, height,
         throw platform::Error("Erreur Invitations");
     }
     instance_ = this;
-    addCadre("_SEARCH_PLAYER", 135, 10);
+    auto searchFrame = addCadre("_SEARCH_PLAYER", 135, 10);
     input_ =
         std::make_shared<InputTxtCustom>(AmisText::key("_TYPE_IN_PSEUDO"), "champInputAccueil", "textInputAccueil");
+    input_->setName("recherche");
     input_->setWidth(width - 15 - 120);
     input_->setMultiline(false);
     input_->setX(7.5 + 60);
     input_->setY(75);
     addChild(input_);
     dropTop_ = 75 + input_->height();
+    // The frame's title keeps above the field: at the art's size its descenders would go under it.
+    if (auto title = std::dynamic_pointer_cast<ondrel::UIFTEText>(searchFrame->getChildByName("txt_ami"))) {
+        WidgetArt::fitLabelFont(*title, 0, input_->y() - searchFrame->y() - title->y());
+    }
     addCadre("_INVITATIONS", 600, 160);
     listTop_ = 160 + 75;
     addCenterText(420);
@@ -275,14 +283,17 @@ void Invitations::showDropDown(const std::vector<Player>& players) {
     const double height = kDropRowHeight * static_cast<double>(std::min(players.size(), kDropMaxRows));
     auto provider = std::make_shared<ondrel::DataProvider>(ondrel::DataProvider::Items(players.begin(), players.end()));
     std::weak_ptr<bool> alive = alive_;
+    // The rows' colours are painted when the list takes its data, so the data comes after them.
     dropDown_ = std::make_shared<ondrel::UIListRenderer>(
-        ondrel::UIListRenderer::rendererClass<RdrPseudoList>(), provider, width, height, 0, kDropRowHeight, 0, width,
+        ondrel::UIListRenderer::rendererClass<RdrPseudoList>(), nullptr, width, height, 0, kDropRowHeight, 0, width,
         ondrel::UIScrollGroup::VERTICAL, 2, [this, alive](const ondrel::UIListRenderer::Item& item) {
             if (!alive.expired() && item) {
                 choosePlayer(*item);
             }
         });
+    dropDown_->setName("dropDown");
     dropDown_->alternatingItemColors = {0x2E3344, 0x3C4360};
+    dropDown_->setDataProvider(provider);
     dropDown_->setX(input_->x() + 2.5);
     dropDown_->setY(dropTop_);
     addChild(dropDown_);

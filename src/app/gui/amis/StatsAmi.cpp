@@ -32,6 +32,8 @@ namespace {
 constexpr std::array<const char*, 4> kTitles = {"_PARTIES", "_VICTOIRES", "_DEFAITES", "_SERIE_EN_COURS"};
 constexpr double kLineTop = 200;
 constexpr double kLineStep = 45;
+// The league icon fits the room right of the nickname, inside the panel.
+constexpr int kLeagueIconSide = 150;
 
 std::optional<std::int64_t> whole(const nlohmann::json& stats, const char* key) {
     auto it = stats.find(key);
@@ -110,6 +112,7 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
     addChild(panel_);
 
     auto fond = WidgetArt::clip("clipFondMenu");
+    fond->setName("fond");
     fond->gotoAndStop("fond_menu_gris");
     fond->setWidth(width);
     fond->setHeight(height);
@@ -140,7 +143,8 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
         panel_->addChild(dots_[i]);
     }
     ligueHolder_ = std::make_shared<platform::Sprite>();
-    ligueHolder_->setX(width - 150);
+    // In the panel's top right corner: the icon at its usual size would reach past the panel's edge.
+    ligueHolder_->setX(width - kLeagueIconSide - 20);
     ligueHolder_->setY(40);
     ligueHolder_->setVisible(false);
     panel_->addChild(ligueHolder_);
@@ -292,8 +296,8 @@ void StatsAmi::displayStats(const nlohmann::json* stats) {
         if (auto ligue = whole(*placing, "ligue"); ligue && *ligue > 0) {
             ligueShown_ = *ligue;
             const auto position = whole(*placing, "position");
-            ligueHolder_->addChild(
-                LigueMgr::getIcone(static_cast<int>(*ligue), static_cast<int>(position.value_or(-1))));
+            ligueHolder_->addChild(LigueMgr::getIcone(static_cast<int>(*ligue), static_cast<int>(position.value_or(-1)),
+                                                      {}, kLeagueIconSide, kLeagueIconSide));
         }
     }
     ligueHolder_->setVisible(ligueShown_ > 0);

@@ -289,6 +289,9 @@ void CardBaseMc::build() {
             }
             slot->setVisible(true);
             slot->gotoAndStop(1);
+            if (auto bar = child(slot.get(), "barre")) {
+                bar->setVisible(true);
+            }
             auto activation = ability.find("activation");
             std::vector<int> faces;
             if (activation != ability.end() && activation->is_array()) {
@@ -331,6 +334,15 @@ void CardBaseMc::build() {
             if (dynamic_cast<platform::TextField*>(part.get()) || dynamic_cast<ondrel::UIFTEText*>(part.get())) {
                 part->setVisible(false);
             }
+        }
+        // The empty slot shows no dice nor bar: with them it reads as an ability without a name.
+        for (int j = 1; j <= 6; ++j) {
+            if (auto dice = child(slot.get(), "mc_des_" + std::to_string(j))) {
+                dice->setVisible(false);
+            }
+        }
+        if (auto bar = child(slot.get(), "barre")) {
+            bar->setVisible(false);
         }
     }
 

@@ -19,6 +19,15 @@ namespace {
 
 using framework::ListenerMgr;
 
+// The height of one line in the field's format, whether or not it holds a text yet.
+double lineHeightOf(const platform::TextField& field) {
+    platform::TextField probe;
+    probe.setEmbedFonts(field.embedFonts());
+    probe.setDefaultTextFormat(field.defaultTextFormat());
+    probe.setText("Hg");
+    return probe.textHeight();
+}
+
 } // namespace
 
 InputTxt::InputTxt(const std::string& defaultText, const std::string& color) : InputTxt(defaultText, color, Arts{}) {}
@@ -63,8 +72,8 @@ void InputTxt::build(const std::string& color, const Arts& arts) {
     }
     addChild(clipDefaultTxt_);
 
-    updateTxt();
     setPlaceholderText(defaultText_);
+    updateTxt();
     listenForEditing();
 }
 
@@ -80,7 +89,11 @@ void InputTxt::setPlaceholderText(const std::string& value) {
 }
 
 void InputTxt::updateTxt() {
-    if (disableUpdateTxt || !clip_ || !clipTxt_ || !clipDefaultTxt_) {
+    if (!clip_ || !clipTxt_ || !clipDefaultTxt_) {
+        return;
+    }
+    if (disableUpdateTxt) {
+        centreText();
         return;
     }
     double inner = (clip_->width() - 30) * 0.9;
@@ -90,6 +103,28 @@ void InputTxt::updateTxt() {
     clipTxt_->setY((height() - clipTxt_->height()) * 0.5);
     clipDefaultTxt_->setX((width() - clipDefaultTxt_->width()) * 0.5);
     clipDefaultTxt_->setY((height() - clipDefaultTxt_->height()) * 0.5);
+}
+
+void InputTxt::centreText() {
+    // The caller's art keeps its size, but its line sits in the middle of the background: a field's text is drawn
+    // from the top of its box, which is lower than the background, so a box left at the corner shows the typed text
+    // at the top left. A field wider than the background is narrowed to it, its text inset from the edges.
+    for (const auto& box : {clipTxt_, clipDefaultTxt_}) {
+        auto field = std::dynamic_pointer_cast<platform::TextField>(box->getChildByName("txt"));
+        if (!field) {
+            box->setX((width() - box->width()) * 0.5);
+            box->setY((height() - box->height()) * 0.5);
+            continue;
+        }
+        const double room = width() - 2 * kTextInset;
+        if (field->width() * box->scaleX() > room && room > 0) {
+            field->setWidth(room / box->scaleX());
+        }
+        const double fieldWidth = field->width() * box->scaleX();
+        box->setX((width() - fieldWidth) * 0.5 - field->x() * box->scaleX());
+        const double lineTop = (field->y() + platform::TextField::kGutter) * box->scaleY();
+        box->setY((height() - lineHeightOf(*field) * box->scaleY()) * 0.5 - lineTop);
+    }
 }
 
 std::string InputTxt::text() const {
@@ -123,6 +158,9 @@ void InputTxt::modifyTxt(const std::string& attribute, const nlohmann::json& val
     platform::ObjectRef::of(clipTxt_).set(attribute, value);
     if (clipDefaultTxt_) {
         platform::ObjectRef::of(clipDefaultTxt_).set(attribute, value);
+    }
+    if (disableUpdateTxt) {
+        updateTxt();
     }
 }
 

@@ -46,7 +46,7 @@ public:
     const std::shared_ptr<platform::MovieClip>& clipTxt() const { return clipTxt_; }
     const std::shared_ptr<platform::MovieClip>& clipDefaultTxt() const { return clipDefaultTxt_; }
 
-    // When true the input and the placeholder stay where the caller puts them.
+    // When true the input and the placeholder keep the size the caller gives them, centred in the background.
     bool disableUpdateTxt = false;
 
 protected:
@@ -65,6 +65,9 @@ protected:
 private:
     void build(const std::string& color, const Arts& arts);
     void updateTxt();
+    // The input and the placeholder at their own size, their line in the middle of the background.
+    void centreText();
+    static constexpr double kTextInset = 10;
     void setPlaceholderText(const std::string& value);
     void listenForEditing();
     void startEditing(platform::Event& event);

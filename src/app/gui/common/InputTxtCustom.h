@@ -6,8 +6,9 @@
 
 namespace app {
 
-// An input over art the caller names; the input and the placeholder stay at the top-left corner at their art size
-// until the caller stretches them with modifyTxt. The placeholder is drawn at half opacity.
+// An input over art the caller names; the input and the placeholder keep their art size until the caller stretches
+// them with modifyTxt, centred in the background with their line in its middle. The placeholder is drawn at half
+// opacity.
 class InputTxtCustom : public InputTxt {
 public:
     InputTxtCustom(const std::string& defaultText, const std::string& backgroundAsset,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -16,6 +17,8 @@ namespace {
 
 // The title style glows darker than the text's own shadow.
 constexpr std::uint32_t kMenuHautGlow = 0x1A1230;
+// What a symbolic text given a box larger than its plate keeps free on each side of it.
+constexpr double kSymbolicMargin = 30;
 
 } // namespace
 
@@ -105,10 +108,27 @@ void LabelTxt::updateLayout(double w, double h) {
         platform::Rectangle box = clipTxt_->contentBounds(false);
         double clipWidth = box.width * clipTxt_->scaleX();
         double clipHeight = box.height * clipTxt_->scaleY();
+        if (width() > clipWidth && height() > clipHeight) {
+            // A label larger than its plate (a popup's message) wraps and fits its text in its own box: the plate
+            // is one line high, and a message of two lines shrank to half its size in it.
+            const double wrap = width() - 2 * kSymbolicMargin;
+            if (clipTextField_->maxWidth() != wrap) {
+                clipTextField_->setMaxWidth(wrap);
+            }
+            clipWidth = wrap;
+            clipHeight = height() - 2 * kSymbolicMargin;
+        }
         double ratio = WidgetArt::shrinkFactor(clipTextField_->textWidth(), clipTextField_->measuredHeight(), clipWidth,
                                                clipHeight);
         clipTextField_->setScaleX(ratio);
         clipTextField_->setScaleY(ratio);
+    } else if (width() > 0) {
+        // A plain text keeps to the label's own box, which is narrower than the art's on some forms: wider, it
+        // would run over what stands beside the label. It shrinks evenly, as the symbolic text does.
+        const double room = height() > 0 ? height() : std::numeric_limits<double>::infinity();
+        const double ratio = WidgetArt::shrinkFactor(txt_->textWidth(), txt_->measuredHeight(), width(), room);
+        txt_->setScaleX(ratio);
+        txt_->setScaleY(ratio);
     }
     // Centred by the art's text box, not by the text: the art aligns the text inside that box. Mended: a shrunk
     // text is centred by its shrunk box (by the unscaled one it stood left of and above the centre).

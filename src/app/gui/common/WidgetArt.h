@@ -3,9 +3,13 @@
 #include <memory>
 #include <string_view>
 
+namespace ondrel {
+class UIFTEText;
+}
 namespace platform {
 class MovieClip;
-}
+class TextField;
+} // namespace platform
 
 namespace app {
 
@@ -19,6 +23,11 @@ public:
     // The even scale that fits a text of that size into the room: below 1 when it is too wide or too tall, never
     // above 1; a side of size 0 does not count.
     static double shrinkFactor(double textWidth, double textHeight, double roomWidth, double roomHeight);
+    // Sets a field's text smaller (its format, whole points, 8 at the least) until its widest line and the gutters
+    // fit the field's width; a text that fits keeps its size.
+    static void fitFieldFont(platform::TextField& field);
+    // The same for a toolkit label and the room it may take (its lines and gutters); a side of 0 does not count.
+    static void fitLabelFont(ondrel::UIFTEText& label, double roomWidth, double roomHeight = 0);
 };
 
 } // namespace app

@@ -152,8 +152,12 @@ void GameDicePhase::createDicePlaygroundEnd(const nlohmann::json& choice, double
                                         }),
                                         LISTENER_GROUP);
     button_->setVisible(false);
-    button_->setHorizontalCenter(0);
-    button_->setTop(2 * dieHeight + 10);
+    // Beside the dice rather than under them: under them it lay over the benches, which start just below the
+    // dice's second row. Centred on the rows, 10 right of the widest (the first, half a die to the right).
+    const double rowWidth = kColumnStep * (std::min(count, 3) - 1) + kRowShift + dieHeight;
+    const double rowsHeight = count > 3 ? kRowStep + dieHeight : dieHeight;
+    button_->setHorizontalCenter(rowWidth / 2 + 10 + kButtonWidth / 2);
+    button_->setTop((rowsHeight - button_->btnHeight()) / 2);
     // The reroll icon at the right end of the button, the label moved left and 2 points smaller.
     if (auto icon = Assets::get("clipRelance")) {
         icon->setScaleX(0.5);

@@ -57,6 +57,8 @@ namespace {
 constexpr std::array<const char*, 2> MODE_TEXTS = {"_ATTAQUANT", "_DEFENSEUR"};
 constexpr std::array<const char*, 2> MODE_FRAMES = {"txt_attaquant", "txt_defenseur"};
 constexpr std::array<const char*, 3> LEAVE_TEXTS = {"_LEAVE_WIN", "_LEAVE_LOST", "_LEAVE_DRAW"};
+// The choice text's widest line.
+constexpr double kChoiceTextWidth = 250;
 
 bool has(const nlohmann::json& record, const char* key) {
     return record.is_object() && record.contains(key) && !record[key].is_null();
@@ -138,13 +140,20 @@ GameInterface::GameInterface(const nlohmann::json& params, double txtAttenteScal
     }
     txtChoice_ = Assets::get("clipTxtCombat", true);
     if (txtChoice_) {
+        txtChoice_->setName("txtChoix");
         auto field = CardBaseMc::child(txtChoice_.get(), "txt");
         CardBaseMc::setFieldText(field.get(), framework::Translator::tr("_COMBAT_SELECT_MINE"));
+        // Centred by its text, not by the art's corner: from the corner at the middle, it reached over the
+        // opponent's bench.
+        double middleX = 0;
+        double middleY = 0;
         if (auto* label = dynamic_cast<ondrel::UIFTEText*>(field.get())) {
-            label->setMaxWidth(250);
+            label->setMaxWidth(kChoiceTextWidth);
+            middleX = label->x() + kChoiceTextWidth / 2;
+            middleY = label->y() + label->measuredHeight() / 2;
         }
-        txtChoice_->setX(screenWidth / 2);
-        txtChoice_->setY(stageHeight / 2);
+        txtChoice_->setX(screenWidth / 2 - middleX);
+        txtChoice_->setY(stageHeight / 2 - middleY);
     }
     txtAttente_ = std::make_shared<TxtAttente>(
         240, 140, framework::Translator::tr("_COMBAT_ATTENTE_ADV", "Attente de l'adversaire"), txtAttenteScale);

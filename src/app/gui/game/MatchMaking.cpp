@@ -12,6 +12,7 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/Defis.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/common/WidgetArt.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "app/mobile/VandroMobile.h"
 #include "framework/cache/CacheURLBuilder.h"
@@ -203,11 +204,14 @@ void MatchMaking::build() {
                                         LISTENER_GROUP);
 
     txtStatut_ = std::make_shared<ondrel::UIFTEText>(status);
+    txtStatut_->setName("statut");
     txtStatut_->setFont(std::string("Tandelle"));
     txtStatut_->setFontSize(48.0);
     txtStatut_->setFontColor(0xFFFFFF);
     txtStatut_->setAlignment(std::string("right"));
     txtStatut_->setRight(0);
+    // A friend's nickname makes the status of a challenge long: it keeps to the screen at a smaller size.
+    WidgetArt::fitLabelFont(*txtStatut_, width());
     // Above the cancel button and the waiting dots.
     txtStatut_->setBottom(kDotsAboveBottom + 30);
     addChild(txtStatut_);

@@ -1,5 +1,7 @@
 #include "app/gui/player/PlayerInfosPanel.h"
 
+#include "app/gui/common/WidgetArt.h"
+
 #include "app/Globals.h"
 #include "app/Vandro.h"
 #include "app/assets/ArtLibrary.h"
@@ -12,6 +14,7 @@
 #include "app/gui/common/Avatar.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/common/WidgetArt.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
@@ -437,11 +440,7 @@ std::shared_ptr<platform::DisplayObject> PlayerInfosPanel::makeIcon(const Entry&
     field->setWidth(side);
     field->setText(entry.label);
     // A label wider than its icon (the administrators' half-size row, long translations) is set smaller to fit.
-    if (field->textWidth() > side - 4 && field->textWidth() > 0) {
-        format.size = std::max(8.0, std::floor(size * (side - 4) / field->textWidth()));
-        field->setDefaultTextFormat(format);
-        field->setTextFormat(format);
-    }
+    WidgetArt::fitFieldFont(*field);
     const double lineHeight = field->textHeight() > 0 ? field->textHeight() : size * 1.2;
     field->setHeight(lineHeight + 4);
     // Just above the icon's bottom edge.

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace app {
 
@@ -602,6 +603,7 @@ void LoginPage::showLoginInscription(bool inscription) {
         panel->setWidth(kColumnWidth);
         panel->setHeight(panelHeight);
         panel->setMouseEnabled(false);
+        panel->setName("panel");
         form->addChild(panel);
     }
     if (logo_) {
@@ -664,14 +666,16 @@ void LoginPage::showLoginInscription(bool inscription) {
         column->addChild(fieldMail_);
 
         // A check box (unticked) with its text, in a row.
-        auto checkRow = [](std::shared_ptr<CheckBox>& box, const char* name, const std::string& text, double w,
+        auto checkRow = [](std::shared_ptr<CheckBox>& box, const std::string& name, const std::string& text, double w,
                            double h) {
             auto row = std::make_shared<ondrel::UIHGroup>();
             row->setHorizontalGap(10);
             box = std::make_shared<CheckBox>();
             box->setName(name);
             row->addChild(box);
-            row->addChild(std::make_shared<LabelTxt>(text, w, h));
+            auto label = std::make_shared<LabelTxt>(text, w, h);
+            label->setName("txt_" + name);
+            row->addChild(label);
             return row;
         };
         auto termsRow =
@@ -703,6 +707,16 @@ void LoginPage::showLoginInscription(bool inscription) {
     playNow->setName("btnJouerMaintenant");
     onTap(playNow, [this] { sendAutoLogin(); });
     column->addChild(playNow);
+    // The column keeps inside its panel: with our fonts the sign-up form's rows leave less room than its usual gaps
+    // take, and the last button would hang over the panel's edge.
+    double rows = 0;
+    for (int i = 0; i < column->numChildren(); ++i) {
+        rows += column->getChildAt(i)->height();
+    }
+    const double room = panelHeight - 2 * column->y() - rows;
+    if (column->numChildren() > 1 && room < column->verticalGap() * (column->numChildren() - 1)) {
+        column->setVerticalGap(std::max(0.0, std::floor(room / (column->numChildren() - 1))));
+    }
     form->addChild(column);
 
     if (auto close = Assets::get("clipBtnFermer")) {

@@ -3,6 +3,7 @@
 #include "app/assets/Assets.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/common/WidgetArt.h"
 #include "app/gui/welcome/ICardTileOwner.h"
 #include "framework/events/ListenerMgr.h"
 #include "platform/display/Bitmap.h"
@@ -248,6 +249,8 @@ void RdrCardList::drawCount(const json& count) {
     levelText_->setText(more);
     levelText_->setWidth(width());
     levelText_->setHeight(90);
+    // A count of two digits and more is wider than the tile at that size.
+    WidgetArt::fitFieldFont(*levelText_);
     levelText_->setX(0);
     levelText_->setY((height() - 90) / 2);
     levelText_->setVisible(true);

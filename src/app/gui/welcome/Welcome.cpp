@@ -137,15 +137,16 @@ void Welcome::open() {
         buildChallengeButton();
     }
 
+    // Under the player panel, whose bottom edge is 10 below the screen's top, and 5 above the strip or the grid.
     shopButton_ = std::make_shared<BtnAction>(Translator::tr("_COMPLETER_COLLECTION", "   COMPLETER MA COLLECTION"),
-                                              580 * 0.65, 60);
+                                              580 * 0.65, kShopButtonHeight);
     shopButton_->setName("btnBoutique");
     shopButton_->setFontSize(35);
     if (auto icon = Assets::get("ptitClip", true)) {
         shopButton_->setIcon(icon);
     }
     shopButton_->setX(width_ - 580 * 0.65);
-    shopButton_->setY(0);
+    shopButton_->setY(kUnderPanel);
     addChild(shopButton_);
     fadeIn(shopButton_);
     onClick(shopButton_, &Welcome::onShopClick);

@@ -32,6 +32,9 @@ public:
     static constexpr const char* ACTION_LOAD = "Load_on_load_welcome";
     static constexpr double kGridTop = 65;
     static constexpr double kBannerHeight = 135;
+    // The screen starts 10 above the player panel's bottom edge; the shop button starts at that edge.
+    static constexpr double kUnderPanel = 10;
+    static constexpr double kShopButtonHeight = kGridTop - 5 - kUnderPanel;
     static constexpr double kFadeDelayS = 1;
     static constexpr double kFadeS = 1;
     // The action button's slide up from below the display.

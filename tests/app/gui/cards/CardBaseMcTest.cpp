@@ -78,6 +78,38 @@ TEST_F(CardBaseMcTest, AbilitiesFillTheSlotsFromTheLastAndSortTheRecordsDice) {
     EXPECT_EQ(card->uiFond()->id, 3);
 }
 
+// A row that shows dice names its ability: the empty slots show no dice, also on art a card of more abilities used
+// before (the art is pooled).
+TEST_F(CardBaseMcTest, OnlyTheRowsOfAbilitiesShowDiceAndEachOfThemItsName) {
+    const auto abilities = [](int count) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int k = 0; k < count; ++k) {
+            list.push_back(ability(k % 2 == 0 ? 20 : 30, {0, 1}));
+        }
+        return list;
+    };
+    for (int count : {3, 1, 0, 2}) {
+        SCOPED_TRACE(count);
+        auto card = std::make_shared<CardBaseMc>(record({{"capacites", abilities(count)}}));
+        for (int k = 1; k <= 3; ++k) {
+            const std::string slot = "clip_capa_" + std::to_string(k);
+            bool dice = false;
+            for (int j = 1; j <= 6; ++j) {
+                const auto die = at(card->mcMain(), slot + "/mc_des_" + std::to_string(j));
+                dice = dice || (die && die->visible());
+            }
+            const bool filled = 4 - k <= count;
+            EXPECT_EQ(dice, filled) << slot;
+            EXPECT_EQ(at(card->mcMain(), slot + "/barre")->visible(), filled) << slot;
+            if (filled) {
+                EXPECT_TRUE(at(card->mcMain(), slot + "/txt_capa")->visible()) << slot;
+                EXPECT_FALSE(textAt(card->mcMain(), slot + "/txt_capa").empty()) << slot;
+            }
+        }
+        card->destroy();
+    }
+}
+
 TEST_F(CardBaseMcTest, TheBackgroundIsPickedByListingIdFirst) {
     auto card = std::make_shared<CardBaseMc>(record({{"id_listing", 12}}));
     EXPECT_EQ(card->uiFond()->id, 12);

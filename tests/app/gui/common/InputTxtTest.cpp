@@ -90,13 +90,20 @@ TEST_F(InputTxtTest, InputAndPlaceholderFillTheBackgroundLessItsMarginsCentred) 
     }
 }
 
-TEST_F(InputTxtTest, ACustomInputStaysAtItsArtSizeUntilTheCallerStretchesIt) {
+// Its line in the middle of the background, so the typed text does not sit at the top left of a taller field.
+TEST_F(InputTxtTest, ACustomInputKeepsItsArtSizeUntilTheCallerStretchesItAndCentresItsLine) {
     app::InputTxtCustom input("E-mail", "champInputAccueil", "textInputAccueil", "textInputAccueil");
     EXPECT_TRUE(input.disableUpdateTxt);
     EXPECT_DOUBLE_EQ(input.width(), input.clip()->width());
     EXPECT_EQ(input.clipDefaultTxt()->alpha(), 0.5);
-    EXPECT_EQ(input.clipTxt()->x(), 0);
     EXPECT_EQ(input.clipTxt()->width(), 440);
+    EXPECT_DOUBLE_EQ(input.clipTxt()->x(), (input.width() - 440) / 2);
+    input.setText("someone@mail.test");
+    const auto typed = input.textField();
+    const double lineMiddle =
+        input.clipTxt()->y() + typed->y() + platform::TextField::kGutter + typed->textHeight() / 2;
+    EXPECT_NEAR(lineMiddle, input.height() / 2, 1);
+    EXPECT_DOUBLE_EQ(input.clipDefaultTxt()->y(), input.clipTxt()->y());
     auto placeholder = std::dynamic_pointer_cast<platform::TextField>(input.clipDefaultTxt()->getChildByName("txt"));
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->text(), "E-mail");
@@ -104,7 +111,10 @@ TEST_F(InputTxtTest, ACustomInputStaysAtItsArtSizeUntilTheCallerStretchesIt) {
     input.modifyTxt("width", 464);
     EXPECT_NEAR(input.clipTxt()->width(), 464, 1e-9);
     EXPECT_NEAR(input.clipDefaultTxt()->width(), 464, 1e-9);
-    EXPECT_EQ(input.clipTxt()->x(), 0);
+    // Wider than the background less its insets: the field is narrowed to them.
+    const double left = input.clipTxt()->x() + typed->x() * input.clipTxt()->scaleX();
+    EXPECT_NEAR(left, 10, 1e-9);
+    EXPECT_NEAR(left + typed->width() * input.clipTxt()->scaleX(), input.width() - 10, 1e-9);
     input.setMultiline(false);
     EXPECT_FALSE(input.textField()->multiline());
 }

@@ -41,31 +41,38 @@ TEST_F(LabelTxtTest, CentresTheArtTextBoxInTheLabelsBox) {
     }
 }
 
-TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
-    const std::string longText = "Une phrase bien plus longue que la plaque grise, qui passe sur plusieurs lignes "
-                                 "et déborde donc en hauteur de la plaque";
+// A label no larger than its plate fits its text to the plate; a larger one (a popup's message) wraps its text at
+// its own width less 30 a side and fits it to its own box, so a message of two lines keeps its size.
+TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsRoomAndNeverGrows) {
+    std::string longText = "Une phrase bien plus longue que la plaque grise, qui passe sur plusieurs lignes ";
+    for (int i = 0; i < 3; ++i) {
+        longText += longText;
+    }
     struct Case {
         std::string text;
-        double clipScaleX; // a narrowed clip makes the width the limit
-        double atMost;     // the scale it must come down to at least
+        double width, height;
+        double roomWidth, roomHeight; // where the text must fit
+        bool shrinks;
     };
-    for (const Case& c : {Case{"Court", 1, 1}, Case{longText, 1, 0.8}, Case{"Un texte assez large ici", 0.4, 0.8}}) {
-        SCOPED_TRACE(c.text);
-        auto label = std::make_shared<LabelTxt>(c.text, 600, 300, true);
-        label->clipTxt()->setScaleX(c.clipScaleX);
-        onLayer(label);
+    for (const Case& c :
+         {Case{"Court", 600, 300, 540, 240, false},
+          Case{"Vous devez accepter les conditions pour vous inscrire.", 600, 300, 540, 240, false},
+          Case{longText, 600, 300, 540, 240, true},
+          Case{"Un texte assez large pour sa plaque grise", 300, 40, kGreyBox, kGreyPlateHeight, true}}) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        auto label = onLayer(std::make_shared<LabelTxt>(c.text, c.width, c.height, true));
         auto symbolic = label->clipTextField();
         ASSERT_TRUE(symbolic);
-        double ratio = std::min(std::min(1.0, kGreyBox * c.clipScaleX / symbolic->textWidth()),
-                                std::min(1.0, kGreyPlateHeight / symbolic->measuredHeight()));
-        EXPECT_LE(ratio, c.atMost);
+        double ratio = std::min(std::min(1.0, c.roomWidth / symbolic->textWidth()),
+                                std::min(1.0, c.roomHeight / symbolic->measuredHeight()));
+        EXPECT_EQ(ratio < 1, c.shrinks);
         EXPECT_NEAR(symbolic->scaleX(), ratio, 1e-9);
         EXPECT_EQ(symbolic->scaleX(), symbolic->scaleY());
-        if (c.clipScaleX == 1) {
-            // A shrunk text is centred by its shrunk box.
-            EXPECT_NEAR(label->clipTxt()->x(), (600 - kGreyBox * ratio) / 2, 1e-9);
-            EXPECT_NEAR(label->clipTxt()->y(), (300 - symbolic->measuredHeight() * ratio) / 2, 1e-9);
-        }
+        // Centred by its shrunk box.
+        const double wrap = c.width > kGreyBox ? c.width - 60 : kGreyBox;
+        EXPECT_NEAR(symbolic->maxWidth(), wrap, 1e-9);
+        EXPECT_NEAR(label->clipTxt()->x(), (c.width - wrap * ratio) / 2, 1e-9);
+        EXPECT_NEAR(label->clipTxt()->y(), (c.height - symbolic->measuredHeight() * ratio) / 2, 1e-9);
         label->parent()->removeChild(label.get());
     }
 }
@@ -73,7 +80,11 @@ TEST_F(LabelTxtTest, SymbolicTextShrinksEvenlyToItsClipAndNeverGrows) {
 TEST_F(LabelTxtTest, ANewTextIsFittedAtTheNextLayoutNotByTheWrite) {
     auto label = onLayer(std::make_shared<LabelTxt>("Court", 600, 300, true));
     double before = label->clipTextField()->scaleX();
-    label->setText("Une phrase bien plus longue que la plaque grise, qui passe sur plusieurs lignes et déborde");
+    std::string longText = "Une phrase bien plus longue que la plaque grise, qui passe sur plusieurs lignes ";
+    for (int i = 0; i < 3; ++i) {
+        longText += longText;
+    }
+    label->setText(longText);
     frames(2);
     EXPECT_EQ(label->clipTextField()->scaleX(), before);
     label->setHeight(310);

@@ -1,3 +1,4 @@
+#include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/TxtMgr.h"
 #include "app/defines/CardDef.h"
@@ -329,6 +330,53 @@ TEST_F(DuelClient, APlayerSendsAnEmoteAndTheServerShowsItsBubble) {
     EXPECT_TRUE(layer->coolingDown());
     advance(700);
     EXPECT_FALSE(layer->coolingDown());
+}
+
+// What the duel lays over its benches stands clear of them: the text that asks for a card, the dice box's button.
+TEST_F(DuelClient, TheChoiceTextAndTheDiceButtonStandClearOfTheBenches) {
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->choiceTextShown());
+    advance(1000);
+    std::map<std::string, std::shared_ptr<platform::DisplayObject>> parts;
+    const auto part = [&parts](const std::string& /*screen*/, const std::string& name) { return parts.at(name); };
+    std::vector<apptest::LayoutCase> cases;
+    const auto clearOfBenches = [&](const std::string& name, const std::vector<int>& sides) {
+        for (int side : sides) {
+            for (std::size_t k = 0; k < screen->bench(side).size(); ++k) {
+                const std::string card = "bench" + std::to_string(side) + "/" + std::to_string(k);
+                parts[card] = screen->bench(side)[k];
+                if (screen->bench(side)[k] != screen->fightCard(side)) {
+                    cases.push_back({"gameinterface", name, apptest::Relation::Apart, card});
+                }
+            }
+        }
+    };
+    parts["choice text"] = app::CardBaseMc::child(find("gameinterface/txtChoix").get(), "txt");
+    clearOfBenches("choice text", {1});
+    screenshot("layout-duel-choice.png");
+    apptest::checkLayout(part, cases);
+
+    // Sent from its preview.
+    ASSERT_TRUE(waitFor([&] { return screen->timerVandro()->isManaging(); }));
+    click(screen->bench(0)[2]->clipClick());
+    ASSERT_TRUE(screen->preview());
+    // The dice box once its button shows.
+    click(screen->preview()->btnAction());
+    ASSERT_TRUE(waitFor([&] { return screen->fightCard(1) != nullptr; }));
+    advance(600);
+    advance(1500);
+    ASSERT_TRUE(screen->dicePhase()->hasBox());
+    ASSERT_TRUE(waitFor([&] {
+        advance(100);
+        return screen->dicePhase()->button()->visible();
+    }));
+    ASSERT_TRUE(screen->dicePhase()->button()->visible());
+    cases.clear();
+    parts["dice button"] = screen->dicePhase()->button();
+    clearOfBenches("dice button", {0, 1});
+    screenshot("layout-duel-dice.png");
+    apptest::checkLayout(part, cases);
 }
 
 // The duel shows the player under its nickname, which the server takes only with the player's signed token.
@@ -876,6 +924,22 @@ TEST_F(DuelChoices, TheServersTimeReachesTheSearchWhole) {
         EXPECT_EQ(matchmaking()->serverTime(), after2038);
         closeApp();
     }
+}
+
+// The search for a friend who is finishing a duel names the friend: a long nickname makes the status longer than
+// the screen, which it keeps to at a smaller size.
+TEST_F(DuelChoices, TheStatusOfAChallengeKeepsInsideTheScreen) {
+    loggedIn();
+    app::Defis::demandeDefi = std::make_shared<nlohmann::json>(
+        nlohmann::json{{"id", 42}, {"pseudo", "Bartholomew-the-Third"}, {"sfsID", 9}, {"refus", nullptr}});
+    app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
+    ASSERT_TRUE(matchmaking());
+    runtime->loop().advanceFrames(3);
+    EXPECT_EQ(matchmaking()->statusText(),
+              framework::Translator::tr("_WAIT_FRIEND_GAME", "_WAIT_FRIEND_GAME", "Bartholomew-the-Third"));
+    apptest::checkLayout(*this, {{"", "matchmaking/statut", apptest::Relation::Inside, "matchmaking"}});
+    app->closeGame();
+    app::Defis::demandeDefi.reset();
 }
 
 TEST_F(DuelChoices, OnlyASearchForAChallengeEndsWithItsRefusal) {

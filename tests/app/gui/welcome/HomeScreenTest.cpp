@@ -1,5 +1,6 @@
 #include "app/gui/welcome/WelcomeQV.h"
 
+#include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/PopupDescriptor.h"
@@ -167,6 +168,34 @@ TEST_F(HomeScreen, ShowsTheCollectionTilesAndTheDeckTheServerMarks) {
     ASSERT_TRUE(home()->bannerStrip());
     ASSERT_TRUE(waitFor([this] { return home()->bannerStrip()->current() == 0; }, 20000));
     screenshot("home.png");
+}
+
+// The shop button stands clear of the player panel over it, and the count tile's "+N" is not cut by its tile.
+TEST_F(HomeScreen, TheShopButtonAndTheCountTileKeepClearOfThePanelAndInsideTheirTile) {
+    // The deck alone, no card shown: more than nine to unlock.
+    open({{"cards", {{{"card", 25}}, {{"card", 13}}, {{"card", 16}}, {{"card", 1}}, {{"card", 4}}}},
+          {"items", json::object()}},
+         4);
+    ASSERT_TRUE(home()->entries().back()->is_number()) << "the grid ends with the count tile";
+    const auto count = std::dynamic_pointer_cast<app::RdrCardList>(
+        home()->grid()->getItemAt(static_cast<int>(home()->entries().size()) - 1));
+    ASSERT_TRUE(count);
+    ASSERT_GE(count->data()->get<int>(), 10) << "a count of two digits";
+    const auto part = [this, &count](const std::string& screen,
+                                     const std::string& path) -> std::shared_ptr<platform::DisplayObject> {
+        if (path == "panel") {
+            return app->playerInfo();
+        }
+        if (path == "count") {
+            return descendant(count, "niveau");
+        }
+        return find(screen.empty() ? path : screen + "/" + path);
+    };
+    apptest::checkLayout(part, {
+                                   {"", "welcome/btnBoutique", apptest::Relation::Apart, "panel"},
+                                   {"", "count", apptest::Relation::Fits, ""},
+                               });
+    screenshot("layout-home.png");
 }
 
 TEST_F(HomeScreen, ChangesACardByRankPlaysAndTheNextLoadShowsTheDeck) {

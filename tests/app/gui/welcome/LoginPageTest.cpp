@@ -1,10 +1,12 @@
 #include "app/gui/welcome/LoginPage.h"
 
+#include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/common/CheckBox.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/core/LogMgr.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +388,48 @@ TEST_F(Login, TheLanguageFlagsComeInRowsOfTenAndReloadTheTexts) {
     const auto texts = standin().log("/i18n/toXML.php");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0]["query"].get<std::string>().find("lang=fr"), std::string::npos);
+}
+
+// With our fonts the sign-up form's texts are wider than the rows the form gives them, and its rows taller than its
+// panel: the texts shrink to their rows, the column keeps inside the panel and the typed text sits in the middle of
+// its field. The terms alert keeps its button under its message.
+TEST_F(Login, TheSignUpFormsPartsStandApartInsideTheirPanelAndItsAlertKeepsItsButtonClose) {
+    toMenu();
+    openForm(true);
+    type("loginpage/formInscription/login", "Someone");
+    type("loginpage/formInscription/password", "secret12");
+    type("loginpage/formInscription/mail", "someone@mail.test");
+    const std::string form = "loginpage/formInscription";
+    writeScreenshot("layout-signup.png");
+    checkLayout(*this, {
+                           {form, "cgu", Relation::Apart, "txt_cgu/txt"},
+                           {form, "txt_cgu/txt", Relation::Apart, "voirCgu/txt"},
+                           {form, "optin", Relation::Apart, "txt_optin/txt"},
+                           {form, "btnJouerMaintenant", Relation::Inside, "panel"},
+                           {form, "btnInscrire", Relation::Apart, "txt_optin/txt"},
+                       });
+    // The typed line and the placeholder's in the middle of the field, a little in from its left edge.
+    for (const char* name : {"login", "password", "mail"}) {
+        SCOPED_TRACE(name);
+        const auto field = get(form + "/" + name);
+        const auto background = drawnBox(*std::dynamic_pointer_cast<app::InputTxt>(field)->clip());
+        const auto typed = textBoxOf(*inputField(form + "/" + name));
+        EXPECT_NEAR(typed.y + typed.height / 2, background.y + background.height / 2, 2);
+        EXPECT_GE(typed.x, background.x + 5);
+    }
+
+    click(form + "/btnInscrire");
+    ASSERT_TRUE(waitFor([this] { return !popupMessage().empty(); }));
+    advance(600);
+    writeScreenshot("layout-terms-alert.png");
+    // Its two lines at their size, not shrunk to one line's room.
+    const auto message = std::dynamic_pointer_cast<ondrel::UIFTEText>(find("popMessage/content/txt"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->scaleX(), 1);
+    checkLayout(*this, {
+                           {"popMessage", "buttons", Relation::Below, "content/box"},
+                           {"popMessage", "content/txt", Relation::Inside, "content/box"},
+                       });
 }
 
 TEST_F(Login, DrawsTheMenuTheSignUpFormWithAnErrorAndTheFirstScreen) {
