@@ -20,6 +20,7 @@
 #include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
+#include "standin/ServiceClock.h"
 #include "standin/SessionStore.h"
 #include "standin/StaticFiles.h"
 #include "standin/Translations.h"
@@ -123,6 +124,7 @@ private:
     int port_ = 0;
 
     Database database_;
+    ServiceClock clock_;
     SessionStore sessions_;
     DataStore data_;
     RequestLog log_;
