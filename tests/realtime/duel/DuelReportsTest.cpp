@@ -483,7 +483,10 @@ TEST_F(DuelReportsReconnecting, APlayerWhoLeftADuelAndComesForAChallengeMeetsIts
     challenger.call("DozuzeZOLobby", "lobby", {token(801), "defi", "0", "81"});
     Player back(server_->port());
     back.call("DozuzeZOLobby", "lobby", {token(802), "defi", "0", "81"});
-    // Both play the challenge's module, in one duel.
+    auto launch = back.command();
+    ASSERT_EQ(launch.first, "mactchLaunch");
+    ASSERT_FALSE(launch.second.contains("pve")) << "back in the duel it left";
+    back.putBack(std::move(launch));
     playOneDuel(challenger, back);
 
     // The duel it left ended as lost; the challenge's was played.
