@@ -9,6 +9,7 @@
 #include "standin/PlayerTokens.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
+#include "standin/ServiceClock.h"
 #include "standin/SessionStore.h"
 
 #include "platform/core/JsonText.h"
@@ -22,8 +23,8 @@
 namespace standin {
 
 ControlApi::ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data,
-                       SessionStore& sessions)
-    : log_(log), faults_(faults), scripts_(scripts), data_(data), sessions_(sessions) {}
+                       SessionStore& sessions, ServiceClock& clock)
+    : log_(log), faults_(faults), scripts_(scripts), data_(data), sessions_(sessions), clock_(clock) {}
 
 void ControlApi::answer(const Route& route, const httplib::Request& req, const std::string& body,
                         httplib::Response& res) {
@@ -222,7 +223,24 @@ void ControlApi::registerRoutes(BoundedServer& server) {
         return nlohmann::json{{"ok", true}};
     });
 
+    server.Get("/_control/clock", guarded([this](const httplib::Request&, const std::string&) {
+                   return nlohmann::json{{"now", clock_.now()}};
+               }));
+    server.Post("/_control/clock", withBody(server, [this](const httplib::Request&, const std::string& text) {
+                    const nlohmann::json body = bodyObject(text);
+                    const nlohmann::json seconds = body.value("advance", nlohmann::json());
+                    if (!seconds.is_number_integer() || seconds.get<std::int64_t>() < 0 ||
+                        seconds.get<std::int64_t>() > ServiceClock::kMaxAdvance) {
+                        throw HttpError(
+                            400, "bad_clock",
+                            fmt::format("\"advance\" must be whole seconds from 0 to {}", ServiceClock::kMaxAdvance));
+                    }
+                    clock_.advance(seconds.get<std::int64_t>());
+                    return nlohmann::json{{"now", clock_.now()}};
+                }));
+
     server.Post("/_control/reset", withBody(server, [this](const httplib::Request&, const std::string&) {
+                    clock_.reset();
                     log_.clear();
                     faults_.clear();
                     scripts_.clear();

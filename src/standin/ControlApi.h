@@ -14,6 +14,7 @@ class DataStore;
 class FaultTable;
 class RequestLog;
 class ScriptTable;
+class ServiceClock;
 class SessionStore;
 
 // The routes under "/_control/" through which tests read what the app sent and steer what the stand-in answers.
@@ -23,13 +24,17 @@ class SessionStore;
 //   GET, POST, DELETE faults            list, add (see FaultTable::fromJson; gives {"id"}), clear
 //   POST connectivity {"online": bool}  false: "check_connect.php" answers 503
 //   GET, POST, DELETE maintenance       the window every gateway answer carries (see MaintenanceWindow)
-//   GET, POST, PUT, DELETE defines | analytics | urls | access   read, merge (null removes a name), replace, back to
-//   the default GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"} GET, DELETE
-//   sessions                list, forget all POST tokens {"player"}, DELETE tokens   issue a player token (gives
-//   {"token"}), revoke all POST reset                          log, faults, scripts and data back to the start state
+//   GET, POST, PUT, DELETE defines | analytics | urls | access   read, merge (null removes a name), replace,
+//                                       back to the default
+//   GET, POST, DELETE script            canned gateway answers {"action", "answer", "times"}
+//   GET, DELETE sessions                list, forget all
+//   POST tokens {"player"}, DELETE tokens   issue a player token (gives {"token"}), revoke all
+//   GET clock, POST clock {"advance": seconds}   the stand-in's time {"now"}, moved forward
+//   POST reset                          log, faults, scripts, data and clock back to the start state
 class ControlApi {
 public:
-    ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions);
+    ControlApi(RequestLog& log, FaultTable& faults, ScriptTable& scripts, DataStore& data, SessionStore& sessions,
+               ServiceClock& clock);
 
     void registerRoutes(BoundedServer& server);
     // Work that "reset" does besides its own: the state other parts keep outside the data store.
@@ -54,6 +59,7 @@ private:
     ScriptTable& scripts_;
     DataStore& data_;
     SessionStore& sessions_;
+    ServiceClock& clock_;
     std::vector<std::function<void()>> resetWork_;
 };
 

@@ -15,7 +15,8 @@ class SessionStore;
 //   "Player_refuserDemandeAmi" [id]        the request of that player goes
 //   "Player_getStatsAmi" [id]              a friend's statistics: {"success", "stats"}
 //   "Player_supprimerAmi" [id]             ends a friendship ("_AMIS_FACEBOOK" for a friend of the network)
-//   "Player_lancerDefi" [id]               challenges an online friend: {"success", "time", "idDefi"}
+//   "Player_lancerDefi" [id]               challenges a friend on line (FriendsStore::isOnline): {"success",
+//                                          "time", "idDefi"}
 //   "Player_accepterDefi" [id]             accepts that friend's challenge: {"success", "time", "idDefi"}
 //   "Player_refuserDefi" [id], "Player_refuserAllDefis" []
 //
@@ -24,7 +25,8 @@ class SessionStore;
 //   POST /_control/friends/online {"player", "online", "sfsID"}     the call the real-time reports make
 //   POST /_control/friends/link {"player", "friend"}               a friendship without a request
 //   POST /_control/friends/end {"idDefi"}                          a challenge played
-//   GET /_control/friends/poll?player=ID                           the friends poll of that player
+//   GET /_control/friends/poll?player=ID                           the friends poll of that player (read only: it
+//                                                                  does not keep the player on line)
 //   GET /_control/friends/challenge?idDefi=ID                      {"challenger", "challenged", "state"}
 class FriendsActions {
 public:

@@ -9,12 +9,25 @@ namespace standin {
 
 FriendsPoll::FriendsPoll(SessionStore& sessions, FriendsStore& store) : sessions_(sessions), store_(store) {}
 
-nlohmann::json FriendsPoll::stateFor(const std::string& sessionId) const {
+std::optional<std::int64_t> FriendsPoll::playerOf(const std::string& sessionId) const {
     std::optional<nlohmann::json> player = sessions_.value(sessionId, "player");
     if (player && player->is_number_integer() && player->get<std::int64_t>() > 0) {
-        return store_.pollFor(player->get<std::int64_t>());
+        return player->get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+nlohmann::json FriendsPoll::stateFor(const std::string& sessionId) const {
+    if (const auto player = playerOf(sessionId)) {
+        return store_.pollFor(*player);
     }
     return {{"amis", nlohmann::json::array()}, {"idDefi", 0}, {"refus", 0}};
+}
+
+void FriendsPoll::seen(const std::string& sessionId) {
+    if (const auto player = playerOf(sessionId)) {
+        store_.seen(*player);
+    }
 }
 
 void FriendsPoll::handle(const Incoming& incoming, httplib::Response& res) {
@@ -36,6 +49,7 @@ void FriendsPoll::handle(const Incoming& incoming, httplib::Response& res) {
         JsonReply::send(res, 403, answer);
         return;
     }
+    seen(sessionId);
     JsonReply::send(res, 200, stateFor(sessionId));
 }
 

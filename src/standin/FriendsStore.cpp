@@ -5,16 +5,12 @@
 #include "platform/core/JsonText.h"
 
 #include <chrono>
+#include <utility>
 
 namespace standin {
 namespace {
 
 using json = nlohmann::json;
-
-std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // The text as a LIKE pattern that matches only itself at the start of a nickname.
 std::string prefixPattern(const std::string& text) {
@@ -30,7 +26,8 @@ std::string prefixPattern(const std::string& text) {
 
 } // namespace
 
-FriendsStore::FriendsStore(Database& db, Players& players) : db_(db), players_(players) {
+FriendsStore::FriendsStore(Database& db, Players& players, Clock clock)
+    : db_(db), players_(players), clock_(std::move(clock)) {
     db_.execScript(R"sql(
         CREATE TABLE IF NOT EXISTS friend_stats (
             player_id INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
@@ -53,6 +50,10 @@ FriendsStore::FriendsStore(Database& db, Players& players) : db_(db), players_(p
             player INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
             sfs_id INTEGER
         );
+        CREATE TABLE IF NOT EXISTS friends_seen (
+            player INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
+            seen INTEGER NOT NULL
+        );
         CREATE TABLE IF NOT EXISTS challenges (
             id INTEGER PRIMARY KEY AUTOINCREMENT,
             challenger INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
@@ -63,6 +64,14 @@ FriendsStore::FriendsStore(Database& db, Players& players) : db_(db), players_(p
         CREATE INDEX IF NOT EXISTS challenges_challenged ON challenges (challenged, state);
         CREATE INDEX IF NOT EXISTS challenges_challenger ON challenges (challenger, state);
     )sql");
+}
+
+std::int64_t FriendsStore::now() const {
+    if (clock_) {
+        return clock_();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::optional<FriendsStore::Profile> FriendsStore::profile(std::int64_t player) {
@@ -109,9 +118,9 @@ bool FriendsStore::areFriends(std::int64_t a, std::int64_t b) {
 
 void FriendsStore::befriend(std::int64_t a, std::int64_t b) {
     db_.transaction([&] {
-        const std::int64_t now = nowSeconds();
-        db_.run("INSERT OR IGNORE INTO friendships (player, friend, since) VALUES (?, ?, ?)", {a, b, now});
-        db_.run("INSERT OR IGNORE INTO friendships (player, friend, since) VALUES (?, ?, ?)", {b, a, now});
+        const std::int64_t since = now();
+        db_.run("INSERT OR IGNORE INTO friendships (player, friend, since) VALUES (?, ?, ?)", {a, b, since});
+        db_.run("INSERT OR IGNORE INTO friendships (player, friend, since) VALUES (?, ?, ?)", {b, a, since});
         db_.run("DELETE FROM friend_requests WHERE (sender = ? AND receiver = ?) OR (sender = ? AND receiver = ?)",
                 {a, b, b, a});
     });
@@ -140,9 +149,8 @@ FriendsStore::RequestResult FriendsStore::request(std::int64_t sender, std::int6
         befriend(sender, receiver);
         return RequestResult::BecameFriends;
     }
-    const std::int64_t added =
-        db_.run("INSERT OR IGNORE INTO friend_requests (sender, receiver, sent) VALUES (?, ?, ?)",
-                {sender, receiver, nowSeconds()});
+    const std::int64_t added = db_.run(
+        "INSERT OR IGNORE INTO friend_requests (sender, receiver, sent) VALUES (?, ?, ?)", {sender, receiver, now()});
     return added > 0 ? RequestResult::Sent : RequestResult::AlreadySent;
 }
 
@@ -176,8 +184,17 @@ void FriendsStore::setOnline(std::int64_t player, bool online, std::optional<std
             {player, sfs, player});
 }
 
+void FriendsStore::seen(std::int64_t player) {
+    db_.run("INSERT INTO friends_seen (player, seen) SELECT ?, ? WHERE EXISTS (SELECT 1 FROM players WHERE id = ?) "
+            "ON CONFLICT (player) DO UPDATE SET seen = excluded.seen",
+            {player, now(), player});
+}
+
 bool FriendsStore::isOnline(std::int64_t player) {
-    return !db_.query("SELECT 1 FROM friends_online WHERE player = ?", {player}).empty();
+    return !db_.query("SELECT 1 FROM friends_online WHERE player = ? UNION ALL "
+                      "SELECT 1 FROM friends_seen WHERE player = ? AND seen > ?",
+                      {player, player, now() - kPresenceSeconds})
+                .empty();
 }
 
 std::int64_t FriendsStore::launchChallenge(std::int64_t challenger, std::int64_t challenged) {
@@ -186,7 +203,7 @@ std::int64_t FriendsStore::launchChallenge(std::int64_t challenger, std::int64_t
         db_.run("UPDATE challenges SET state = 'withdrawn' WHERE challenger = ? AND state IN ('open', 'accepted')",
                 {challenger});
         db_.run("INSERT INTO challenges (challenger, challenged, state, created) VALUES (?, ?, 'open', ?)",
-                {challenger, challenged, nowSeconds()});
+                {challenger, challenged, now()});
         id = Database::integer(db_.query("SELECT last_insert_rowid()").front()[0]);
     });
     return id;
@@ -241,12 +258,12 @@ json FriendsStore::rowOf(const Profile& p) {
                 {"defi", 0},
                 {"demande", 0},
                 {"reception", 0}};
-    auto online = db_.query("SELECT sfs_id FROM friends_online WHERE player = ?", {p.id});
-    if (!online.empty()) {
+    if (isOnline(p.id)) {
         row["connecte"] = 1;
-        if (!std::holds_alternative<std::nullptr_t>(online.front()[0])) {
-            row["sfsID"] = Database::integer(online.front()[0]);
-        }
+    }
+    auto realtime = db_.query("SELECT sfs_id FROM friends_online WHERE player = ?", {p.id});
+    if (!realtime.empty() && !std::holds_alternative<std::nullptr_t>(realtime.front()[0])) {
+        row["sfsID"] = Database::integer(realtime.front()[0]);
     }
     return row;
 }
@@ -297,7 +314,7 @@ json FriendsStore::pollFor(std::int64_t player) {
 void FriendsStore::clear() {
     db_.transaction([&] {
         db_.execScript("DELETE FROM friend_stats; DELETE FROM friendships; DELETE FROM friend_requests; "
-                       "DELETE FROM friends_online; DELETE FROM challenges;");
+                       "DELETE FROM friends_online; DELETE FROM friends_seen; DELETE FROM challenges;");
     });
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +17,19 @@ class Players;
 // The players' social relations in SQLite, every table keyed by player ids of the player model (their rows go with
 // their players): accepted friendships (one row per direction), pending friend requests, who is online (and under
 // which real-time user id), challenges between friends, and the statistics a friend's detail shows.
+//
+// A player is on line while its app polls (the friends poll every few seconds, "Game_tick" every 20 s): until
+// kPresenceSeconds after its latest poll, so that one late tick does not take it off line; and while the real-time
+// server has it logged in (a duel, or waiting for one).
 class FriendsStore {
 public:
+    // Unix seconds; tests pass their own.
+    using Clock = std::function<std::int64_t()>;
+
+    static constexpr std::int64_t kPresenceSeconds = 45;
+
     // After the player model, whose table these refer to.
-    FriendsStore(Database& db, Players& players);
+    FriendsStore(Database& db, Players& players, Clock clock = {});
 
     struct Profile {
         std::int64_t id = 0;
@@ -52,6 +62,8 @@ public:
     // The call the real-time server's login and logout reports make; sfsId is its user id, when known. A logout
     // with an id takes away only that session (a newer one of the player stays); unknown players are ignored.
     void setOnline(std::int64_t player, bool online, std::optional<std::int64_t> sfsId = std::nullopt);
+    // The player's app polled now; unknown players are ignored.
+    void seen(std::int64_t player);
     bool isOnline(std::int64_t player);
 
     // A new open challenge from the challenger (whose earlier open ones are withdrawn); gives its id.
@@ -76,9 +88,11 @@ public:
 
 private:
     nlohmann::json rowOf(const Profile& profile);
+    std::int64_t now() const;
 
     Database& db_;
     Players& players_;
+    Clock clock_;
 };
 
 } // namespace standin

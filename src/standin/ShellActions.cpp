@@ -7,7 +7,8 @@
 
 namespace standin {
 
-void ShellActions::install(Gateway& gateway, DataStore& data) {
+void ShellActions::install(Gateway& gateway, DataStore& data,
+                           std::function<void(const std::string& sessionId)> ticked) {
     data.setDefault("pageLog", nlohmann::json::array());
     data.setDefault("storesUrl", {{"ios", "https://apps.example.invalid/dozuzezo"},
                                   {"android", "https://play.example.invalid/dozuzezo"}});
@@ -33,7 +34,10 @@ void ShellActions::install(Gateway& gateway, DataStore& data) {
 
     // The server's panels and the number of connected players, as the record "tickPanels" holds them.
     data.setDefault("tickPanels", {{"display", nlohmann::json::array()}});
-    gateway.registerAction("Game_tick", [&data](const Gateway::Call&) {
+    gateway.registerAction("Game_tick", [&data, ticked = std::move(ticked)](const Gateway::Call& call) {
+        if (ticked) {
+            ticked(call.sessionId);
+        }
         nlohmann::json tick = data.get("tickPanels");
         return tick.is_object() ? tick : nlohmann::json::object();
     });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 namespace standin {
 
@@ -18,7 +20,8 @@ public:
     // The page log keeps the latest entries only.
     static constexpr std::size_t kMaxPageLog = 500;
 
-    static void install(Gateway& gateway, DataStore& data);
+    // `ticked` hears the session of every "Game_tick": the app that sends it is running.
+    static void install(Gateway& gateway, DataStore& data, std::function<void(const std::string& sessionId)> ticked);
 };
 
 } // namespace standin

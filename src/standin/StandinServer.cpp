@@ -159,27 +159,28 @@ BoundedServer::Limits StandinServer::serverLimits(const Options& options) {
 
 StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
-      sessions_(database_, options_.sessionIdleSeconds), data_(database_), log_(5000, options_.logBytes),
-      gateway_(sessions_, scripts_),
+      sessions_(database_, options_.sessionIdleSeconds, [this] { return clock_.now(); }), data_(database_),
+      log_(5000, options_.logBytes), gateway_(sessions_, scripts_),
       content_(std::make_shared<const GameContent>(
           GameContent::read(options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
                                                         : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
-      translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_),
-      players_(database_, content_),
+      translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_, clock_),
+      players_(database_, content_, [this] { return clock_.now(); }),
       login_(players_, sessions_, data_,
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
-      friendsStore_(database_, players_), friends_(sessions_, friendsStore_), cardStats_(database_, players_),
-      leagues_(database_, content_), daily_(players_), levels_(players_), avatars_(database_), pictures_(content_),
-      server_(serverLimits(options_)) {
+      friendsStore_(database_, players_, [this] { return clock_.now(); }), friends_(sessions_, friendsStore_),
+      cardStats_(database_, players_), leagues_(database_, content_), daily_(players_), levels_(players_),
+      avatars_(database_), pictures_(content_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
     GameSessionActions::install(gateway_, data_, sessions_);
     ContentActions::install(gateway_, data_, sessions_, content_);
-    ShellActions::install(gateway_, data_);
+    // The tick of a player's app keeps it on line for its friends, as the friends poll does.
+    ShellActions::install(gateway_, data_, [this](const std::string& sessionId) { friends_.seen(sessionId); });
     DuelActions::install(gateway_, data_);
     login_.install(gateway_);
     PlayerDataActions::install(

@@ -21,6 +21,7 @@
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
 #include "standin/ServerPictures.h"
+#include "standin/ServiceClock.h"
 #include "standin/SessionStore.h"
 #include "standin/StaticFiles.h"
 #include "standin/Translations.h"
@@ -124,6 +125,7 @@ private:
     int port_ = 0;
 
     Database database_;
+    ServiceClock clock_;
     SessionStore sessions_;
     DataStore data_;
     RequestLog log_;

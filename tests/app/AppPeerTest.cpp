@@ -32,6 +32,7 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Good{"answer 0", Verb::Answer, "", "", 0},
              Good{"shoot duel-b.png", Verb::Shoot, "duel-b.png", "", 0},
              Good{"popup", Verb::Popup, "", "", 0},
+             Good{"close", Verb::Close, "", "", 0},
          }) {
         SCOPED_TRACE(c.line);
         const AppPeerCommand command = AppPeerCommand::parse(c.line);

@@ -109,6 +109,41 @@ protected:
         }
         return search;
     }
+    // Bob, on his home screen, hears of Alice's challenge with his next poll and accepts it from the challenges
+    // screen his home screen's challenge button opens; both apps reach one duel, each facing the other.
+    void bobAcceptsFromHomeAndBothMeetInTheDuel() {
+        bob.call("advance 3000");
+        EXPECT_EQ(bob.call("screen"), app::ScreenMgr::KEY_WELCOME);
+        EXPECT_EQ(bob.call("visible contentNotifDefis/DefiNotice"), "true");
+        EXPECT_EQ(bob.call("text contentNotifDefis/DefiNotice/txtPseudo"),
+                  text("_DEFY_IN_GAME_AND_WAITING", "_DEFY_IN_GAME_AND_WAITING", "Alice"));
+        EXPECT_EQ(bob.call("text welcome/btnDefi/txt_amis"), "1");
+        bob.call("click welcome/btnDefi");
+        bob.call("advance 300");
+        bob.call("advance 1000");
+        ASSERT_EQ(bob.call("screen"), app::ScreenMgr::KEY_DEFIS);
+        ASSERT_EQ(bob.call("visible defis/btnAccepter"), "true");
+        bob.call("click defis/btnAccepter");
+        ASSERT_EQ(bob.call("screen"), app::ScreenMgr::KEY_MATCHMAKING);
+        bothReachOneDuel();
+        app->closeGame();
+        settle();
+    }
+    // Alice's app and Bob's, in matchmaking, reach the duel, each facing the other: one room, where each names its
+    // opponent as the other names itself.
+    void bothReachOneDuel() {
+        bob.send("run gameinterface 30000");
+        const bool launched = runtime->loop().runUntil(
+            [&] { return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE && bob.answered(); }, 40000);
+        bob.answer();
+        ASSERT_TRUE(launched);
+        auto duel = std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
+        ASSERT_TRUE(duel);
+        EXPECT_EQ(duel->blockText("txt_pseudo_joueur"), "Alice");
+        EXPECT_EQ(duel->blockText("txt_pseudo_adversaire"), "Bob");
+        EXPECT_EQ(bob.call("text gameinterface/txt_pseudo_adversaire"), "Alice");
+        EXPECT_EQ(bob.call("text gameinterface/txt_pseudo_joueur"), "Bob");
+    }
     template <class... Args>
     static std::string text(const std::string& key, const std::string& fallback = "", const Args&... args) {
         return framework::Translator::tr(key, fallback.empty() ? key : fallback, args...);
@@ -176,21 +211,7 @@ TEST_F(FriendsTwoApps, BecomeFriendsSeeEachOtherOnlineAndMeetInTheSameChallengeD
     bob.call("click defis/btnAccepter");
     EXPECT_EQ(bob.call("screen"), app::ScreenMgr::KEY_MATCHMAKING);
 
-    // Both apps reach the duel, each facing the other: one room, where each names its opponent as the other names
-    // itself.
-    bob.send("run gameinterface 30000");
-    const bool launched = runtime->loop().runUntil(
-        [&] { return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE && bob.answered(); }, 40000);
-    bob.answer();
-    ASSERT_TRUE(launched);
-    auto duel = std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
-    ASSERT_TRUE(duel);
-    const std::string aliceSelf = duel->blockText("txt_pseudo_joueur");
-    const std::string aliceOpponent = duel->blockText("txt_pseudo_adversaire");
-    EXPECT_EQ(aliceSelf, "Alice");
-    EXPECT_EQ(aliceOpponent, "Bob");
-    EXPECT_EQ(bob.call("text gameinterface/txt_pseudo_adversaire"), aliceSelf);
-    EXPECT_EQ(bob.call("text gameinterface/txt_pseudo_joueur"), aliceOpponent);
+    bothReachOneDuel();
     EXPECT_EQ(app::Defis::demandeDefi, nullptr);
     app->closeGame();
     settle();
@@ -238,6 +259,66 @@ TEST_F(FriendsTwoApps, ARefusedChallengeAndADeletedFriendReachTheOtherApp) {
     EXPECT_TRUE(app::Amis::amis.empty());
     EXPECT_EQ(friends->list(), nullptr);
     EXPECT_EQ(textAt("amis/centerText"), text("_NO_FRIENDS"));
+}
+
+// Nobody tells the stand-in who is on line in these: the apps' polls do, and the real-time server's reports.
+TEST_F(FriendsTwoApps, FriendsOnTheirHomeScreensSeeEachOtherOnLineAndOffSoonAfterOneAppCloses) {
+    const auto [alice, bobId] = bothLoggedIn();
+    standin().control("POST", "friends/link", {{"player", alice}, {"friend", bobId}});
+
+    // Each home screen's panel counts the other friend on line.
+    bob.call("advance 3000");
+    nextPoll();
+    EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_WELCOME);
+    ASSERT_EQ(app::Amis::connectes.size(), 1u);
+    EXPECT_EQ(app::Amis::connectes[0]->value("pseudo", ""), "Bob");
+    EXPECT_EQ(textAt("slot_amis/txt_en_ligne"), "1");
+    bob.call("advance 3000");
+    EXPECT_EQ(bob.call("screen"), app::ScreenMgr::KEY_WELCOME);
+    EXPECT_EQ(bob.call("text slot_amis/txt_en_ligne"), "1");
+    EXPECT_EQ(bob.call("visible slot_amis/txt_en_ligne"), "true");
+
+    // Bob closes his app: his polls stop, and a little later Alice's app shows him off line.
+    bob.call("close");
+    nextPoll();
+    EXPECT_EQ(app::Amis::connectes.size(), 1u);
+    standin().control("POST", "clock", {{"advance", 45}}); // the presence's expiry
+    nextPoll();
+    EXPECT_TRUE(app::Amis::connectes.empty());
+    EXPECT_FALSE(get("slot_amis/txt_en_ligne")->visible());
+    auto* challenges = open<app::Defis>(&app::ScreenMgr::chargerDefis);
+    ASSERT_NE(challenges, nullptr);
+    EXPECT_EQ(textAt("defis/centerText"), text("_NO_FRIENDS_CONNECTED"));
+}
+
+TEST_F(FriendsTwoApps, AChallengeReachesAFriendOnItsHomeScreenWhoAcceptsItIntoTheDuel) {
+    const auto [alice, bobId] = bothLoggedIn();
+    standin().control("POST", "friends/link", {{"player", alice}, {"friend", bobId}});
+    bob.call("advance 3000");
+    ASSERT_TRUE(aliceChallenges());
+    bobAcceptsFromHomeAndBothMeetInTheDuel();
+}
+
+// The real-time server with the reconnection window scripts/run gives it: a duel whose player's app went waits for
+// it.
+class FriendsTwoAppsReconnecting : public FriendsTwoApps {
+public:
+    static void SetUpTestSuite() { startServers(300000); }
+};
+
+TEST_F(FriendsTwoAppsReconnecting, ARelaunchedAppThatAcceptsAChallengeGoesToItsDuelNotBackToTheDuelItLeft) {
+    const auto [alice, bobId] = bothLoggedIn();
+    standin().control("POST", "friends/link", {{"player", alice}, {"friend", bobId}});
+
+    // Bob plays against the computer and closes his app in the middle of the duel, then starts it again.
+    bob.call("show pve");
+    bob.call("run gameinterface 30000");
+    bob.call("close");
+    bob.call("login peer-device");
+    bob.call("wait welcome 300");
+
+    ASSERT_TRUE(aliceChallenges());
+    bobAcceptsFromHomeAndBothMeetInTheDuel();
 }
 
 } // namespace

@@ -15,22 +15,25 @@ namespace apptest {
 
 class WholeAppWithDuels : public WholeApp {
 public:
-    static void SetUpTestSuite() {
-        const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
-        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
-                          "--fight-pause-ms", "0", "--reconnect-ms", "0", "--standin-port", std::to_string(standinPort),
-                          "--challenge-recheck-ms", "20"});
-        startStandin({"--port", std::to_string(standinPort), "--realtime-address",
-                      "127.0.0.1:" + std::to_string(realtime_->port()), "--realtime-key-file",
-                      realtime_->keyFile().string()});
-    }
+    static void SetUpTestSuite() { startServers(0); }
     static void TearDownTestSuite() {
         WholeApp::TearDownTestSuite();
         realtime_.reset();
     }
 
 protected:
+    // `reconnectMs`: how long a duel waits for a player whose connection went (0: it loses at once).
+    static void startServers(int reconnectMs) {
+        const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
+        realtime_ = std::make_unique<testsupport::RealtimeProcess>();
+        realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
+                          "--fight-pause-ms", "0", "--reconnect-ms", std::to_string(reconnectMs), "--standin-port",
+                          std::to_string(standinPort), "--challenge-recheck-ms", "20"});
+        startStandin({"--port", std::to_string(standinPort), "--realtime-address",
+                      "127.0.0.1:" + std::to_string(realtime_->port()), "--realtime-key-file",
+                      realtime_->keyFile().string()});
+    }
+
     static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
 };
 

@@ -66,9 +66,10 @@ protected:
         EXPECT_EQ(res ? res->status : 0, 200);
         return res ? json::parse(res->body, nullptr, false) : json();
     }
-    // The row of that player in who's poll; null without one.
+    // The row of that player in who's friends state, read without polling (a poll keeps who on line); null without
+    // one.
     json rowIn(int who, int id) {
-        const json answer = poll(who);
+        const json answer = standin().control("GET", "friends/poll?player=" + std::to_string(who));
         for (const auto& row : answer["amis"]) {
             if (row["id"] == id) {
                 return row;
@@ -250,6 +251,60 @@ TEST_F(Friends, TheSearchMatchesNicknamesLiterallyAndCaselessly) {
             EXPECT_FALSE(ids.empty());
         } else {
             EXPECT_EQ(ids, c.ids);
+        }
+    }
+}
+
+TEST_F(Friends, APlayerIsOnLineWhileItsAppPollsOrTheRealtimeServerHasItAndOffSoonAfter) {
+    // What friend B's app did, then how long ago; whether A sees B on line and may challenge B.
+    enum class Did { Nothing, FriendsPoll, Tick, InADuel, LeftADuelStillPolling, LeftADuelLongAgo };
+    struct Case {
+        const char* name;
+        Did did;
+        std::int64_t secondsAgo;
+        bool online;
+    };
+    constexpr std::int64_t kExpiry = 45;
+    int next = 5;
+    for (const Case& c :
+         {Case{"never polled", Did::Nothing, 0, false}, Case{"friends poll just now", Did::FriendsPoll, 0, true},
+          Case{"friends poll, expiry nearly past", Did::FriendsPoll, kExpiry - 2, true},
+          Case{"friends poll, expiry past", Did::FriendsPoll, kExpiry, false},
+          Case{"tick, a period ago", Did::Tick, 20, true}, Case{"tick, expiry past", Did::Tick, kExpiry + 5, false},
+          Case{"in a duel, not polling", Did::InADuel, 10 * kExpiry, true},
+          Case{"out of a duel, still polling", Did::LeftADuelStillPolling, 5, true},
+          Case{"out of a duel, polling stopped", Did::LeftADuelLongAgo, kExpiry, false}}) {
+        SCOPED_TRACE(c.name);
+        const int a = next++;
+        const int b = next++;
+        player(a, "Ann" + std::to_string(a));
+        player(b, "Ben" + std::to_string(b));
+        befriend(a, b);
+        switch (c.did) {
+        case Did::Nothing:
+            break;
+        case Did::FriendsPoll:
+            poll(b);
+            break;
+        case Did::Tick:
+            EXPECT_EQ(call(b, "Game_tick").value("display", json()), json::array());
+            break;
+        case Did::InADuel:
+            ASSERT_EQ(report("/_realtime/presence", {{"player", b}, {"online", true}, {"sfsID", b}}), 200);
+            break;
+        case Did::LeftADuelStillPolling:
+        case Did::LeftADuelLongAgo:
+            poll(b);
+            report("/_realtime/presence", {{"player", b}, {"online", true}, {"sfsID", b}});
+            report("/_realtime/presence", {{"player", b}, {"online", false}, {"sfsID", b}});
+            break;
+        }
+        standin().control("POST", "clock", {{"advance", c.secondsAgo}});
+        EXPECT_EQ(rowIn(a, b)["connecte"], c.online ? 1 : 0);
+        const json launched = call(a, "Player_lancerDefi", {b});
+        EXPECT_EQ(launched["success"], c.online) << launched.dump();
+        if (!c.online) {
+            EXPECT_EQ(launched["error"], "_AMI_NON_CONNECTE");
         }
     }
 }

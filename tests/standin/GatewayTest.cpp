@@ -48,6 +48,27 @@ TEST_F(Gateway, UnknownOrForgottenSessionStartsANewOne) {
     EXPECT_FALSE(cookieSession(gateway("Game_checkMaintenance", "[]", id)).empty());
 }
 
+TEST_F(Gateway, TheControlClockMovesSessionsPastTheirIdleTimeUntilAReset) {
+    const std::int64_t start = standin_.control("GET", "clock")["now"];
+    const std::string id = cookieSession(gateway("Game_checkMaintenance"));
+    standin_.control("POST", "clock", {{"advance", 24 * 60 - 10}});
+    EXPECT_TRUE(cookieSession(gateway("Game_checkMaintenance", "[]", id)).empty());
+    standin_.control("POST", "clock", {{"advance", 24 * 60 + 1}});
+    EXPECT_FALSE(cookieSession(gateway("Game_checkMaintenance", "[]", id)).empty());
+    EXPECT_GE(standin_.control("GET", "clock")["now"].get<std::int64_t>(), start + 2 * 24 * 60 - 9);
+
+    for (const nlohmann::json& body :
+         {nlohmann::json::object(), nlohmann::json{{"advance", -1}}, nlohmann::json{{"advance", 1.5}},
+          nlohmann::json{{"advance", "60"}}, nlohmann::json{{"advance", 400LL * 86400}}}) {
+        SCOPED_TRACE(body.dump());
+        auto res = client().Post("/_control/clock", body.dump(), "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400);
+    }
+    standin_.reset();
+    EXPECT_LT(standin_.control("GET", "clock")["now"].get<std::int64_t>(), start + 24 * 60);
+}
+
 TEST_F(Gateway, LogKeepsTheFormFieldsInTheirOrder) {
     standin_.clearLog();
     auto res = client().Post("/gateway.php?lang=us",

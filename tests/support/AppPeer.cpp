@@ -5,6 +5,7 @@
 
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/game/MatchMaking.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
 #include "platform/time/Loop.h"
@@ -36,6 +37,9 @@ public:
         case Verb::Login:
             rememberGuest(command.word);
             launch();
+            return {};
+        case Verb::Close:
+            closeApp();
             return {};
         case Verb::Show:
             show(command.word);
@@ -120,8 +124,10 @@ private:
             screens.chargerInvitations();
         } else if (key == app::ScreenMgr::KEY_WELCOME) {
             screens.chargerWelcome();
+        } else if (key == "pve") {
+            app::MatchMaking::playPve();
         } else {
-            throw std::runtime_error("show opens amis, defis, invitations or welcome, not \"" + key + "\"");
+            throw std::runtime_error("show opens amis, defis, invitations, welcome or pve, not \"" + key + "\"");
         }
     }
     // Visible with all its parents.

@@ -27,6 +27,7 @@ struct Grammar {
 
 constexpr std::array kGrammar{
     Grammar{"login", Verb::Login, Takes::Word},
+    Grammar{"close", Verb::Close, Takes::Nothing},
     Grammar{"show", Verb::Show, Takes::Word},
     Grammar{"click", Verb::Click, Takes::Path},
     Grammar{"type", Verb::Type, Takes::PathAndText},

@@ -8,7 +8,9 @@ namespace testsupport {
 // One line of the app peer's protocol, checked before anything runs. Words are separated by one space:
 //
 //     login DEVICE          the app started with that device's guest login remembered
-//     show KEY              the friends screens and the home screen through the screen manager
+//     close                 the app closed, as its player closes it (its storage stays; login starts it again)
+//     show KEY              the friends screens and the home screen through the screen manager; "pve" plays
+//                           against the computer as PLAY does once the deck is saved
 //     click PATH | enter PATH | text PATH | frame PATH | visible PATH
 //     type PATH TEXT        the rest of the line is the text
 //     advance MS | settle | screen | popup | answer BUTTON | shoot NAME.png | quit
@@ -21,6 +23,7 @@ class AppPeerCommand {
 public:
     enum class Verb {
         Login,
+        Close,
         Show,
         Click,
         Type,

@@ -137,7 +137,13 @@ void DuelHost::lobby(Server& server, const Call& call) {
         online_[s.id()] = claims->player;
         options_.reports->presence(claims->player, true, s.id());
     }
-    if (seats_.count(s.id()) == 0 && rejoin(server, s, claims->player)) {
+    // A player who comes for a challenge goes to the challenge, not back to a duel it left (that seat forfeits once
+    // the challenge is confirmed); only the challenge's own duel takes it back.
+    std::optional<std::int64_t> onlyChallenge;
+    if (request.mode == LobbyRequest::Mode::Defi) {
+        onlyChallenge = request.challengeId.value_or(-1);
+    }
+    if (seats_.count(s.id()) == 0 && rejoin(server, s, claims->player, onlyChallenge)) {
         return;
     }
     if (busy(s.id())) {
@@ -280,6 +286,7 @@ void DuelHost::defi(Server& server, Session& s, std::int32_t room, std::int64_t 
             noDefy(*session);
             return;
         }
+        forfeitOtherDuel(server, player, challenge);
         const std::int64_t opponent = found->challenger == player ? found->challenged : found->challenger;
         Entrant me{sessionId, room, player, std::move(seat)};
         const auto waiting = challenges_.find(challenge);
@@ -572,13 +579,17 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     });
 }
 
-bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId) {
+bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId,
+                      std::optional<std::int64_t> onlyChallenge) {
     const auto found = tableOfPlayer_.find(playerId);
     if (found == tableOfPlayer_.end()) {
         return false;
     }
     const std::int64_t tableId = found->second;
     auto& table = tables_.at(tableId);
+    if (onlyChallenge && table->challenge != *onlyChallenge) {
+        return false;
+    }
     for (int seat : {0, 1}) {
         if (table->players[seat] != playerId || table->sessions[seat] == session.id()) {
             continue;
@@ -598,6 +609,26 @@ bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId) {
         return true;
     }
     return false;
+}
+
+void DuelHost::forfeitOtherDuel(Server& server, std::int64_t playerId, std::int64_t challenge) {
+    const auto found = tableOfPlayer_.find(playerId);
+    if (found == tableOfPlayer_.end()) {
+        return;
+    }
+    const std::int64_t tableId = found->second;
+    Table& table = *tables_.at(tableId);
+    if (table.challenge == challenge) {
+        return;
+    }
+    for (int seat : {0, 1}) {
+        if (table.players[seat] == playerId) {
+            table.absence[seat].reset(); // its wait ends as aborted
+            // A connection still seated there hears the duel's end.
+            dispatch(server, tableId, table.duel->forfeit(seat, Duel::Clock::now()));
+            return;
+        }
+    }
 }
 
 void DuelHost::send(Server& server, Table& table, std::int32_t to, const DuelEvent& event) {
@@ -731,8 +762,10 @@ void DuelHost::remove(Server& server, std::int64_t tableId) {
         watching_.erase(watcher);
     }
     for (const auto& player : it->second->players) {
-        if (player) {
-            tableOfPlayer_.erase(*player);
+        // A player who left this duel for a challenge may be in the challenge's duel already.
+        if (const auto mapped = player ? tableOfPlayer_.find(*player) : tableOfPlayer_.end();
+            mapped != tableOfPlayer_.end() && mapped->second == tableId) {
+            tableOfPlayer_.erase(mapped);
         }
     }
     const std::int32_t room = it->second->room;

@@ -165,8 +165,12 @@ private:
     std::int64_t startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
                            std::int64_t challenge = 0);
     // Seats the session in the duel of its player: one it left within the window, or one another connection of
-    // the same player holds (which then plays no more); false when there is none.
-    bool rejoin(Server& server, Session& session, std::int64_t playerId);
+    // the same player holds (which then plays no more); false when there is none. `onlyChallenge`: only the duel of
+    // that challenge.
+    bool rejoin(Server& server, Session& session, std::int64_t playerId,
+                std::optional<std::int64_t> onlyChallenge = std::nullopt);
+    // The player's seat in a duel other than the challenge's forfeits: it came for the challenge instead.
+    void forfeitOtherDuel(Server& server, std::int64_t playerId, std::int64_t challenge);
     void watch(Server& server, Session& session, std::int64_t tableId);
     // The session watches its duel no more; `leaveRoom`: it also leaves the duel's room (it is still connected).
     void unwatch(Server& server, Session& session, bool leaveRoom);

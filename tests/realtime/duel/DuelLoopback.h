@@ -77,6 +77,11 @@ public:
     // The next extension answer as {command, data} (data: the record, or the list after the room), or an
     // error record as {"error", record}.
     std::pair<std::string, nlohmann::json> command() {
+        if (held_) {
+            auto held = std::move(*held_);
+            held_.reset();
+            return held;
+        }
         for (;;) {
             auto message = client_.next();
             if (message.is_null()) {
@@ -132,6 +137,9 @@ public:
         }
     }
 
+    // The next command() gives this one again (a test looked at it before playing on).
+    void putBack(std::pair<std::string, nlohmann::json> command) { held_ = std::move(command); }
+
     // The first room of the room list with places for those who watch, asking again until there is one (what
     // else comes meanwhile is dropped); null when none comes.
     nlohmann::json awaitRoom(int attempts = 2000) {
@@ -163,6 +171,7 @@ public:
 private:
     testsupport::RawRealtimeClient client_;
     std::map<std::int64_t, std::int64_t> lastIds_; // controlled room -> last id
+    std::optional<std::pair<std::string, nlohmann::json>> held_;
 };
 
 // A server with the content, no computer delay and no fight pause; `reconnectMs` is its reconnection window.

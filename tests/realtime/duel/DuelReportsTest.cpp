@@ -20,14 +20,15 @@ struct RealtimeGains {
 };
 using nlohmann::json;
 
-// The real-time server reporting to a real stand-in that holds the same key.
-class DuelReports : public testsupport::StandinSuite {
+// The real-time server reporting to a real stand-in that holds the same key; `reconnectMs` is its reconnection
+// window.
+template <int reconnectMs> class ReportingServer : public testsupport::StandinSuite {
 public:
     static void SetUpTestSuite() {
         server_ = std::make_unique<testsupport::RealtimeProcess>();
         startStandin({"--realtime-key-file", server_->keyFile().string()});
         server_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
-                        "--fight-pause-ms", "0", "--reconnect-ms", "0", "--standin-port",
+                        "--fight-pause-ms", "0", "--reconnect-ms", std::to_string(reconnectMs), "--standin-port",
                         std::to_string(standin().port()), "--challenge-recheck-ms", "20"});
     }
     static void TearDownTestSuite() {
@@ -57,6 +58,17 @@ protected:
     static json gateway(const std::string& action, const std::string& params, std::string& session) {
         return standin().gateway(action, params, session);
     }
+    // The two play their duel of a challenge to its end at once: one duel, each one's score the other's opponent's.
+    static void playOneDuel(Player& first, Player& second) {
+        Played a;
+        Played b;
+        std::thread other([&] { b = playToTheEnd(second, "GameLogic"); });
+        a = playToTheEnd(first, "GameLogic");
+        other.join();
+        ASSERT_FALSE(a.leave.is_null());
+        ASSERT_FALSE(b.leave.is_null());
+        EXPECT_EQ(a.leave["user_score"], b.leave["opp_score"]);
+    }
     static void challenge(std::int64_t id, std::int64_t challenger, std::int64_t challenged, const char* state) {
         standin().control("POST", "realtime/challenge",
                           {{"idDefi", id}, {"challenger", challenger}, {"challenged", challenged}, {"state", state}});
@@ -72,6 +84,10 @@ protected:
     }
     static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
 };
+
+using DuelReports = ReportingServer<0>;
+// NOTE: the window is far longer than the test: a seat that is waited for would make the test hang.
+using DuelReportsReconnecting = ReportingServer<300000>;
 
 TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameAnswersFromIt) {
     std::string session;
@@ -413,14 +429,7 @@ TEST_F(DuelReports, AnAcceptedChallengeIsPlayedBetweenItsTwoFriendsAndReported) 
     stranger.call("DozuzeZOLobby", "lobby", {token(703), "defi", "0", "71"});
     EXPECT_EQ(stranger.command(), std::make_pair(std::string("annulationOK"), json::array({"noDefy"})));
     friendPlayer.call("DozuzeZOLobby", "lobby", {token(702), "defi", "0", "71"});
-    Played a;
-    Played b;
-    std::thread other([&] { b = playToTheEnd(friendPlayer, "GameLogic"); });
-    a = playToTheEnd(challenger, "GameLogic");
-    other.join();
-    ASSERT_FALSE(a.leave.is_null());
-    ASSERT_FALSE(b.leave.is_null());
-    EXPECT_EQ(a.leave["user_score"], b.leave["opp_score"]);
+    playOneDuel(challenger, friendPlayer);
     const auto results = awaitRecord("realtime/results", [](const json& r) { return !r.empty(); });
     const auto& duel = results.begin().value();
     EXPECT_EQ(duel["mode"], "defi");
@@ -474,19 +483,57 @@ TEST_F(DuelReports, FriendsWhoseChallengeWasAcceptedMeetInItsDuelWhichEndsTheCha
         return r["amis"].size() == 1 && r["amis"][0]["sfsID"].is_number_integer();
     });
     EXPECT_EQ(poll["amis"][0]["connecte"], 1);
-    Played a;
-    Played b;
-    std::thread other([&] { b = playToTheEnd(challenged, "GameLogic"); });
-    a = playToTheEnd(challenger, "GameLogic");
-    other.join();
-    ASSERT_FALSE(a.leave.is_null());
-    ASSERT_FALSE(b.leave.is_null());
-    EXPECT_EQ(a.leave["user_score"], b.leave["opp_score"]);
+    playOneDuel(challenger, challenged);
     // The reported duel ends the challenge: the challenger has none open any more, and none refused.
     const json after =
         awaitRecord("friends/poll?player=" + std::to_string(ids[0]), [](const json& r) { return r["idDefi"] == 0; });
     EXPECT_EQ(after["refus"], 0);
     EXPECT_EQ(standin().control("GET", "friends/challenge?idDefi=" + idDefi)["state"], "ended");
+}
+
+TEST_F(DuelReportsReconnecting, APlayerWhoLeftADuelAndComesForAChallengeMeetsItsFriendAndForfeitsTheOldDuel) {
+    challenge(81, 801, 802, "accepted");
+    auto gone = std::make_unique<Player>(server_->port());
+    gone->call("DozuzeZOLobby", "lobby", {token(802), "pve", "0"});
+    ASSERT_EQ(gone->command().first, "mactchLaunch");
+    gone.reset(); // its seat waits for it
+
+    Player challenger(server_->port());
+    challenger.call("DozuzeZOLobby", "lobby", {token(801), "defi", "0", "81"});
+    Player back(server_->port());
+    back.call("DozuzeZOLobby", "lobby", {token(802), "defi", "0", "81"});
+    auto launch = back.command();
+    ASSERT_EQ(launch.first, "mactchLaunch");
+    ASSERT_FALSE(launch.second.contains("pve")) << "back in the duel it left";
+    back.putBack(std::move(launch));
+    playOneDuel(challenger, back);
+
+    // The duel it left ended as lost; the challenge's was played.
+    const auto results = awaitRecord("realtime/results", [](const json& r) { return r.size() == 2; });
+    std::map<std::string, json> byMode;
+    for (const auto& [key, duel] : results.items()) {
+        byMode[duel["mode"]] = duel;
+    }
+    ASSERT_EQ(byMode.count("pve"), 1u) << results.dump();
+    ASSERT_EQ(byMode.count("defi"), 1u) << results.dump();
+    EXPECT_EQ(byMode["defi"]["challenge"], 81);
+    for (const auto& side : byMode["pve"]["sides"]) {
+        if (side["player"] == 802) {
+            EXPECT_EQ(side["result"], 1);
+        }
+    }
+
+    // Back again for the same challenge within the window, a player takes its seat in that duel, not a new one.
+    challenge(82, 803, 804, "accepted");
+    Player first(server_->port());
+    first.call("DozuzeZOLobby", "lobby", {token(803), "defi", "0", "82"});
+    auto leaving = std::make_unique<Player>(server_->port());
+    leaving->call("DozuzeZOLobby", "lobby", {token(804), "defi", "0", "82"});
+    ASSERT_EQ(leaving->command().first, "mactchLaunch");
+    leaving.reset();
+    Player again(server_->port());
+    again.call("DozuzeZOLobby", "lobby", {token(804), "defi", "0", "82"});
+    playOneDuel(first, again);
 }
 
 } // namespace
