@@ -318,6 +318,10 @@ void CardDetailView::onUnlockAnswer(const json& answer, bool sameView) {
     if (!answer.is_object() || answer.value("success", json()) != true || !holder_) {
         return;
     }
+    // The price was taken: the balance the answer gives shows at once.
+    if (const auto cash = answer.find("cash"); cash != answer.end() && cash->is_number()) {
+        host_.setCash(*cash);
+    }
     Record owned = holder_->getPlayerCardById(answer.value("idCarte", json()));
     if (!owned) {
         return;

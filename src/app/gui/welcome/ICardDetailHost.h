@@ -48,6 +48,8 @@ public:
     virtual void chargerBoutique() = 0;
     // The player record's affordability test; when short it offers the matching shop and answers false.
     virtual bool checkCurrency(const std::string& currency, double amount) = 0;
+    // The crystal balance an answer gives (the mythic unlock's price taken), shown on the player panel.
+    virtual void setCash(const nlohmann::json& balance) = 0;
     // The cards still to unlock: card id (as text) to the id of the card that unlocks it.
     virtual const nlohmann::json& cartesAdebloquer() const = 0;
 };

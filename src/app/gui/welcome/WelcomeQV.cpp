@@ -639,6 +639,12 @@ bool WelcomeQV::checkCurrency(const std::string& currency, double amount) {
     return player && player->checkCurrency(currency, static_cast<std::int64_t>(amount));
 }
 
+void WelcomeQV::setCash(const nlohmann::json& balance) {
+    if (auto player = application() ? application()->playerInfo() : nullptr) {
+        player->setCash(balance);
+    }
+}
+
 void WelcomeQV::onClose() {
     if (rankedLabel_ && rankedLabel_->parent()) {
         rankedLabel_->parent()->removeChild(rankedLabel_.get());

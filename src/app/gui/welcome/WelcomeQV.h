@@ -87,6 +87,7 @@ public:
     void removeFromDeck(const nlohmann::json& idCollection) override;
     void chargerBoutique() override;
     bool checkCurrency(const std::string& currency, double amount) override;
+    void setCash(const nlohmann::json& balance) override;
     const nlohmann::json& cartesAdebloquer() const override { return cartesAdebloquerMap(); }
 
     // What an answer's "error" says: its text, the text of an error record, or nothing.

@@ -64,6 +64,7 @@ public:
         calls.push_back("check " + currency + " " + std::to_string(static_cast<int>(amount)));
         return amount <= cash;
     }
+    void setCash(const json& balance) override { calls.push_back("cash " + balance.dump()); }
     const json& cartesAdebloquer() const override { return locked; }
 
     std::shared_ptr<ondrel::UIGroup> parent;
@@ -383,6 +384,8 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerGrantsReopensTheDetailInTheMyth
     EXPECT_EQ(views->carousel()->index(), 2); // reopened at the card's level
     EXPECT_EQ(dynamic_cast<app::CardBaseMc*>(views->carousel()->getCurrentCard())->cadreType(), 1);
     EXPECT_EQ(state()["cash"], 50);
+    EXPECT_NE(std::find(home->calls.begin(), home->calls.end(), "cash 50"), home->calls.end())
+        << "the panel's crystals follow the price taken";
     moveTo(3);
     EXPECT_FALSE(buttonShown()); // mythic already
     moveTo(2);
