@@ -97,7 +97,10 @@ void PlayerOptionsActions::install(Gateway& gateway, SessionStore& sessions, Pla
             return refused("_INSCR_ER_PASSWORD");
         }
         players.setPassword(p->id, *fresh, login.hasher());
-        return json{{"success", true}};
+        // The change voids every automatic-login pair sealed before it: this device gets a new one.
+        const std::optional<Players::Player> after = players.find(p->id);
+        const LoginSecret::Sealed pair = login.secret().seal(p->id, after ? after->credentialVersion : 0);
+        return json{{"success", true}, {"network", "zumrak"}, {"login_pass", pair.pass}, {"iv", pair.iv}};
     });
 
     gateway.registerAction("LoginGateway_changeMail", [current, &players, &login](const Gateway::Call& call) {

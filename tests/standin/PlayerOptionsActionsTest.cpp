@@ -205,12 +205,17 @@ TEST_F(PlayerOptionsActionsTest, ThePasswordChangesOnlyWithTheRightOldOneAndOldL
     EXPECT_EQ(answer["alert"]["key"], "_INSCR_ER_PASSWORD");
     EXPECT_EQ(app.call("LoginGateway_login", {"Ana", "secret1"})["success"], true);
 
-    EXPECT_EQ(app.call("LoginGateway_changePassword", {"secret1", "newsecret"})["success"], true);
+    const json changed = app.call("LoginGateway_changePassword", {"secret1", "newsecret"});
+    EXPECT_EQ(changed["success"], true);
     AppSession other(standin());
     EXPECT_EQ(other.call("LoginGateway_login", {"Ana", "secret1"})["success"], false);
     EXPECT_EQ(other.call("LoginGateway_login", {"Ana", "newsecret"})["success"], true);
     EXPECT_EQ(other.call("LoginGateway_loginBySO", {login["login_pass"], login["iv"]})["success"], false);
     EXPECT_EQ(state(id)["credential_version"], 2);
+    // The device that changed it gets a pair that works.
+    ASSERT_TRUE(changed.contains("login_pass") && changed.contains("iv"));
+    AppSession next(standin());
+    EXPECT_EQ(next.call("LoginGateway_loginBySO", {changed["login_pass"], changed["iv"]})["success"], true);
 }
 
 TEST_F(PlayerOptionsActionsTest, TheAddressChangesWithThePasswordToAFreeValidAddress) {

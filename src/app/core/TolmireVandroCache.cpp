@@ -64,6 +64,17 @@ void TolmireVandroCache::storeLogin(const nlohmann::json& answer) {
     save();
 }
 
+void TolmireVandroCache::replaceLoginPair(const nlohmann::json& answer) {
+    std::optional<std::string> pass = textIn(answer, LOGIN_PASS);
+    std::optional<std::string> companion = textIn(answer, IV);
+    if (!pass || !companion || autoLog() != NETWORK_ZUMRAK) {
+        return;
+    }
+    setText(LOGIN_PASS, *pass);
+    setText(IV, *companion);
+    save();
+}
+
 void TolmireVandroCache::storeSignUp(const nlohmann::json& answer) {
     std::optional<std::string> pass = textIn(answer, LOGIN_PASS);
     if (!pass) {

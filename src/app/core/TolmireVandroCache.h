@@ -64,6 +64,9 @@ public:
     // The login page after a successful login, given its answer: "autoLog" from "network"; with
     // "zumrak", "login_pass" and "iv"; with "mobile", "uuid2" from "uuid" when present. Saved.
     void storeLogin(const nlohmann::json& answer);
+    // A password change's answer: its new "login_pass" / "iv" pair replaces the stored one, and is saved, when this
+    // device logs in automatically with the own account; otherwise nothing changes.
+    void replaceLoginPair(const nlohmann::json& answer);
     // After a successful sign-up whose answer carries "login_pass": own-account login next time. Saved.
     void storeSignUp(const nlohmann::json& answer);
     // After Game Center was linked to the guest account. Saved.

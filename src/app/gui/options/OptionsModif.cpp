@@ -110,6 +110,7 @@ void OptionsModif::request(const std::string& action, const std::vector<std::str
 void OptionsModif::onAnswer(const nlohmann::json& answer) {
     const nlohmann::json success = answer.is_object() ? answer.value("success", nlohmann::json()) : nlohmann::json();
     if ((success.is_boolean() && success.get<bool>()) || (success.is_number() && success.get<double>() != 0)) {
+        onSuccess(answer);
         close();
     }
 }

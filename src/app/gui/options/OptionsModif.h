@@ -47,6 +47,8 @@ protected:
     // Sends the action with the waiting overlay; a true "success" closes the overlay.
     void request(const std::string& action, const std::vector<std::string>& args);
     std::string textOf(std::size_t field) const;
+    // What a successful answer brings besides the close; nothing by default.
+    virtual void onSuccess(const nlohmann::json& /*answer*/) {}
 
 private:
     void onAnswer(const nlohmann::json& answer);

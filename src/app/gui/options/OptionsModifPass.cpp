@@ -1,6 +1,7 @@
 #include "app/gui/options/OptionsModifPass.h"
 
 #include "app/core/PopMessageMgr.h"
+#include "app/core/TolmireVandroCache.h"
 #include "framework/i18n/Translator.h"
 
 namespace app {
@@ -25,6 +26,10 @@ void OptionsModifPass::send() {
         return;
     }
     request(ACTION, {old, fresh});
+}
+
+void OptionsModifPass::onSuccess(const nlohmann::json& answer) {
+    TolmireVandroCache().replaceLoginPair(answer);
 }
 
 } // namespace app

@@ -12,6 +12,10 @@ public:
 
     OptionsModifPass();
     void send() override;
+
+protected:
+    // The change voided this device's automatic-login pair: the answer's new one is stored in its place.
+    void onSuccess(const nlohmann::json& answer) override;
 };
 
 } // namespace app

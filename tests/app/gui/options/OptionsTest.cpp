@@ -184,7 +184,13 @@ TEST_F(PlayerScreens, AnOversizedOrBrokenFileIsRefusedWithAMessageAndNothingIsSe
 }
 
 TEST_F(PlayerScreens, ThePasswordChangesOnlyWithTheRightOldOne) {
-    openOptions();
+    openOptions({{"password", "secret1"}, {"email", "pascale@example.test"}});
+    // This device logs in by itself with the own account's pair, which the change voids.
+    std::string session;
+    const json login =
+        standin().gateway("LoginGateway_login", json::array({"pascale@example.test", "secret1"}).dump(), session);
+    ASSERT_TRUE(login.contains("login_pass"));
+    app::TolmireVandroCache().storeLogin(login);
     click("options/btnModifierPass");
     advance(200);
     auto overlay = modifOverlay();
@@ -219,6 +225,12 @@ TEST_F(PlayerScreens, ThePasswordChangesOnlyWithTheRightOldOne) {
     EXPECT_EQ(sent[1], json::array({"secret1", "newsecret"}));
     EXPECT_EQ(standin().control("GET", "players/" + std::to_string(playerId()))["credential_version"], 2);
     EXPECT_EQ(screenKey(), "options");
+
+    // The device keeps the new pair, so its next start still logs in by itself.
+    EXPECT_NE(app::TolmireVandroCache().loginPass(), login["login_pass"].get<std::string>());
+    relaunch();
+    ASSERT_TRUE(waitForScreen("welcome")) << screenKey();
+    EXPECT_EQ(requestsOf("LoginGateway_loginBySO").size(), 1u);
 }
 
 TEST_F(PlayerScreens, TheMailOverlayReportsAnEmptyPasswordFirstAndLeavesTheAddressToTheServer) {
