@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ private:
     std::shared_ptr<OptionsModif*> alive_ = std::make_shared<OptionsModif*>(this);
     std::string group_ = MenuPageParts::groupOf(LISTENER_GROUP, this);
     bool closed_ = false;
+    // What the back key did under the overlay; it does so again once the overlay is closed.
+    std::function<void()> backUnder_;
 };
 
 } // namespace app
