@@ -2,7 +2,7 @@
 // drives the app in a real window: presses go where the objects are drawn, as SDL mouse events at window
 // coordinates of a window smaller and bigger than the design, through the window's own event translation.
 
-#include "WholeAppFixture.h"
+#include "WholeAppDuelFixture.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/gui/player/PlayerInfos.h"
@@ -18,11 +18,12 @@ namespace {
 
 using json = nlohmann::json;
 
-class Navigation : public WholeApp, public ::testing::WithParamInterface<double> {
+// The real-time server is there for spectating.
+class Navigation : public WholeAppWithDuels, public ::testing::WithParamInterface<double> {
 protected:
     void SetUp() override {
         windowScale = GetParam();
-        WholeApp::SetUp();
+        WholeAppWithDuels::SetUp();
     }
 
     // A player with cards of every kind, an administrator (so the tools row is there), on the home screen.
@@ -64,7 +65,8 @@ struct Way {
     std::string name;
     // Opens it from home.
     std::function<void()> open;
-    // The screen key while it shows; the close button's path; the screen its close leads to.
+    // The screen key while it shows; the close button's path (none: only the back key leads away); the screen its
+    // close leads to.
     std::string key;
     std::string close;
     std::string leadsTo = "welcome";
@@ -83,6 +85,7 @@ TEST_P(Navigation, EveryScreenFromHomeIsLeftByItsCloseButtonAndByTheBackKey) {
         {"recruitment", menuEntry("recrutement"), "boutiqueSocial", "boutiqueSocial/btnClose"},
         {"community", menuEntry("communaute"), "community", "community/btnClose"},
         {"account links", menuEntry("liaison"), "liaisons", "liaisons/btnClose"},
+        {"spectating", menuEntry("Spectate"), "spectate", "spectate/btnClose"},
         {"trophies", menuEntry("Trophées"), "trophees", "trophees/btnClose"},
         {"friends", menuEntry("Amis"), "amis", "amis/btnFermer"},
         {"shop", press("welcome/btnBoutique"), "boutique", "boutique/btnClose"},
@@ -91,9 +94,14 @@ TEST_P(Navigation, EveryScreenFromHomeIsLeftByItsCloseButtonAndByTheBackKey) {
         {"chest", through(&app::ScreenMgr::chargerCoffre), "coffre", "coffre/btnClose"},
         {"deck list", through(&app::ScreenMgr::chargerSponsorList), "sponsorlist", "sponsorlist/btnFermer"},
         {"deck choice", through(&app::ScreenMgr::chargerSponsorSelect), "sponsorselect", "sponsorselect/btnFermer"},
+        // No close button: only the back key, back to the choice of decks.
+        {"game choice", through(&app::ScreenMgr::chargerGameSelect), "gameselect", "", "sponsorselect"},
     };
     for (const Way& way : ways) {
         for (const bool byBackKey : {false, true}) {
+            if (!byBackKey && way.close.empty()) {
+                continue;
+            }
             SCOPED_TRACE(way.name + (byBackKey ? ", by the back key" : ", by its close button"));
             // A fresh home screen, also after a way that did not lead back.
             if (screenKey() != "welcome" || find("welcome/btnClose") || app::PopMessageMgr::gI()->currentPopup()) {
@@ -106,18 +114,20 @@ TEST_P(Navigation, EveryScreenFromHomeIsLeftByItsCloseButtonAndByTheBackKey) {
             advance(2500);
             ASSERT_NO_FATAL_FAILURE(way.open());
             const std::string& close = way.close;
-            ASSERT_TRUE(waitFor([&] {
-                return screenKey() == way.key && find(close) && drawnBounds(*find(close)).width > 0;
-            })) << "shown: "
-                << screenKey();
+            const auto shown = [&] {
+                return screenKey() == way.key &&
+                       (close.empty() || (find(close) && drawnBounds(*find(close)).width > 0));
+            };
+            ASSERT_TRUE(waitFor(shown)) << "shown: " << screenKey();
             advance(1000);
             if (byBackKey) {
                 pressBack();
             } else {
                 clickDrawn(close);
             }
-            EXPECT_TRUE(waitFor([&] { return screenKey() == way.leadsTo && !find(close); }, 5000))
-                << "still on " << screenKey() << (find(close) ? " with its close button" : "");
+            const auto left = [&] { return screenKey() == way.leadsTo && (close.empty() || !find(close)); };
+            EXPECT_TRUE(waitFor(left, 5000))
+                << "still on " << screenKey() << (!close.empty() && find(close) ? " with its close button" : "");
             EXPECT_TRUE(app::PopMessageMgr::gI()->currentDescriptor() == nullptr) << "no quit prompt on the way back";
         }
     }
