@@ -88,6 +88,9 @@ TEST_P(Navigation, EveryScreenFromHomeIsLeftByItsCloseButtonAndByTheBackKey) {
         {"spectating", menuEntry("Spectate"), "spectate", "spectate/btnClose"},
         {"trophies", menuEntry("Trophées"), "trophees", "trophees/btnClose"},
         {"friends", menuEntry("Amis"), "amis", "amis/btnFermer"},
+        {"challenges", through(&app::ScreenMgr::chargerDefis), "defis", "defis/btnFermer"},
+        {"friend requests", through(&app::ScreenMgr::chargerInvitations), "invitations", "invitations/btnFermer",
+         "amis"},
         {"shop", press("welcome/btnBoutique"), "boutique", "boutique/btnClose"},
         // Nothing bought: the crystal shop leads to the sharing rewards.
         {"crystal shop", press("clip_cash"), "boutiqueCristaux", "boutiqueCristaux/btnClose", "boutiqueSocial"},
@@ -167,6 +170,24 @@ TEST_P(Navigation, TheBackKeyClosesAPopupAndThePanelMenuFirstAndOffersToQuitOnly
     advance(1000);
     EXPECT_EQ(app::PopMessageMgr::gI()->currentDescriptor(), nullptr);
     EXPECT_EQ(screenKey(), "welcome");
+}
+
+TEST_P(Navigation, OnTheLoginPageTheBackKeyClosesTheFormThenOffersToQuit) {
+    launch();
+    ASSERT_TRUE(waitForScreen("loginpage"));
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }));
+    advance(1000); // the menu's fade
+    clickDrawn("loginpage/btnJouer");
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/close") != nullptr; }));
+    advance(300);
+    pressBack();
+    EXPECT_TRUE(waitFor([this] { return !find("loginpage/close") && find("loginpage/btnJouer"); }));
+    EXPECT_EQ(app::PopMessageMgr::gI()->currentDescriptor(), nullptr);
+    advance(1000);
+    pressBack();
+    advance(600);
+    ASSERT_TRUE(app::PopMessageMgr::gI()->currentDescriptor());
+    EXPECT_EQ(app::PopMessageMgr::gI()->currentDescriptor()->type(), "confirm");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowScales, Navigation, ::testing::Values(0.75, 1.25),
