@@ -172,6 +172,32 @@ TEST_P(Navigation, TheBackKeyClosesAPopupAndThePanelMenuFirstAndOffersToQuitOnly
     EXPECT_EQ(screenKey(), "welcome");
 }
 
+TEST_P(Navigation, TheBackKeyClosesAnOverlayBeforeItLeavesTheScreenUnderIt) {
+    // An own account, so that the options page offers the password change.
+    loginAs({{"password", "secret1"}, {"email", "nav@example.test"}});
+    ASSERT_TRUE(waitForScreen("welcome"));
+    advance(2500);
+    clickDrawn("txt_info");
+    advance(800);
+    clickDrawn("menu_options");
+    ASSERT_TRUE(waitForScreen("options"));
+    advance(1000);
+    clickDrawn("options/btnModifierPass");
+    ASSERT_TRUE(waitFor([this] { return find("optionsModifPass") != nullptr; }));
+    advance(600);
+    pressBack();
+    EXPECT_TRUE(waitFor([this] { return !find("optionsModifPass"); }));
+    EXPECT_EQ(screenKey(), "options");
+    // Its close button gives the back key back to the page as well.
+    clickDrawn("options/btnModifierPass");
+    ASSERT_TRUE(waitFor([this] { return find("optionsModifPass") != nullptr; }));
+    advance(600);
+    clickDrawn("optionsModifPass/btnClose");
+    EXPECT_TRUE(waitFor([this] { return !find("optionsModifPass"); }));
+    pressBack();
+    EXPECT_TRUE(waitForScreen("welcome"));
+}
+
 TEST_P(Navigation, OnTheLoginPageTheBackKeyClosesTheFormThenOffersToQuit) {
     launch();
     ASSERT_TRUE(waitForScreen("loginpage"));

@@ -5,7 +5,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/InputTxtCustom.h"
 #include "app/gui/common/WidgetArt.h"
-#include "app/mobile/VandroMobile.h"
+#include "app/mobile/BackKeyOverlay.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIVGroup.h"
@@ -69,8 +69,7 @@ OptionsModif::OptionsModif(const std::vector<Field>& fields) {
         }
     };
     MenuPageParts::onTap(closeButton, group_, alive_, leave);
-    backUnder_ = std::move(VandroMobile::backFunction);
-    VandroMobile::backFunction = leave;
+    backKey_.cover(leave);
     MenuPageParts::onTap(btnEnvoyer_, group_, alive_, [weak] {
         if (auto alive = weak.lock()) {
             (*alive)->send();
@@ -124,7 +123,7 @@ void OptionsModif::close() {
         return;
     }
     closed_ = true;
-    VandroMobile::backFunction = std::move(backUnder_);
+    backKey_.uncover();
     MenuPageParts::playClic();
     framework::ListenerMgr::destroyGroup(group_);
     // NOTE: nothing of this overlay is touched after it leaves its layer, which may free it.

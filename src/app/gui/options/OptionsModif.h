@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gui/options/MenuPageParts.h"
+#include "app/mobile/BackKeyOverlay.h"
 #include "ondrel/containers/UIGroup.h"
 
 #include <nlohmann/json.hpp>
@@ -57,8 +58,7 @@ private:
     std::shared_ptr<OptionsModif*> alive_ = std::make_shared<OptionsModif*>(this);
     std::string group_ = MenuPageParts::groupOf(LISTENER_GROUP, this);
     bool closed_ = false;
-    // What the back key did under the overlay; it does so again once the overlay is closed.
-    std::function<void()> backUnder_;
+    BackKeyOverlay backKey_;
 };
 
 } // namespace app
