@@ -1059,7 +1059,7 @@ std::shared_ptr<platform::DisplayObject> Vandro::createWelcome() {
 
 std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::json& /*pBoosterEnCours*/,
                                                                 std::shared_ptr<platform::DisplayObject> /*coffre*/) {
-    return ScreenMgr::standInScreen("Boutique");
+    return ScreenMgr::standInScreen("Boutique", ScreenMgr::toWelcome());
 }
 
 std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& data) {

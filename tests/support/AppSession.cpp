@@ -34,8 +34,12 @@
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/tween/Tween.h"
+#include "platform/window/SdlBackend.h"
 #include "support/ChildProcess.h"
 
+#include <SDL.h>
+
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -60,7 +64,8 @@ void AppSession::openSession(const std::string& gatewayRoot) {
     platform::SharedObjectRegistry::resetForTesting();
     useLanguage("en");
     platform::RuntimeOptions options;
-    options.headless = true;
+    options.headless = !(windowScale > 0);
+    options.windowScale = windowScale;
     options.frameRate = 10;
     options.clock = clock;
     options.drawOnDemand = drawOnDemand;
@@ -138,6 +143,108 @@ void AppSession::tapOn(const platform::DisplayObject& object) {
     stage.pointerMove(p.x, p.y);
     stage.pointerDown(p.x, p.y);
     stage.pointerUp(p.x, p.y);
+}
+
+namespace {
+
+// The stage-space rectangle of a rectangle of the object's space.
+platform::Rectangle onStage(const platform::Matrix& toStage, const platform::Rectangle& local) {
+    return toStage.apply(local);
+}
+
+// What the visible parts below the node paint, in stage space, each cut by the scroll rectangles of the nodes between
+// it and the root of the walk.
+platform::Rectangle paintedBelow(const platform::DisplayObject& node) {
+    if (!node.visible() || node.alpha() <= 0 || node.isMask()) {
+        return {};
+    }
+    platform::Rectangle painted;
+    if (node.hasContent()) {
+        painted = onStage(node.childrenConcatenatedMatrix(), node.contentBounds(true));
+    }
+    if (const auto* container = node.asContainer()) {
+        for (const auto& child : container->children()) {
+            painted = painted.united(paintedBelow(*child));
+        }
+    }
+    if (const auto& scroll = node.scrollRect()) {
+        painted = painted.intersection(onStage(node.concatenatedMatrix(), {0, 0, scroll->width, scroll->height}));
+    }
+    return painted;
+}
+
+} // namespace
+
+platform::Rectangle AppSession::drawnBounds(const platform::DisplayObject& object) const {
+    platform::Rectangle drawn = paintedBelow(object);
+    for (const platform::DisplayObject* above = object.listParent(); above; above = above->listParent()) {
+        if (!above->visible()) {
+            return {};
+        }
+        if (const auto& scroll = above->scrollRect()) {
+            drawn = drawn.intersection(onStage(above->concatenatedMatrix(), {0, 0, scroll->width, scroll->height}));
+        }
+    }
+    const auto& stage = runtime->stage();
+    return drawn.intersection(
+        {0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())});
+}
+
+void AppSession::tapDrawn(const platform::DisplayObject& object) {
+    const platform::Rectangle drawn = drawnBounds(object);
+    if (drawn.isEmpty()) {
+        failAndThrow("nothing of " + object.name() + " is drawn");
+    }
+    const double sx = drawn.x + drawn.width / 2;
+    const double sy = drawn.y + drawn.height / 2;
+    auto* window = runtime->window();
+    if (!window) {
+        auto& stage = runtime->stage();
+        stage.pointerMove(sx, sy);
+        stage.pointerDown(sx, sy);
+        stage.pointerUp(sx, sy);
+        return;
+    }
+    const platform::Point at = window->toWindow(sx, sy);
+    const int wx = static_cast<int>(std::lround(at.x));
+    const int wy = static_cast<int>(std::lround(at.y));
+    SDL_Event move{};
+    move.motion.type = SDL_MOUSEMOTION;
+    move.motion.x = wx;
+    move.motion.y = wy;
+    SDL_PushEvent(&move);
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event press{};
+        press.button.type = type;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        press.button.clicks = 1;
+        press.button.x = wx;
+        press.button.y = wy;
+        SDL_PushEvent(&press);
+    }
+    // The loop's next turn reads them.
+    advance(0);
+}
+
+void AppSession::clickDrawn(const std::string& path) {
+    tapDrawn(*get(path));
+}
+
+void AppSession::pressBack() {
+    if (!runtime->window()) {
+        runtime->stage().backKey();
+        return;
+    }
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event key{};
+        key.key.type = type;
+        key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.sym = SDLK_AC_BACK;
+        key.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&key);
+    }
+    advance(0);
 }
 
 void AppSession::shoot(const std::string& name) {

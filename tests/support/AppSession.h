@@ -7,6 +7,7 @@
 // drive the app alike. What goes wrong is told to fail(), which each of them reports its own way.
 
 #include "app/DozuzeZOMobile.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/services/RecordingAdService.h"
 #include "platform/services/RecordingAnalyticsService.h"
 #include "platform/time/FakeClock.h"
@@ -47,6 +48,16 @@ public:
     // A tap on the middle of an object on the stage. A toolkit widget is tapped in the middle of its own size,
     // which hidden parts of it do not widen.
     void tapOn(const platform::DisplayObject& object);
+    // Where the object is drawn on the stage: what its visible parts paint, cut by the scroll rectangles above it
+    // and by the stage; empty when nothing of it shows.
+    platform::Rectangle drawnBounds(const platform::DisplayObject& object) const;
+    // A press and release where a person taps it: the middle of what is drawn of it. With a window the press goes
+    // through the window's own event path (SDL mouse events at window coordinates, mapped back by the window's
+    // scale and letterboxing); without one, to the stage at that point. Fails when nothing of it is drawn.
+    void tapDrawn(const platform::DisplayObject& object);
+    void clickDrawn(const std::string& path);
+    // The device's back key, through the window's events when there is a window.
+    void pressBack();
 
     // The stage drawn a second later into build/test-output/<name> (screenshots for docs/screens).
     void shoot(const std::string& name);
@@ -99,6 +110,9 @@ public:
     // Set before the session opens: frames drawn only when read (screenshots), as a benchmark of the app's own
     // work runs it; the tests draw every frame that changed, as a device does.
     bool drawOnDemand = false;
+    // Set before the session opens: above 0, the app runs in a real SDL window of that scale against its 768 x 1024
+    // design (the tests' SDL_VIDEODRIVER=offscreen draws it nowhere), still on the fake clock and without sound.
+    double windowScale = 0;
     std::unique_ptr<platform::Runtime> runtime;
     std::shared_ptr<app::DozuzeZOMobile> app;
     std::filesystem::path storage;

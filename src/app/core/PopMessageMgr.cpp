@@ -337,6 +337,25 @@ void PopMessageMgr::slideOut(std::function<void()> followUp) {
     platform::Tween::delayedCall(kSlideSeconds, std::move(followUp));
 }
 
+bool PopMessageMgr::dismissCurrentPopup() {
+    if (!current_ || !currentDescriptor_ || currentDescriptor_->type() == "block") {
+        return false;
+    }
+    const auto& boutons = currentDescriptor_->boutons();
+    if (boutons.empty()) {
+        closeCurrentPopup();
+        return true;
+    }
+    // What a tap on that button does.
+    const std::function<void()> onClick = boutons.back().onClick;
+    if (onClick) {
+        onClick();
+    } else {
+        answer(currentId_, nullptr);
+    }
+    return true;
+}
+
 void PopMessageMgr::closeCurrentPopup() {
     if (!current_) {
         return;

@@ -68,6 +68,9 @@ public:
 
     // Takes the current popup away at once, without its callback, and shows the next one waiting.
     void closeCurrentPopup();
+    // What the back key does to the popup showing: presses its last button (a confirm's "no", an alert's "ok"), or
+    // closes one that has none. A block stays. Whether a popup was dismissed.
+    bool dismissCurrentPopup();
     // Replaces the handler of the type; an empty type or a null handler is ignored.
     void registerPopMessageHandler(const std::string& type, std::shared_ptr<IPopMessageHandler> handler);
 

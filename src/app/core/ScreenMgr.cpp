@@ -10,7 +10,9 @@
 #include "app/gui/amis/Invitations.h"
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/com/DailyBonus.h"
+#include "app/gui/common/BtnAction.h"
 #include "app/gui/common/TxtAttente.h"
+#include "app/gui/common/WidgetArt.h"
 #include "app/gui/game/GameSelect.h"
 #include "app/gui/game/Spectate.h"
 #include "app/gui/options/Community.h"
@@ -23,6 +25,7 @@
 #include "app/gui/welcome/ChoixPseudo.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
+#include "app/mobile/VandroMobile.h"
 #include "app/tools/Maintenance.h"
 #include "framework/analytics/Analytic.h"
 #include "framework/core/LogMgr.h"
@@ -34,6 +37,7 @@
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
+#include "platform/events/MouseEvent.h"
 #include "platform/services/Opener.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
@@ -128,6 +132,8 @@ void ScreenMgr::place(platform::DisplayObject& module, Placement placement) cons
 
 void ScreenMgr::load(const char* key, const Chrome& chrome, const Builder& build, bool keyed) {
     applyChrome(chrome);
+    // The back key leads from the screen shown; the new one sets its own as it is built.
+    VandroMobile::backFunction = nullptr;
     auto module = build();
     if (module) {
         place(*module, chrome.placement);
@@ -205,6 +211,8 @@ void ScreenMgr::chargerWelcome() {
 }
 
 void ScreenMgr::showWelcome() {
+    // The home screen leaves the back key to the quit prompt.
+    VandroMobile::backFunction = nullptr;
     showModule(app_ ? app_->createWelcome() : standInScreen("Welcome"), std::string(KEY_WELCOME));
     // The notifications that came on other screens are handled once the home screen is there.
     if (auto push = PushNotification::current()) {
@@ -224,7 +232,8 @@ void ScreenMgr::chargerBoutique(const nlohmann::json& pBoosterEnCours,
 
 void ScreenMgr::chargerHistory() {
     if (checkLoadModule(KEY_HISTORY)) {
-        load(KEY_HISTORY, {Panel::Show, true, kFondMenu, Placement::AsBuilt}, [] { return standInScreen("History"); });
+        load(KEY_HISTORY, {Panel::Show, true, kFondMenu, Placement::AsBuilt},
+             [] { return standInScreen("History", toWelcome()); });
     }
 }
 
@@ -232,7 +241,7 @@ void ScreenMgr::chargerClassement() {
     if (checkLoadModule(KEY_CLASSEMENT)) {
         const bool ligues = !app_ || app_->hasAccess("ligues");
         load(KEY_CLASSEMENT, {Panel::Show, true, kFondMenu, Placement::AsBuilt},
-             [ligues] { return standInScreen(ligues ? "ClassementLigue" : "Classement"); });
+             [ligues] { return standInScreen(ligues ? "ClassementLigue" : "Classement", toWelcome()); });
     }
 }
 
@@ -251,8 +260,8 @@ void ScreenMgr::chargerAide() {
 void ScreenMgr::chargerCoffre() {
     if (checkLoadModule(KEY_COFFRE)) {
         load(
-            KEY_COFFRE, {Panel::Keep, false, -1, Placement::HorizontalCentre}, [] { return standInScreen("Coffre"); },
-            false);
+            KEY_COFFRE, {Panel::Keep, false, -1, Placement::HorizontalCentre},
+            [] { return standInScreen("Coffre", toWelcome()); }, false);
     }
 }
 
@@ -306,7 +315,8 @@ void ScreenMgr::chargerSpectate() {
 
 void ScreenMgr::chargerTrophees() {
     if (checkLoadModule(KEY_TROPHEES)) {
-        load(KEY_TROPHEES, {Panel::Show, true, -1, Placement::BelowPanel}, [] { return standInScreen("Trophees"); });
+        load(KEY_TROPHEES, {Panel::Show, true, -1, Placement::BelowPanel},
+             [] { return standInScreen("Trophees", toWelcome()); });
     }
 }
 
@@ -341,8 +351,8 @@ void ScreenMgr::chargerGameInterface(const nlohmann::json& params) {
 void ScreenMgr::chargerSocial() {
     if (checkLoadModule(KEY_SOCIAL)) {
         load(
-            KEY_SOCIAL, {Panel::Show, false, kFondMenu, Placement::Centred}, [] { return standInScreen("Social"); },
-            false);
+            KEY_SOCIAL, {Panel::Show, false, kFondMenu, Placement::Centred},
+            [] { return standInScreen("Social", toWelcome()); }, false);
     }
 }
 
@@ -354,7 +364,8 @@ void ScreenMgr::chargerOptions() {
 
 void ScreenMgr::chargerLiaisons() {
     currentKey_ = KEY_LIAISONS;
-    load(KEY_LIAISONS, {Panel::Keep, true, -1, Placement::Centred}, [] { return standInScreen("Liaisons"); });
+    load(KEY_LIAISONS, {Panel::Keep, true, -1, Placement::Centred},
+         [] { return standInScreen("Liaisons", toWelcome()); });
 }
 
 void ScreenMgr::chargerChoixPseudo(const nlohmann::json& tmpPseudo, const nlohmann::json& tmpparrain) {
@@ -391,8 +402,15 @@ void ScreenMgr::chargerLoginPage() {
 
 void ScreenMgr::chargerBoutiqueCristaux() {
     currentKey_ = KEY_BOUTIQUE_CRISTAUX;
-    load(KEY_BOUTIQUE_CRISTAUX, {Panel::Keep, true, -1, Placement::Centred},
-         [] { return standInScreen("BoutiqueCristaux"); });
+    load(KEY_BOUTIQUE_CRISTAUX, {Panel::Keep, true, -1, Placement::Centred}, [this] {
+        // Nothing can be bought here yet: leaving goes to the sharing rewards, as a visit without a purchase does.
+        std::weak_ptr<ScreenMgr> weak = weak_from_this();
+        return standInScreen("BoutiqueCristaux", [weak] {
+            if (auto self = weak.lock()) {
+                self->chargerBoutiqueSocial();
+            }
+        });
+    });
 }
 
 void ScreenMgr::chargerBoutiqueSocial(bool popup) {
@@ -402,7 +420,7 @@ void ScreenMgr::chargerBoutiqueSocial(bool popup) {
     }
     currentKey_ = KEY_BOUTIQUE_SOCIAL;
     load(KEY_BOUTIQUE_SOCIAL, {Panel::Keep, true, -1, Placement::Centred},
-         [] { return standInScreen("BoutiqueSocial"); });
+         [] { return standInScreen("BoutiqueSocial", toWelcome()); });
 }
 
 void ScreenMgr::chargerCommunaute() {
@@ -429,7 +447,16 @@ std::shared_ptr<platform::DisplayObject> ScreenMgr::chargerSpectateInterface(con
     return standInScreen("GameInterface");
 }
 
-std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::string& title) {
+std::function<void()> ScreenMgr::toWelcome() {
+    return [] {
+        if (Globals::app && Globals::app->screenMgr()) {
+            Globals::app->screenMgr()->chargerWelcome();
+        }
+    };
+}
+
+std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::string& title,
+                                                                  std::function<void()> close) {
     auto screen = std::make_shared<ondrel::UIGroup>();
     screen->setName(title);
     screen->setWidth(576);
@@ -453,6 +480,25 @@ std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::str
     note->setY(90);
     screen->addChild(text);
     screen->addChild(note);
+    if (close) {
+        // One leave, by the button or the back key, and only while the screen lives.
+        auto leave = [weak = std::weak_ptr<platform::DisplayObject>(screen), left = std::make_shared<bool>(false),
+                      close] {
+            if (weak.lock() && !*left) {
+                *left = true;
+                close();
+            }
+        };
+        auto button = WidgetArt::closeButton();
+        button->setX(576 - button->width() - 10);
+        button->setY(10);
+        button->addEventListener(platform::MouseEvent::CLICK, [leave](platform::Event&) {
+            BtnAction::playSoundById("_clic");
+            leave();
+        });
+        screen->addChild(button);
+        VandroMobile::backFunction = leave;
+    }
     return screen;
 }
 

@@ -124,8 +124,12 @@ public:
     const std::shared_ptr<ondrel::UIGroup>& gatewayLoadingScreen() const { return gatewayLoadingScreen_; }
     const std::shared_ptr<platform::Sprite>& loadingScreen() const { return loadingScreen_; }
 
-    // A plain screen that says which screen it stands for, until that screen is built.
-    static std::shared_ptr<platform::DisplayObject> standInScreen(const std::string& title);
+    // A plain screen that says which screen it stands for, until that screen is built. With a close action it has a
+    // close button ("btnClose") that runs it, and the back key runs it too.
+    static std::shared_ptr<platform::DisplayObject> standInScreen(const std::string& title,
+                                                                  std::function<void()> close = {});
+    // The close action of a stand-in screen that leads home.
+    static std::function<void()> toWelcome();
 
 private:
     enum class Panel { Keep, Show, Hide };

@@ -11,6 +11,8 @@
 #include "app/core/TolmireVandroCache.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/player/IPlayerInfos.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "app/gui/player/PlayerInfosPanel.h"
 #include "app/mobile/PushNotification.h"
 #include "framework/analytics/Analytic.h"
 #include "framework/cache/AirCacheLoader.h"
@@ -612,6 +614,16 @@ void VandroMobile::onKeyUp(unsigned keyCode) {
     if (keyCode != kBackKeyCode) {
         return;
     }
+    const auto& shown = PopMessageMgr::gI()->currentDescriptor();
+    const bool quitPromptShown = shown && shown == quitPrompt_.lock();
+    if (!quitPromptShown && PopMessageMgr::gI()->dismissCurrentPopup()) {
+        return;
+    }
+    if (auto* player = dynamic_cast<PlayerInfos*>(playerPanel().get());
+        player && player->panel() && player->panel()->isDetailDisplaying()) {
+        player->panel()->hideDetail();
+        return;
+    }
     if (backFunction) {
         auto hook = std::move(backFunction);
         backFunction = nullptr;
@@ -635,6 +647,7 @@ void VandroMobile::defaultBackFunction() {
                 }
             }
         });
+    quitPrompt_ = PopMessageMgr::gI()->currentDescriptor();
 }
 
 void VandroMobile::showBanque(const std::string& message) {

@@ -29,6 +29,7 @@ namespace app {
 // The mobile shell: the built-in configuration, the game gateway, the local database and the download cache, then
 // at start-up the maintenance check (asked again every 10 s while the server stays silent), the server constants,
 // the language and the login page.
+class PopupDescriptor;
 class PushNotification;
 
 class VandroMobile : public Vandro {
@@ -66,7 +67,9 @@ public:
     void onSuspendEnd();
     bool isSuspended() const { return isSuspended_; }
 
-    // The back key: a screen's one-shot hook when one is set, else the quit prompt (not during a duel).
+    // The back key goes back one step: it dismisses the popup showing, else closes the player panel's menu, else runs
+    // the one-shot hook of the screen or view showing (its close action), else shows the quit prompt (not during a
+    // duel).
     void onKeyUp(unsigned keyCode);
     static std::function<void()> backFunction;
 
@@ -123,6 +126,8 @@ protected:
     std::shared_ptr<framework::IPushNotification> pushNotification() const override;
 
 private:
+    // The quit prompt while it shows: the back key takes it away unanswered.
+    std::weak_ptr<const PopupDescriptor> quitPrompt_;
     // What runs before the application object is built: the configuration, the server root and the gateway.
     static unsigned beforeBase();
     void afterBase();

@@ -5,6 +5,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "platform/time/RealClock.h"
 #include "platform/window/SdlBackend.h"
@@ -23,9 +24,12 @@ Runtime::Runtime(RuntimeOptions options)
     loop_ = std::make_unique<Loop>(clock);
     loop_->makeCurrent();
     loop_->setFrameRate(options.frameRate);
-    // Headless runs never open a sound device: the null output keeps time with the loop's clock.
-    mixer_ = options.headless ? std::make_unique<SoundMixer>(*loop_, std::make_unique<NullAudioBackend>(loop_.get()))
-                              : SoundMixer::open(*loop_);
+    // Headless runs and runs on a fake clock (tests, with or without a window) never open a sound device: the null
+    // output keeps time with the loop's clock.
+    const bool fakeTime = std::dynamic_pointer_cast<FakeClock>(clock) != nullptr;
+    mixer_ = options.headless || fakeTime
+                 ? std::make_unique<SoundMixer>(*loop_, std::make_unique<NullAudioBackend>(loop_.get()))
+                 : SoundMixer::open(*loop_);
     stage_ = std::make_shared<Stage>(options.width, options.height);
     if (options.headless) {
         backend_ = std::make_unique<HeadlessBackend>();
@@ -57,6 +61,10 @@ Runtime::~Runtime() {
     if (frame_ != nullptr) {
         cairo_surface_destroy(frame_);
     }
+}
+
+SdlBackend* Runtime::window() {
+    return dynamic_cast<SdlBackend*>(backend_.get());
 }
 
 Runtime* Runtime::instance() {

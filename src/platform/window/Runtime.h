@@ -14,6 +14,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 class Loop;
+class SdlBackend;
 class SoundMixer;
 class Stage;
 class WindowBackend;
@@ -25,7 +26,7 @@ struct RuntimeOptions {
     double frameRate = 30;
     std::string title = "dozuzezo";
     double windowScale = 0;       // 0: fit the desktop
-    std::shared_ptr<Clock> clock; // null: the real clock
+    std::shared_ptr<Clock> clock; // null: the real clock; a fake clock never opens a sound device, even with a window
     // Headless only: frames are drawn when something reads them (frame(), a screenshot), not at
     // every frame, since nobody sees them. The areas they damage add up until then.
     bool drawOnDemand = false;
@@ -47,6 +48,8 @@ public:
     const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
     Renderer& renderer() { return renderer_; }
     bool headless() const { return headless_; }
+    // The window, when there is one.
+    SdlBackend* window();
 
     // Until the window closes or quit().
     void run();

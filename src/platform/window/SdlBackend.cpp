@@ -207,6 +207,13 @@ bool SdlBackend::toStage(int wx, int wy, double& sx, double& sy) const {
     return true;
 }
 
+Point SdlBackend::toWindow(double sx, double sy) const {
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    return {(sx * scale_ + offsetX_) * winW / std::max(1, outputW_),
+            (sy * scale_ + offsetY_) * winH / std::max(1, outputH_)};
+}
+
 void SdlBackend::pumpInput(Stage& stage) {
     SDL_Event e;
     double sx = 0, sy = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/geom/Point.h"
 #include "platform/window/WindowBackend.h"
 
 #include <string>
@@ -29,6 +30,9 @@ public:
     bool presentsToSurface() const { return renderer_ == nullptr; }
     bool quitRequested() const override { return quit_; }
     double maxWaitMs() const override { return 5; }
+    // Where a stage point shows in the window, in the window's coordinates (the events' own), the inverse of the
+    // input mapping: the stage's scale and letterboxing.
+    Point toWindow(double sx, double sy) const;
 
 private:
     void layout(const Stage& stage);

@@ -6,6 +6,7 @@
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/WidgetArt.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/utils/DataProvider.h"
 #include "platform/display/MovieClip.h"
@@ -41,14 +42,18 @@ std::shared_ptr<platform::MovieClip> AmisFrame::addCadre(const std::string& titl
 
 void AmisFrame::addCloseButton(std::function<void()> onClose) {
     btnFermer_ = WidgetArt::clip("clipBtnFermer");
+    btnFermer_->setName("btnFermer");
     btnFermer_->setX(width() - btnFermer_->width() - 5);
     btnFermer_->setY(5);
     btnFermer_->setMouseEnabled(true);
     btnFermer_->setButtonMode(true);
-    btnFermer_->addEventListener(platform::MouseEvent::CLICK, [onClose = std::move(onClose)](platform::Event&) {
+    auto leave = [onClose = std::move(onClose)] {
         BtnAction::playSoundById("_clic");
         onClose();
-    });
+    };
+    btnFermer_->addEventListener(platform::MouseEvent::CLICK, [leave](platform::Event&) { leave(); });
+    // The back key leaves as the close button does.
+    VandroMobile::backFunction = leave;
     addChild(btnFermer_);
 }
 

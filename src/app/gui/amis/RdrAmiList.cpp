@@ -177,7 +177,7 @@ void RdrAmiList::onClick(platform::Event&) {
         detail = std::make_shared<StatsAmi>(580, StatsAmi::stageHeight() / 2);
         ondrel::LayerManager::addToLayer(detail, LayerDef::LAYER_POPUP);
     }
-    detail->setVisible(true);
+    detail->open();
     detail->updateAmi(data());
 }
 

@@ -160,7 +160,7 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
     btnFermer_->setY(5);
     btnFermer_->setMouseEnabled(true);
     btnFermer_->setButtonMode(true);
-    btnFermer_->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event&) { setVisible(false); });
+    btnFermer_->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event&) { close(); });
     panel_->addChild(btnFermer_);
 
     btnSupprimer_ = std::make_shared<BtnSmall>(AmisText::key("_SUPPRIMER"), 200, NaN, BtnAction::COLOR_ROUGE);
@@ -188,6 +188,21 @@ StatsAmi::~StatsAmi() {
 
 const std::shared_ptr<platform::DisplayObject>& StatsAmi::panel() const {
     return panelObject_;
+}
+
+void StatsAmi::open() {
+    setVisible(true);
+    std::weak_ptr<platform::DisplayObject> weak = std::static_pointer_cast<platform::DisplayObject>(sharedFromThis());
+    backKey_.cover([weak] {
+        if (auto shown = std::static_pointer_cast<StatsAmi>(weak.lock())) {
+            shown->close();
+        }
+    });
+}
+
+void StatsAmi::close() {
+    setVisible(false);
+    backKey_.uncover();
 }
 
 void StatsAmi::updateAmi(const Row& friendRow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mobile/BackKeyOverlay.h"
 #include "ondrel/containers/UIGroup.h"
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,9 @@ public:
 
     // Shows the popup for that friend.
     void updateAmi(const Row& friendRow);
+    // Shown over the friends screen, the back key closing it; hidden again, the back key leaves the screen.
+    void open();
+    void close();
     // Answers that come later are ignored.
     void discard() { discarded_ = true; }
 
@@ -65,6 +69,7 @@ public:
     static double stageHeight();
 
 private:
+    BackKeyOverlay backKey_;
     void displayStats(const nlohmann::json* stats);
     void onSupprimer();
     void onDefi();

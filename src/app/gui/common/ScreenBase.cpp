@@ -46,6 +46,7 @@ std::shared_ptr<SponsorMenu> ScreenBase::loadMenu(Action closeFunction) {
 }
 
 std::shared_ptr<SponsorMenuActif> ScreenBase::loadMenuActive(Action closeFunction, std::vector<Action> tabFunctions) {
+    VandroMobile::backFunction = closeFunction;
     auto menu = std::make_shared<SponsorMenuActif>(width(), std::move(closeFunction), std::move(tabFunctions));
     menu->setY(kMenuTop);
     addChild(menu);

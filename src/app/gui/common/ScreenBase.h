@@ -25,7 +25,7 @@ public:
 
     // The plain header; the device's back key runs the close action too (once, as the app's back hook).
     std::shared_ptr<SponsorMenu> loadMenu(Action closeFunction);
-    // The tabbed header; the back key is left as it was.
+    // The tabbed header; the back key runs the close action too.
     std::shared_ptr<SponsorMenuActif> loadMenuActive(Action closeFunction, std::vector<Action> tabFunctions);
 
     const std::shared_ptr<platform::DisplayObject>& background() const { return background_; }

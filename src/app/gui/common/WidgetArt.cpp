@@ -4,6 +4,7 @@
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/core/Error.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
 #include "platform/text/TextField.h"
 
 #include <algorithm>
@@ -18,6 +19,28 @@ std::shared_ptr<platform::MovieClip> WidgetArt::clip(std::string_view name) {
         throw platform::Error("no art clip " + std::string(name));
     }
     return made;
+}
+
+std::shared_ptr<platform::DisplayObject> WidgetArt::closeButton() {
+    auto button = Assets::get("clipBtnFermer", true);
+    if (!button) {
+        auto plain = std::make_shared<platform::Sprite>();
+        plain->graphics().beginFill(0xCC0000);
+        plain->graphics().drawRect(0, 0, 60, 60);
+        plain->graphics().endFill();
+        button = plain;
+    }
+    button->setName("btnClose");
+    if (auto* interactive = button->asInteractive()) {
+        interactive->setMouseEnabled(true);
+    }
+    if (auto* container = button->asContainer()) {
+        container->setMouseChildren(false);
+    }
+    if (auto* sprite = dynamic_cast<platform::Sprite*>(button.get())) {
+        sprite->setButtonMode(true);
+    }
+    return button;
 }
 
 double WidgetArt::shrinkFactor(double textWidth, double textHeight, double roomWidth, double roomHeight) {

@@ -8,6 +8,7 @@
 #include "app/core/ServerDefMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/common/BtnActionDegrad.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIVGroup.h"
@@ -44,6 +45,12 @@ GameSelect::GameSelect(double pWidth, double pHeight)
             LISTENER_GROUP);
     }
     addChild(stack);
+    // No close button: the back key goes back to the choice of decks that opened it.
+    VandroMobile::backFunction = [] {
+        if (Globals::app) {
+            Globals::app->screenMgr()->chargerSponsorSelect();
+        }
+    };
 }
 
 void GameSelect::setButtonsEnabled(bool on) {

@@ -74,6 +74,11 @@ void Spectate::build() {
     btnClose_->setY(kCloseMargin);
     addChild(btnClose_);
     framework::ListenerMgr::addListener(btnClose_, platform::MouseEvent::CLICK, call(&Spectate::close), LISTENER_GROUP);
+    VandroMobile::backFunction = [life] {
+        if (auto self = life.lock()) {
+            (*self)->close();
+        }
+    };
 
     roomListTimer_ = std::make_shared<platform::Timer>(kRoomListPeriodMs, 0);
     roomListTimer_->addEventListener(platform::TimerEvent::TIMER, [life](platform::Event&) {

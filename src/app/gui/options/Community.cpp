@@ -5,6 +5,7 @@
 #include "app/assets/Assets.h"
 #include "app/core/ScreenMgr.h"
 #include "app/gui/common/WidgetArt.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
@@ -23,16 +24,13 @@ Community::Community() {
     setHeight(height);
     addChild(MenuPageParts::background(width, height));
 
-    auto closeButton = MenuPageParts::closeButton();
+    // The close button and the back key lead home.
+    const auto leave = &MenuPageParts::leaveHome;
+    auto closeButton = MenuPageParts::closeButton(group_, alive_, leave);
+    VandroMobile::backFunction = leave;
     closeButton->setX(width - closeButton->width() - 10);
     closeButton->setY(10);
     addChild(closeButton);
-    MenuPageParts::onTap(closeButton, group_, alive_, [] {
-        MenuPageParts::playClic();
-        if (Globals::app && Globals::app->screenMgr()) {
-            Globals::app->screenMgr()->chargerWelcome();
-        }
-    });
 
     auto title = WidgetArt::clip("clipTxtWinCombat");
     title->setName("titre");

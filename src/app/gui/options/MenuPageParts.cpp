@@ -3,7 +3,9 @@
 #include "app/Globals.h"
 #include "app/Vandro.h"
 #include "app/assets/Assets.h"
+#include "app/core/ScreenMgr.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/common/WidgetArt.h"
 #include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/UIGroup.h"
@@ -39,19 +41,10 @@ std::shared_ptr<platform::DisplayObject> MenuPageParts::background(double width,
     return fond;
 }
 
-std::shared_ptr<platform::DisplayObject> MenuPageParts::closeButton() {
-    auto button = Assets::get("clipBtnFermer", true);
-    if (!button) {
-        auto plain = std::make_shared<platform::Sprite>();
-        plain->graphics().beginFill(0xCC0000);
-        plain->graphics().drawRect(0, 0, 60, 60);
-        plain->graphics().endFill();
-        button = plain;
-    }
-    button->setName("btnClose");
-    if (auto* sprite = dynamic_cast<platform::Sprite*>(button.get())) {
-        sprite->setButtonMode(true);
-    }
+std::shared_ptr<platform::DisplayObject>
+MenuPageParts::closeButton(std::string_view group, std::weak_ptr<const void> alive, std::function<void()> action) {
+    auto button = WidgetArt::closeButton();
+    onTap(button, group, std::move(alive), std::move(action));
     return button;
 }
 
@@ -126,6 +119,13 @@ void MenuPageParts::setArtText(platform::DisplayObject& art, const char* child, 
 
 std::string MenuPageParts::groupOf(std::string_view group, const void* page) {
     return fmt::format("{}@{}", group, page);
+}
+
+void MenuPageParts::leaveHome() {
+    playClic();
+    if (Globals::app && Globals::app->screenMgr()) {
+        Globals::app->screenMgr()->chargerWelcome();
+    }
 }
 
 void MenuPageParts::playClic() {

@@ -23,8 +23,9 @@ public:
 
     // "clipFondMenu" at "fond_menu_noir", stretched to the size.
     static std::shared_ptr<platform::DisplayObject> background(double width, double height);
-    // "clipBtnFermer", named "btnClose", clickable.
-    static std::shared_ptr<platform::DisplayObject> closeButton();
+    // The close button (WidgetArt::closeButton) running the action on a tap while `alive` lives (see onTap).
+    static std::shared_ptr<platform::DisplayObject> closeButton(std::string_view group, std::weak_ptr<const void> alive,
+                                                                std::function<void()> action);
     // The flag of a language code ("ico" and the code in upper case) at size x size, in a group named "flag_<code>";
     // null (logged) when the art has no such flag.
     static std::shared_ptr<ondrel::UIGroup> flag(const std::string& code, double size);
@@ -40,6 +41,8 @@ public:
     static std::string groupOf(std::string_view group, const void* page);
     // Plays "_clic" once, when the sound manager has it.
     static void playClic();
+    // The click, then the home screen: where a menu page's close button and the back key lead.
+    static void leaveHome();
     // The screen's design size (the application's scaled bounds; 768 x 1024 before it knows them).
     static double screenWidth();
     static double screenHeight();

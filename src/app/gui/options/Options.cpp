@@ -13,6 +13,7 @@
 #include "app/gui/options/OptionsModifMail.h"
 #include "app/gui/options/OptionsModifPass.h"
 #include "app/gui/player/PlayerInfos.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/core/LogMgr.h"
 #include "framework/data/DB.h"
 #include "framework/events/ListenerMgr.h"
@@ -94,7 +95,10 @@ void Options::build() {
     setHeight(pageHeight_);
     addChild(MenuPageParts::background(pageWidth_, pageHeight_));
 
-    btnClose_ = MenuPageParts::closeButton();
+    // The close button and the back key lead home.
+    const auto leave = &MenuPageParts::leaveHome;
+    btnClose_ = MenuPageParts::closeButton(group_, alive_, leave);
+    VandroMobile::backFunction = leave;
     btnClose_->setX(pageWidth_ - btnClose_->width() - 10);
     btnClose_->setY(10);
     addChild(btnClose_);

@@ -4,6 +4,8 @@
 #include "app/core/VandroGateway.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/InputTxtCustom.h"
+#include "app/gui/common/WidgetArt.h"
+#include "app/mobile/BackKeyOverlay.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIVGroup.h"
@@ -32,7 +34,7 @@ OptionsModif::OptionsModif(const std::vector<Field>& fields) {
     panel->setY((height - kPanelHeight) / 2);
     addChild(panel);
 
-    auto closeButton = MenuPageParts::closeButton();
+    auto closeButton = WidgetArt::closeButton();
     closeButton->setX(panel->x() + kPanelWidth - closeButton->width());
     closeButton->setY(panel->y());
     addChild(closeButton);
@@ -61,11 +63,13 @@ OptionsModif::OptionsModif(const std::vector<Field>& fields) {
     addChild(column);
 
     std::weak_ptr<OptionsModif*> weak = alive_;
-    MenuPageParts::onTap(closeButton, group_, alive_, [weak] {
+    auto leave = [weak] {
         if (auto alive = weak.lock()) {
             (*alive)->close();
         }
-    });
+    };
+    MenuPageParts::onTap(closeButton, group_, alive_, leave);
+    backKey_.cover(leave);
     MenuPageParts::onTap(btnEnvoyer_, group_, alive_, [weak] {
         if (auto alive = weak.lock()) {
             (*alive)->send();
@@ -120,6 +124,7 @@ void OptionsModif::close() {
         return;
     }
     closed_ = true;
+    backKey_.uncover();
     MenuPageParts::playClic();
     framework::ListenerMgr::destroyGroup(group_);
     // NOTE: nothing of this overlay is touched after it leaves its layer, which may free it.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/gui/options/MenuPageParts.h"
+#include "app/mobile/BackKeyOverlay.h"
 #include "ondrel/containers/UIGroup.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<OptionsModif*> alive_ = std::make_shared<OptionsModif*>(this);
     std::string group_ = MenuPageParts::groupOf(LISTENER_GROUP, this);
     bool closed_ = false;
+    BackKeyOverlay backKey_;
 };
 
 } // namespace app

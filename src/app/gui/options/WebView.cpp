@@ -4,6 +4,7 @@
 #include "app/Vandro.h"
 #include "app/core/ScreenMgr.h"
 #include "app/gui/common/LabelTxt.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/events/ListenerMgr.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -21,16 +22,17 @@ WebView::WebView(std::string url, std::optional<std::string> titre) : url_(std::
     setTop(10);
     addChild(MenuPageParts::background(width, height));
 
-    btnClose_ = MenuPageParts::closeButton();
-    btnClose_->setX(width - btnClose_->width() - 10);
-    btnClose_->setY(5);
-    addChild(btnClose_);
     std::weak_ptr<WebView*> weak = alive_;
-    MenuPageParts::onTap(btnClose_, group_, alive_, [weak] {
+    auto leave = [weak] {
         if (auto alive = weak.lock()) {
             (*alive)->onClose();
         }
-    });
+    };
+    btnClose_ = MenuPageParts::closeButton(group_, alive_, leave);
+    VandroMobile::backFunction = leave;
+    btnClose_->setX(width - btnClose_->width() - 10);
+    btnClose_->setY(5);
+    addChild(btnClose_);
 
     if (titre) {
         auto title = std::make_shared<LabelTxt>(*titre);

@@ -9,6 +9,7 @@
 #include "app/core/VandroGateway.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/LabelTxt.h"
+#include "app/mobile/VandroMobile.h"
 #include "app/tools/FileLoaderLite.h"
 #include "app/tools/FileLoaderProgressEvent.h"
 #include "app/tools/PreloadImgMgr.h"
@@ -182,6 +183,12 @@ void Tutoriel::showCloseButton() {
     }
     framework::ListenerMgr::addListener(closeButton_, platform::MouseEvent::CLICK, guarded(alive_, [this] { end(); }),
                                         LISTENER_GROUP);
+    // From the moment it can be left, the back key leaves it too.
+    VandroMobile::backFunction = [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) {
+            end();
+        }
+    };
     addChild(closeButton_);
 }
 

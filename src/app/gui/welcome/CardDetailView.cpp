@@ -13,6 +13,8 @@
 #include "app/gui/cards/CardStats.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/common/WidgetArt.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
@@ -74,27 +76,20 @@ void CardDetailView::openView() {
 }
 
 void CardDetailView::addCloseButton() {
-    closeButton_ = Assets::get("clipBtnFermer", true);
-    if (!closeButton_) {
-        auto plain = std::make_shared<platform::Sprite>();
-        plain->graphics().beginFill(0xCC0000);
-        plain->graphics().drawRect(0, 0, 60, 60);
-        plain->graphics().endFill();
-        closeButton_ = plain;
-    }
+    closeButton_ = WidgetArt::closeButton();
     closeButton_->setX(host_.viewWidth() - closeButton_->width() - 10);
     closeButton_->setY(10);
-    if (auto* sprite = dynamic_cast<platform::Sprite*>(closeButton_.get())) {
-        sprite->setButtonMode(true);
-    }
     std::weak_ptr<CardDetailView*> life = life_;
+    auto close = [life] {
+        if (auto self = life.lock()) {
+            (*self)->onFondClick();
+        }
+    };
     framework::ListenerMgr::addListener(closeButton_, platform::MouseEvent::CLICK,
-                                        platform::Listener::function([life](platform::Event&) {
-                                            if (auto self = life.lock()) {
-                                                (*self)->onFondClick();
-                                            }
-                                        }),
+                                        platform::Listener::function([close](platform::Event&) { close(); }),
                                         LISTENER_GROUP);
+    // The back key closes the view too; the home screen under it has none of its own.
+    VandroMobile::backFunction = close;
     view_->addChild(closeButton_);
 }
 
@@ -434,6 +429,7 @@ void CardDetailView::onFondClick() {
     }
     host_.setHomeContentVisible(true);
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
+    VandroMobile::backFunction = nullptr;
     auto view = std::move(view_);
     view_.reset();
     if (auto* parent = view->parent()) {

@@ -15,6 +15,7 @@
 #include "app/gui/common/LabelTxt.h"
 #include "app/gui/common/WidgetArt.h"
 #include "app/gui/options/MenuPageParts.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
@@ -486,6 +487,7 @@ void LoginPage::activateLogin() {
     framework::LogMgr::log("LoginPage - activateLogin");
     logged_ = false;
     blockAutologin_ = true;
+    VandroMobile::backFunction = nullptr;
     if (!menu_) {
         buildMenu();
         if (logo_) {
@@ -726,6 +728,12 @@ void LoginPage::showLoginInscription(bool inscription) {
         onTap(close, [this] { activateLogin(); });
         form->addChild(close);
     }
+    // The back key closes the form as its close button does; on the login menu it offers to quit.
+    VandroMobile::backFunction = [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) {
+            activateLogin();
+        }
+    };
     form->setX((width() - kColumnWidth) / 2);
     form->setY(inscription ? (height() - panelHeight) / 2 : 290);
     form->setAlpha(0);
