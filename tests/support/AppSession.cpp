@@ -60,10 +60,11 @@ void AppSession::openSession(const std::string& gatewayRoot) {
     platform::SharedObjectRegistry::resetForTesting();
     useLanguage("en");
     platform::RuntimeOptions options;
-    options.headless = true;
-    options.frameRate = 10;
-    options.clock = clock;
+    options.headless = !inWindow;
+    options.frameRate = inWindow ? 30 : 10;
+    options.clock = inWindow ? nullptr : clock;
     options.drawOnDemand = drawOnDemand;
+    options.windowScale = windowScale;
     runtime = std::make_unique<platform::Runtime>(options);
     // As the program's stage.
     runtime->stage().setColor(0x1B2A49);
@@ -112,7 +113,11 @@ void AppSession::launch() {
     // As a device does once it knows its screen: the stage reports its size.
     platform::Event resize(platform::Event::RESIZE);
     runtime->stage().dispatchEvent(resize);
-    runtime->loop().advanceFrames(1);
+    if (runtime->loop().fakeClock()) {
+        runtime->loop().advanceFrames(1);
+    } else {
+        runtime->loop().turn();
+    }
 }
 
 void AppSession::settle() {
@@ -303,13 +308,13 @@ void AppSession::pressEnter(const std::string& path) {
     runtime->stage().keyUp(13, 13);
 }
 
+bool AppSession::screenShows(const std::string& key) const {
+    const auto& shown = app->screenMgr()->getCurrentScreenInstance();
+    return screenKey() == key && shown && shown->visible();
+}
+
 bool AppSession::waitForScreen(const std::string& key, double withinMs, double stepMs) {
-    return waitFor(
-        [this, &key] {
-            const auto& shown = app->screenMgr()->getCurrentScreenInstance();
-            return screenKey() == key && shown && shown->visible();
-        },
-        withinMs, stepMs);
+    return waitFor([this, &key] { return screenShows(key); }, withinMs, stepMs);
 }
 
 bool AppSession::waitFor(const std::function<bool()>& done, double withinMs, double stepMs) {

@@ -47,6 +47,8 @@ public:
     const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
     Renderer& renderer() { return renderer_; }
     bool headless() const { return headless_; }
+    // Where frames go and input comes from (an SdlBackend when there is a window).
+    WindowBackend& backend() { return *backend_; }
 
     // Until the window closes or quit().
     void run();

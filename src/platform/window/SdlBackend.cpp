@@ -207,6 +207,13 @@ bool SdlBackend::toStage(int wx, int wy, double& sx, double& sy) const {
     return true;
 }
 
+void SdlBackend::toWindow(double sx, double sy, double& wx, double& wy) const {
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    wx = (sx * scale_ + offsetX_) * winW / std::max(1, outputW_);
+    wy = (sy * scale_ + offsetY_) * winH / std::max(1, outputH_);
+}
+
 void SdlBackend::pumpInput(Stage& stage) {
     SDL_Event e;
     double sx = 0, sy = 0;

@@ -29,6 +29,9 @@ public:
     bool presentsToSurface() const { return renderer_ == nullptr; }
     bool quitRequested() const override { return quit_; }
     double maxWaitMs() const override { return 5; }
+    // Where a stage point shows in the window, in the window's points (as its pointer events come).
+    void toWindow(double sx, double sy, double& wx, double& wy) const;
+    SDL_Window* window() const { return window_; }
 
 private:
     void layout(const Stage& stage);
