@@ -136,6 +136,7 @@ class Player:
         self.prefix = prefix
         self.shots = 0
         self.faults = []
+        self.back_popup_shot = False
         self.window = peer.call("window")
 
     def xdotool(self, *args):
@@ -189,7 +190,8 @@ class Player:
         log(f"  screenshot {path.relative_to(HERE) if path.is_relative_to(HERE) else path}")
 
     def fault(self, text):
-        self.faults.append(text)
+        if text not in self.faults:
+            self.faults.append(text)
         log(f"  FAULT: {text}")
 
     def dismiss_popups(self, where_from):
@@ -204,7 +206,7 @@ class Player:
             self.peer.call("gone @popup/0 10000", 40)
 
     def leave(self, screen, home="welcome"):
-        """Leaves the screen by its close button, then (opened again by `reopen`) by the back key."""
+        """Clicks the screen's close button; true when it led home."""
         try:
             area, path = self.where_any([f"{screen}/{name}" for name in CLOSERS])
         except PeerError:
@@ -218,31 +220,28 @@ class Player:
             return True
         except PeerError:
             self.fault(f"{screen}: its close button {name} (drawn at {area[0]},{area[1]} {area[2]}x{area[3]}) "
-                       f"did nothing when clicked at {point}")
+                       f"did nothing when clicked at {point}, where a click reaches "
+                       f"{self.peer.call(f'hit {point[0]} {point[1]}')}")
             return False
 
     def back(self, screen, home="welcome"):
         """The back key (Escape on a desktop); true when it led home."""
         self.key("Escape")
         try:
-            self.wait(home, 5)
-            log(f"  left {screen} by the back key")
-            return True
+            if self.wait(f"{home},@popup", 5) == home:
+                log(f"  left {screen} by the back key")
+                return True
         except PeerError:
             pass
         shown = self.popup()
         if shown:
             self.fault(f"{screen}: the back key shows a popup instead of going back: {shown}")
-            self.shoot(f"{screen}-back-popup")
+            # The same popup over every screen: one picture of it.
+            if not self.back_popup_shot:
+                self.back_popup_shot = True
+                self.shoot(f"{screen}-back-popup")
             # The last button refuses to quit.
-            buttons = 0
-            while buttons < 9:
-                try:
-                    self.where(f"@popup/{buttons}", 1000)
-                except PeerError:
-                    break
-                buttons += 1
-            self.click(f"@popup/{max(0, buttons - 1)}")
+            self.click_at(self.where_any([f"@popup/{n}" for n in range(3, -1, -1)])[0])
             self.peer.call("gone @popup/0 10000", 40)
         else:
             self.fault(f"{screen}: the back key did nothing")
@@ -306,12 +305,13 @@ def tutorial(player, short):
 def duel(player):
     log("duel against the computer")
     player.click("@action")
-    player.wait("matchmaking,gameinterface", 30)
-    player.shoot("matchmaking")
+    if player.wait("matchmaking,gameinterface", 30) == "matchmaking":
+        player.shoot("matchmaking")
     player.wait("gameinterface", 60)
+    player.shoot("duel-start")
     shot = set()
     names = {"choose": "duel-choose", "send": "duel-send", "keep": "duel-dice", "result": "duel-result",
-             "popup": "duel-popup"}
+             "next": "duel-result", "popup": "duel-popup"}
     moves = 0
     stuck = 0
     while True:
@@ -338,11 +338,19 @@ def duel(player):
         if state == "result":
             try:
                 player.wait("welcome", 5)
-                break
             except PeerError:
                 player.fault(f"the duel's result: its close button (drawn at {area}) did nothing")
                 player.back("the duel's result")
-                break
+            break
+        if state == "next":
+            # No close button: the result leads on (the chest).
+            shown = player.wait("welcome,coffre,boutique,matchmaking", 20)
+            if shown != "welcome":
+                log(f"  the result led to {shown}")
+                player.shoot(shown, shown)
+                if not player.leave(shown) and not player.back(shown):
+                    give_up(player, shown)
+            break
         if moves > 300:
             raise Failure("the duel did not end after 300 moves")
     player.wait("welcome", 30)
@@ -428,6 +436,7 @@ def main():
         old.unlink()
     children = []
     peer = None
+    finished = False
     started = time.monotonic()
     try:
         key_file = work / "realtime.key"
@@ -458,10 +467,12 @@ def main():
             log_out(player)
         log(f"done in {time.monotonic() - started:.0f} s: {player.shots} screenshots in {out}")
         if player.faults:
-            log(f"{len(player.faults)} screens a person cannot leave as expected:")
+            log(f"{len(player.faults)} faults a person meets:")
             for text in player.faults:
                 log(f"  - {text}")
+            log(f"  the programs' logs are in {work}")
             return 1
+        finished = True
         return 0
     except Failure as error:
         log(f"play_new_user: {error}")
@@ -482,6 +493,9 @@ def main():
                 child.wait(10)
             except subprocess.TimeoutExpired:
                 child.kill()
+        # The logs and the stand-in's data stay only when something went wrong.
+        if finished:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Good{"wait welcome", Verb::Wait, "welcome", "", 100},
              Good{"wait welcome 3", Verb::Wait, "welcome", "", 3},
              Good{"wait dgr,tutoriel 3", Verb::Wait, "dgr,tutoriel", "", 3},
+             Good{"wait welcome,@popup 5", Verb::Wait, "welcome,@popup", "", 5},
              Good{"run gameinterface", Verb::Run, "gameinterface", "", 20000},
              Good{"advance 600000", Verb::Advance, "", "", 600000},
              Good{"answer 0", Verb::Answer, "", "", 0},
@@ -40,6 +41,7 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Good{"tree gameinterface", Verb::Tree, "gameinterface", "", 0},
              Good{"gone @popup/0 300", Verb::Gone, "@popup/0", "", 300},
              Good{"duel", Verb::Duel, "", "", 30000},
+             Good{"hit 547 187", Verb::Hit, "", "", 547},
              Good{"duel 500", Verb::Duel, "", "", 500},
          }) {
         SCOPED_TRACE(c.line);
@@ -80,6 +82,8 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Bad{"where a 0", "from 1 to 60000"},
              Bad{"tree", "tree takes 1 argument"},
              Bad{"duel 1 2", "duel takes at most a number"},
+             Bad{"hit 5", "hit takes 2 arguments"},
+             Bad{"hit 5 -1", "from 0 to 10000"},
              Bad{"duel soon", "from 1 to 60000"},
              Bad{"shoot ../../x.png", "one word of letters"},
              Bad{"shoot shot.jpg", "ending in .png"},
@@ -126,6 +130,8 @@ TEST_F(AppPeer, AnswersEachLineAndFailsWithItsOutputWhenItStopsAnswering) {
     EXPECT_NE(refusal("click welcome/noSuchButton").find("no display object at welcome/noSuchButton"),
               std::string::npos);
     EXPECT_NE(refusal("wait amis 2").find("the screen is \"welcome\" after 2 steps"), std::string::npos);
+    EXPECT_EQ(peer.call("wait amis,welcome,@popup 2"), "welcome") << "the key of the list that shows";
+    EXPECT_NE(refusal("where welcome").find("no window: start the peer with --window"), std::string::npos);
 
     // Typing and Enter reach the field: a name no search returned is refused by the screen, in a popup.
     peer.call("show invitations");

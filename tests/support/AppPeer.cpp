@@ -117,6 +117,8 @@ public:
             return window_.where(command.word, static_cast<double>(command.number));
         case Verb::Gone:
             return window_.gone(command.word, static_cast<double>(command.number));
+        case Verb::Hit:
+            return window_.hit(static_cast<double>(command.number), static_cast<double>(command.second));
         case Verb::Duel:
             return window_.duelMove(static_cast<double>(command.number));
         case Verb::Tree:
@@ -146,12 +148,12 @@ private:
             throw std::runtime_error("show opens amis, defis, invitations or welcome, not \"" + key + "\"");
         }
     }
-    // The key of the list ("a,b,c") whose screen shows; empty when none does.
+    // The key of the list ("a,b,c") whose screen shows, "@popup" standing for any popup; empty when none does.
     std::string shownOf(const std::string& keys) const {
         for (std::size_t start = 0; start <= keys.size();) {
             const std::size_t comma = std::min(keys.find(',', start), keys.size());
             const std::string key = keys.substr(start, comma - start);
-            if (screenShows(key)) {
+            if (key == "@popup" ? app::PopMessageMgr::gI()->currentDescriptor() != nullptr : screenShows(key)) {
                 return key;
             }
             start = comma + 1;

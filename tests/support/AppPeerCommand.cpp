@@ -22,7 +22,8 @@ enum class Takes {
     Number,
     WordAndOptionalNumber,
     PathAndOptionalNumber,
-    OptionalNumber
+    OptionalNumber,
+    TwoNumbers
 };
 
 struct Grammar {
@@ -55,6 +56,7 @@ constexpr std::array kGrammar{
     Grammar{"launch", Verb::Launch, Takes::Nothing},
     Grammar{"window", Verb::Window, Takes::Nothing},
     Grammar{"where", Verb::Where, Takes::PathAndOptionalNumber, 1, 60000, 10000},
+    Grammar{"hit", Verb::Hit, Takes::TwoNumbers, 0, 10000},
     Grammar{"gone", Verb::Gone, Takes::PathAndOptionalNumber, 1, 60000, 10000},
     Grammar{"duel", Verb::Duel, Takes::OptionalNumber, 1, 60000, 30000},
     Grammar{"tree", Verb::Tree, Takes::Path},
@@ -66,7 +68,7 @@ constexpr std::array kGrammar{
 
 bool wordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.' || c == ',';
+           c == '.' || c == ',' || c == '@';
 }
 
 std::vector<std::string_view> split(std::string_view text) {
@@ -85,8 +87,8 @@ std::vector<std::string_view> split(std::string_view text) {
 
 std::string checkedWord(std::string_view name, std::string_view word) {
     if (word.empty() || word.size() > 64 || !std::all_of(word.begin(), word.end(), wordChar)) {
-        refuse(fmt::format("{} takes one word of letters, digits, '_', '-', '.' or ',' (at most 64), not \"{}\"", name,
-                           word));
+        refuse(fmt::format("{} takes one word of letters, digits, '_', '-', '.', ',' or '@' (at most 64), not \"{}\"",
+                           name, word));
     }
     return std::string(word);
 }
@@ -159,6 +161,11 @@ AppPeerCommand AppPeerCommand::parse(std::string_view line) {
     case Takes::Number:
         count(1);
         command.number = checkedNumber(*grammar, words[0]);
+        break;
+    case Takes::TwoNumbers:
+        count(2);
+        command.number = checkedNumber(*grammar, words[0]);
+        command.second = checkedNumber(*grammar, words[1]);
         break;
     case Takes::OptionalNumber:
         if (!none && words.size() != 1) {

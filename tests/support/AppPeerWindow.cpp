@@ -13,6 +13,7 @@
 #include "app/gui/game/GameMatchResult.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/InteractiveObject.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/time/Loop.h"
@@ -183,6 +184,21 @@ std::string AppPeerWindow::where(const std::string& paths, double withinMs) {
     return windowArea(found) + (choices.size() > 1 ? " " + found.state : std::string());
 }
 
+std::string AppPeerWindow::hit(double wx, double wy) const {
+    const auto& window = windowOf(session_);
+    // The window's mapping is a scale and a shift: undone from two points.
+    double ox = 0, oy = 0, ux = 0, uy = 0;
+    window.toWindow(0, 0, ox, oy);
+    window.toWindow(1, 1, ux, uy);
+    auto& stage = session_.runtime->stage();
+    const platform::DisplayObject* target = stage.hitTarget((wx - ox) / (ux - ox), (wy - oy) / (uy - oy));
+    std::string names;
+    for (const platform::DisplayObject* node = target; node && node != &stage; node = node->parent()) {
+        names = (node->name().empty() ? "(unnamed)" : node->name()) + (names.empty() ? "" : "/" + names);
+    }
+    return names.empty() ? "(the stage)" : names;
+}
+
 std::string AppPeerWindow::gone(const std::string& path, double withinMs) {
     const auto before = part(path);
     auto& loop = session_.runtime->loop();
@@ -225,7 +241,12 @@ std::string AppPeerWindow::duelMove(double withinMs) {
             return {"popup", app::PopMessageMgr::gI()->buttons().front(), {}};
         }
         if (const auto result = resultOn(*screen)) {
-            return result->buttonsShown() ? Target{"result", result->closeButton(), {}} : Target{};
+            if (!result->buttonsShown()) {
+                return {};
+            }
+            const auto& close = result->closeButton();
+            return close && lookOf(*close).shown ? Target{"result", close, {}}
+                                                 : Target{"next", result->mainButton(), {}};
         }
         if (const auto& preview = screen->preview()) {
             return preview->btnAction() ? Target{"send", preview->btnAction(), {}} : Target{};

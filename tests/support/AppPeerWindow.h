@@ -36,6 +36,8 @@ public:
     // after withinMs of real time with what it lacked. Paths joined by ',' are alternatives: the first one found
     // counts, and the answer ends with it.
     std::string where(const std::string& path, double withinMs);
+    // The object a click at the window point goes to (the stage's hit test), by its names from the stage down.
+    std::string hit(double wx, double wy) const;
     // Waits until the object now at the path no longer shows there (gone, hidden or another in its place); throws
     // after withinMs of real time.
     std::string gone(const std::string& path, double withinMs);
@@ -43,7 +45,8 @@ public:
     // the screen asks for a move other than the last one answered and its object keeps still. The states: "popup"
     // (the first button of a popup over the duel), "choose"
     // (a card of the bench), "send" (the preview's button that sends it), "keep" (a die not kept yet), "throw" (the
-    // dice button once every die is kept) and "result" (the result screen's close button). "none" when no duel is
+    // dice button once every die is kept), "result" (the result screen's close button) and "next" (its main button,
+    // when it has no close button: the chest, or the next duel). "none" when no duel is
     // on screen, "wait" when withinMs of real time passed without a new move (the last move may then come again).
     std::string duelMove(double withinMs);
     // The names below the object, one a line, indented by depth, with where each is drawn on the stage ("-" when it
