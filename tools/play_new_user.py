@@ -478,7 +478,10 @@ def main():
         log(f"play_new_user: {error}")
         if peer:
             try:
-                log(f"  the screen is {peer.call('screen', 10)!r}, popup: {peer.call('popup', 10)}")
+                screen = peer.call("screen", 10)
+                log(f"  the screen is {screen!r}, popup: {peer.call('popup', 10)}")
+                # What the screen holds, by name and where it is drawn, for finding the object that was missed.
+                (work / "screen-tree.txt").write_text(peer.call(f"tree {screen}", 10))
             except Failure:
                 pass
         log(f"  the programs' logs are in {work}")
