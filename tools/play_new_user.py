@@ -22,10 +22,12 @@ Exit status: 0 when every step worked, 1 when a step failed or a screen could no
 """
 
 import argparse
+import ctypes
 import os
 import pathlib
 import select
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -73,10 +75,16 @@ def read_line(stream, deadline, what):
     return line.decode("utf-8", "replace").rstrip("\n")
 
 
+def die_with_parent():
+    """In the child before it runs: it ends when this script does, even killed (a test's time limit)."""
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def start_server(command, log_path, env=None):
     """A server that prints "listening on ADDRESS" first: the process and the address."""
     err = open(log_path, "wb")
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=err, stdin=subprocess.DEVNULL, env=env)
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=err, stdin=subprocess.DEVNULL, env=env,
+                               preexec_fn=die_with_parent)
     deadline = time.monotonic() + 20
     while True:
         line = read_line(process.stdout, deadline, pathlib.Path(command[0]).name)
@@ -94,7 +102,7 @@ class Peer:
         self.err = open(log_path, "wb")
         self.log_path = log_path
         self.process = subprocess.Popen([program, "--gateway-root", gateway, "--window"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=self.err, env=env)
+                                        stdout=subprocess.PIPE, stderr=self.err, env=env, preexec_fn=die_with_parent)
         ready = read_line(self.process.stdout, time.monotonic() + 30, "the app peer")
         if ready != "ready":
             raise Failure(f"the app peer said {ready!r} instead of ready; see {log_path}")
@@ -139,8 +147,15 @@ class Player:
         self.back_popup_shot = False
         self.window = peer.call("window")
 
+    @staticmethod
+    def run(*command):
+        try:
+            subprocess.run(command, check=True, timeout=30, stdout=subprocess.DEVNULL)
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+            raise Failure(f"{' '.join(command)}: {error}") from error
+
     def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], check=True, timeout=20)
+        self.run("xdotool", *args)
 
     def where(self, path, ms=10000):
         return self.where_any([path], ms)[0]
@@ -152,7 +167,11 @@ class Player:
 
     def focus(self):
         # No window manager under Xvfb: the keyboard goes to the window once it has the input focus.
-        self.xdotool("windowfocus", self.window)
+        try:
+            self.xdotool("windowfocus", self.window)
+        except Failure as error:
+            # The keys still reach the window under the pointer.
+            log(f"  (no input focus: {error})")
 
     def click_at(self, area):
         x, y, w, h = area
@@ -186,7 +205,7 @@ class Player:
             self.where(still)
         self.shots += 1
         path = self.out / f"{self.prefix}-{self.shots:02d}-{name}.png"
-        subprocess.run(["import", "-window", self.window, str(path)], check=True, timeout=30)
+        self.run("import", "-window", self.window, str(path))
         log(f"  screenshot {path.relative_to(HERE) if path.is_relative_to(HERE) else path}")
 
     def fault(self, text):
