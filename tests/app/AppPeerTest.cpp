@@ -27,12 +27,23 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Good{"type invitations/input Bob and Co", Verb::Type, "invitations/input", "Bob and Co", 0},
              Good{"wait welcome", Verb::Wait, "welcome", "", 100},
              Good{"wait welcome 3", Verb::Wait, "welcome", "", 3},
+             Good{"wait dgr,tutoriel 3", Verb::Wait, "dgr,tutoriel", "", 3},
+             Good{"wait welcome,@popup 5", Verb::Wait, "welcome,@popup", "", 5},
              Good{"run gameinterface", Verb::Run, "gameinterface", "", 20000},
              Good{"advance 600000", Verb::Advance, "", "", 600000},
              Good{"answer 0", Verb::Answer, "", "", 0},
              Good{"shoot duel-b.png", Verb::Shoot, "duel-b.png", "", 0},
              Good{"popup", Verb::Popup, "", "", 0},
              Good{"close", Verb::Close, "", "", 0},
+             Good{"launch", Verb::Launch, "", "", 0},
+             Good{"window", Verb::Window, "", "", 0},
+             Good{"where welcome/btnJouer", Verb::Where, "welcome/btnJouer", "", 10000},
+             Good{"where loginpage/formInscription/cgu 500", Verb::Where, "loginpage/formInscription/cgu", "", 500},
+             Good{"tree gameinterface", Verb::Tree, "gameinterface", "", 0},
+             Good{"gone @popup/0 300", Verb::Gone, "@popup/0", "", 300},
+             Good{"duel", Verb::Duel, "", "", 30000},
+             Good{"hit 547 187", Verb::Hit, "", "", 547},
+             Good{"duel 500", Verb::Duel, "", "", 500},
          }) {
         SCOPED_TRACE(c.line);
         const AppPeerCommand command = AppPeerCommand::parse(c.line);
@@ -65,6 +76,16 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Bad{"advance 99999999999999999999", "from 1 to 600000"},
              Bad{"wait welcome 1 2", "a screen key and at most a number"},
              Bad{"answer 10", "from 0 to 9"},
+             Bad{"launch now", "launch takes 0 arguments"},
+             Bad{"where", "where takes a path and at most a number"},
+             Bad{"where a 1 2", "where takes a path and at most a number"},
+             Bad{"where a/ 5", "a path of names"},
+             Bad{"where a 0", "from 1 to 60000"},
+             Bad{"tree", "tree takes 1 argument"},
+             Bad{"duel 1 2", "duel takes at most a number"},
+             Bad{"hit 5", "hit takes 2 arguments"},
+             Bad{"hit 5 -1", "from 0 to 10000"},
+             Bad{"duel soon", "from 1 to 60000"},
              Bad{"shoot ../../x.png", "one word of letters"},
              Bad{"shoot shot.jpg", "ending in .png"},
              Bad{"click a\tb", "no control characters"},
@@ -110,6 +131,8 @@ TEST_F(AppPeer, AnswersEachLineAndFailsWithItsOutputWhenItStopsAnswering) {
     EXPECT_NE(refusal("click welcome/noSuchButton").find("no display object at welcome/noSuchButton"),
               std::string::npos);
     EXPECT_NE(refusal("wait amis 2").find("the screen is \"welcome\" after 2 steps"), std::string::npos);
+    EXPECT_EQ(peer.call("wait amis,welcome,@popup 2"), "welcome") << "the key of the list that shows";
+    EXPECT_NE(refusal("where welcome").find("no window: start the peer with --window"), std::string::npos);
 
     // Typing and Enter reach the field: a name no search returned is refused by the screen, in a popup.
     peer.call("show invitations");

@@ -2,6 +2,8 @@
 // process-wide). It runs the headless app on its own fake clock against the stand-in at --gateway-root, writes
 // "ready" once it can take commands, then answers each line of its standard input (AppPeerCommand) with one line:
 // "ok", "ok VALUE" (newlines and backslashes escaped) or "error WHY". What the app logs goes to standard error.
+// With --window the app runs in a real SDL window on the real clock, its loop turning between commands, and tells
+// where things are drawn (AppPeerWindow) for a script that clicks there through the X server.
 
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
@@ -10,12 +12,14 @@
 #include "platform/display/MovieClip.h"
 #include "platform/time/Loop.h"
 #include "support/AppPeerCommand.h"
+#include "support/AppPeerWindow.h"
 #include "support/AppSession.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -30,7 +34,8 @@ public:
     // Gives the value of the answer; throws for an error.
     std::string execute(const AppPeerCommand& command) {
         const bool started = app != nullptr;
-        if (command.verb == Verb::Login ? started : !started && command.verb != Verb::Quit) {
+        const bool starts = command.verb == Verb::Login || command.verb == Verb::Launch;
+        if (starts ? started : !started && command.verb != Verb::Quit) {
             throw std::runtime_error(started ? "the app is already started" : "the app is not started: login first");
         }
         switch (command.verb) {
@@ -40,6 +45,9 @@ public:
             return {};
         case Verb::Close:
             closeApp();
+            return {};
+        case Verb::Launch:
+            launch();
             return {};
         case Verb::Show:
             show(command.word);
@@ -63,12 +71,16 @@ public:
         case Verb::Settle:
             settle();
             return {};
-        case Verb::Wait:
-            if (!waitForScreen(command.word, static_cast<double>(command.number) * 100)) {
+        case Verb::Wait: {
+            // One of the keys; on the real clock the steps are real time.
+            const auto shows = [&] { return !shownOf(command.word).empty(); };
+            const double ms = static_cast<double>(command.number) * 100;
+            if (!(runtime->loop().fakeClock() ? waitFor(shows, ms) : runtime->loop().runUntil(shows, ms))) {
                 throw std::runtime_error("the screen is \"" + screenKey() + "\" after " +
                                          std::to_string(command.number) + " steps");
             }
-            return {};
+            return command.word.find(',') == std::string::npos ? std::string() : shownOf(command.word);
+        }
         case Verb::Run:
             // The clock stands still: the screen is current, though a fade in may still hide it.
             if (!runtime->loop().runUntil([&] { return screenKey() == command.word; },
@@ -103,6 +115,18 @@ public:
         case Verb::Shoot:
             shoot(command.word);
             return {};
+        case Verb::Window:
+            return window_.windowId();
+        case Verb::Where:
+            return window_.where(command.word, static_cast<double>(command.number));
+        case Verb::Gone:
+            return window_.gone(command.word, static_cast<double>(command.number));
+        case Verb::Hit:
+            return window_.hit(static_cast<double>(command.number), static_cast<double>(command.second));
+        case Verb::Duel:
+            return window_.duelMove(static_cast<double>(command.number));
+        case Verb::Tree:
+            return window_.tree(command.word);
         case Verb::Quit:
             return {};
         }
@@ -130,6 +154,20 @@ private:
             throw std::runtime_error("show opens amis, defis, invitations, welcome or pve, not \"" + key + "\"");
         }
     }
+    // The key of the list ("a,b,c") whose screen shows, "@popup" standing for any popup; empty when none does.
+    std::string shownOf(const std::string& keys) const {
+        for (std::size_t start = 0; start <= keys.size();) {
+            const std::size_t comma = std::min(keys.find(',', start), keys.size());
+            const std::string key = keys.substr(start, comma - start);
+            if (key == "@popup" ? app::PopMessageMgr::gI()->currentDescriptor() != nullptr : screenShows(key)) {
+                return key;
+            }
+            start = comma + 1;
+        }
+        return {};
+    }
+    testsupport::AppPeerWindow window_{*this};
+
     // Visible with all its parents.
     static bool shown(const platform::DisplayObject& object) {
         for (const platform::DisplayObject* node = &object; node; node = node->parent()) {
@@ -161,9 +199,14 @@ std::string escaped(const std::string& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"dozuzezo-app-peer: a second headless app of a test, driven by lines on its standard input"};
+    CLI::App cli{"dozuzezo-app-peer: a second app of a test, driven by lines on its standard input"};
     std::string gatewayRoot;
     cli.add_option("--gateway-root", gatewayRoot, "the stand-in's root URL, http://127.0.0.1:PORT/")->required();
+    bool inWindow = false;
+    double windowScale = 0;
+    cli.add_flag("--window", inWindow, "run the app in a real window on the real clock");
+    cli.add_option("--scale", windowScale, "the window's scale against the stage (0 fits the desktop)")
+        ->check(CLI::Range(0.0, 4.0));
     CLI11_PARSE(cli, argc, argv);
     // Tests reach only loopback.
     const std::string loopback = "http://127.0.0.1:";
@@ -184,12 +227,35 @@ int main(int argc, char** argv) {
     };
 
     AppPeer peer;
-    peer.openSession(gatewayRoot);
+    peer.inWindow = inWindow;
+    peer.windowScale = windowScale;
+    try {
+        peer.openSession(gatewayRoot);
+    } catch (const std::exception& error) {
+        std::cerr << "dozuzezo-app-peer: " << error.what() << "\n";
+        return 1;
+    }
     say("ready");
-    std::string line;
-    while (std::getline(std::cin, line)) {
+    testsupport::LineReader input(STDIN_FILENO);
+    auto& loop = peer.runtime->loop();
+    while (!input.ended() && !loop.quitRequested()) {
+        std::optional<std::string> line;
+        if (inWindow) {
+            // The window keeps showing and taking input while the script thinks.
+            loop.runUntil(
+                [&] {
+                    line = input.next(0);
+                    return line || input.ended() || loop.quitRequested();
+                },
+                3600000);
+        } else {
+            line = input.next(-1);
+        }
+        if (!line) {
+            continue;
+        }
         try {
-            const AppPeerCommand command = AppPeerCommand::parse(line);
+            const AppPeerCommand command = AppPeerCommand::parse(*line);
             const std::string value = peer.execute(command);
             say(value.empty() ? "ok" : "ok " + escaped(value));
             if (command.verb == Verb::Quit) {

@@ -14,7 +14,17 @@ namespace {
 using Verb = AppPeerCommand::Verb;
 
 // What each verb takes after its name.
-enum class Takes { Nothing, Word, Path, PathAndText, Number, WordAndOptionalNumber };
+enum class Takes {
+    Nothing,
+    Word,
+    Path,
+    PathAndText,
+    Number,
+    WordAndOptionalNumber,
+    PathAndOptionalNumber,
+    OptionalNumber,
+    TwoNumbers
+};
 
 struct Grammar {
     std::string_view name;
@@ -44,6 +54,13 @@ constexpr std::array kGrammar{
     Grammar{"answer", Verb::Answer, Takes::Number, 0, 9},
     Grammar{"shoot", Verb::Shoot, Takes::Word},
     Grammar{"quit", Verb::Quit, Takes::Nothing},
+    Grammar{"launch", Verb::Launch, Takes::Nothing},
+    Grammar{"window", Verb::Window, Takes::Nothing},
+    Grammar{"where", Verb::Where, Takes::PathAndOptionalNumber, 1, 60000, 10000},
+    Grammar{"hit", Verb::Hit, Takes::TwoNumbers, 0, 10000},
+    Grammar{"gone", Verb::Gone, Takes::PathAndOptionalNumber, 1, 60000, 10000},
+    Grammar{"duel", Verb::Duel, Takes::OptionalNumber, 1, 60000, 30000},
+    Grammar{"tree", Verb::Tree, Takes::Path},
 };
 
 [[noreturn]] void refuse(const std::string& why) {
@@ -52,7 +69,7 @@ constexpr std::array kGrammar{
 
 bool wordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+           c == '.' || c == ',' || c == '@';
 }
 
 std::vector<std::string_view> split(std::string_view text) {
@@ -71,8 +88,8 @@ std::vector<std::string_view> split(std::string_view text) {
 
 std::string checkedWord(std::string_view name, std::string_view word) {
     if (word.empty() || word.size() > 64 || !std::all_of(word.begin(), word.end(), wordChar)) {
-        refuse(
-            fmt::format("{} takes one word of letters, digits, '_', '-' or '.' (at most 64), not \"{}\"", name, word));
+        refuse(fmt::format("{} takes one word of letters, digits, '_', '-', '.', ',' or '@' (at most 64), not \"{}\"",
+                           name, word));
     }
     return std::string(word);
 }
@@ -146,13 +163,27 @@ AppPeerCommand AppPeerCommand::parse(std::string_view line) {
         count(1);
         command.number = checkedNumber(*grammar, words[0]);
         break;
-    case Takes::WordAndOptionalNumber:
-        if (none || words.size() > 2) {
-            refuse(fmt::format("{} takes a screen key and at most a number", name));
+    case Takes::TwoNumbers:
+        count(2);
+        command.number = checkedNumber(*grammar, words[0]);
+        command.second = checkedNumber(*grammar, words[1]);
+        break;
+    case Takes::OptionalNumber:
+        if (!none && words.size() != 1) {
+            refuse(fmt::format("{} takes at most a number", name));
         }
-        command.word = checkedWord(name, words[0]);
+        command.number = none ? grammar->byDefault : checkedNumber(*grammar, words[0]);
+        break;
+    case Takes::WordAndOptionalNumber:
+    case Takes::PathAndOptionalNumber: {
+        const bool path = grammar->takes == Takes::PathAndOptionalNumber;
+        if (none || words.size() > 2) {
+            refuse(fmt::format("{} takes {} and at most a number", name, path ? "a path" : "a screen key"));
+        }
+        command.word = path ? checkedPath(name, words[0]) : checkedWord(name, words[0]);
         command.number = words.size() == 2 ? checkedNumber(*grammar, words[1]) : grammar->byDefault;
         break;
+    }
     }
     if (command.verb == Verb::Shoot &&
         (command.word.size() < 5 || command.word.compare(command.word.size() - 4, 4, ".png") != 0)) {

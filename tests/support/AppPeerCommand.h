@@ -14,9 +14,22 @@ namespace testsupport {
 //     click PATH | enter PATH | text PATH | frame PATH | visible PATH
 //     type PATH TEXT        the rest of the line is the text
 //     advance MS | settle | screen | popup | answer BUTTON | shoot NAME.png | quit
-//     wait KEY [STEPS]      fake-clock steps of 100 ms (default 100) until the screen shows
+//     wait KEY [STEPS]      fake-clock steps of 100 ms (default 100) until the screen shows; with keys joined
+//                           by ',' until one of them shows, which the answer names ("@popup": any popup)
 //     run KEY [MS]          the loop turned in real time, the clock still, until the screen is current or MS
 //                           (default 20000) have passed
+//     launch                the app started with an empty store (its login page)
+//
+// In a real window (dozuzezo-app-peer --window), on the real clock, `wait` counts steps of 100 ms of real time, and:
+//
+//     window                the window's X11 id
+//     where PATH [MS]       "X Y W H": where the object is drawn, in window coordinates, once it shows and has kept
+//                           still for a few frames (MS, default 10000, of real time at most)
+//     hit X Y               the object a click at that window point goes to: its names from the stage down
+//     gone PATH [MS]        until the object now at the path no longer shows there (MS default 10000)
+//     duel [MS]             the player's next move in the duel and where to tap for it (AppPeerWindow::duelMove;
+//                           MS default 30000)
+//     tree PATH             the names below the object, one a line, indented by depth, with where they are drawn
 //
 // parse() throws std::invalid_argument with a reason for anything else.
 class AppPeerCommand {
@@ -39,7 +52,14 @@ public:
         Popup,
         Answer,
         Shoot,
-        Quit
+        Quit,
+        Launch,
+        Window,
+        Where,
+        Gone,
+        Hit,
+        Duel,
+        Tree
     };
 
     static constexpr std::size_t kMaxLine = 4096;
@@ -51,8 +71,10 @@ public:
     std::string word;
     // What `type` types.
     std::string text;
-    // The clock's milliseconds, the steps, the real milliseconds or the popup's button.
+    // The clock's milliseconds, the steps, the real milliseconds, the popup's button or a window point's x.
     long number = 0;
+    // A window point's y.
+    long second = 0;
 };
 
 } // namespace testsupport

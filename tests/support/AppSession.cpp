@@ -64,11 +64,13 @@ void AppSession::openSession(const std::string& gatewayRoot) {
     platform::SharedObjectRegistry::resetForTesting();
     useLanguage("en");
     platform::RuntimeOptions options;
-    options.headless = !(windowScale > 0);
-    options.windowScale = windowScale;
-    options.frameRate = 10;
-    options.clock = clock;
+    // A window on the real clock for a script that clicks in it, or one on the fake clock for a test that sends its
+    // events at window coordinates; headless otherwise.
+    options.headless = !inWindow && !(windowScale > 0);
+    options.frameRate = inWindow ? 30 : 10;
+    options.clock = inWindow ? nullptr : clock;
     options.drawOnDemand = drawOnDemand;
+    options.windowScale = windowScale;
     runtime = std::make_unique<platform::Runtime>(options);
     // As the program's stage.
     runtime->stage().setColor(0x1B2A49);
@@ -117,7 +119,11 @@ void AppSession::launch() {
     // As a device does once it knows its screen: the stage reports its size.
     platform::Event resize(platform::Event::RESIZE);
     runtime->stage().dispatchEvent(resize);
-    runtime->loop().advanceFrames(1);
+    if (runtime->loop().fakeClock()) {
+        runtime->loop().advanceFrames(1);
+    } else {
+        runtime->loop().turn();
+    }
 }
 
 void AppSession::settle() {
@@ -410,13 +416,13 @@ void AppSession::pressEnter(const std::string& path) {
     runtime->stage().keyUp(13, 13);
 }
 
+bool AppSession::screenShows(const std::string& key) const {
+    const auto& shown = app->screenMgr()->getCurrentScreenInstance();
+    return screenKey() == key && shown && shown->visible();
+}
+
 bool AppSession::waitForScreen(const std::string& key, double withinMs, double stepMs) {
-    return waitFor(
-        [this, &key] {
-            const auto& shown = app->screenMgr()->getCurrentScreenInstance();
-            return screenKey() == key && shown && shown->visible();
-        },
-        withinMs, stepMs);
+    return waitFor([this, &key] { return screenShows(key); }, withinMs, stepMs);
 }
 
 bool AppSession::waitFor(const std::function<bool()>& done, double withinMs, double stepMs) {

@@ -89,6 +89,8 @@ public:
     void type(const std::string& path, const std::string& text);
     // Presses and releases Enter in the field of the path.
     void pressEnter(const std::string& path);
+    // The screen of the key is current and visible.
+    bool screenShows(const std::string& key) const;
     // Lets every request be answered and moves the fake clock in steps of stepMs until the screen of the key is
     // current and visible; false when withinMs of fake time pass first.
     bool waitForScreen(const std::string& key, double withinMs = 10000, double stepMs = 100);
@@ -110,8 +112,12 @@ public:
     // Set before the session opens: frames drawn only when read (screenshots), as a benchmark of the app's own
     // work runs it; the tests draw every frame that changed, as a device does.
     bool drawOnDemand = false;
+    // Set before the session opens: the app in a real SDL window on the real clock, sized by windowScale (0 fits the
+    // desktop), for a script that clicks where things are drawn; the fake clock above is then not used.
+    bool inWindow = false;
     // Set before the session opens: above 0, the app runs in a real SDL window of that scale against its 768 x 1024
-    // design (the tests' SDL_VIDEODRIVER=offscreen draws it nowhere), still on the fake clock and without sound.
+    // design (the tests' SDL_VIDEODRIVER=offscreen draws it nowhere), on the fake clock unless inWindow, without
+    // sound on the fake clock.
     double windowScale = 0;
     std::unique_ptr<platform::Runtime> runtime;
     std::shared_ptr<app::DozuzeZOMobile> app;

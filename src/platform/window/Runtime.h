@@ -50,6 +50,8 @@ public:
     bool headless() const { return headless_; }
     // The window, when there is one.
     SdlBackend* window();
+    // Where frames go and input comes from (an SdlBackend when there is a window).
+    WindowBackend& backend() { return *backend_; }
 
     // Until the window closes or quit().
     void run();

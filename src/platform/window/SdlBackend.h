@@ -33,6 +33,7 @@ public:
     // Where a stage point shows in the window, in the window's coordinates (the events' own), the inverse of the
     // input mapping: the stage's scale and letterboxing.
     Point toWindow(double sx, double sy) const;
+    SDL_Window* window() const { return window_; }
 
 private:
     void layout(const Stage& stage);
