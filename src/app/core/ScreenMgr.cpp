@@ -188,11 +188,25 @@ void ScreenMgr::chargerWelcome() {
         return;
     }
     std::weak_ptr<ScreenMgr> weak = weak_from_this();
-    Globals::gateway->executeWithCallback(ACTION_DAILY_QUERY, [weak](const nlohmann::json& answer) {
+    // The key is taken already: without an answer the home screen comes anyway after the gateway's time, or every
+    // later chargerWelcome would be refused under the old screen. The first of the two wins.
+    auto settled = std::make_shared<bool>(false);
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [weak, settled] {
         auto self = weak.lock();
-        if (!self) {
+        if (!self || *settled) {
             return;
         }
+        *settled = true;
+        if (self->currentKey_ == KEY_WELCOME) {
+            self->showWelcome();
+        }
+    });
+    Globals::gateway->executeWithCallback(ACTION_DAILY_QUERY, [weak, settled](const nlohmann::json& answer) {
+        auto self = weak.lock();
+        if (!self || *settled) {
+            return;
+        }
+        *settled = true;
         if (answer.is_null() || (answer.is_object() && answer.empty())) {
             self->showWelcome();
             return;

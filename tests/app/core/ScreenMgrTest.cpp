@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "app/WholeAppFixture.h"
+#include "app/core/VandroGateway.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/analytics/Analytic.h"
@@ -283,6 +284,30 @@ TEST_F(Screens, TheHomeScreenAsksForTheDailyBonusWhenItsCheckIsDue) {
             EXPECT_EQ(app::DailyBonus::nextCheckTimestamp, serverNow + c.nextAfter);
         }
     }
+}
+
+// Without an answer to the daily check the home screen still comes after the gateway's time, and a later call
+// loads it again instead of being refused under the old screen.
+TEST_F(Screens, WithoutAnAnswerToTheDailyCheckTheHomeScreenComesAfterItsTime) {
+    app::Globals::setTimeStampPhp(1000);
+    app::DailyBonus::nextCheckTimestamp = 900;
+    standin().setFault(
+        {{"kind", "status"}, {"status", 500}, {"path", "/gateway.php"}, {"action", "DailyBonus_query"}, {"times", 1}});
+    screens().chargerHistory();
+    settle();
+    const auto history = screens().getCurrentScreenInstance();
+    screens().chargerWelcome();
+    settle();
+    EXPECT_EQ(screens().getCurrentScreenInstance(), history) << "the old screen stays while the check is awaited";
+    advance(app::VandroGateway::kNoAnswerSeconds * 1000 - 1000);
+    EXPECT_EQ(screens().getCurrentScreenInstance(), history);
+    advance(1500);
+    const auto home = screens().getCurrentScreenInstance();
+    EXPECT_NE(home, history);
+    EXPECT_EQ(screenKey(), "welcome");
+    screens().chargerHistory();
+    settle();
+    EXPECT_NE(screens().getCurrentScreenInstance(), home) << "a later screen is not refused";
 }
 
 TEST_F(Screens, TheDailyCheckBecomesDueAsTheServersTimeRunsOn) {
