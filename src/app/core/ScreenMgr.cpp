@@ -582,6 +582,12 @@ void ScreenMgr::displayLoadingScreen(const nlohmann::json& arg) {
 
 void ScreenMgr::chargerVersion(const std::string& minVersion) {
     versionRequired_ = true;
+    // Every answer demands the version again (the maintenance check asks every few seconds): one alert at a time,
+    // shown again once the player has left it for the store.
+    if (versionAlertPending_) {
+        return;
+    }
+    versionAlertPending_ = true;
     ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
     if (app_) {
         app_->hideSplashScreen(0.2);
@@ -594,8 +600,16 @@ void ScreenMgr::chargerVersion(const std::string& minVersion) {
         minVersion, current);
     std::vector<IPopMessageMgr::Button> buttons{
         {framework::Translator::tr("_MOBILE_UPDATE_GET", "Obtenir la nouvelle version"), {}}};
+    std::weak_ptr<ScreenMgr> weak = weak_from_this();
     PopMessageMgr::gI()->showAlertMessage(
-        message, [](const nlohmann::json&) { openStore(); }, std::move(buttons));
+        message,
+        [weak](const nlohmann::json&) {
+            if (auto self = weak.lock()) {
+                self->versionAlertPending_ = false;
+            }
+            openStore();
+        },
+        std::move(buttons));
 }
 
 void ScreenMgr::openStore() {

@@ -160,6 +160,7 @@ private:
     std::string currentKey_;
     std::shared_ptr<platform::DisplayObject> tmp_;
     bool versionRequired_ = false;
+    bool versionAlertPending_ = false;
     std::shared_ptr<ondrel::UIGroup> gatewayLoadingScreen_;
     std::shared_ptr<platform::Sprite> loadingScreen_;
 };

@@ -78,6 +78,10 @@ TEST_F(Overlays, AMinimumVersionBringsItsPopupWhichTheNoAnswerTimerLeavesAloneAn
     ASSERT_TRUE(popups->currentDescriptor());
     EXPECT_EQ(popups->currentDescriptor()->type(), "alert");
     EXPECT_NE(popups->currentDescriptor()->message(), app::VandroMobile::NO_ANSWER);
+    // However often the checks demand the version again, one alert stands.
+    advance(30000);
+    settle();
+    EXPECT_EQ(popups->waitingCount(), 0u);
     ASSERT_FALSE(popups->buttons().empty());
     runtime->loop().advanceFrames(5);
     tapOn(*popups->buttons().front());
@@ -85,6 +89,11 @@ TEST_F(Overlays, AMinimumVersionBringsItsPopupWhichTheNoAnswerTimerLeavesAloneAn
     settle();
     ASSERT_EQ(opener->opened().size(), 1u);
     EXPECT_EQ(opener->opened().front(), "https://play.example.invalid/dozuzezo");
+    // Back from the store, the next check shows it again.
+    advance(10000);
+    settle();
+    ASSERT_TRUE(popups->currentDescriptor());
+    EXPECT_NE(popups->currentDescriptor()->message().find("99.0"), std::string::npos);
 }
 
 TEST_F(Overlays, TheGeneralWaitingOverlayIsMadeAnewAfterEachRemoval) {
