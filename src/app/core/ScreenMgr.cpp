@@ -471,10 +471,29 @@ std::function<void()> ScreenMgr::toWelcome() {
 
 std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::string& title,
                                                                   std::function<void()> close) {
+    // What the player reads: the screen's name and that it is not open, in the player's language.
+    static const std::map<std::string, std::pair<const char*, const char*>, std::less<>> kTitles = {
+        {"Boutique", {"_BOUTIQUE", "Boutique"}},
+        {"BoutiqueCristaux", {"_BOUTIQUE_CRISTAUX", "Boutique de cristaux"}},
+        {"BoutiqueSocial", {"_RECRUTEMENT", "Inviter des amis"}},
+        {"Social", {"_RECRUTEMENT", "Inviter des amis"}},
+        {"Classement", {"_CLASSEMENT", "Classement"}},
+        {"ClassementLigue", {"_CLASSEMENT", "Classement"}},
+        {"History", {"_HISTORIQUE", "Historique"}},
+        {"Trophees", {"_TROPHEES", "Trophées"}},
+        {"Coffre", {"_COFFRE", "Coffre"}},
+        {"Liaisons", {"_LIAISON_COMPTE", "Lier mon compte"}},
+    };
+    const auto named = kTitles.find(title);
+    const std::string shownTitle =
+        named != kTitles.end() ? framework::Translator::tr(named->second.first, named->second.second) : title;
     auto screen = std::make_shared<ondrel::UIGroup>();
     screen->setName(title);
     screen->setWidth(576);
     screen->setHeight(200);
+    // In the middle of the content, clear of the player panel above it, whatever placement its loader asks for.
+    screen->setHorizontalCenter(0);
+    screen->setVerticalCenter(0);
     screen->setBackgroundColor(0x24365E);
     screen->setBackgroundAlpha(0.95);
     screen->setCornerRadius(16);
@@ -482,14 +501,14 @@ std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::str
     text->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 26, 0xFFFFFF, true));
     text->setAutoSize(platform::TextFieldAutoSize::Left);
     text->setSelectable(false);
-    text->setText(title);
+    text->setText(shownTitle);
     text->setX(20);
     text->setY(40);
     auto note = std::make_shared<platform::TextField>();
     note->setDefaultTextFormat(platform::TextFormat("Trebuchet MS", 18, 0xC9D6F0));
     note->setAutoSize(platform::TextFieldAutoSize::Left);
     note->setSelectable(false);
-    note->setText("This screen is not built yet.");
+    note->setText(framework::Translator::tr("_ECRAN_FERME", "Cet écran n'est pas encore ouvert."));
     note->setX(20);
     note->setY(90);
     screen->addChild(text);

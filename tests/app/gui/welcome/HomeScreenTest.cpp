@@ -664,3 +664,48 @@ TEST_F(HomeScreen, TheBadgesCountRequestsFriendsOnlineAndChallenges) {
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The screens not open yet stand clear of the player panel, inside the screen, under their name in the player's
+// language.
+TEST_F(HomeScreen, TheScreensNotOpenYetStandClearOfThePanelUnderTheirOwnName) {
+    open();
+    struct Case {
+        const char* name;
+        const char* titleKey;
+        std::function<void(app::ScreenMgr&)> load;
+    };
+    const std::vector<Case> cases = {
+        {"Classement", "_CLASSEMENT", [](app::ScreenMgr& s) { s.chargerClassement(); }},
+        {"History", "_HISTORIQUE", [](app::ScreenMgr& s) { s.chargerHistory(); }},
+        {"Trophees", "_TROPHEES", [](app::ScreenMgr& s) { s.chargerTrophees(); }},
+        {"Liaisons", "_LIAISON_COMPTE", [](app::ScreenMgr& s) { s.chargerLiaisons(); }},
+        {"BoutiqueSocial", "_RECRUTEMENT", [](app::ScreenMgr& s) { s.chargerBoutiqueSocial(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load(*app->screenMgr());
+        advance(600);
+        auto screen = app->screenMgr()->getCurrentScreenInstance();
+        ASSERT_TRUE(screen && screen->stage()) << screenKey();
+        const std::string shown = textAt(screenKey());
+        EXPECT_EQ(shown, Translator::tr(c.titleKey)) << "the name a player reads";
+        const auto part = [this, screen](const std::string&, const std::string& name) {
+            return name == "panel" ? std::static_pointer_cast<platform::DisplayObject>(app->playerInfo())
+                   : name == "stage"
+                       ? std::static_pointer_cast<platform::DisplayObject>(runtime->stage().shared_from_this())
+                       : screen;
+        };
+        checkLayout(part, {{"", "screen", Relation::Apart, "panel"}});
+        const platform::Rectangle box = drawnBox(*screen);
+        EXPECT_GE(box.x, 0);
+        EXPECT_LE(box.x + box.width, 768);
+        app->screenMgr()->chargerWelcome();
+        advance(600);
+    }
+}
+
+} // namespace
+} // namespace apptest
