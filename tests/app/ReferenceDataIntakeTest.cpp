@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -149,7 +149,13 @@ TEST_F(Intake, TheAdministratorsMonitorReadsFramesAndMemoryAndComesBackAfterALog
     };
     advance(2500);
     const std::string shown = readout();
-    EXPECT_TRUE(std::regex_match(shown, std::regex("[0-9]+ FPS  [1-9][0-9]* MB"))) << shown;
+    int fps = -1;
+    int mb = -1;
+    char tail[4] = {};
+    EXPECT_EQ(std::sscanf(shown.c_str(), "%d FPS  %d %3s", &fps, &mb, tail), 3) << shown;
+    EXPECT_GT(fps, 0) << shown;
+    EXPECT_GT(mb, 0) << shown;
+    EXPECT_STREQ(tail, "MB") << shown;
 
     for (const char* layer : {"content", "foreground", "overlay", "popup"}) {
         ondrel::LayerManager::removeAllFromLayer(layer);
