@@ -156,7 +156,8 @@ StandinReports::Awards StandinReports::awardsOf(const nlohmann::json& answer) {
         const auto xp = amount(*gains, "xp");
         const auto points = amount(side, "ptsLigue");
         if (cash && xp && points) {
-            awards[i] = Award{*cash, *xp, *points};
+            const auto level = gains->find("new_level");
+            awards[i] = Award{*cash, *xp, *points, level != gains->end() && level->is_boolean() && level->get<bool>()};
         }
     }
     return awards;

@@ -210,7 +210,7 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     data_.set("realtimeGains", gains);
     data_.set("realtimeLatest", latest);
     // The duel is on record before anything goes beyond it, so a report sent again finds it and adds nothing.
-    bool leagues = false;
+    bool amended = false;
     for (std::size_t i = 0; i < r.sides.size(); ++i) {
         const auto& side = r.sides[i];
         if (!side.player) {
@@ -218,7 +218,12 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
         }
         if (hooks_.credit) {
             const auto& won = content_->duelGains(side.result);
-            hooks_.credit(*side.player, won.cash, won.xp);
+            if (hooks_.credit(*side.player, won.cash, won.xp)) {
+                // The match result offers the level's reward ("Player_rewardOnNewLevel").
+                results[r.duel]["sides"][i]["gains"]["new_level"] = true;
+                latest[std::to_string(*side.player)]["gains"]["new_level"] = true;
+                amended = true;
+            }
         }
         if (hooks_.duelCards) {
             hooks_.duelCards(*side.player, side.cards);
@@ -227,10 +232,10 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
             const std::int64_t points = hooks_.leaguePoints(*side.player, side.result);
             results[r.duel]["sides"][i]["ptsLigue"] = points;
             latest[std::to_string(*side.player)]["ptsLigue"] = points;
-            leagues = true;
+            amended = true;
         }
     }
-    if (leagues) {
+    if (amended) {
         data_.set("realtimeResults", results);
         data_.set("realtimeLatest", latest);
     }

@@ -48,7 +48,8 @@ public:
 
     // Where the facts go beyond the reports' own records; each hook may be empty.
     struct Hooks {
-        std::function<void(std::int64_t player, std::int64_t cash, std::int64_t xp)> credit;
+        // Credits a duel's gains; true when the experience took the player to a new level.
+        std::function<bool(std::int64_t player, std::int64_t cash, std::int64_t xp)> credit;
         std::function<void(std::int64_t player, bool online, std::int64_t sfsId)> presence;
         // The challenge as the friends' store holds it, or nothing (then the control record answers).
         std::function<std::optional<nlohmann::json>(std::int64_t idDefi)> challenge;

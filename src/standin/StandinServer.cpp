@@ -197,7 +197,10 @@ StandinServer::StandinServer(Options options)
     control_.onReset([this] { players_.removeAll(); });
     RealtimeReports::Hooks reportHooks;
     reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
+        const std::optional<Players::Player> before = players_.find(player);
         players_.credit(player, cash, xp);
+        const std::optional<Players::Player> after = players_.find(player);
+        return before && after && players_.level(after->xp).niveau > players_.level(before->xp).niveau;
     };
     // Logins and logouts on the real-time server are the friends' online state; its duels look their challenge up.
     reportHooks.presence = [this](std::int64_t player, bool online, std::int64_t sfsId) {

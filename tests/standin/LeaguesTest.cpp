@@ -227,6 +227,26 @@ TEST_F(LeagueReports, AReportedWinCreditsPointsThatTheAnswersCarryAndTellTheEntr
     EXPECT_EQ(home["ligue"]["points"], 30);
 }
 
+// A duel's experience that reaches a new level says so in the gains, which the match result turns into the level's
+// reward; below the next level it says nothing.
+TEST_F(LeagueReports, GainsThatReachANewLevelSaySo) {
+    const struct {
+        int xp;
+        bool newLevel;
+    } cases[] = {{95, true}, {0, false}, {69, false}, {70, true}};
+    int duel = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xp);
+        const json made =
+            standin().control("POST", "players", {{"pseudo", "Lev" + std::to_string(c.xp)}, {"xp", c.xp}});
+        const json sides = {{{"player", made["id"]}, {"result", 0}, {"score", 3}},
+                            {{"player", nullptr}, {"result", 1}, {"score", 1}}};
+        const json answer = signedResult(sides, "lv-" + std::to_string(++duel));
+        ASSERT_EQ(answer["sides"].size(), 2u);
+        EXPECT_EQ(answer["sides"][0]["gains"].value("new_level", false), c.newLevel) << answer.dump();
+    }
+}
+
 TEST_F(LeagueReports, TheControlRoutesPlaceAndReadAPlayer) {
     const json made = standin().control("POST", "players", {{"pseudo", "Max"}});
     const std::int64_t id = made["id"];

@@ -709,6 +709,9 @@ std::vector<DuelEvent> DuelHost::withAwards(std::vector<DuelEvent> events, const
         // The match result anim is the result screen's record: the gains and league points go beside its fields.
         const auto& award = *awards[static_cast<std::size_t>(e.to)];
         list[0][0]["gains"] = {{"cash", award.cash}, {"xp", award.xp}};
+        if (award.newLevel) {
+            list[0][0]["gains"]["new_level"] = true;
+        }
         list[0][0]["ptsLigue"] = award.ptsLigue;
     }
     return events;

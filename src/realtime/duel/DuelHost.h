@@ -65,6 +65,8 @@ public:
             std::int64_t cash = 0;
             std::int64_t xp = 0;
             std::int64_t ptsLigue = 0;
+            // The experience took the player to a new level.
+            bool newLevel = false;
         };
         // By seat; none where the services said nothing (the computer's side, or no answer).
         using Awards = std::array<std::optional<Award>, 2>;

@@ -738,7 +738,10 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
     const std::map<int, std::pair<int, int>> gains{{0, {20, 30}}, {1, {5, 10}}, {2, {10, 15}}};
     const std::map<int, int> points{{0, 30}, {1, 0}, {2, 10}};
     ASSERT_TRUE(gains.count(outcome)) << shown.dump();
-    EXPECT_EQ(shown["gains"], (nlohmann::json{{"cash", gains.at(outcome).first}, {"xp", gains.at(outcome).second}}));
+    // From 95 experience every result reaches level 2, which the gains tell.
+    EXPECT_EQ(
+        shown["gains"],
+        (nlohmann::json{{"cash", gains.at(outcome).first}, {"xp", gains.at(outcome).second}, {"new_level", true}}));
     EXPECT_EQ(shown["ptsLigue"], points.at(outcome));
     EXPECT_EQ(shown["deckUser"].size(), 5u);
     settle();
@@ -786,12 +789,18 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
         EXPECT_EQ(answering.count({wordOf(left), wordOf(right)}), 1u) << wordOf(left) << " against " << wordOf(right);
     }
 
-    // The panel shows at once what the stand-in now holds: crystals, experience and the level it reached.
+    // The new level's reward was claimed and shown.
+    EXPECT_EQ(requestsOf("Player_rewardOnNewLevel").size(), 1u);
+    // The panel shows at once what the stand-in now holds: crystals (the reward's too), experience and the level
+    // it reached.
     advance(2000); // the counters roll
+    settle();
     const auto panel = app->playerInfo();
     ASSERT_TRUE(panel);
+    const auto rewarded = standin().control("GET", path);
+    EXPECT_GT(rewarded["cash"].get<int>(), after["cash"].get<int>()) << "the level's reward";
     const int xp = after["xp"].get<int>();
-    EXPECT_EQ(panel->nbCash(), after["cash"].get<int>());
+    EXPECT_EQ(panel->nbCash(), rewarded["cash"].get<int>());
     EXPECT_EQ(panel->nbXP(), xp);
     EXPECT_EQ(panel->nbLvl(), 2);
     const auto xpText =
