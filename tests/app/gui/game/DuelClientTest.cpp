@@ -942,11 +942,17 @@ TEST_F(DuelChoices, TheStatusOfAChallengeKeepsInsideTheScreen) {
     app::Defis::demandeDefi = std::make_shared<nlohmann::json>(
         nlohmann::json{{"id", 42}, {"pseudo", "Bartholomew-the-Third"}, {"sfsID", 9}, {"refus", nullptr}});
     app->screenMgr()->chargerMatchMaking("defi", 0, nlohmann::json::array({42}));
-    ASSERT_TRUE(matchmaking());
+    // The search itself, held: the server may refuse the made-up challenge and send the app home meanwhile.
+    const auto search = matchmaking();
+    ASSERT_TRUE(search);
     runtime->loop().advanceFrames(3);
-    EXPECT_EQ(matchmaking()->statusText(),
+    EXPECT_EQ(search->statusText(),
               framework::Translator::tr("_WAIT_FRIEND_GAME", "_WAIT_FRIEND_GAME", "Bartholomew-the-Third"));
-    apptest::checkLayout(*this, {{"", "matchmaking/statut", apptest::Relation::Inside, "matchmaking"}});
+    const auto part = [&search](const std::string&, const std::string& name) {
+        return name == "statut" ? descendant(search, "statut")
+                                : std::static_pointer_cast<platform::DisplayObject>(search);
+    };
+    apptest::checkLayout(part, {{"", "statut", apptest::Relation::Inside, "matchmaking"}});
     app->closeGame();
     app::Defis::demandeDefi.reset();
 }
