@@ -126,7 +126,7 @@ const std::shared_ptr<const EventDispatcher::EntryList>* EventDispatcher::listen
 }
 
 // The frozen path, nearest ancestor first. Paths are short: a few hops live inline and only a deep
-// chain of listening ancestors reaches the heap.
+// chain of ancestors reaches the heap.
 class EventDispatcher::Path {
 public:
     void push(Hop hop) {
@@ -151,9 +151,15 @@ private:
     std::size_t size_ = 0;
 };
 
-bool EventDispatcher::invoke(Event& event, const Hop& hop, bool capturePhase) {
-    event.currentTarget_ = hop.node;
-    for (const auto& entry : *hop.entries) {
+bool EventDispatcher::invoke(Event& event, EventDispatcher& node, bool capturePhase) {
+    const auto* current = node.listenersOf(event.type());
+    if (current == nullptr) {
+        return true;
+    }
+    // The list as the event reaches the object: one added while it runs waits for a later phase.
+    const std::shared_ptr<const EntryList> entries = *current;
+    event.currentTarget_ = &node;
+    for (const auto& entry : *entries) {
         if (entry->removed || entry->capture != capturePhase) {
             continue;
         }
@@ -180,13 +186,12 @@ bool EventDispatcher::dispatchToSelf(Event& event) {
     }
     event.beginDispatch(this);
     DispatchEnd done{[&event] { event.endDispatch(); }};
-    const auto* own = listenersOf(event.type());
-    if (own == nullptr) {
+    if (listenersOf(event.type()) == nullptr) {
         return true;
     }
-    Hop self{this, weak_from_this().lock(), *own};
+    const std::shared_ptr<EventDispatcher> hold = weak_from_this().lock();
     event.phase_ = EventPhase::AtTarget;
-    invoke(event, self, false);
+    invoke(event, *this, false);
     return !event.defaultPrevented_;
 }
 
@@ -198,38 +203,36 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.beginDispatch(this);
     DispatchEnd done{[&event] { event.endDispatch(); }};
 
-    // Most events have no listener on their way: find the first one before building anything.
+    // Most events have no listener on their way, and then none can be added during the dispatch:
+    // look for one before building anything.
     const std::string& type = event.type();
-    const auto* own = listenersOf(type);
-    EventDispatcher* firstListening = propagationParent();
-    while (firstListening != nullptr && firstListening->listenersOf(type) == nullptr) {
-        firstListening = firstListening->propagationParent();
+    bool anyListener = listenersOf(type) != nullptr;
+    for (EventDispatcher* d = propagationParent(); d != nullptr && !anyListener; d = d->propagationParent()) {
+        anyListener = d->listenersOf(type) != nullptr;
     }
-    if (own == nullptr && firstListening == nullptr) {
+    if (!anyListener) {
         return true;
     }
-    // Freeze the path: only objects that listen to the type now take part, each with the list it
-    // has now, and each is held until the dispatch ends.
+    // Freeze the path: every object on it now takes part, held until the dispatch ends; each one's
+    // listeners are read when the event reaches it, so one added to it meanwhile runs there.
     Path path;
-    for (EventDispatcher* d = firstListening; d != nullptr; d = d->propagationParent()) {
-        if (const auto* entries = d->listenersOf(type)) {
-            path.push(Hop{d, d->weak_from_this().lock(), *entries});
-        }
+    for (EventDispatcher* d = propagationParent(); d != nullptr; d = d->propagationParent()) {
+        path.push(Hop{d, d->weak_from_this().lock()});
     }
-    Hop self{this, weak_from_this().lock(), own != nullptr ? *own : nullptr};
+    const std::shared_ptr<EventDispatcher> hold = weak_from_this().lock();
 
     event.phase_ = EventPhase::Capturing;
     for (std::size_t i = path.size(); i-- > 0 && !event.stopped_;) {
-        invoke(event, path[i], true);
+        invoke(event, *path[i].node, true);
     }
-    if (!event.stopped_ && own != nullptr) {
+    if (!event.stopped_) {
         event.phase_ = EventPhase::AtTarget;
-        invoke(event, self, false);
+        invoke(event, *this, false);
     }
     if (event.bubbles_) {
         event.phase_ = EventPhase::Bubbling;
         for (std::size_t i = 0; i < path.size() && !event.stopped_; ++i) {
-            invoke(event, path[i], false);
+            invoke(event, *path[i].node, false);
         }
     }
     return !event.defaultPrevented_;
