@@ -146,7 +146,8 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
             int port = 0;
             stream.get_remote_ip_and_port(ip, port);
             // Called with the slot table locked, before this connection's thread releases its slot and closes it.
-            slot = slots_->admit(ip, [sock] { ::shutdown(sock, SHUT_RDWR); });
+            slot = slots_->admit(
+                ip, [sock] { ::shutdown(sock, SHUT_RDWR); }, ConnectionPool::turn());
         }
         if (!slot) {
             refuseConnection(sock);

@@ -5,8 +5,14 @@ namespace standin {
 ConnectionSlots::ConnectionSlots(std::size_t slots, std::chrono::milliseconds slowAfter)
     : slots_(slots), slowAfter_(slowAfter) {}
 
-std::optional<ConnectionSlots::Id> ConnectionSlots::admit(const std::string& address, std::function<void()> close) {
-    std::lock_guard lock(mutex_);
+std::optional<ConnectionSlots::Id> ConnectionSlots::admit(const std::string& address, std::function<void()> close,
+                                                          std::uint64_t turn) {
+    std::unique_lock lock(mutex_);
+    if (turn != 0) {
+        turnDone_.wait(lock, [&] { return nextTurn_ >= turn; });
+        ++nextTurn_;
+        turnDone_.notify_all();
+    }
     const auto now = std::chrono::steady_clock::now();
     if (connections_.size() >= slots_) {
         std::map<std::string, std::size_t> held;

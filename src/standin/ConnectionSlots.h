@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,9 @@ public:
 
     // A slot for a new connection from `address`, or nothing (the connection is refused). `close` ends that
     // connection when its slot is given to another; it is called with the table locked, before release(id).
-    std::optional<Id> admit(const std::string& address, std::function<void()> close);
+    // Connections are admitted in their `turn` (1, 2, ...: the order they were accepted in, each given once),
+    // whatever the order their threads get here in; turn 0 is admitted at once.
+    std::optional<Id> admit(const std::string& address, std::function<void()> close, std::uint64_t turn = 0);
 
     // Its answer is going out and the wait for its next request starts: from now on it may be closed for a newcomer.
     void arriving(Id id);
@@ -43,8 +46,10 @@ private:
     std::size_t slots_;
     std::chrono::milliseconds slowAfter_;
     std::mutex mutex_;
+    std::condition_variable turnDone_;
     std::map<Id, Connection> connections_;
     Id next_ = 1;
+    std::uint64_t nextTurn_ = 1;
 };
 
 } // namespace standin

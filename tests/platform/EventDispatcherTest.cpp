@@ -152,6 +152,19 @@ TEST_F(Chain, AListenerAddedDuringADispatchRunsWhenTheEventReachesItsObject) {
     }
 }
 
+// An ancestor that never listened is not held: freed during the dispatch, it is passed over, not touched.
+TEST_F(Chain, AnAncestorFreedDuringTheDispatchThatNeverListenedIsPassedOver) {
+    std::weak_ptr<Sprite> gone = middle;
+    leaf->addEventListener("ping", [&](Event&) {
+        root->removeChild(middle.get());
+        middle.reset();
+    });
+    root->addEventListener("ping", note("root"));
+    leaf->dispatchEvent(Event("ping", true));
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(log, (std::vector<std::string>{"root:bubble"}));
+}
+
 TEST_F(Chain, ATargetRemovedFromTheTreeDuringDispatchStillFinishesTheComputedPath) {
     leaf->addEventListener("ping", [&](Event&) { middle->removeChild(leaf); });
     root->addEventListener("ping", note("root"));

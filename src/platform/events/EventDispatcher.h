@@ -3,6 +3,7 @@
 #include "platform/events/Event.h"
 #include "platform/events/Listener.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,21 +86,22 @@ private:
         std::shared_ptr<const EntryList> entries;
     };
 
-    // One object of a frozen path, held while the dispatch runs.
-    struct Hop {
-        EventDispatcher* node = nullptr;
-        std::shared_ptr<EventDispatcher> hold;
-    };
+    // One object of a dispatch in progress: held, with its list and listener version at the freeze.
+    struct Frozen;
+    // The frozen path of a dispatch in progress; the dispatches in progress on a thread form a chain.
     class Path;
+    static thread_local Path* activePaths_;
 
     Slot* findSlot(std::string_view type);
     const Slot* findSlot(std::string_view type) const;
     // The listener list of the type, or null when there is none or it is empty.
     const std::shared_ptr<const EntryList>* listenersOf(std::string_view type) const;
     // Runs the listeners of `node` for the phase, from its list as it is now.
-    static bool invoke(Event& event, EventDispatcher& node, bool capturePhase);
+    static bool invoke(Event& event, EventDispatcher& node, const Frozen& frozen, bool capturePhase);
 
     std::vector<Slot> slots_;
+    // Counts the changes of the listener lists, so that a dispatch knows when its frozen list is still current.
+    std::uint64_t listenerVersion_ = 0;
 };
 
 } // namespace platform
