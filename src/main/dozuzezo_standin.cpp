@@ -45,7 +45,12 @@ int main(int argc, char** argv) {
     cli.add_option("--static", options.staticDir, "folder of served files (default: the assets' static folder)");
     cli.add_option("--max-body", options.maxBodyBytes, "largest request body accepted, in bytes")
         ->capture_default_str();
-    cli.add_option("--max-connections", options.maxConnections, "connections served at once; more get 503")
+    cli.add_option("--max-connections", options.maxConnections,
+                   "connections served at once, shared between client addresses; more get 503 unless a slow one "
+                   "can be closed")
+        ->capture_default_str();
+    cli.add_option("--slow-request-ms", options.slowRequestMs,
+                   "time a connection's next request may take to arrive before a newcomer of its address may close it")
         ->capture_default_str();
     cli.add_option("--request-timeout-ms", options.requestTimeoutMs,
                    "time a request has to arrive whole, from its first byte")

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace standin {
 namespace {
 
 thread_local BoundedStream* currentStream = nullptr;
+thread_local ConnectionSlots::Id currentSlot = 0;
 
 void setNoDelay(socket_t sock) {
     int yes = 1;
@@ -33,9 +35,20 @@ void refuseConnection(socket_t sock) {
 
 } // namespace
 
-BoundedServer::BoundedServer(const Limits& limits) : limits_(limits) {
+BoundedServer::BoundedServer(const Limits& limits)
+    : limits_(limits), slots_(std::make_unique<ConnectionSlots>(limits_.maxConnections, limits_.slowRequest)) {
     limits_.stream.maxBodyWireBytes = 2 * limits_.maxBodyBytes + 64 * 1024;
-    new_task_queue = [max = limits_.maxConnections] { return new ConnectionPool(max); };
+    // The slots decide who is served; the pool only bounds the threads, with room for connections that were
+    // just closed for a newcomer and are still ending.
+    new_task_queue = [max = 2 * limits_.maxConnections] { return new ConnectionPool(max); };
+    // A request without a body has arrived whole once its headers have; one with a body, once readBody read it.
+    set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        if (!req.has_header("Transfer-Encoding") &&
+            (!req.has_header("Content-Length") || req.get_header_value("Content-Length") == "0")) {
+            answering();
+        }
+        return HandlerResponse::Unhandled;
+    });
     // The library's default options share the port with any other process that binds it (SO_REUSEPORT),
     // so a second stand-in on a taken port would quietly take half of its requests; replacing them must
     // keep TCP_NODELAY, or every answer on a kept-alive connection waits for the client's delayed ACK.
@@ -69,8 +82,18 @@ void BoundedServer::closeAfterAnswer() {
     }
 }
 
+void BoundedServer::answering() const {
+    if (currentSlot != 0) {
+        slots_->answering(currentSlot);
+    }
+}
+
 bool BoundedServer::readBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
                              std::string& body) const {
+    struct Arrived {
+        const BoundedServer& server;
+        ~Arrived() { server.answering(); }
+    } arrived{*this};
     auto refuse = [&res](int status, std::string_view code, std::string_view text) {
         JsonReply::sendError(res, status, code, text);
         res.set_header("Connection", "close");
@@ -113,23 +136,35 @@ bool BoundedServer::readBody(const httplib::Request& req, httplib::Response& res
 }
 
 bool BoundedServer::process_and_close_socket(socket_t sock) {
-    if (ConnectionPool::refusing()) {
-        refuseConnection(sock);
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return false;
-    }
-    setNoDelay(sock);
+    auto running = [this] { return svr_sock_ != INVALID_SOCKET; };
+    std::optional<ConnectionSlots::Id> slot;
     bool ok = false;
     {
-        auto running = [this] { return svr_sock_ != INVALID_SOCKET; };
         BoundedStream stream(sock, limits_.stream, running);
+        if (!ConnectionPool::refusing()) {
+            std::string ip;
+            int port = 0;
+            stream.get_remote_ip_and_port(ip, port);
+            // Called with the slot table locked, before this connection's thread releases its slot and closes it.
+            slot = slots_->admit(
+                ip, [sock] { ::shutdown(sock, SHUT_RDWR); }, ConnectionPool::turn());
+        }
+        if (!slot) {
+            refuseConnection(sock);
+            ::shutdown(sock, SHUT_RDWR);
+            ::close(sock);
+            return false;
+        }
+        setNoDelay(sock);
         currentStream = &stream;
+        currentSlot = *slot;
         std::size_t left = keep_alive_max_count_;
         while (running() && left > 0 && stream.waitForRequest(limits_.keepAliveIdle)) {
             stream.beginRequest();
             bool closedByClient = false;
             ok = process_request(stream, left == 1, closedByClient, nullptr);
+            // The wait for the next request starts before the client can see this answer.
+            slots_->arriving(*slot);
             ok = stream.flush() && ok;
             if (!ok || closedByClient || stream.closing()) {
                 break;
@@ -139,8 +174,10 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         if (stream.closing()) {
             stream.lingerAndDrop(std::chrono::milliseconds(1000));
         }
+        currentSlot = 0;
         currentStream = nullptr;
     }
+    slots_->release(*slot);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;

@@ -4,6 +4,7 @@ namespace standin {
 namespace {
 
 thread_local bool refusingHere = false;
+thread_local std::uint64_t turnHere = 0;
 
 } // namespace
 
@@ -17,12 +18,20 @@ bool ConnectionPool::refusing() {
     return refusingHere;
 }
 
+std::uint64_t ConnectionPool::turn() {
+    return turnHere;
+}
+
 void ConnectionPool::enqueue(std::function<void()> fn) {
     {
         std::unique_lock lock(mutex_);
         if (!stopping_ && open_ < max_) {
             ++open_;
-            jobs_.push_back(std::move(fn));
+            jobs_.push_back([fn = std::move(fn), turn = nextTurn_++] {
+                turnHere = turn;
+                fn();
+                turnHere = 0;
+            });
             // Every queued connection needs a waiting thread of its own.
             if (jobs_.size() > waiting_) {
                 threads_.emplace_back([this] { work(); });

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -28,6 +29,8 @@ public:
 
     // True on the thread that runs a connection over the limit.
     static bool refusing();
+    // On the thread of a queued connection: its place in the order the connections were accepted (from 1).
+    static std::uint64_t turn();
 
 private:
     void work();
@@ -40,6 +43,7 @@ private:
     std::size_t open_ = 0;    // connections queued or being served
     std::size_t waiting_ = 0; // threads waiting for a connection
     bool stopping_ = false;
+    std::uint64_t nextTurn_ = 1;
 };
 
 } // namespace standin

@@ -108,9 +108,19 @@ void ControlApi::registerRoutes(BoundedServer& server) {
                    return nlohmann::json{{"ok", true}};
                }));
 
-    server.Get("/_control/log", guarded([this](const httplib::Request& req, const std::string&) {
-                   return nlohmann::json{{"requests", log_.entries(req.get_param_value("path"))}};
-               }));
+    // The log can be large: it goes out as it is read, in chunks, instead of as one copy of it all.
+    server.Get("/_control/log", [this](const httplib::Request& req, httplib::Response& res) {
+        res.status = 200;
+        res.set_chunked_content_provider("application/json; charset=utf-8", [this, path = req.get_param_value("path")](
+                                                                                std::size_t, httplib::DataSink& sink) {
+            if (log_.writeListing(path,
+                                  [&sink](std::string_view piece) { return sink.write(piece.data(), piece.size()); })) {
+                sink.done();
+                return true;
+            }
+            return false;
+        });
+    });
     onDelete(server, "/_control/log", [this](const httplib::Request&, const std::string&) {
         log_.clear();
         return nlohmann::json{{"ok", true}};

@@ -20,7 +20,7 @@ class SessionStore;
 // The routes under "/_control/" through which tests read what the app sent and steer what the stand-in answers.
 // JSON in and out; these requests are neither logged nor faulted. Refusals are 400 with the app's error record.
 //   GET health                          {"ok": true} once the stand-in serves
-//   GET log[?path=/gateway.php], DELETE log     the received requests (see Incoming::logEntry)
+//   GET log[?path=/gateway.php], DELETE log     the received requests (see Incoming::logText)
 //   GET, POST, DELETE faults            list, add (see FaultTable::fromJson; gives {"id"}), clear
 //   POST connectivity {"online": bool}  false: "check_connect.php" answers 503
 //   GET, POST, DELETE maintenance       the window every gateway answer carries (see MaintenanceWindow)

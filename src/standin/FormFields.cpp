@@ -1,6 +1,7 @@
 #include "standin/FormFields.h"
 
 #include "standin/HttpError.h"
+#include "standin/JsonReply.h"
 
 #include <fmt/format.h>
 
@@ -112,6 +113,22 @@ nlohmann::json FormFields::toJson() const {
         list.push_back({name, value});
     }
     return list;
+}
+
+std::string FormFields::toJsonText() const {
+    std::string out = "[";
+    for (const auto& [name, value] : entries_) {
+        if (out.size() > 1) {
+            out.push_back(',');
+        }
+        out += '[';
+        out += JsonReply::text(name);
+        out += ',';
+        out += JsonReply::text(value);
+        out += ']';
+    }
+    out += ']';
+    return out;
 }
 
 std::string FormFields::encode() const {

@@ -35,6 +35,8 @@ public:
 
     // [[name, value], ...] in the sent order.
     nlohmann::json toJson() const;
+    // The same list as JSON text, written field by field: a form of many small fields never becomes a JSON tree.
+    std::string toJsonText() const;
 
     // "a=1&b=2" with every name and value percent-encoded.
     std::string encode() const;

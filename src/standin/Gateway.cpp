@@ -69,11 +69,12 @@ void Gateway::handle(const Incoming& incoming, httplib::Response& res) {
         throw HttpError(400, "bad_params", "\"params\" must be the JSON text of an array");
     }
 
-    // Like a PHP server that regenerates unknown ids, an id we did not issue starts a new session.
+    // Like a PHP server that regenerates unknown ids, an id we did not issue starts a new session. Its row is made
+    // only when the client comes back with it or a handler keeps a value in it.
     std::string sessionId = incoming.sessionId();
     bool newSession = false;
     if (!SessionStore::isWellFormed(sessionId) || !sessions_.touch(sessionId)) {
-        sessionId = sessions_.create();
+        sessionId = sessions_.issue();
         newSession = true;
         res.set_header("Set-Cookie", fmt::format("PHPSESSID={}; path=/", sessionId));
     }

@@ -1,6 +1,7 @@
 #include "standin/Incoming.h"
 
 #include "standin/HttpError.h"
+#include "standin/JsonReply.h"
 
 namespace standin {
 namespace {
@@ -91,7 +92,7 @@ std::string Incoming::sessionId() const {
     return {};
 }
 
-nlohmann::json Incoming::logEntry() const {
+std::string Incoming::logText(std::int64_t receivedMs) const {
     nlohmann::json headers = nlohmann::json::array();
     for (const auto& [name, value] : request_.headers) {
         // The stand-in's own bookkeeping headers are not what the client sent.
@@ -101,19 +102,21 @@ nlohmann::json Incoming::logEntry() const {
         headers.push_back({name, value});
     }
     nlohmann::json entry = {{"method", request_.method},      {"path", request_.path}, {"query", queryText_},
-                            {"queryFields", query_.toJson()}, {"headers", headers},    {"bodyBytes", body_.size()}};
+                            {"queryFields", query_.toJson()}, {"headers", headers},    {"bodyBytes", body_.size()},
+                            {"receivedMs", receivedMs}};
     if (!queryError_.empty()) {
         entry["queryError"] = queryError_;
     }
-    if (isForm_) {
-        entry["form"] = form_.toJson();
-        if (!formError_.empty()) {
-            entry["formError"] = formError_;
-        }
-    } else {
-        entry["form"] = nullptr;
+    if (isForm_ && !formError_.empty()) {
+        entry["formError"] = formError_;
     }
-    return entry;
+    std::string text = JsonReply::text(entry);
+    // The object's text ends with its brace: the form goes in before it.
+    text.pop_back();
+    text += R"(,"form":)";
+    text += isForm_ ? form_.toJsonText() : std::string("null");
+    text += '}';
+    return text;
 }
 
 } // namespace standin

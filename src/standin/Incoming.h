@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,8 +39,9 @@ public:
     // The PHPSESSID the client sent: the form field when it is not empty, else the cookie of that name.
     std::string sessionId() const;
 
-    // The request as the control API's log shows it.
-    nlohmann::json logEntry() const;
+    // The request as the control API's log shows it, as the JSON text of an object; the form is written as text
+    // straight away, since a JSON tree of a large form of small fields takes many times its size.
+    std::string logText(std::int64_t receivedMs) const;
 
 private:
     const httplib::Request& request_;

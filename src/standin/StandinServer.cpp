@@ -151,6 +151,7 @@ BoundedServer::Limits StandinServer::serverLimits(const Options& options) {
     BoundedServer::Limits limits;
     limits.maxBodyBytes = options.maxBodyBytes;
     limits.maxConnections = std::max<std::size_t>(1, options.maxConnections);
+    limits.slowRequest = std::chrono::milliseconds(std::max(0, options.slowRequestMs));
     limits.stream.requestTimeout = std::chrono::milliseconds(std::max(1, options.requestTimeoutMs));
     limits.stream.maxHeaderBytes = options.maxHeaderBytes;
     limits.stream.maxHeaderLines = options.maxHeaderLines;
@@ -358,11 +359,9 @@ void StandinServer::serve(const httplib::Request& req, std::string body, httplib
     try {
         Incoming incoming(req, std::move(body));
         currentAction = incoming.formField("action").value_or("");
-        nlohmann::json entry = incoming.logEntry();
-        entry["receivedMs"] =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        log_.add(std::move(entry));
+        log_.add(req.path, incoming.logText(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count()));
         for (const auto& fault : faults_.take(req.path, incoming.formField("action").value_or(""))) {
             if (applyFault(fault, res)) {
                 return;

@@ -53,8 +53,11 @@ public:
         std::filesystem::path contentDir; // empty: the game's content folder "content" beside the assets
         std::filesystem::path staticDir;  // empty: the assets' "static" folder
         std::size_t maxBodyBytes = 1024 * 1024;
-        // Connections served at once, each on its own thread; more are answered 503 at once.
+        // Connections served at once, each on its own thread, shared between client addresses; a newcomer that no
+        // slot can be freed for is answered 503 at once.
         std::size_t maxConnections = 256;
+        // A connection whose next request has been arriving this long may be closed for a newcomer of its address.
+        int slowRequestMs = 1000;
         // A request's line, headers and body must arrive within this time of its first byte.
         int requestTimeoutMs = 10000;
         std::size_t maxHeaderBytes = 32 * 1024;

@@ -136,15 +136,14 @@ TEST_F(GatewayTest, CapturesTheSessionIdAndSendsItBack) {
     const std::string id = *gateway.phpSessionId();
     EXPECT_FALSE(id.empty());
 
-    // The id is the one the server issued.
-    json sessions = standin_->control("GET", "sessions");
-    std::string dump = sessions.dump();
-    EXPECT_NE(dump.find(id), std::string::npos) << dump;
-
     gateway.executeWithCallback("Game_tick", answers.callback(), {1});
     ASSERT_TRUE(runUntil([&] { return answers.got.size() == 2; }));
     // The second answer set no cookie (the session is known): the id stays.
     EXPECT_EQ(gateway.phpSessionId(), id);
+    // The id is the one the server issued: sent back, it is a session there.
+    json sessions = standin_->control("GET", "sessions");
+    std::string dump = sessions.dump();
+    EXPECT_NE(dump.find(id), std::string::npos) << dump;
 
     json entries = log();
     ASSERT_EQ(entries.size(), 2u);
@@ -173,7 +172,13 @@ TEST_F(GatewayTest, ALateAnswerFromBeforeTheSessionDoesNotReplaceIt) {
     const std::string kept = *gateway.phpSessionId();
     ASSERT_TRUE(runUntil([&] { return answers.got.size() == 2; }));
     EXPECT_EQ(gateway.phpSessionId(), kept);
-    EXPECT_EQ(standin_->control("GET", "sessions")["sessions"].size(), before + 2) << "each started its own session";
+    // Each answer carried an id of its own; the server keeps a session for the one that comes back.
+    gateway.executeWithCallback("Fast", answers.callback());
+    ASSERT_TRUE(runUntil([&] { return answers.got.size() == 3; }));
+    EXPECT_EQ(gateway.phpSessionId(), kept);
+    json sessions = standin_->control("GET", "sessions")["sessions"];
+    ASSERT_EQ(sessions.size(), before + 1);
+    EXPECT_EQ(sessions.back()["id"], kept);
 }
 
 TEST_F(GatewayTest, WithoutSessionNeverSendsOrReadsTheId) {

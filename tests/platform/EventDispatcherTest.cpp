@@ -87,8 +87,8 @@ TEST_F(Chain, ListenersAddedDuringADispatchWaitForTheNextOneAndRemovedOnesDoNotR
         leaf->removeEventListener("ping", doomed);
     });
     doomed = leaf->addEventListener("ping", note("doomed"));
-    // A listener further up the chain removed during the target phase does not run in the bubble phase,
-    // and one added there waits for the next dispatch too.
+    // A listener further up the chain removed during the target phase does not run in the bubble phase;
+    // one added there runs when the event gets there.
     ListenerKey upper = root->addEventListener("ping", note("upper"));
     ListenerKey upperLater = ListenerKey::unique();
     leaf->addEventListener("ping", [&](Event&) {
@@ -97,11 +97,72 @@ TEST_F(Chain, ListenersAddedDuringADispatchWaitForTheNextOneAndRemovedOnesDoNotR
     });
 
     leaf->dispatchEvent(Event("ping", true));
-    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "middle"}));
 
     log.clear();
     leaf->dispatchEvent(Event("ping", true));
     EXPECT_EQ(log, (std::vector<std::string>{"first", "added", "middle"}));
+}
+
+// Each object's listeners are read when the event reaches it, whether or not it listened when the dispatch
+// began; one added to the object whose listeners are running waits for a later phase.
+TEST_F(Chain, AListenerAddedDuringADispatchRunsWhenTheEventReachesItsObject) {
+    enum class Where { Root, Middle, Leaf };
+    struct Case {
+        const char* name;
+        Where from;
+        bool fromCapture;
+        Where to;
+        bool toCapture;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"bubble at a parent, from its own capture",
+         Where::Middle,
+         true,
+         Where::Middle,
+         false,
+         {"from", "added:bubble"}},
+        {"capture at a parent that did not listen", Where::Root, true, Where::Middle, true, {"from", "added:capture"}},
+        {"at the target, from a capture", Where::Root, true, Where::Leaf, false, {"from", "added:target"}},
+        {"bubble at the root, from the target", Where::Leaf, false, Where::Root, false, {"from", "added:bubble"}},
+        {"capture at the root, from the target: passed", Where::Leaf, false, Where::Root, true, {"from"}},
+        {"the same object and phase: the next dispatch", Where::Middle, false, Where::Middle, false, {"from"}},
+    };
+    auto at = [this](Where where) { return where == Where::Root ? root : where == Where::Middle ? middle : leaf; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->removeAllEventListeners();
+        middle->removeAllEventListeners();
+        leaf->removeAllEventListeners();
+        log.clear();
+        bool added = false;
+        at(c.from)->addEventListener(
+            "ping",
+            [&, c](Event&) {
+                log.push_back("from");
+                if (!added) {
+                    added = true;
+                    at(c.to)->addEventListener("ping", note("added"), c.toCapture);
+                }
+            },
+            c.fromCapture);
+        leaf->dispatchEvent(Event("ping", true));
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+// An ancestor that never listened is not held: freed during the dispatch, it is passed over, not touched.
+TEST_F(Chain, AnAncestorFreedDuringTheDispatchThatNeverListenedIsPassedOver) {
+    std::weak_ptr<Sprite> gone = middle;
+    leaf->addEventListener("ping", [&](Event&) {
+        root->removeChild(middle.get());
+        middle.reset();
+    });
+    root->addEventListener("ping", note("root"));
+    leaf->dispatchEvent(Event("ping", true));
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(log, (std::vector<std::string>{"root:bubble"}));
 }
 
 TEST_F(Chain, ATargetRemovedFromTheTreeDuringDispatchStillFinishesTheComputedPath) {

@@ -20,7 +20,16 @@ constexpr const char* formType = "application/x-www-form-urlencoded";
 // A client socket that sends exactly what a hostile client would, and reads what comes back.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // `from`: the loopback address the connection comes from.
+    explicit RawConnection(int port, const char* from = nullptr) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (from != nullptr) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+                return;
+            }
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -73,6 +82,7 @@ public:
     }
 
     std::size_t sent() const { return sent_; }
+    int fd() const { return fd_; }
     bool closedByPeer() const { return closedByPeer_; }
 
 private:
@@ -206,9 +216,80 @@ TEST_F(BoundedServerTest, SlowClientsDoNotKeepOthersWaiting) {
 class ConnectionLimitTest : public StandinFixture {
 protected:
     std::vector<std::string> startArgs() const override {
-        return {"--max-connections", "4", "--request-timeout-ms", "10000"};
+        return {"--max-connections", "4", "--request-timeout-ms", "10000", "--slow-request-ms", "60000"};
     }
 };
+
+// A connection that had one answer and has sent part of its next request: its slot is known to be taken, in the
+// order these are made.
+std::unique_ptr<RawConnection> trickling(int port, const char* from = nullptr) {
+    auto raw = std::make_unique<RawConnection>(port, from);
+    EXPECT_TRUE(raw->connected());
+    EXPECT_TRUE(raw->send("GET /check_connect.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    char buffer[4096];
+    EXPECT_TRUE(raw->readable(5000));
+    EXPECT_GT(::recv(raw->fd(), buffer, sizeof buffer, 0), 0);
+    EXPECT_TRUE(raw->send("GET /check_connect.php HTTP/1.1\r\n"));
+    return raw;
+}
+
+// Whether a connection's slot is still there: it finishes its request and gets its answer.
+bool stillServed(RawConnection& raw) {
+    return raw.send("Host: 127.0.0.1\r\nConnection: close\r\n\r\n") && statusOf(raw.receive(3000)) == 200;
+}
+
+// A full answer to a whole request sent at once from `from`.
+int statusFrom(int port, const char* from) {
+    RawConnection raw(port, from);
+    if (!raw.connected() ||
+        !raw.send("GET /check_connect.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
+        return -1;
+    }
+    return statusOf(raw.receive(3000));
+}
+
+// Every slot held by one address that trickles its requests: another address still gets in, taking the slot of
+// that address's slowest connection; that address itself gets in again only by closing its own slow ones.
+TEST_F(ConnectionLimitTest, AnAddressThatHoldsEverySlotGivesOneUpToAnother) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(trickling(standin_.port()));
+    }
+    EXPECT_EQ(statusFrom(standin_.port(), "127.0.0.2"), 200);
+    // The oldest one went; the others still hold their slots, and none is slow yet.
+    held[0]->receive(3000);
+    EXPECT_TRUE(held[0]->closedByPeer());
+    held[0] = trickling(standin_.port());
+    EXPECT_EQ(statusFrom(standin_.port(), "127.0.0.1"), 503);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_TRUE(stillServed(*held[i])) << i;
+    }
+}
+
+// Connections whose next request is slow to arrive are closed for newcomers, the slowest first, so that
+// trickling clients do not keep everyone out.
+class SlowRequestTest : public StandinFixture {
+protected:
+    std::vector<std::string> startArgs() const override {
+        return {"--max-connections", "3", "--request-timeout-ms", "10000", "--slow-request-ms", "0"};
+    }
+};
+
+TEST_F(SlowRequestTest, TricklingConnectionsMakeRoomTheSlowestFirst) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(trickling(standin_.port()));
+    }
+    for (std::size_t oldest = 0; oldest < 2; ++oldest) {
+        EXPECT_EQ(statusFrom(standin_.port(), "127.0.0.1"), 200);
+        held[oldest]->receive(3000);
+        EXPECT_TRUE(held[oldest]->closedByPeer()) << oldest;
+        held.push_back(trickling(standin_.port()));
+    }
+    for (std::size_t i = 2; i < held.size(); ++i) {
+        EXPECT_TRUE(stillServed(*held[i])) << i;
+    }
+}
 
 class RequestDeadlineTest : public StandinFixture {
 protected:

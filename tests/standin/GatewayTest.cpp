@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -32,6 +33,32 @@ TEST_F(Gateway, NewSessionGetsItsCookieOnceAndIsKept) {
     auto sessions = standin_.control("GET", "sessions")["sessions"];
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0]["id"], id);
+}
+
+// Clients that never send their id back (20,000 requests once made 20,000 rows) leave nothing; the id still holds
+// when it comes back, and a login keeps its player in a session that had no row yet.
+TEST_F(Gateway, ASessionIsKeptOnlyOnceItsIdComesBackOrHoldsAValue) {
+    std::vector<std::string> issued;
+    for (int i = 0; i < 20; ++i) {
+        issued.push_back(cookieSession(gateway("Game_checkMaintenance")));
+        ASSERT_FALSE(issued.back().empty());
+    }
+    EXPECT_TRUE(standin_.control("GET", "sessions")["sessions"].empty());
+
+    auto back = gateway("Load_get_defines", "[]", issued[3]);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->has_header("Set-Cookie"));
+    auto sessions = standin_.control("GET", "sessions")["sessions"];
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]["id"], issued[3]);
+
+    // An issued id with its last digit changed is not one of ours.
+    std::string forged = issued[4];
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    std::string fresh = cookieSession(gateway("Game_checkMaintenance", "[]", forged));
+    EXPECT_FALSE(fresh.empty());
+    EXPECT_NE(fresh, forged);
+    EXPECT_EQ(standin_.control("GET", "sessions")["sessions"].size(), 1u);
 }
 
 TEST_F(Gateway, UnknownOrForgottenSessionStartsANewOne) {

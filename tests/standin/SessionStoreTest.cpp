@@ -61,5 +61,28 @@ TEST_F(SessionStoreTest, ExpiredRowsAreRemovedAsNewSessionsStart) {
     EXPECT_TRUE(db_->query("SELECT 1 FROM session_values").empty());
 }
 
+TEST_F(SessionStoreTest, AnIssuedIdBecomesASessionOnlyWhenUsedAgainInTimeOrGivenAValue) {
+    std::string late = sessions_->issue();
+    std::string used = sessions_->issue();
+    std::string valued = sessions_->issue();
+    EXPECT_TRUE(SessionStore::isWellFormed(used));
+    EXPECT_TRUE(sessions_->list().empty());
+
+    sessions_->setValue(valued, "player", 7);
+    EXPECT_EQ(sessions_->value(valued, "player"), nlohmann::json(7));
+    now_ += kIdle;
+    EXPECT_TRUE(sessions_->touch(used));
+    EXPECT_EQ(sessions_->list().size(), 2u);
+    now_ += 1;
+    EXPECT_FALSE(sessions_->touch(late));
+    EXPECT_TRUE(sessions_->touch(used));
+    EXPECT_FALSE(sessions_->touch("never-issued"));
+    std::string forgotten = sessions_->issue();
+    sessions_->forgetAll();
+    EXPECT_FALSE(sessions_->touch(forgotten));
+    EXPECT_FALSE(sessions_->touch(used));
+    EXPECT_TRUE(sessions_->list().empty());
+}
+
 } // namespace
 } // namespace standin

@@ -168,7 +168,7 @@ private:
 
 MultiPlayerClient::MultiPlayerClient(IMultiPlayerApplication* delegate, bool autoReconnect, bool useCustomLogin,
                                      bool debug, bool autoConnect)
-    : autoReconnect_(autoReconnect), customLogin_(useCustomLogin), debug_(debug) {
+    : autoReconnect_(autoReconnect), customLogin_(useCustomLogin) {
     if (delegate == nullptr) {
         throw platform::Error("Objet IMultiPlayerApplication requis");
     }

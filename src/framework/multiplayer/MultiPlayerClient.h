@@ -132,7 +132,6 @@ private:
     std::vector<IMultiPlayerApplication*> delegates_;
     bool autoReconnect_;
     bool customLogin_;
-    bool debug_;
     bool connectionLost_ = false;
     bool manualDisconnection_ = false;
     bool blueBoxed_ = false;

@@ -3,6 +3,7 @@
 #include "platform/events/Event.h"
 #include "platform/events/Listener.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@
 namespace platform {
 
 // The event source of the runtime. Dispatch runs a capture phase down the propagation path, the
-// target phase, then (for bubbling events) a bubble phase back up. The path (the objects on it that
-// listen to the type, with their listener lists) is frozen and held strongly before the first
-// listener runs. A listener added during a dispatch first runs at the next dispatch; a listener
+// target phase, then (for bubbling events) a bubble phase back up. The path of objects is frozen and
+// held strongly before the first listener runs; each object's listeners are read when the event
+// reaches it, so a listener added during a dispatch runs when the event reaches its object later
+// (another object, or the same one in a later phase) and otherwise at the next dispatch. A listener
 // removed during a dispatch does not run again, not even in that dispatch. An event that is being
 // dispatched and is dispatched again (from a listener) goes out as a clone, so the outer dispatch
 // keeps its own state. When a listener throws, the event's phase and current target are reset
@@ -84,21 +86,22 @@ private:
         std::shared_ptr<const EntryList> entries;
     };
 
-    // One object of a frozen path: held while the dispatch runs, with the list it had at the start.
-    struct Hop {
-        EventDispatcher* node = nullptr;
-        std::shared_ptr<EventDispatcher> hold;
-        std::shared_ptr<const EntryList> entries;
-    };
+    // One object of a dispatch in progress: held, with its list and listener version at the freeze.
+    struct Frozen;
+    // The frozen path of a dispatch in progress; the dispatches in progress on a thread form a chain.
     class Path;
+    static thread_local Path* activePaths_;
 
     Slot* findSlot(std::string_view type);
     const Slot* findSlot(std::string_view type) const;
     // The listener list of the type, or null when there is none or it is empty.
     const std::shared_ptr<const EntryList>* listenersOf(std::string_view type) const;
-    static bool invoke(Event& event, const Hop& hop, bool capturePhase);
+    // Runs the listeners of `node` for the phase, from its list as it is now.
+    static bool invoke(Event& event, EventDispatcher& node, const Frozen& frozen, bool capturePhase);
 
     std::vector<Slot> slots_;
+    // Counts the changes of the listener lists, so that a dispatch knows when its frozen list is still current.
+    std::uint64_t listenerVersion_ = 0;
 };
 
 } // namespace platform

@@ -570,12 +570,13 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
         return;
     }
     table.absence[seatIndex] = std::make_unique<asio::steady_timer>(io_, options_.reconnectWindow);
-    table.absence[seatIndex]->async_wait([this, &server, tableId, seat = seatIndex](std::error_code ec) {
-        const auto it = tables_.find(tableId);
+    // Structured bindings are captured by copies of their own (clang 14 cannot capture them).
+    table.absence[seatIndex]->async_wait([this, &server, id = tableId, seat = seatIndex](std::error_code ec) {
+        const auto it = tables_.find(id);
         if (ec || it == tables_.end() || it->second->sessions[seat] != -1) {
             return;
         }
-        dispatch(server, tableId, it->second->duel->forfeit(seat, Duel::Clock::now()));
+        dispatch(server, id, it->second->duel->forfeit(seat, Duel::Clock::now()));
     });
 }
 

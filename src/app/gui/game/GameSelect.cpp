@@ -16,12 +16,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr const char* LISTENER_GROUP = "gameselect";
-
-} // namespace
-
 GameSelect::GameSelect(double pWidth, double pHeight)
     : ondrel::UIGroup(pWidth, pHeight), life_(std::make_shared<GameSelect*>(this)) {
     setMouseChildren(true);

@@ -15,6 +15,9 @@ class BtnActionDegrad;
 // allows it ("Game_check").
 class GameSelect : public ondrel::UIGroup {
 public:
+    // Its own group: an unqualified name would find UIElement's, and destroying that drops every element's.
+    static constexpr const char* LISTENER_GROUP = "gameselect";
+
     GameSelect(double pWidth, double pHeight);
 
     void choose(const std::string& mode);

@@ -34,7 +34,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* LISTENER_GROUP = "matchmaking";
 constexpr double kPictureWidth = 515;
 constexpr double kPictureHeight = 580;
 constexpr double kDotsAboveBottom = 150;

@@ -32,6 +32,8 @@ class BtnAction;
 // "mactchLaunch" hands the duel's parameters to the application object, "annulationOK" ends it.
 class MatchMaking : public ondrel::UIGroup, public framework::MultiPlayerDelegate, public IAmisDelegate {
 public:
+    // Its own group: an unqualified name would find UIElement's, and destroying that drops every element's.
+    static constexpr const char* LISTENER_GROUP = "matchmaking";
     static constexpr double kFirstTimeoutMs = 5000;
     static constexpr double kSecondTimeoutMs = 20000;
 

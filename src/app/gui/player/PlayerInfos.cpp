@@ -299,7 +299,8 @@ PlayerInfos::Source screenCentre(const PlayerInfos& panel) {
     if (application == nullptr || !application->boundsScaled() || panel.stage() == nullptr) {
         return {};
     }
-    const auto bounds = *application->boundsScaled();
+    // A copy: the optional comes back by value and is gone at the end of this line.
+    const platform::Rectangle bounds = *application->boundsScaled();
     return panel.globalToLocal(platform::Point{bounds.x + bounds.width / 2, bounds.y + bounds.height / 2});
 }
 

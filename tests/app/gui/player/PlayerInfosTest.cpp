@@ -282,6 +282,27 @@ TEST_F(PlayerInfosTest, ABadgeFliesToItsCounterWhichThenRolls) {
     EXPECT_EQ(player->nbCoins(), 12);
 }
 
+// What a duel's gains and a league's reward call: the badge starts at the middle of the scaled stage.
+TEST_F(PlayerInfosTest, GrantedCashAndCoinsFlyInFromTheMiddleOfTheStage) {
+    make({{"cash", 100}, {"coins", 5}});
+    ASSERT_TRUE(root->boundsScaled());
+    const platform::Rectangle bounds = *root->boundsScaled();
+    const platform::Point middle =
+        player->globalToLocal(platform::Point{bounds.x + bounds.width / 2, bounds.y + bounds.height / 2});
+    const int children = player->numChildren();
+    player->grantCash(20);
+    player->grantCoins(3);
+    ASSERT_EQ(player->numChildren(), children + 2);
+    for (int i = 0; i < 2; ++i) {
+        auto badge = player->getChildAt(children + i);
+        EXPECT_DOUBLE_EQ(badge->x(), middle.x) << i;
+        EXPECT_DOUBLE_EQ(badge->y(), middle.y) << i;
+    }
+    advanceMs(3500);
+    EXPECT_EQ(player->nbCash(), 120);
+    EXPECT_EQ(player->nbCoins(), 8);
+}
+
 TEST_F(PlayerInfosTest, ABalanceThatAnAnswerSetDuringTheFlightIsNotOverwrittenWhenTheBadgeLands) {
     make({{"cash", 100}, {"coins", 5}});
     player->addCash(20, platform::Point{300, 400});
