@@ -994,7 +994,7 @@ std::shared_ptr<BtnAction> Vandro::activeBtnAction(const std::string& txt, bool 
     if (!btnAction_) {
         return nullptr;
     }
-    framework::ListenerMgr::removeAllOnTarget(btnAction_);
+    btnAction_->releaseUsers();
     btnAction_->setTxt(txt, megaText);
     btnAction_->setVisible(true);
     return btnAction_;
@@ -1012,7 +1012,7 @@ void Vandro::hideBtnAction(bool removeListeners) {
         return;
     }
     if (removeListeners) {
-        framework::ListenerMgr::removeAllOnTarget(btnAction_);
+        btnAction_->releaseUsers();
     }
     btnAction_->setVisible(false);
 }

@@ -100,6 +100,11 @@ bool ListenerMgr::removeAllOnTarget(const ListenerTarget& target) noexcept {
     return gI().removeAllOnTarget(target);
 }
 
+bool ListenerMgr::removeAllOnTargetBut(const ListenerTarget& target,
+                                       std::initializer_list<std::string_view> keptGroups) noexcept {
+    return gI().removeAllOnTargetBut(target, keptGroups);
+}
+
 // --- the registry --------------------------------------------------------------------------------
 
 ListenerMgr::Registry::Registry() {
@@ -308,6 +313,11 @@ void ListenerMgr::Registry::destroyGroupsStartingBy(std::string_view prefix, boo
 }
 
 bool ListenerMgr::Registry::removeAllOnTarget(const ListenerTarget& target) noexcept {
+    return removeAllOnTargetBut(target, {});
+}
+
+bool ListenerMgr::Registry::removeAllOnTargetBut(const ListenerTarget& target,
+                                                 std::initializer_list<std::string_view> keptGroups) noexcept {
     Operation op(*this);
     auto t = allListeners.find(target.get());
     if (t == allListeners.end()) {
@@ -316,7 +326,9 @@ bool ListenerMgr::Registry::removeAllOnTarget(const ListenerTarget& target) noex
     std::vector<Triple> triples;
     for (const auto& [type, fns] : t->second.types) {
         for (const Fn& fn : fns) {
-            triples.push_back(Triple{t->second.target, type, fn.listener.key(), fn.capture, fn.group});
+            if (std::find(keptGroups.begin(), keptGroups.end(), fn.group) == keptGroups.end()) {
+                triples.push_back(Triple{t->second.target, type, fn.listener.key(), fn.capture, fn.group});
+            }
         }
     }
     for (const Triple& triple : triples) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
 
     static bool destroyGroup(std::string_view group, bool deleteGroup = true) noexcept;
     static bool removeAllOnTarget(const ListenerTarget& target) noexcept;
+    // Every listener on the target but those of the groups kept (an element's own, for one whose users change).
+    static bool removeAllOnTargetBut(const ListenerTarget& target,
+                                     std::initializer_list<std::string_view> keptGroups) noexcept;
 
 private:
     static Registry* current;
@@ -124,6 +128,8 @@ public:
     void destroyGroupsStartingBy(std::string_view prefix, bool deleteGroups = true) noexcept;
     void removeAllByType(std::string_view type);
     bool removeAllOnTarget(const ListenerTarget& target) noexcept;
+    bool removeAllOnTargetBut(const ListenerTarget& target,
+                              std::initializer_list<std::string_view> keptGroups) noexcept;
 
     bool hasListenerOnFunc(const ListenerTarget& target, std::string_view type, const platform::ListenerKey& key) const;
     template <typename T, typename E>

@@ -101,7 +101,7 @@ void CardPreview::openOnTap(const std::shared_ptr<platform::DisplayObject>& targ
 
 void CardPreview::addBtnAction(const std::string& txt, ActionCallback pCallback) {
     if (btnAction_) {
-        framework::ListenerMgr::removeAllOnTarget(btnAction_);
+        btnAction_->releaseUsers();
         btnAction_->registerClickSound();
     } else {
         btnAction_ = std::make_shared<BtnAction>(txt);

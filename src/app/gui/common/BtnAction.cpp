@@ -167,6 +167,10 @@ void BtnAction::playSound(platform::Event& /*event*/) {
     playSoundById(soundClick_);
 }
 
+void BtnAction::releaseUsers() {
+    framework::ListenerMgr::removeAllOnTargetBut(this, {ondrel::UIElement::LISTENER_GROUP});
+}
+
 void BtnAction::registerClickSound() {
     framework::ListenerMgr::addListener(this, platform::MouseEvent::CLICK, this, &BtnAction::playSound, LISTENER_GROUP);
 }

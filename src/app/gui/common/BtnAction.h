@@ -70,6 +70,9 @@ public:
     void playSound(platform::Event& event);
     // Listens to clicks for the sound again (after every listener of the button was removed).
     void registerClickSound();
+    // The button passes to another user: every listener its users added goes, the toolkit's own stay (they keep
+    // its life on the stage).
+    void releaseUsers();
 
     const std::shared_ptr<platform::MovieClip>& clip() const { return clip_; }
     const std::shared_ptr<platform::MovieClip>& clipTxt() const { return clipTxt_; }

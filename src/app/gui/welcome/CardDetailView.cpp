@@ -160,7 +160,7 @@ void CardDetailView::setButton(const std::string& label, bool enabled, std::func
     if (!button) {
         return;
     }
-    framework::ListenerMgr::removeAllOnTarget(button);
+    button->releaseUsers();
     button->registerClickSound();
     button->setTxt(label);
     button->setEnabled(enabled);

@@ -301,7 +301,7 @@ void WelcomeQV::activeButton(const std::string& label, bool enabled, std::functi
     if (!button || !stage()) {
         return;
     }
-    framework::ListenerMgr::removeAllOnTarget(button);
+    button->releaseUsers();
     if (Maintenance::gI()->isActiveCombat()) {
         enabled = false;
     }
@@ -394,7 +394,7 @@ void WelcomeQV::applyActionButtonRule() {
         return;
     }
     if (Maintenance::gI()->isActiveCombat()) {
-        framework::ListenerMgr::removeAllOnTarget(button);
+        button->releaseUsers();
         updateButton(false);
         wasOkBeforeMaintenance_ = false;
     } else {

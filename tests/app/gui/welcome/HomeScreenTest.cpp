@@ -16,9 +16,11 @@
 #include "app/gui/player/PlayerInfosPanel.h"
 #include "app/gui/welcome/CardDetailView.h"
 #include "app/gui/welcome/RdrCardList.h"
+#include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
+#include "platform/events/MouseEvent.h"
 #include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
@@ -705,6 +707,38 @@ TEST_F(HomeScreen, TheScreensNotOpenYetStandClearOfThePanelUnderTheirOwnName) {
         app->screenMgr()->chargerWelcome();
         advance(600);
     }
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The shared action button changes hands between screens: each takes the listeners of the one before off it, never
+// the toolkit's own, which keep the button's life on the stage.
+TEST_F(HomeScreen, TheActionButtonChangingHandsKeepsTheToolkitsOwnListeners) {
+    open();
+    auto button = app->getBtnAction();
+    ASSERT_TRUE(button && button->stage());
+    auto& registry = framework::ListenerMgr::gI();
+    ASSERT_TRUE(registry.hasListener(button, platform::Event::REMOVED_FROM_STAGE));
+    int clicks = 0;
+    framework::ListenerMgr::addListener(button, platform::MouseEvent::CLICK,
+                                        platform::Listener::function([&clicks](platform::Event&) { ++clicks; }),
+                                        "aScreen");
+    for (const auto& change : std::vector<std::function<void()>>{[this] { app->activeBtnAction("GO"); },
+                                                                 [this] { app->hideBtnAction(true); }}) {
+        change();
+        EXPECT_FALSE(registry.hasListener(button, platform::MouseEvent::CLICK)) << "the last screen's listener";
+        EXPECT_TRUE(registry.hasListener(button, platform::Event::REMOVED_FROM_STAGE)) << "the toolkit's own";
+        EXPECT_TRUE(registry.hasListener(button, platform::Event::ADDED_TO_STAGE));
+        framework::ListenerMgr::addListener(button, platform::MouseEvent::CLICK,
+                                            platform::Listener::function([&clicks](platform::Event&) { ++clicks; }),
+                                            "aScreen");
+    }
+    framework::ListenerMgr::destroyGroup("aScreen");
+    EXPECT_EQ(clicks, 0);
 }
 
 } // namespace
