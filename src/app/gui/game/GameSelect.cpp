@@ -13,6 +13,7 @@
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/tween/Tween.h"
 
 namespace app {
 
@@ -62,8 +63,20 @@ void GameSelect::choose(const std::string& mode) {
     setButtonsEnabled(false);
     playMode_ = mode;
     std::weak_ptr<GameSelect*> life = life_;
-    Globals::gateway->executeWithCallback("Game_check", [life](const nlohmann::json& answer) {
-        if (auto self = life.lock()) {
+    // The gateway calls nothing back after a network failure: the buttons come back after its time. The first of the
+    // answer and the time wins.
+    auto settled = std::make_shared<bool>(false);
+    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [life, settled] {
+        auto self = life.lock();
+        if (self && !*settled) {
+            *settled = true;
+            (*self)->setButtonsEnabled(true);
+        }
+    });
+    Globals::gateway->executeWithCallback("Game_check", [life, settled](const nlohmann::json& answer) {
+        auto self = life.lock();
+        if (self && !*settled) {
+            *settled = true;
             (*self)->onCheck(answer);
         }
     });

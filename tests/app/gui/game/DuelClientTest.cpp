@@ -1,6 +1,7 @@
 #include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/TxtMgr.h"
+#include "app/core/VandroGateway.h"
 #include "app/defines/CardDef.h"
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/Defis.h"
@@ -904,6 +905,27 @@ TEST_F(DuelChoices, GameSelectionOpensTheSearchOnlyWhenTheServerAllowsIt) {
     settle();
     ASSERT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
     EXPECT_EQ(matchmaking()->playMode(), "pvp");
+}
+
+// Without an answer to the check the buttons come back after the gateway's time, and the next choice goes on.
+TEST_F(DuelChoices, WithoutAnAnswerTheGameSelectionsButtonsComeBack) {
+    loggedIn();
+    standin().setFault(
+        {{"kind", "status"}, {"status", 500}, {"path", "/gateway.php"}, {"action", "Game_check"}, {"times", 1}});
+    app->screenMgr()->chargerGameSelect();
+    auto select = std::dynamic_pointer_cast<app::GameSelect>(app->screenMgr()->getCurrentScreenInstance());
+    ASSERT_TRUE(select);
+    click(select->btnPve());
+    settle();
+    EXPECT_FALSE(select->buttonsEnabled());
+    advance(app::VandroGateway::kNoAnswerSeconds * 1000 - 1000);
+    EXPECT_FALSE(select->buttonsEnabled());
+    advance(1500);
+    ASSERT_TRUE(select->buttonsEnabled());
+    standin().setData("gameCheck", {{"success", true}, {"1", nullptr}});
+    click(select->btnPve());
+    settle();
+    EXPECT_EQ(screenKey(), ScreenMgr::KEY_MATCHMAKING);
 }
 
 // The server's time reaches the lobby request whole, past 2038 too: each opener that asks "Game_check".
