@@ -207,8 +207,15 @@ void ScreenMgr::chargerWelcome() {
             return;
         }
         *settled = true;
+        // A player who went on to another screen meanwhile stays there: the home screen comes only while its key
+        // still stands.
+        const auto home = [self] {
+            if (self->currentKey_ == KEY_WELCOME) {
+                self->showWelcome();
+            }
+        };
         if (answer.is_null() || (answer.is_object() && answer.empty())) {
-            self->showWelcome();
+            home();
             return;
         }
         DailyBonus::takeNextCheck(answer);
@@ -219,7 +226,7 @@ void ScreenMgr::chargerWelcome() {
                 }
             });
         } else {
-            self->showWelcome();
+            home();
         }
     });
 }

@@ -310,6 +310,23 @@ TEST_F(Screens, WithoutAnAnswerToTheDailyCheckTheHomeScreenComesAfterItsTime) {
     EXPECT_NE(screens().getCurrentScreenInstance(), home) << "a later screen is not refused";
 }
 
+// The player may go on before the daily check answers: a late answer with nothing to claim leaves that screen.
+TEST_F(Screens, ALateAnswerToTheDailyCheckLeavesTheScreenThePlayerWentTo) {
+    app::Globals::setTimeStampPhp(1000);
+    app::DailyBonus::nextCheckTimestamp = 900;
+    standin().control("PUT", "dailyBonus", {{"success", false}, {"next_check", 5000}});
+    standin().setFault(
+        {{"kind", "delay"}, {"delayMs", 300}, {"path", "/gateway.php"}, {"action", "DailyBonus_query"}, {"times", 1}});
+    screens().chargerHistory();
+    settle();
+    screens().chargerWelcome();
+    screens().chargerOptions();
+    settle();
+    advance(500);
+    EXPECT_EQ(screenKey(), "options");
+    EXPECT_EQ(app::DailyBonus::nextCheckTimestamp, 5000) << "the answer was read";
+}
+
 TEST_F(Screens, TheDailyCheckBecomesDueAsTheServersTimeRunsOn) {
     app::Globals::setTimeStampPhp(1000);
     app::DailyBonus::nextCheckTimestamp = 1060;
