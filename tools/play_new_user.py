@@ -399,6 +399,11 @@ def menu(player, entries, shots):
                 continue
             player.dismiss_popups(screen)
             if way == "close button":
+                # The panel's menu closes in 0.3 s: the shot waits for its tab to keep still, where it shows.
+                try:
+                    player.where("@panel/txt_info", 1500)
+                except PeerError:
+                    pass  # a screen without the panel
                 player.shoot(entry, screen)
                 if not player.leave(screen):
                     if not player.back(screen):
