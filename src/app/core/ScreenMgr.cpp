@@ -188,47 +188,37 @@ void ScreenMgr::chargerWelcome() {
         return;
     }
     std::weak_ptr<ScreenMgr> weak = weak_from_this();
-    // The key is taken already: without an answer the home screen comes anyway after the gateway's time, or every
-    // later chargerWelcome would be refused under the old screen. The first of the two wins.
-    auto settled = std::make_shared<bool>(false);
-    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [weak, settled] {
+    // The key is taken already: the home screen comes without an answer too, or every later chargerWelcome would be
+    // refused under the old screen; and a player who went on to another screen meanwhile stays there.
+    const auto home = [weak] {
         auto self = weak.lock();
-        if (!self || *settled) {
-            return;
-        }
-        *settled = true;
-        if (self->currentKey_ == KEY_WELCOME) {
+        if (self && self->currentKey_ == KEY_WELCOME) {
             self->showWelcome();
         }
-    });
-    Globals::gateway->executeWithCallback(ACTION_DAILY_QUERY, [weak, settled](const nlohmann::json& answer) {
-        auto self = weak.lock();
-        if (!self || *settled) {
-            return;
-        }
-        *settled = true;
-        // A player who went on to another screen meanwhile stays there: the home screen comes only while its key
-        // still stands.
-        const auto home = [self] {
-            if (self->currentKey_ == KEY_WELCOME) {
-                self->showWelcome();
+    };
+    Globals::gateway->executeOrGiveUp(
+        ACTION_DAILY_QUERY,
+        [weak, home](const nlohmann::json& answer) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
             }
-        };
-        if (answer.is_null() || (answer.is_object() && answer.empty())) {
-            home();
-            return;
-        }
-        DailyBonus::takeNextCheck(answer);
-        if (self->app_ && answer.is_object() && answer.contains("success") && answer["success"] == true) {
-            self->app_->loadDaily(answer, [weak](const nlohmann::json&) {
-                if (auto shown = weak.lock()) {
-                    shown->showWelcome();
-                }
-            });
-        } else {
-            home();
-        }
-    });
+            if (answer.is_null() || (answer.is_object() && answer.empty())) {
+                home();
+                return;
+            }
+            DailyBonus::takeNextCheck(answer);
+            if (self->app_ && answer.is_object() && answer.contains("success") && answer["success"] == true) {
+                self->app_->loadDaily(answer, [weak](const nlohmann::json&) {
+                    if (auto shown = weak.lock()) {
+                        shown->showWelcome();
+                    }
+                });
+            } else {
+                home();
+            }
+        },
+        home);
 }
 
 void ScreenMgr::showWelcome() {

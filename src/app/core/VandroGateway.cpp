@@ -24,6 +24,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Finally.h"
 #include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
 
 #include <algorithm>
 #include <charconv>
@@ -93,6 +94,30 @@ void VandroGateway::execute(const std::string& /*action*/, Args /*args*/) {
 
 void VandroGateway::executeWithCallback(const std::string& action, Callback callback, Args args) {
     sendWithOverlay(action, std::move(callback), std::move(args), RequestInfo{});
+}
+
+void VandroGateway::executeOrGiveUp(const std::string& action, Callback callback, std::function<void()> onNoAnswer,
+                                    Args args) {
+    auto settled = std::make_shared<bool>(false);
+    platform::Tween::delayedCall(kNoAnswerSeconds, [settled, onNoAnswer = std::move(onNoAnswer)] {
+        if (!*settled) {
+            *settled = true;
+            if (onNoAnswer) {
+                onNoAnswer();
+            }
+        }
+    });
+    executeWithCallback(
+        action,
+        [settled, callback = std::move(callback)](const json& answer) {
+            if (!*settled) {
+                *settled = true;
+                if (callback) {
+                    callback(answer);
+                }
+            }
+        },
+        std::move(args));
 }
 
 void VandroGateway::sendWithOverlay(const std::string& action, Callback callback, Args args, const RequestInfo& info) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +71,10 @@ public:
     // Sends one action. The first argument that is a record with the member "useLoadingScreen" is taken out of the
     // arguments; its value (a text, or false) goes to the screen manager's waiting overlay.
     void executeWithCallback(const std::string& action, Callback callback, Args args = {}) override;
+    // The same, for a caller that must not wait for ever: the gateway calls nothing back after a network failure, so
+    // onNoAnswer runs when kNoAnswerSeconds pass without an answer. Whichever comes first runs, and only that one.
+    void executeOrGiveUp(const std::string& action, Callback callback, std::function<void()> onNoAnswer,
+                         Args args = {});
 
     // The answer keys handled before the callback; public so that other code can show an alert in the server's
     // form. alertCallback goes to that alert.

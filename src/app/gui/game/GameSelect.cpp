@@ -13,7 +13,6 @@
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "platform/events/MouseEvent.h"
-#include "platform/tween/Tween.h"
 
 namespace app {
 
@@ -63,23 +62,19 @@ void GameSelect::choose(const std::string& mode) {
     setButtonsEnabled(false);
     playMode_ = mode;
     std::weak_ptr<GameSelect*> life = life_;
-    // The gateway calls nothing back after a network failure: the buttons come back after its time. The first of the
-    // answer and the time wins.
-    auto settled = std::make_shared<bool>(false);
-    platform::Tween::delayedCall(VandroGateway::kNoAnswerSeconds, [life, settled] {
-        auto self = life.lock();
-        if (self && !*settled) {
-            *settled = true;
-            (*self)->setButtonsEnabled(true);
-        }
-    });
-    Globals::gateway->executeWithCallback("Game_check", [life, settled](const nlohmann::json& answer) {
-        auto self = life.lock();
-        if (self && !*settled) {
-            *settled = true;
-            (*self)->onCheck(answer);
-        }
-    });
+    // Without an answer the buttons come back.
+    Globals::gateway->executeOrGiveUp(
+        "Game_check",
+        [life](const nlohmann::json& answer) {
+            if (auto self = life.lock()) {
+                (*self)->onCheck(answer);
+            }
+        },
+        [life] {
+            if (auto self = life.lock()) {
+                (*self)->setButtonsEnabled(true);
+            }
+        });
 }
 
 void GameSelect::onCheck(const nlohmann::json& answer) {
