@@ -90,6 +90,18 @@ void PopMessageMgr::resetForTesting() {
     instanceSlot().reset();
 }
 
+std::shared_ptr<platform::DisplayObject> PopMessageMgr::makeBox(double width, double height) {
+    auto box = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get("clipFondMenu"));
+    if (!box) {
+        return nullptr;
+    }
+    box->setName("box");
+    box->gotoAndStop("fond_menu_gris");
+    box->setWidth(width);
+    box->setHeight(height);
+    return box;
+}
+
 void PopMessageMgr::registerBuiltIns() {
     if (builtInsRegistered_) {
         return;
@@ -230,12 +242,7 @@ std::shared_ptr<ondrel::UIGroup> PopMessageMgr::build(const PopupDescriptor& des
         contentWidth = sizeOption(options, "popupWidth", kBoxWidth);
         contentHeight = sizeOption(options, "popupHeight", kBoxHeight);
         content = std::make_shared<ondrel::UIGroup>(contentWidth, contentHeight);
-        auto box = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get("clipFondMenu"));
-        if (box) {
-            box->setName("box");
-            box->gotoAndStop("fond_menu_gris");
-            box->setWidth(contentWidth);
-            box->setHeight(contentHeight);
+        if (auto box = makeBox(contentWidth, contentHeight)) {
             content->addChild(box);
         }
         // Slides through the centre constraint, so "one screen width beside its place" holds whatever the layout

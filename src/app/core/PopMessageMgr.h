@@ -56,6 +56,8 @@ public:
     static std::shared_ptr<PopMessageMgr> gI();
     // Drops the app's manager (its popups stay where they are); the next gI() makes a new one.
     static void resetForTesting();
+    // The grey box of a popup, "box", of that size (null without the art); content handlers that draw their own use it.
+    static std::shared_ptr<platform::DisplayObject> makeBox(double width, double height);
 
     // An "alert": without buttons one labelled tr("_OK", "Ok") that closes it and calls the callback with null.
     void showAlertMessage(const std::string& msg, Callback callback = {}, std::vector<Button> boutons = {}) override;

@@ -1,6 +1,5 @@
 #include "app/core/dialogs/ShopPlaceholderDialog.h"
 
-#include "app/assets/Assets.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/PopupDescriptor.h"
 #include "app/gui/common/BtnAction.h"
@@ -8,7 +7,6 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
-#include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 
 #include <string>
@@ -31,11 +29,7 @@ std::shared_ptr<platform::DisplayObject> ShopPlaceholderDialog::generateContent(
     // The shop popups come without the manager's box (their real content fills the screen): this one draws its own.
     auto content = std::make_shared<ondrel::UIGroup>(WIDTH, HEIGHT);
     content->setName("shopPlaceholder");
-    if (auto box = std::dynamic_pointer_cast<platform::MovieClip>(Assets::get("clipFondMenu"))) {
-        box->setName("box");
-        box->gotoAndStop("fond_menu_gris");
-        box->setWidth(WIDTH);
-        box->setHeight(HEIGHT);
+    if (auto box = PopMessageMgr::makeBox(WIDTH, HEIGHT)) {
         content->addChild(box);
     }
     // The message that sent the player here, then why nothing can be bought.
