@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,44 @@ TEST_F(Chain, AnAncestorFreedDuringTheDispatchThatNeverListenedIsPassedOver) {
     root->addEventListener("ping", note("root"));
     leaf->dispatchEvent(Event("ping", true));
     EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(log, (std::vector<std::string>{"root:bubble"}));
+}
+
+// One slot of memory handed out again and again, so that an object made after another was freed lies at its address.
+template <class T> struct OneSlot {
+    using value_type = T;
+    alignas(std::max_align_t) static inline unsigned char slot[4096];
+    OneSlot() = default;
+    template <class U> OneSlot(const OneSlot<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n * sizeof(T) > sizeof(slot)) {
+            throw std::bad_alloc();
+        }
+        return reinterpret_cast<T*>(slot);
+    }
+    void deallocate(T*, std::size_t) {}
+    template <class U> bool operator==(const OneSlot<U>&) const { return true; }
+};
+
+// A listener's action frees an ancestor of the path and builds a new object where it lay (a menu closed and the
+// screen it opens): the newcomer is not on the path and does not get the event.
+TEST_F(Chain, AnObjectBuiltWhereAFreedAncestorLayDoesNotGetTheEvent) {
+    root->removeChild(middle.get());
+    middle = std::allocate_shared<Sprite>(OneSlot<Sprite>());
+    root->addChild(middle);
+    middle->addChild(leaf);
+    const Sprite* before = middle.get();
+    std::shared_ptr<Sprite> newcomer;
+    leaf->addEventListener("ping", [&](Event&) {
+        root->removeChild(middle.get());
+        middle.reset();
+        newcomer = std::allocate_shared<Sprite>(OneSlot<Sprite>());
+        newcomer->addEventListener("ping", note("newcomer"));
+        root->addChild(newcomer);
+    });
+    root->addEventListener("ping", note("root"));
+    leaf->dispatchEvent(Event("ping", true));
+    ASSERT_EQ(newcomer.get(), before);
     EXPECT_EQ(log, (std::vector<std::string>{"root:bubble"}));
 }
 

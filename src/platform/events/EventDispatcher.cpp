@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace platform {
 
-EventDispatcher::EventDispatcher() = default;
+namespace {
+std::atomic<std::uint64_t> nextSerial{1};
+} // namespace
+
+EventDispatcher::EventDispatcher() : serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 EventDispatcher::~EventDispatcher() {
     // A dispatch that still holds an entry list must not call into a destroyed object.
@@ -43,7 +48,8 @@ struct EventDispatcher::Frozen {
 // The frozen path, nearest ancestor first. Every object of the path is recorded, but only those that
 // take part are held and visited: the ones that listened to the type when the dispatch began, and the
 // ones that get a listener of the type while it runs (addEventListener tells the paths in progress). An
-// object that never took part is never touched, so one freed meanwhile does no harm. Paths are short:
+// object that never took part is never touched, so one freed meanwhile does no harm, and one built
+// meanwhile where a freed one lay is not taken for it (their serials differ). Paths are short:
 // the objects live inline up to a depth of 32 and the ones taking part up to 8; only deeper chains
 // reach the heap.
 class EventDispatcher::Path {
@@ -60,9 +66,9 @@ public:
     // Records the next object up; one that listens to the type now takes part.
     void add(EventDispatcher* node) {
         if (size_ < kInlineNodes) {
-            nodes_[size_] = {node, kNone};
+            nodes_[size_] = {node, node->serial_, kNone};
         } else {
-            spillNodes_.push_back({node, kNone});
+            spillNodes_.push_back({node, node->serial_, kNone});
         }
         ++size_;
         if (const auto* entries = node->listenersOf(type_)) {
@@ -81,7 +87,7 @@ public:
     // From now on the object takes part, when it is on the path (its list is read when the event gets there).
     void join(const EventDispatcher* node) {
         for (std::size_t i = 0; i < size_; ++i) {
-            if (at(i).node == node && at(i).frozen == kNone) {
+            if (at(i).node == node && at(i).serial == node->serial_ && at(i).frozen == kNone) {
                 join(at(i), nullptr);
             }
         }
@@ -100,6 +106,7 @@ private:
     static constexpr std::size_t kInlineFrozen = 8;
     struct Node {
         EventDispatcher* node;
+        std::uint64_t serial;
         std::size_t frozen;
     };
 

@@ -102,6 +102,8 @@ private:
     std::vector<Slot> slots_;
     // Counts the changes of the listener lists, so that a dispatch knows when its frozen list is still current.
     std::uint64_t listenerVersion_ = 0;
+    // Told apart from an object built later at the address of a freed one, which a dispatch's path may still name.
+    const std::uint64_t serial_;
 };
 
 } // namespace platform
