@@ -31,6 +31,9 @@ public:
     // extension, whatever the number of modules it serves.
     virtual void sessionLoggedIn(Server&, Session&) {}
     virtual void sessionLoggedOut(Server&, Session&) {}
+    // The session left a room by its own request (`leave`, or `join` leaving the room it was in); once for each
+    // extension.
+    virtual void roomLeft(Server&, Session&, std::int32_t /*room*/) {}
 };
 
 } // namespace realtime

@@ -290,6 +290,7 @@ void Server::handle(Session& s, const std::string& kind, const nlohmann::json& m
             refuse(s, "notInRoom", "not in that room", kind);
         } else {
             leave(s, *room, true);
+            eachExtension([&](Extension& e) { e.roomLeft(*this, s, *room); });
         }
     } else if (kind == wire::kSetUserVars) {
         setUserVars(s, message);
@@ -436,6 +437,7 @@ void Server::join(Session& s, const nlohmann::json& message, bool defaultRoom) {
     const bool stay = dontLeave != nullptr && dontLeave->get<bool>();
     if (!stay && *previous >= 0 && *previous != room->id() && s.inRoom(*previous)) {
         leave(s, *previous, true);
+        eachExtension([&](Extension& e) { e.roomLeft(*this, s, *previous); });
     }
 }
 

@@ -241,7 +241,7 @@ Duel::Outcome Duel::playCard(const nlohmann::json& params, int seat, TimePoint n
         return {"noSuchCard", {}};
     }
     Outcome out;
-    chooseCard(seat, bench[*position], now, out.events);
+    chooseCard(seat, bench[*position], false, now, out.events);
     return out;
 }
 
@@ -427,13 +427,17 @@ void Duel::beginRound(TimePoint now, std::vector<DuelEvent>& out) {
     timer(DuelRules::kChoiceTime, attacker_, out);
 }
 
-void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEvent>& out) {
+void Duel::chooseCard(int seat, int cardIndex, bool byServer, TimePoint now, std::vector<DuelEvent>& out) {
     auto& p = players_[seat];
     const int position = benchPosition(seat, cardIndex);
     p.chosen = cardIndex;
     if (phase_ == Phase::AttackerChoice) {
         const int defender = 1 - seat;
-        out.push_back({seat, "choiceCard", {{"user_card_active", position}}});
+        if (byServer) {
+            displayChosen(seat, out);
+        } else {
+            out.push_back({seat, "choiceCard", {{"user_card_active", position}}});
+        }
         out.push_back({defender, "choiceCardDef", {{"opp_card_active", position}}});
         out.push_back(
             {DuelEvent::kSpectators, "choiceCard", {{seat == 0 ? "user_card_active" : "opp_card_active", position}}});
@@ -443,10 +447,18 @@ void Duel::chooseCard(int seat, int cardIndex, TimePoint now, std::vector<DuelEv
         timer(DuelRules::kChoiceTime, defender, out);
         return;
     }
-    beginDice(now, out);
+    beginDice(byServer ? seat : -1, now, out);
 }
 
-void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out) {
+void Duel::displayChosen(int seat, std::vector<DuelEvent>& out) const {
+    // A player who let its time run out did not pick the card: it is named by its duel id, which does not depend
+    // on the bench the player's screen shows.
+    out.push_back({seat,
+                   "displayCardFight",
+                   {{"user_id", players_[seat].seat.userId}, {"id_collection", cardId(seat, players_[seat].chosen)}}});
+}
+
+void Duel::beginDice(int byServer, TimePoint now, std::vector<DuelEvent>& out) {
     phase_ = Phase::Dice;
     deadline_ = now + DuelRules::kDiceTime;
     for (auto& p : players_) {
@@ -458,12 +470,15 @@ void Duel::beginDice(TimePoint now, std::vector<DuelEvent>& out) {
     }
     toAll("endTimer", nlohmann::json::object(), out);
     for (int s = 0; s < 2; ++s) {
-        out.push_back({s,
-                       "choiceCard",
-                       {{"user_card_active", benchPosition(s, players_[s].chosen)},
-                        {"opp_card_active", benchPosition(1 - s, players_[1 - s].chosen)},
-                        {"dice_result", players_[s].faces},
-                        {"user_nb_dice", DuelRules::kDice}}});
+        nlohmann::json choice{{"user_card_active", benchPosition(s, players_[s].chosen)},
+                              {"opp_card_active", benchPosition(1 - s, players_[1 - s].chosen)},
+                              {"dice_result", players_[s].faces},
+                              {"user_nb_dice", DuelRules::kDice}};
+        if (s == byServer) {
+            displayChosen(s, out);
+            choice.erase("user_card_active");
+        }
+        out.push_back({s, "choiceCard", std::move(choice)});
     }
     // The spectator sees both cards but gets no dice of its own to throw.
     out.push_back({DuelEvent::kSpectators,
@@ -756,7 +771,7 @@ std::vector<DuelEvent> Duel::advance(TimePoint now) {
     case Phase::AttackerChoice:
     case Phase::DefenderChoice: {
         const int seat = phase_ == Phase::AttackerChoice ? attacker_ : 1 - attacker_;
-        chooseCard(seat, benchOf(seat).front(), now, out);
+        chooseCard(seat, benchOf(seat).front(), true, now, out);
         break;
     }
     case Phase::Dice:

@@ -82,6 +82,9 @@ public:
     std::vector<DuelEvent> rejoin(int seat, TimePoint now) const;
     // The seat loses at once (it left, or did not come back in time).
     std::vector<DuelEvent> forfeit(int seat, TimePoint now);
+    // The seat's player came back on another connection: the seat is named by that connection's user id from now
+    // on (its parameters' "userID_1", its cards' owner, its emotes' sender).
+    void setUserId(int seat, int userId) { players_[seat].seat.userId = userId; }
 
     std::optional<TimePoint> deadline() const;
     Phase phase() const { return phase_; }
@@ -128,8 +131,12 @@ private:
     Outcome sendEmote(const nlohmann::json& params, int seat, TimePoint now);
 
     void beginRound(TimePoint now, std::vector<DuelEvent>& out);
-    void chooseCard(int seat, int benchIndex, TimePoint now, std::vector<DuelEvent>& out);
-    void beginDice(TimePoint now, std::vector<DuelEvent>& out);
+    // `byServer`: the seat's time ran out and the server plays the card for it.
+    void chooseCard(int seat, int benchIndex, bool byServer, TimePoint now, std::vector<DuelEvent>& out);
+    // `byServer`: the seat whose card the server has just played, or -1.
+    void beginDice(int byServer, TimePoint now, std::vector<DuelEvent>& out);
+    // Shows a player the card the server played for it ("displayCardFight", the card by its duel id).
+    void displayChosen(int seat, std::vector<DuelEvent>& out) const;
     void rethrow(int seat, const std::vector<int>& keep, std::vector<DuelEvent>& out);
     void fight(TimePoint now, std::vector<DuelEvent>& out);
     void finish(int winner, std::vector<DuelEvent>& out);

@@ -155,8 +155,10 @@ void DuelHost::lobby(Server& server, const Call& call) {
         return;
     }
     // The services' word on the player's deck and rights goes beyond the token's (issued at login).
+    asking_.insert(s.id());
     options_.reports->player(claims->player, [this, &server, sessionId = s.id(), room = call.room, request,
                                               claims = *claims](std::optional<Reports::PlayerFacts> facts) mutable {
+        asking_.erase(sessionId);
         Session* session = server.session(sessionId);
         if (session == nullptr || session->closed()) {
             return;
@@ -186,7 +188,7 @@ bool DuelHost::busy(std::int32_t session) const {
     const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
                                          [&](const auto& c) { return c.second.entrant.session == session; });
     return seats_.count(session) != 0 || watching_.count(session) != 0 || (waiting_ && waiting_->session == session) ||
-           challenging;
+           challenging || asking_.count(session) != 0;
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
@@ -272,16 +274,18 @@ void DuelHost::defi(Server& server, Session& s, std::int32_t room, std::int64_t 
         return;
     }
     // The web services say who is in the challenge; the client's word is not taken for it.
+    asking_.insert(s.id());
     options_.reports->challenge(challenge, [this, &server, sessionId = s.id(), room, player, challenge,
                                             seat = std::move(seat),
                                             noDefy](std::optional<Reports::Challenge> found) mutable {
+        asking_.erase(sessionId);
         Session* session = server.session(sessionId);
         if (session == nullptr || session->closed()) {
             return;
         }
         const bool member = found && (found->challenger == player || found->challenged == player);
         const bool live = found && (found->state == "open" || found->state == "accepted");
-        if (!member || !live || seats_.count(sessionId) != 0) {
+        if (!member || !live || busy(sessionId)) {
             server.countRefusal("noDefy");
             noDefy(*session);
             return;
@@ -543,6 +547,7 @@ void DuelHost::sessionLoggedOut(Server&, Session& session) {
 
 void DuelHost::sessionClosed(Server& server, Session& session) {
     admins_.erase(session.id());
+    asking_.erase(session.id());
     sessionLoggedOut(server, session);
     if (waiting_ && waiting_->session == session.id()) {
         waiting_.reset();
@@ -580,6 +585,20 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     });
 }
 
+void DuelHost::roomLeft(Server& server, Session& session, std::int32_t room) {
+    const auto watched = watching_.find(session.id());
+    if (watched != watching_.end() && tables_.at(watched->second)->room == room) {
+        unwatch(server, session, false);
+        return;
+    }
+    const auto seat = seats_.find(session.id());
+    if (seat != seats_.end() && tables_.at(seat->second.first)->room == room) {
+        // Its "leave" reaches it outside the room.
+        const auto [tableId, seatIndex] = seat->second;
+        dispatch(server, tableId, tables_.at(tableId)->duel->forfeit(seatIndex, Duel::Clock::now()));
+    }
+}
+
 bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId,
                       std::optional<std::int64_t> onlyChallenge) {
     const auto found = tableOfPlayer_.find(playerId);
@@ -602,6 +621,8 @@ bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId,
         table->sessions[seat] = session.id();
         table->absence[seat].reset(); // its wait ends as aborted
         seats_[session.id()] = {tableId, seat};
+        // The client knows itself by its connection's user id: the seat is named by the new one.
+        table->duel->setUserId(seat, session.id());
         if (Room* room = server.findRoom(table->room)) {
             server.enter(session, *room);
         }
@@ -733,7 +754,7 @@ void DuelHost::arm(Server& server, std::int64_t tableId) {
         });
     }
     for (int seat : {0, 1}) {
-        if (table.sessions[seat] != -1 || !ComputerPlayer::next(*table.duel, seat)) {
+        if (!table.computer(seat) || !ComputerPlayer::next(*table.duel, seat)) {
             continue;
         }
         table.computerTimer.expires_after(options_.computerDelay);

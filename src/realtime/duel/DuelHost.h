@@ -122,6 +122,8 @@ public:
     // Presence: a player proved at the login is online from then on; a logout or the connection's end ends it.
     void sessionLoggedIn(Server& server, Session& session) override;
     void sessionLoggedOut(Server& server, Session& session) override;
+    // A player who leaves its duel's room leaves the duel (it forfeits); one who watches stops watching.
+    void roomLeft(Server& server, Session& session, std::int32_t room) override;
 
     std::size_t duelCount() const { return tables_.size(); }
 
@@ -138,8 +140,10 @@ private:
         Table(asio::io_context& io, std::uint64_t seed) : dice(seed), timer(io), computerTimer(io) {}
         SeededDice dice;
         std::unique_ptr<Duel> duel;
-        std::array<std::int32_t, 2> sessions{-1, -1};               // -1: the computer plays the seat
-        std::array<std::optional<std::int64_t>, 2> players;         // proven by the tokens; none for the computer
+        std::array<std::int32_t, 2> sessions{-1, -1};       // -1: nobody connected plays the seat
+        std::array<std::optional<std::int64_t>, 2> players; // proven by the tokens; none for the computer
+        // The computer plays only its own seats; a player's seat without a session waits for it to come back.
+        bool computer(int seat) const { return !players[seat]; }
         std::array<std::unique_ptr<asio::steady_timer>, 2> absence; // the reconnection window
         std::vector<std::int32_t> watchers;                         // administrators' sessions
         std::int32_t room = -1;                                     // the duel's controlled room
@@ -198,7 +202,10 @@ private:
     std::map<std::int64_t, std::int64_t> tableOfPlayer_;         // proven player -> its duel
     std::map<std::int32_t, std::int64_t> watching_;              // session -> table
     std::set<std::int32_t> admins_;                              // sessions whose token says administrator
-    std::map<std::int32_t, std::int64_t> online_;                // sessions reported online -> player
+    // Sessions whose lobby request waits on the web services' answer: busy, so a second request cannot put the
+    // session in a second duel meanwhile.
+    std::set<std::int32_t> asking_;
+    std::map<std::int32_t, std::int64_t> online_; // sessions reported online -> player
     // The player waiting for an opponent in "pvp".
     std::optional<Entrant> waiting_;
     // The first player of each challenge, waiting for the other.

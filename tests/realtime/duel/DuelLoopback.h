@@ -60,9 +60,13 @@ class Player {
 public:
     explicit Player(int port) : client_(port) {
         client_.send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
-        EXPECT_EQ(client_.next()["d"]["_cmd"], "logOK");
+        const auto logged = client_.next()["d"];
+        EXPECT_EQ(logged["_cmd"], "logOK");
+        userId = logged.value("id", -1);
         EXPECT_EQ(client_.next()["k"], "roomList");
     }
+    // A framework request as it stands (an envelope's JSON text).
+    void send(const std::string& envelope) { client_.send(envelope); }
     void call(const std::string& module, const std::string& command, const nlohmann::json& params) {
         client_.send(nlohmann::json{
             {"v", 1},
@@ -167,6 +171,8 @@ public:
     std::map<std::string, nlohmann::json> rooms;
     // The controlled room of the latest marked command, or -1.
     std::int64_t markedRoom = -1;
+    // The user id the login gave this connection.
+    int userId = -1;
 
 private:
     testsupport::RawRealtimeClient client_;

@@ -453,3 +453,39 @@ TEST(Duel, ARejoiningPlayerGetsItsRoundItsCardsItsDiceAndTheTimeLeft) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Duel, ACardTheServerPlaysForAPlayerOutOfTimeIsShownToItByItsId) {
+    struct Case {
+        const char* name;
+        bool attackerPlays; // else the attacker's time runs out
+    };
+    for (const Case& c : {Case{"the attacker's time", false}, Case{"the defender's time", true}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const auto launch = f.duel.start(f.now);
+        int late = 0;
+        if (c.attackerPlays) {
+            ASSERT_TRUE(f.play(0, "playCard", {"2"}).accepted());
+            late = 1;
+        }
+        const json firstCard = find(launch, late, "mactchLaunch")->data["user_bench"][0];
+        f.now = *f.duel.deadline();
+        const auto out = f.duel.advance(f.now);
+        const DuelEvent* shown = find(out, late, "displayCardFight");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->data["user_id"], 10 + late);
+        EXPECT_EQ(shown->data["id_collection"], firstCard["id"]);
+        // Shown once: the seat's own card choice is not told again by its bench position.
+        for (const auto& e : out) {
+            if (e.to == late && e.command == "choiceCard") {
+                EXPECT_FALSE(e.data.contains("user_card_active")) << e.data.dump();
+            }
+        }
+        // The other side chose its card itself (or not yet): nothing of the kind for it.
+        EXPECT_EQ(find(out, 1 - late, "displayCardFight"), nullptr);
+    }
+}
+
+} // namespace

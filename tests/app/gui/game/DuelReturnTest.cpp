@@ -1,0 +1,104 @@
+#include "app/WholeAppDuelFixture.h"
+#include "app/gui/cards/CardGame.h"
+#include "app/gui/cards/CardPreview.h"
+#include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/game/MatchMaking.h"
+#include "framework/events/ListenerMgr.h"
+#include "framework/multiplayer/MultiPlayerClient.h"
+#include "platform/events/MouseEvent.h"
+#include "realtime/duel/DuelLoopback.h"
+#include "realtime/protocol/PlayerToken.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+using nlohmann::json;
+
+// A pvp duel between the app and a headless client of the wire format, on a server whose reconnection window is far
+// longer than the test: the app that goes comes back to its seat.
+class DuelReturn : public apptest::WholeAppWithDuels {
+public:
+    static void SetUpTestSuite() { startServers(300000); }
+
+protected:
+    // Real time passes while the loop turns: the duel's connection is a socket.
+    bool waitFor(const std::function<bool()>& done) { return runtime->loop().runUntil(done, 20000); }
+    std::shared_ptr<app::GameInterfaceDozuzeZO> duel() const {
+        return std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
+    }
+    static void click(const std::shared_ptr<platform::DisplayObject>& target) {
+        ASSERT_TRUE(target);
+        platform::MouseEvent event(framework::ListenerMgr::mapType(platform::MouseEvent::CLICK));
+        target->dispatchEvent(event);
+    }
+    // The app, on its home screen with the player's real-time token, asks for a pvp duel and lands in one.
+    void pvpFromHome(std::int64_t player) {
+        ASSERT_TRUE(waitForScreen(app::ScreenMgr::KEY_WELCOME));
+        app::Globals::playerToken = standin().control("POST", "realtimeToken", {{"player", player}})["token"];
+        app->screenMgr()->chargerMatchMaking("pvp", 0);
+        auto search = std::dynamic_pointer_cast<app::MatchMaking>(app->screenMgr()->getCurrentScreenInstance());
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(waitFor([&] { return search->lobbySent(); }));
+    }
+};
+
+TEST_F(DuelReturn, AnAppStartedAgainWithinTheWindowLandsInItsDuelAsItsPlayerAndPlaysItsCard) {
+    const std::int64_t me = loginAs({{"pseudo", "Remi"}});
+    pvpFromHome(me);
+    ASSERT_FALSE(HasFatalFailure());
+    // The app waits first, so it takes the seat that attacks in the first round.
+    duelloop::Player other(realtime_->port());
+    other.call("DozuzeZOLobby", "lobby",
+               {realtime::PlayerToken::issue(realtime_->tokenKey(), 4242, std::time(nullptr) + 3600), "pvp", "0"});
+    ASSERT_TRUE(waitFor([this] { return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE; }));
+    ASSERT_TRUE(duel() && duel()->isPlayer());
+    const std::int32_t firstConnection = app->multiPlayerClient()->userId();
+    ASSERT_EQ(other.command().first, "mactchLaunch");
+
+    // The app goes with its connection, and is started again on the same account: its search takes it back.
+    relaunch();
+    pvpFromHome(me);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([this] { return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE; }));
+    auto screen = duel();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(app->multiPlayerClient());
+    EXPECT_NE(app->multiPlayerClient()->userId(), firstConnection);
+    EXPECT_EQ(screen->firstPlayerId(), app->multiPlayerClient()->userId());
+    ASSERT_TRUE(screen->isPlayer()) << "the app watches its own duel";
+    EXPECT_TRUE(screen->choiceTextShown());
+    ASSERT_EQ(screen->bench(0).size(), 5u);
+
+    // Its card goes to the fight: the other side hears it and must answer.
+    // NOTE: the reader ends by itself: the defender's own choice time would end its wait.
+    json answer;
+    std::atomic<bool> answered{false};
+    std::thread reader([&] {
+        for (;;) {
+            auto [command, data] = other.command();
+            if (command == "choiceCardDef" || command == "closed" || command == "leave") {
+                answer = command == "choiceCardDef" ? data : json(command);
+                answered = true;
+                return;
+            }
+        }
+    });
+    const auto chosen = screen->bench(0)[1];
+    click(chosen->clipClick());
+    ASSERT_TRUE(screen->preview());
+    ASSERT_TRUE(screen->preview()->btnAction());
+    click(screen->preview()->btnAction());
+    const bool shown = waitFor([&] { return screen->fightCard(0) == chosen; });
+    waitFor([&] { return answered.load(); });
+    reader.join();
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(answer.is_object()) << answer.dump();
+    EXPECT_EQ(answer["opp_card_active"], 1);
+}
+
+} // namespace
