@@ -115,6 +115,14 @@ nlohmann::json FormFields::toJson() const {
     return list;
 }
 
+nlohmann::json FormFields::namesJson() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& entry : entries_) {
+        list.push_back(entry.first);
+    }
+    return list;
+}
+
 std::string FormFields::toJsonText() const {
     std::string out = "[";
     for (const auto& [name, value] : entries_) {

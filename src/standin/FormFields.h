@@ -35,6 +35,8 @@ public:
 
     // [[name, value], ...] in the sent order.
     nlohmann::json toJson() const;
+    // [name, ...] in the sent order, without the values.
+    nlohmann::json namesJson() const;
     // The same list as JSON text, written field by field: a form of many small fields never becomes a JSON tree.
     std::string toJsonText() const;
 
