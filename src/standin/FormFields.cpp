@@ -123,11 +123,15 @@ nlohmann::json FormFields::namesJson() const {
     return list;
 }
 
-std::string FormFields::toJsonText() const {
+std::string FormFields::toJsonText(bool withValues) const {
     std::string out = "[";
     for (const auto& [name, value] : entries_) {
         if (out.size() > 1) {
             out.push_back(',');
+        }
+        if (!withValues) {
+            out += JsonReply::text(name);
+            continue;
         }
         out += '[';
         out += JsonReply::text(name);

@@ -121,7 +121,7 @@ std::string Incoming::logText(std::int64_t receivedMs, bool withValues) const {
     // The object's text ends with its brace: the form goes in before it.
     text.pop_back();
     text += R"(,"form":)";
-    text += isForm_ ? (withValues ? form_.toJsonText() : JsonReply::text(form_.namesJson())) : std::string("null");
+    text += isForm_ ? form_.toJsonText(withValues) : std::string("null");
     text += '}';
     return text;
 }

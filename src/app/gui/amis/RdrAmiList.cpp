@@ -114,6 +114,8 @@ std::shared_ptr<Avatar> RdrAmiList::replaceAvatarHolder(platform::MovieClip& art
         const int index = art.getChildIndex(holder.get());
         art.removeChild(holder.get());
         art.addChildAt(avatar, index);
+    } else {
+        art.addChild(avatar);
     }
     return avatar;
 }
@@ -128,9 +130,6 @@ void RdrAmiList::initJoueur() {
     addChild(clip_);
     txtPseudo = clip_->getChildByName("txt_pseudo_ami");
     avatar_ = replaceAvatarHolder(*clip_, kAvatarWidth, kAvatarHeight);
-    if (!avatar_->parent()) {
-        clip_->addChild(avatar_);
-    }
 
     fbMark_ = Assets::get("_fbimg");
     if (fbMark_) {

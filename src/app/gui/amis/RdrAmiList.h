@@ -40,7 +40,7 @@ public:
     const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
     static std::string avatarSourceOf(const nlohmann::json& row);
     // An avatar widget in the place of the art's "clip_avatar" holder, centred over it, at that size (NaN: the
-    // holder's); the widget alone when the art has no holder.
+    // holder's); at the art's top left, over the rest, when the art has no holder.
     static std::shared_ptr<Avatar> replaceAvatarHolder(platform::MovieClip& art, double width, double height);
     // The frame of "clip_connecte": 1 online, 3 online on the real-time server, 2 offline.
     int connecteFrame() const;

@@ -125,9 +125,6 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
     clip_->setY(20);
     panel_->addChild(clip_);
     avatar_ = RdrAmiList::replaceAvatarHolder(*clip_, NaN, NaN);
-    if (!avatar_->parent()) {
-        clip_->addChild(avatar_);
-    }
     fbMark_ = Assets::get("_fbimg");
     if (fbMark_) {
         fbMark_->setScaleX(0.5);
