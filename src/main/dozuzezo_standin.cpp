@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
                    "PBKDF2 iterations of newly stored passwords (100000 or more)")
         ->capture_default_str()
         ->check(CLI::Range(standin::PasswordHash::kMinIterations, 10000000u));
+    cli.add_flag("--log-values", options.logValues,
+                 "for test runs only: the request log of the control routes keeps the fields' values, passwords and "
+                 "session ids included (without it, their names alone)");
     CLI11_PARSE(cli, argc, argv);
 
     const auto colon = realtimeAddress.rfind(':');

@@ -115,11 +115,23 @@ nlohmann::json FormFields::toJson() const {
     return list;
 }
 
-std::string FormFields::toJsonText() const {
+nlohmann::json FormFields::namesJson() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& entry : entries_) {
+        list.push_back(entry.first);
+    }
+    return list;
+}
+
+std::string FormFields::toJsonText(bool withValues) const {
     std::string out = "[";
     for (const auto& [name, value] : entries_) {
         if (out.size() > 1) {
             out.push_back(',');
+        }
+        if (!withValues) {
+            out += JsonReply::text(name);
+            continue;
         }
         out += '[';
         out += JsonReply::text(name);

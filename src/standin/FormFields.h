@@ -35,8 +35,11 @@ public:
 
     // [[name, value], ...] in the sent order.
     nlohmann::json toJson() const;
+    // [name, ...] in the sent order, without the values.
+    nlohmann::json namesJson() const;
     // The same list as JSON text, written field by field: a form of many small fields never becomes a JSON tree.
-    std::string toJsonText() const;
+    // Without the values: [name, ...].
+    std::string toJsonText(bool withValues = true) const;
 
     // "a=1&b=2" with every name and value percent-encoded.
     std::string encode() const;

@@ -92,29 +92,36 @@ std::string Incoming::sessionId() const {
     return {};
 }
 
-std::string Incoming::logText(std::int64_t receivedMs) const {
+std::string Incoming::logText(std::int64_t receivedMs, bool withValues) const {
     nlohmann::json headers = nlohmann::json::array();
     for (const auto& [name, value] : request_.headers) {
         // The stand-in's own bookkeeping headers are not what the client sent.
         if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") {
             continue;
         }
-        headers.push_back({name, value});
+        headers.push_back(withValues ? nlohmann::json{name, value} : nlohmann::json(name));
     }
-    nlohmann::json entry = {{"method", request_.method},      {"path", request_.path}, {"query", queryText_},
-                            {"queryFields", query_.toJson()}, {"headers", headers},    {"bodyBytes", body_.size()},
+    nlohmann::json entry = {{"method", request_.method},
+                            {"path", request_.path},
+                            {"queryFields", withValues ? query_.toJson() : query_.namesJson()},
+                            {"headers", headers},
+                            {"bodyBytes", body_.size()},
                             {"receivedMs", receivedMs}};
+    if (withValues) {
+        entry["query"] = queryText_;
+    }
+    // The parse errors quote the faulty part, values and all.
     if (!queryError_.empty()) {
-        entry["queryError"] = queryError_;
+        entry["queryError"] = withValues ? queryError_ : std::string("bad_query");
     }
     if (isForm_ && !formError_.empty()) {
-        entry["formError"] = formError_;
+        entry["formError"] = withValues ? formError_ : std::string("bad_form");
     }
     std::string text = JsonReply::text(entry);
     // The object's text ends with its brace: the form goes in before it.
     text.pop_back();
     text += R"(,"form":)";
-    text += isForm_ ? form_.toJsonText() : std::string("null");
+    text += isForm_ ? form_.toJsonText(withValues) : std::string("null");
     text += '}';
     return text;
 }

@@ -40,8 +40,10 @@ public:
     std::string sessionId() const;
 
     // The request as the control API's log shows it, as the JSON text of an object; the form is written as text
-    // straight away, since a JSON tree of a large form of small fields takes many times its size.
-    std::string logText(std::int64_t receivedMs) const;
+    // straight away, since a JSON tree of a large form of small fields takes many times its size. Without
+    // `withValues` the query, form and header fields are given by their names alone: their values hold passwords
+    // and session ids.
+    std::string logText(std::int64_t receivedMs, bool withValues) const;
 
 private:
     const httplib::Request& request_;

@@ -361,7 +361,8 @@ void StandinServer::serve(const httplib::Request& req, std::string body, httplib
         currentAction = incoming.formField("action").value_or("");
         log_.add(req.path, incoming.logText(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::system_clock::now().time_since_epoch())
-                                                .count()));
+                                                .count(),
+                                            options_.logValues));
         for (const auto& fault : faults_.take(req.path, incoming.formField("action").value_or(""))) {
             if (applyFault(fault, res)) {
                 return;

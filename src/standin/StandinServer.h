@@ -66,6 +66,9 @@ public:
         std::int64_t sessionIdleSeconds = 24 * 60;
         // What the request log may hold, the oldest entries going first.
         std::size_t logBytes = 64u * 1024 * 1024;
+        // Test runs only: the request log keeps the values of the fields (passwords and session ids included),
+        // which the tests read back; otherwise it keeps their names.
+        bool logValues = false;
         // Where the address files send the app's real-time client, and the key of the player tokens.
         std::string realtimeHost = "127.0.0.1";
         int realtimePort = 9339;

@@ -1,3 +1,4 @@
+#include "app/Globals.h"
 #include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/VandroGateway.h"
@@ -9,6 +10,7 @@
 #include "app/gui/amis/RdrAmiList.h"
 #include "app/gui/amis/RdrPseudoList.h"
 #include "app/gui/amis/StatsAmi.h"
+#include "app/gui/common/Avatar.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/InputTxtCustom.h"
 #include "app/gui/common/UiBitmapDatas.h"
@@ -494,6 +496,60 @@ TEST_F(FriendsApp, ChallengeRowsSendOneRequestAtATimeAndFollowACombatMaintenance
     settle();
     EXPECT_EQ(count("Player_lancerDefi"), 2u);
     EXPECT_EQ(screenKey(), app::ScreenMgr::KEY_MATCHMAKING);
+}
+
+// Each friend row, request row and the detail show the friend's own avatar, and a new avatar reaches the row with
+// the next poll.
+TEST_F(FriendsApp, FriendRowsRequestRowsAndTheDetailShowEachFriendsAvatar) {
+    standin().control("POST", "players/2", {{"avatar", "avatar://custom/bob.png"}});
+    standin().control("POST", "players/3", {{"avatar", "avatar://custom/bobette.png"}});
+    standin().control("POST", "friends/link", {{"player", kAlice}, {"friend", kBob}});
+    runAs(3);
+    bool asked = false;
+    app::Globals::gateway->executeWithCallback(
+        "Player_demandeAmi", [&asked](const json& answer) { asked = answer.value("success", false); }, {json{kAlice}});
+    settle();
+    ASSERT_TRUE(asked);
+    runAs(kAlice);
+    const std::string pictures = app::Globals::urlroot.value_or("") + "avatars/custom/b/";
+    // The widget asks for the friend's picture and stands inside the row's art, at the row's avatar size.
+    auto expectAvatar = [](const app::Avatar* avatar, const platform::DisplayObject& art, const std::string& address) {
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_EQ(avatar->requested(), address);
+        EXPECT_EQ(avatar->parent(), &art);
+        EXPECT_EQ(art.asContainer()->getChildByName("clip_avatar"), nullptr);
+    };
+
+    auto* friends = open<app::Amis>(&app::ScreenMgr::chargerAmis);
+    ASSERT_NE(friends, nullptr);
+    nextPoll();
+    ASSERT_NE(friends->list(), nullptr);
+    auto* bob = rowAt<app::RdrAmiList>(*friends->list(), 0);
+    ASSERT_NE(bob, nullptr);
+    expectAvatar(bob->avatar().get(), *bob->clip(), pictures + "bob.png");
+    EXPECT_EQ(bob->avatar()->width(), 53);
+    EXPECT_EQ(bob->avatar()->height(), 52);
+    tapOn(*bob->btnBase);
+    settle();
+    advance(600);
+    const auto detail = app::RdrAmiList::detail();
+    ASSERT_NE(detail, nullptr);
+    expectAvatar(detail->avatar().get(), *detail->clip(), pictures + "bob.png");
+    detail->close();
+    advance(600);
+
+    standin().control("POST", "players/2", {{"avatar", "avatar://custom/bob2.png"}});
+    nextPoll();
+    auto* again = rowAt<app::RdrAmiList>(*friends->list(), 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->avatar()->requested(), pictures + "bob2.png");
+
+    auto* requests = open<app::Invitations>(&app::ScreenMgr::chargerInvitations);
+    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(requests->list(), nullptr);
+    auto* bobette = rowAt<app::RdrAmiInvitationList>(*requests->list(), 0);
+    ASSERT_NE(bobette, nullptr);
+    expectAvatar(bobette->avatar().get(), *bobette->clip(), pictures + "bobette.png");
 }
 
 TEST_F(FriendsApp, TheDetailKeepsEachFriendsStatisticsAndAFailedLaunchSaysSo) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -68,6 +70,46 @@ TEST_F(Program, OutputHasOneLinePerAnswerWithoutFieldValues) {
     EXPECT_EQ(out.find(id), std::string::npos) << out;
     EXPECT_EQ(out.find("secret-argument"), std::string::npos) << out;
     EXPECT_EQ(out.find("/_control/"), std::string::npos) << out;
+}
+
+// A stand-in as scripts/run starts it (without --log-values): a sign-up's password is nowhere in what it keeps or
+// writes, and the session it opens is in neither its request log nor its output. Its request log names the fields.
+TEST_F(Program, ASignUpLeavesNoTraceOfItsPasswordInTheLogTheOutputOrTheDataFolder) {
+    testsupport::StandinProcess plain;
+    plain.logValues = false;
+    plain.start();
+    const std::string password = "Pass-Word-of-Zoe-7731";
+    std::string session;
+    const auto signedUp = plain.gateway("LoginGateway_inscription",
+                                        R"(["Zoe7731",")" + password + R"(","zoe@mail.test",false,true])", session);
+    ASSERT_EQ(signedUp["success"], true) << signedUp.dump();
+    ASSERT_FALSE(session.empty());
+    const auto loggedIn = plain.gateway("LoginGateway_login", R"(["Zoe7731",")" + password + R"("])", session);
+    ASSERT_EQ(loggedIn["success"], true) << loggedIn.dump();
+
+    const auto log = plain.log("/gateway.php");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1]["form"], nlohmann::json::parse(R"(["action","device","version","params","PHPSESSID"])"));
+    EXPECT_EQ(log[1]["queryFields"], nlohmann::json::parse(R"(["lang"])"));
+    EXPECT_FALSE(log[1].contains("query"));
+    for (const auto& header : log[1]["headers"]) {
+        EXPECT_TRUE(header.is_string()) << header.dump();
+    }
+    const std::string logText = plain.control("GET", "log").dump();
+    EXPECT_EQ(plain.stop(), 0);
+    std::vector<std::pair<std::string, std::string>> kept = {{"request log", logText}, {"output", plain.output()}};
+    for (const auto& file : std::filesystem::recursive_directory_iterator(plain.dataDir())) {
+        if (file.is_regular_file()) {
+            kept.emplace_back(file.path().string(), testsupport::ChildProcess::fileText(file.path()));
+        }
+    }
+    for (const auto& [where, text] : kept) {
+        EXPECT_EQ(text.find(password), std::string::npos) << where;
+    }
+    // The session is the stand-in's state (its database keeps it), never what it logs.
+    for (const auto& text : {logText, plain.output()}) {
+        EXPECT_EQ(text.find(session), std::string::npos);
+    }
 }
 
 TEST_F(Program, RefusesToListenBeyondLoopbackOrOnATakenPort) {

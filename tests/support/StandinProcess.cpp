@@ -63,6 +63,9 @@ void StandinProcess::start(const std::filesystem::path& dataDir, const std::vect
         std::ofstream(keyFile) << kRealtimeKey << "\n";
         args.insert(args.end(), {"--realtime-key-file", keyFile.string()});
     }
+    if (logValues) {
+        args.emplace_back("--log-values");
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::string line;
     try {

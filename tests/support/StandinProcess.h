@@ -37,6 +37,10 @@ public:
     // Without a "--realtime-key-file" among them the stand-in signs real-time tokens with kRealtimeKey.
     void start(const std::filesystem::path& dataDir = {}, const std::vector<std::string>& extraArgs = {});
 
+    // Started with "--log-values", so that `log` gives what each field held; a test of what a stand-in keeps by
+    // default sets it false before the start.
+    bool logValues = true;
+
     // The key of the real-time player tokens of a stand-in started without a key file of the test's.
     static constexpr const char* kRealtimeKey = "key-of-the-stand-in-tests";
 
@@ -71,7 +75,8 @@ public:
 
     // The logged requests, oldest first, each {"seq", "method", "path", "query", "queryFields", "form", "headers",
     // "bodyBytes", "receivedMs"}: "form" and "queryFields" are [[name, value], ...] in the sent order ("form" is
-    // null for a body that is not a URL-encoded form), "headers" [[name, value], ...]. Only those of one path
+    // null for a body that is not a URL-encoded form), "headers" [[name, value], ...]; without `logValues` the
+    // three are lists of names and there is no "query". Only those of one path
     // (such as "/gateway.php") when given. Control calls are not logged.
     nlohmann::json log(const std::string& path = "") const;
     void clearLog() const;

@@ -5,15 +5,21 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/amis/StatsAmi.h"
+#include "app/gui/common/Avatar.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/WidgetArt.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 
+#include <cmath>
+
 namespace app {
 
 namespace {
+
+constexpr double kAvatarWidth = 53;
+constexpr double kAvatarHeight = 52;
 
 std::shared_ptr<StatsAmi>& sharedDetail() {
     static std::shared_ptr<StatsAmi> detail;
@@ -89,6 +95,31 @@ std::shared_ptr<BtnSmall> RdrAmiList::addAnswerButtons(std::function<void()> onR
     return refuse;
 }
 
+std::string RdrAmiList::avatarSourceOf(const nlohmann::json& row) {
+    std::string source = textOf(row, "avatar");
+    return source.empty() ? textOf(row, "avatarPortail") : source;
+}
+
+std::shared_ptr<Avatar> RdrAmiList::replaceAvatarHolder(platform::MovieClip& art, double width, double height) {
+    auto holder = art.getChildByName("clip_avatar");
+    if (holder) {
+        width = std::isnan(width) ? holder->width() : width;
+        height = std::isnan(height) ? holder->height() : height;
+    }
+    auto avatar = std::make_shared<Avatar>(nullptr, width, height);
+    avatar->setName("avatar");
+    if (holder) {
+        avatar->setX(holder->x() + (holder->width() - width) / 2);
+        avatar->setY(holder->y() + (holder->height() - height) / 2);
+        const int index = art.getChildIndex(holder.get());
+        art.removeChild(holder.get());
+        art.addChildAt(avatar, index);
+    } else {
+        art.addChild(avatar);
+    }
+    return avatar;
+}
+
 void RdrAmiList::initJoueur() {
     clip_ = WidgetArt::clip("clipAmis");
     clip_->setWidth(width());
@@ -98,6 +129,7 @@ void RdrAmiList::initJoueur() {
     }
     addChild(clip_);
     txtPseudo = clip_->getChildByName("txt_pseudo_ami");
+    avatar_ = replaceAvatarHolder(*clip_, kAvatarWidth, kAvatarHeight);
 
     fbMark_ = Assets::get("_fbimg");
     if (fbMark_) {
@@ -136,9 +168,10 @@ void RdrAmiList::afficheBaseJoueur() {
     const nlohmann::json& row = *data();
     AmisText::set(clip_.get(), "txt_pseudo_ami", textOf(row, "pseudo"));
     AmisText::set(clip_.get(), "txt_lvl_ami", textOf(row, "niveau"));
-    avatarSource_ = textOf(row, "avatar");
-    if (avatarSource_.empty()) {
-        avatarSource_ = textOf(row, "avatarPortail");
+    // A poll that changed something else keeps the picture shown: a new source would show the default first.
+    if (std::string source = avatarSourceOf(row); source != avatarSource_) {
+        avatarSource_ = std::move(source);
+        avatar_->setSource(avatarSource_);
     }
     if (fbMark_) {
         fbMark_->setVisible(textOf(row, "portail") == "facebook");

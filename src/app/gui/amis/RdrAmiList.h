@@ -2,6 +2,8 @@
 
 #include "ondrel/containers/UIRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@ class MovieClip;
 
 namespace app {
 
+class Avatar;
 class BtnSmall;
 class StatsAmi;
 
@@ -34,6 +37,11 @@ public:
     const std::shared_ptr<platform::DisplayObject>& fbMark() const { return fbMark_; }
     // What the avatar shows: "avatar", else "avatarPortail".
     const std::string& avatarSource() const { return avatarSource_; }
+    const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
+    static std::string avatarSourceOf(const nlohmann::json& row);
+    // An avatar widget in the place of the art's "clip_avatar" holder, centred over it, at that size (NaN: the
+    // holder's); at the art's top left, over the rest, when the art has no holder.
+    static std::shared_ptr<Avatar> replaceAvatarHolder(platform::MovieClip& art, double width, double height);
     // The frame of "clip_connecte": 1 online, 3 online on the real-time server, 2 offline.
     int connecteFrame() const;
 
@@ -59,6 +67,7 @@ protected:
 private:
     std::shared_ptr<platform::MovieClip> clip_;
     std::shared_ptr<platform::DisplayObject> fbMark_;
+    std::shared_ptr<Avatar> avatar_;
     std::string avatarSource_;
     std::string shownText_;
 };

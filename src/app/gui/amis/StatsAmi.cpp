@@ -8,6 +8,8 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/amis/Defis.h"
+#include "app/gui/amis/RdrAmiList.h"
+#include "app/gui/common/Avatar.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/common/WidgetArt.h"
@@ -122,6 +124,7 @@ StatsAmi::StatsAmi(double width, double height) : ondrel::UIGroup(NaN, NaN) {
     clip_->setX(20);
     clip_->setY(20);
     panel_->addChild(clip_);
+    avatar_ = RdrAmiList::replaceAvatarHolder(*clip_, NaN, NaN);
     fbMark_ = Assets::get("_fbimg");
     if (fbMark_) {
         fbMark_->setScaleX(0.5);
@@ -222,6 +225,10 @@ void StatsAmi::updateAmi(const Row& friendRow) {
 
     AmisText::set(clip_.get(), "txt_pseudo_ami", textOf(row, "pseudo"));
     AmisText::set(clip_.get(), "txt_lvl_ami", textOf(row, "niveau"));
+    if (std::string source = RdrAmiList::avatarSourceOf(row); source != avatarSource_) {
+        avatarSource_ = std::move(source);
+        avatar_->setSource(avatarSource_);
+    }
     const bool facebook = textOf(row, "portail") == "facebook";
     if (fbMark_) {
         fbMark_->setVisible(facebook);

@@ -20,6 +20,7 @@ class TextField;
 
 namespace app {
 
+class Avatar;
 class BtnSmall;
 class UiBitmapDatas;
 
@@ -61,6 +62,7 @@ public:
     const std::shared_ptr<BtnSmall>& btnDefi() const { return btnDefi_; }
     const std::shared_ptr<platform::MovieClip>& btnFermer() const { return btnFermer_; }
     const std::shared_ptr<platform::MovieClip>& clip() const { return clip_; }
+    const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
     const std::shared_ptr<platform::DisplayObject>& panel() const;
 
     // The texts of a statistics record, as the lines show them; empty for a hidden line.
@@ -80,6 +82,8 @@ private:
     std::shared_ptr<platform::MovieClip> clip_;
     std::shared_ptr<platform::MovieClip> btnFermer_;
     std::shared_ptr<platform::DisplayObject> fbMark_;
+    std::shared_ptr<Avatar> avatar_;
+    std::string avatarSource_;
     std::array<std::shared_ptr<platform::TextField>, 4> lines_;
     std::array<std::shared_ptr<platform::MovieClip>, 4> dots_;
     std::shared_ptr<platform::TextField> noStats_;

@@ -1,5 +1,7 @@
 #include "app/gui/cards/CardBaseMc.h"
 
+#include "app/Globals.h"
+#include "app/Vandro.h"
 #include "app/assets/Assets.h"
 #include "app/core/AggregatsMgr.h"
 #include "app/core/ClipPoolMgr.h"
@@ -107,6 +109,17 @@ void CardBaseMc::setFieldColor(platform::DisplayObject* field, std::uint32_t rgb
         label->setFontColor(static_cast<double>(rgb));
     } else if (auto* plain = dynamic_cast<platform::TextField*>(field)) {
         plain->setTextColor(rgb);
+    }
+}
+
+void CardBaseMc::setFieldSize(platform::DisplayObject* field, double size) {
+    if (auto* label = dynamic_cast<ondrel::UIFTEText*>(field)) {
+        label->setFontSize(size);
+    } else if (auto* plain = dynamic_cast<platform::TextField*>(field)) {
+        platform::TextFormat format = plain->defaultTextFormat();
+        format.size = size;
+        plain->setDefaultTextFormat(format);
+        plain->setTextFormat(format);
     }
 }
 
@@ -658,6 +671,11 @@ void CardBaseMc::showDetail() {
             auto description =
                 detailText(textOf(effect != ability.end() ? &*effect : nullptr, "id_description"), "Trebuchet MS",
                            width() / scale - 45, colour, std::to_string(readInt(ability, "valeur", 0, false)));
+            if (Globals::app && Globals::app->lang() == "ru") {
+                // The Russian words are longer: a smaller size and no extra line spacing keep the texts short.
+                description->setFontSize(static_cast<double>(GuiDef::DESC_CAPA_FONT_SIZE) - 3);
+                description->setInterline(0);
+            }
             description->setX(15);
             description->setY(slot->y() + slot->height());
             scroll->addChild(description);

@@ -91,9 +91,10 @@ public:
 
     // The int of the record's key, or `fallback` (logged with the card's id) when it is missing or no number.
     static int readInt(const nlohmann::json& record, const char* key, int fallback, bool logMissing = true);
-    // Text and colour of a text child of the art, whatever the art catalogue made of it.
+    // Text, colour and size of a text child of the art, whatever the art catalogue made of it.
     static void setFieldText(platform::DisplayObject* field, const std::string& text);
     static void setFieldColor(platform::DisplayObject* field, std::uint32_t rgb);
+    static void setFieldSize(platform::DisplayObject* field, double size);
     static std::string fieldText(const platform::DisplayObject* field);
     static std::uint32_t fieldColor(const platform::DisplayObject* field);
     // Plays the sound once when the sound manager has it.

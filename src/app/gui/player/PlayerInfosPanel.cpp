@@ -108,6 +108,11 @@ PlayerInfosPanel::PlayerInfosPanel(PlayerInfos& owner, std::shared_ptr<platform:
         tabHeight_ = tab_->height();
         if (auto label = part({"fond", "txt_info", "txt_info"})) {
             CardBaseMc::setFieldText(label.get(), Translator::tr("_MENU", "menu"));
+            if (Globals::app && Globals::app->lang() == "ru") {
+                // The Russian word is longer: smaller, and lower to stay in the middle of the tab.
+                CardBaseMc::setFieldSize(label.get(), kRuTabSize);
+                label->setY(label->y() + kRuTabDrop);
+            }
         }
         setFrame(part({"fond", "txt_info", "btn"}), 1);
     }

@@ -36,6 +36,9 @@ public:
     static constexpr double kCloseS = 0.3;
     static constexpr double kContentTop = 120;
     static constexpr double kRowGap = 20;
+    // The menu tab's label in Russian: its size, and how far it moves down.
+    static constexpr double kRuTabSize = 22;
+    static constexpr double kRuTabDrop = 7;
     // The administrators' friends tool shows this packaged picture.
     static constexpr const char* kFriendPicture = "images/friend.png";
 

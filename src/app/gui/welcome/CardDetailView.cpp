@@ -18,6 +18,7 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/Event.h"
@@ -374,6 +375,24 @@ void CardDetailView::onChangeCardDebloque() {
     showUnlockBox(unlockCaptionText_, ids);
 }
 
+std::string CardDetailView::unlockCaptionText() const {
+    auto txt = unlockCaption_ ? unlockCaption_->getChildByName("txt") : nullptr;
+    if (auto field = std::dynamic_pointer_cast<platform::TextField>(txt)) {
+        return field->text();
+    }
+    auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(txt);
+    return label && label->text() ? *label->text() : std::string();
+}
+
+double CardDetailView::unlockCaptionSize() const {
+    auto txt = unlockCaption_ ? unlockCaption_->getChildByName("txt") : nullptr;
+    if (auto field = std::dynamic_pointer_cast<platform::TextField>(txt)) {
+        return field->defaultTextFormat().size.value_or(0);
+    }
+    auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(txt);
+    return label ? label->fontSize() : 0;
+}
+
 void CardDetailView::showUnlockBox(const std::string& caption, const json& ids) {
     if (unlockBox_) {
         framework::ListenerMgr::removeAllOnTarget(unlockBox_);
@@ -400,15 +419,35 @@ void CardDetailView::showUnlockBox(const std::string& caption, const json& ids) 
     const double side = kPortraitRatio * host_.deckBarHeight();
     unlockBox_ = std::make_shared<platform::Sprite>();
     unlockBox_->setY(host_.deckBarY());
-    unlockCaption_ = std::make_shared<platform::TextField>();
-    unlockCaption_->setDefaultTextFormat(platform::TextFormat("Lady Copra", 40, 0xFFFFFF));
-    unlockCaption_->setAutoSize(platform::TextFieldAutoSize::Left);
-    unlockCaption_->setSelectable(false);
-    unlockCaption_->setText(caption);
+    unlockCaption_ = WidgetArt::clip("clipTxtMenuHaut");
+    unlockCaption_->setName("caption");
+    unlockCaption_->setMouseEnabled(false);
+    unlockCaption_->setMouseChildren(false);
+    // Left-aligned and as wide as its text, so that the portraits follow it.
+    double textWidth = 0;
+    double textHeight = unlockCaption_->height();
+    const double size = unlockCaptionSizeFor(Globals::app && Globals::app->lang() ? *Globals::app->lang() : "");
+    auto txt = unlockCaption_->getChildByName("txt");
+    if (auto field = std::dynamic_pointer_cast<platform::TextField>(txt)) {
+        auto format = field->defaultTextFormat();
+        format.size = size;
+        format.align = platform::TextFormatAlign::Left;
+        field->setDefaultTextFormat(format);
+        field->setAutoSize(platform::TextFieldAutoSize::Left);
+        field->setText(caption);
+        textWidth = field->width();
+        textHeight = field->height();
+    } else if (auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(txt)) {
+        label->setFontSize(size);
+        label->setAlignment("left");
+        label->setText(caption);
+        textWidth = label->textWidth();
+        label->setWidth(textWidth);
+    }
     unlockCaption_->setX(20);
-    unlockCaption_->setY((side - unlockCaption_->height()) / 2);
+    unlockCaption_->setY((side - textHeight) / 2);
     unlockBox_->addChild(unlockCaption_);
-    double x = unlockCaption_->x() + unlockCaption_->width() + 10;
+    double x = unlockCaption_->x() + textWidth + 10;
     for (const json& id : shown) {
         Record record = holder_ ? holder_->getCardInfos(id) : nullptr;
         auto portrait = std::make_shared<UiBitmapDatas>(UiBitmapDatas::TYPE_SHIBI,

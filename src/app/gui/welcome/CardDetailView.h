@@ -14,8 +14,8 @@ class UIGroup;
 namespace platform {
 class DisplayObject;
 class Event;
+class MovieClip;
 class Sprite;
-class TextField;
 } // namespace platform
 
 namespace app {
@@ -60,7 +60,12 @@ public:
     const std::shared_ptr<platform::DisplayObject>& closeButton() const { return closeButton_; }
     // Null while the view shows no unlock box.
     const std::shared_ptr<platform::Sprite>& unlockBox() const { return unlockBox_; }
-    const std::shared_ptr<platform::TextField>& unlockCaption() const { return unlockCaption_; }
+    // The caption art ("clipTxtMenuHaut") of the box, its text and its font size.
+    const std::shared_ptr<platform::MovieClip>& unlockCaption() const { return unlockCaption_; }
+    std::string unlockCaptionText() const;
+    double unlockCaptionSize() const;
+    // The caption's font size: smaller for the longer Russian words.
+    static double unlockCaptionSizeFor(const std::string& lang) { return lang == "ru" ? 30 : 35; }
     bool unlockPending() const { return unlockPending_; }
 
 private:
@@ -82,7 +87,7 @@ private:
     std::shared_ptr<CardCarouselList> carousel_;
     std::shared_ptr<platform::DisplayObject> closeButton_;
     std::shared_ptr<platform::Sprite> unlockBox_;
-    std::shared_ptr<platform::TextField> unlockCaption_;
+    std::shared_ptr<platform::MovieClip> unlockCaption_;
     Record previewCardData_;
     Tile previewTile_;
     std::string unlockCaptionText_;

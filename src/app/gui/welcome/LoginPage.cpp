@@ -270,11 +270,15 @@ void LoginPage::autoLogin() {
         sendLogin("autologin", {plan.args.at(0)});
         break;
     case Kind::Menu:
-        // A stored network whose credentials are incomplete: a login could only fail.
+        // A stored network whose credentials are incomplete: a login could only fail. Nothing is awaited any more,
+        // so the no-answer timers go too: left running they would take the page back to the menu 20 s later, over
+        // a form the player has started filling in.
+        stopTimers();
         activateLogin();
         break;
     case Kind::GooglePlus:
-        // FIXME: the Google connector logs in here once the social logins exist; until then the menu.
+        // FIXME: the Google connector logs in here once the social logins exist; until then the menu, as above.
+        stopTimers();
         activateLogin();
         break;
     case Kind::WaitFacebook:
@@ -575,6 +579,8 @@ void LoginPage::onFlag(const std::string& langToLoad) {
     if (Globals::app) {
         Globals::app->setLang(langToLoad);
     }
+    // The menu's texts are those of its building: it is built anew once the new language's texts are in.
+    removeMenu();
     loadLang();
 }
 

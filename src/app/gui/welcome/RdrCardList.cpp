@@ -66,17 +66,29 @@ RdrCardList::RdrCardList(double width, double height, double scale)
     minus_ = icon("clipIcoSupp", 0xC0392B, "-", buttonSide);
     minus_->setName("moins");
 
+    const double badgeSide = std::max(1.0, 0.65 * buttonSide);
     if (!sharedBadge()) {
-        const int badgeSide = std::max(1, static_cast<int>(0.65 * buttonSide));
-        auto data = std::make_shared<platform::BitmapData>(badgeSide, badgeSide, true, 0);
-        platform::Sprite disc;
-        disc.graphics().beginFill(0xF2C230);
-        disc.graphics().drawCircle(badgeSide / 2.0, badgeSide / 2.0, badgeSide / 2.0);
-        disc.graphics().endFill();
-        data->draw(disc);
-        sharedBadge() = data;
+        auto art = std::dynamic_pointer_cast<platform::Bitmap>(Assets::get("clipNiveau"));
+        if (art && art->bitmapData()) {
+            sharedBadge() = art->bitmapData();
+        } else {
+            // Without the art: a plain gold disc, so the level still stands out.
+            const int pixels = static_cast<int>(badgeSide);
+            auto data = std::make_shared<platform::BitmapData>(pixels, pixels, true, 0);
+            platform::Sprite disc;
+            disc.graphics().beginFill(0xF2C230);
+            disc.graphics().drawCircle(pixels / 2.0, pixels / 2.0, pixels / 2.0);
+            disc.graphics().endFill();
+            data->draw(disc);
+            sharedBadge() = data;
+        }
     }
-    badge_ = std::make_shared<platform::Bitmap>(sharedBadge());
+    auto badge = std::make_shared<platform::Bitmap>(sharedBadge());
+    badge->setSmoothing(true);
+    badge_ = badge;
+    badge_->setName("badgeNiveau");
+    badge_->setWidth(badgeSide);
+    badge_->setHeight(badgeSide);
     badge_->setX(width - badge_->width() - 2 * scale_);
     badge_->setVisible(false);
     addChild(badge_);

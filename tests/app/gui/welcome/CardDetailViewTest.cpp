@@ -5,17 +5,24 @@
 #include "app/core/ReferenceManagers.h"
 #include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
+#include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardCarouselList.h"
 #include "app/gui/cards/CardOwned.h"
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/cards/CardStats.h"
 #include "app/gui/common/BtnAction.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "app/gui/player/PlayerInfosPanel.h"
 #include "app/gui/welcome/ICardDetailHost.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/containers/UIGroup.h"
+#include "ondrel/containers/UIScrollGroup.h"
+#include "ondrel/controls/UIFTEText.h"
+#include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/events/TouchEvent.h"
 #include "platform/text/TextField.h"
@@ -482,8 +489,22 @@ TEST_F(CardDetailViewTest, LockedCardsTellHowToObtainThem) {
     (*card(4))["debloque_cartes"] = {8, 9, 10};
     views->setPreviewCard(card(4));
     ASSERT_TRUE(views->unlockBox());
-    EXPECT_EQ(views->unlockCaption()->text(), text("_DEBLOQUE", "Débloque") + " : ");
+    EXPECT_EQ(views->unlockCaptionText(), text("_DEBLOQUE", "Débloque") + " : ");
     EXPECT_EQ(views->unlockBox()->numChildren(), 3); // the caption and two portraits (9 is unlocked already)
+    // The caption is the title art, with its glowing text, at its own size (smaller in Russian).
+    ASSERT_TRUE(views->unlockCaption());
+    const auto caption = views->unlockCaption()->getChildByName("txt");
+    ASSERT_TRUE(caption);
+    EXPECT_FALSE(caption->filters().empty());
+    EXPECT_EQ(views->unlockCaptionSize(), 35);
+    EXPECT_GT(views->unlockBox()->getChildAt(1)->x(), views->unlockCaption()->x() + caption->width() / 2);
+    views->onFondClick();
+    const auto lang = app->lang();
+    app->setLang("ru");
+    views->setPreviewCard(card(4));
+    ASSERT_TRUE(views->unlockBox());
+    EXPECT_EQ(views->unlockCaptionSize(), 30);
+    app->setLang(lang.value_or("fr"));
     views->onFondClick();
     (*card(4))["debloque_cartes"] = {9};
     views->setPreviewCard(card(4));
@@ -494,7 +515,7 @@ TEST_F(CardDetailViewTest, LockedCardsTellHowToObtainThem) {
     EXPECT_EQ(views->carousel()->ids(), (json{8, 10}));
     EXPECT_FALSE(buttonShown());
     ASSERT_TRUE(views->unlockBox());
-    EXPECT_EQ(views->unlockCaption()->text(), text("_DEBLOQUEE_PAR", "Débloquée par") + " : ");
+    EXPECT_EQ(views->unlockCaptionText(), text("_DEBLOQUEE_PAR", "Débloquée par") + " : ");
     ASSERT_EQ(views->unlockBox()->numChildren(), 2);
     auto portrait = views->unlockBox()->getChildAt(1);
     fire(*portrait);
@@ -512,6 +533,59 @@ TEST_F(CardDetailViewTest, LockedCardsTellHowToObtainThem) {
     EXPECT_FALSE(buttonShown());
     views->onFondClick();
     EXPECT_EQ(home->calls.back(), "deck button");
+}
+
+// Russian words are longer: the player panel's menu tab and the ability descriptions of a card's detail take
+// their own sizes ("fr" keeps the usual ones).
+TEST_F(CardDetailViewTest, RussianTakesItsOwnSizesForThePanelTabAndTheAbilityDescriptions) {
+    const auto lang = app->lang();
+    auto sizeOf = [](const platform::DisplayObject* text) {
+        if (const auto* label = dynamic_cast<const ondrel::UIFTEText*>(text)) {
+            return static_cast<double>(label->fontSize());
+        }
+        const auto* field = dynamic_cast<const platform::TextField*>(text);
+        return field ? field->defaultTextFormat().size.value_or(0) : 0.0;
+    };
+    double tabY = 0;
+    for (const std::string language : {"fr", "ru"}) {
+        SCOPED_TRACE(language);
+        app->setLang(language);
+        auto panel = std::make_shared<app::PlayerInfos>(std::make_shared<json>(json{{"pseudo", "Ivan"}}));
+        std::shared_ptr<platform::DisplayObject> tab = panel->clip();
+        for (const char* name : {"fond", "txt_info", "txt_info"}) {
+            tab = tab && tab->asContainer() ? tab->asContainer()->getChildByName(name) : nullptr;
+        }
+        ASSERT_TRUE(tab);
+        if (language == "fr") {
+            tabY = tab->y();
+        } else {
+            EXPECT_EQ(sizeOf(tab.get()), app::PlayerInfosPanel::kRuTabSize);
+            EXPECT_EQ(tab->y(), tabY + app::PlayerInfosPanel::kRuTabDrop);
+        }
+        panel->release();
+
+        auto shown = std::make_shared<app::CardBaseMc>(card(4), 5);
+        runtime->stage().addChild(shown);
+        shown->setDetailActive(true);
+        auto box = descendant(shown->mcMain(), "box_capa");
+        ASSERT_TRUE(box);
+        fire(*box);
+        auto scroll = std::dynamic_pointer_cast<ondrel::UIScrollGroup>(shown->uiDetail());
+        ASSERT_TRUE(scroll);
+        int descriptions = 0;
+        for (int i = 0; i < scroll->childContainer().numChildren(); ++i) {
+            if (auto text = std::dynamic_pointer_cast<ondrel::UISymbolicText>(scroll->childContainer().getChildAt(i))) {
+                ++descriptions;
+                EXPECT_EQ(text->fontSize(), language == "ru" ? 21u : 24u);
+                if (language == "ru") {
+                    EXPECT_EQ(text->interline(), 0);
+                }
+            }
+        }
+        EXPECT_GT(descriptions, 0);
+        runtime->stage().removeChild(shown.get());
+    }
+    app->setLang(lang.value_or("fr"));
 }
 
 TEST_F(CardDetailViewTest, TheStatisticsPageNeedsTheAccessRight) {

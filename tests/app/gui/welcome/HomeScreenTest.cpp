@@ -2,6 +2,7 @@
 
 #include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
+#include "app/assets/Assets.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/PopupDescriptor.h"
 #include "app/core/VandroGateway.h"
@@ -18,6 +19,7 @@
 #include "app/gui/welcome/RdrCardList.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/UIListRenderer.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
@@ -163,6 +165,23 @@ TEST_F(HomeScreen, ShowsTheCollectionTilesAndTheDeckTheServerMarks) {
         EXPECT_EQ(t->padlock()->visible(), c.padlock) << c.card;
         EXPECT_EQ(t->plus()->visible(), c.plus) << c.card << " (the deck is full)";
         EXPECT_EQ(t->minus()->visible(), c.minus) << c.card;
+    }
+    // An owned card's level stands on the badge art, one picture shared by every tile.
+    const auto art = std::dynamic_pointer_cast<platform::Bitmap>(app::Assets::get("clipNiveau"));
+    ASSERT_TRUE(art && art->bitmapData());
+    std::shared_ptr<platform::BitmapData> shared;
+    for (int card : {46, 13}) {
+        auto badge = std::dynamic_pointer_cast<platform::Bitmap>(descendant(tile(card), "badgeNiveau"));
+        ASSERT_TRUE(badge && badge->bitmapData()) << card;
+        EXPECT_TRUE(badge->visible()) << card;
+        const auto& pixels = *badge->bitmapData();
+        ASSERT_EQ(pixels.width(), art->bitmapData()->width());
+        ASSERT_EQ(pixels.height(), art->bitmapData()->height());
+        for (const auto& [x, y] : {std::pair{pixels.width() / 2, pixels.height() / 2}, std::pair{2, 2}}) {
+            EXPECT_EQ(pixels.getPixel32(x, y), art->bitmapData()->getPixel32(x, y)) << card << " at " << x << "," << y;
+        }
+        EXPECT_TRUE(!shared || shared == badge->bitmapData());
+        shared = badge->bitmapData();
     }
     EXPECT_TRUE(find("welcome/btnBoutique")) << "the shop button";
     EXPECT_EQ(requestsOf("Load_on_load_welcome").back(), json::array({app->cardHolder()->getGlobalList().size()}));

@@ -3,6 +3,7 @@
 #include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/TolmireVandroCache.h"
+#include "app/gui/common/BtnAction.h"
 #include "app/gui/common/CheckBox.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/core/LogMgr.h"
@@ -388,6 +389,56 @@ TEST_F(Login, TheLanguageFlagsComeInRowsOfTenAndReloadTheTexts) {
     const auto texts = standin().log("/i18n/toXML.php");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0]["query"].get<std::string>().find("lang=fr"), std::string::npos);
+}
+
+// The flags of the stand-in's languages: each tap brings the menu back with its buttons in the language chosen.
+TEST_F(Login, AFlagShowsTheMenuAgainInTheLanguageItChose) {
+    toMenu();
+    const struct {
+        const char* flag;
+        const char* signUp;
+        const char* play;
+    } cases[] = {
+        {"flag_fr", "INSCRIPTION", "JOUER"}, {"flag_us", "SIGN UP", "PLAY"}, {"flag_fr", "INSCRIPTION", "JOUER"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ASSERT_TRUE(waitFor([this] { return menuShown() && page()->menu()->alpha() == 1; }));
+        click(std::string("loginpage/") + c.flag);
+        ASSERT_TRUE(waitFor([this] { return menuShown() && !page()->statusShown(); }));
+        settle();
+        advance(1000); // the menu's fade
+        auto signUp = std::dynamic_pointer_cast<app::BtnAction>(get("loginpage/btnInscription"));
+        auto play = std::dynamic_pointer_cast<app::BtnAction>(get("loginpage/btnJouer"));
+        ASSERT_TRUE(signUp && play);
+        EXPECT_EQ(signUp->getTxt(), c.signUp);
+        EXPECT_EQ(play->getTxt(), c.play);
+    }
+}
+
+// A stored network that the page cannot log in with falls back to the menu at once: nothing is awaited, so no
+// no-answer timer may later take the page back over a form being filled in.
+TEST_F(Login, TheFallbackToTheMenuLeavesAnOpenFormAndItsTextAlone) {
+    const json stores[] = {{{"network", "googleplus"}}, {{"network", "zumrak"}}};
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.dump());
+        app::TolmireVandroCache().storeLogin(store);
+        launch();
+        ASSERT_TRUE(waitFor([this] { return menuShown(); }));
+        advance(1000);
+        for (const char* timer : {"preloginTimer", "preloginTimerMsg", "loginTimer", "lTimer"}) {
+            EXPECT_FALSE(page()->timerRunning(timer)) << timer;
+        }
+        openForm(false);
+        type("loginpage/formLogin/login", "Erin");
+        type("loginpage/formLogin/password", "erin-pass");
+        advance(25000);
+        ASSERT_TRUE(find("loginpage/formLogin"));
+        ASSERT_TRUE(page()->fieldLogin() && page()->fieldPassword());
+        EXPECT_EQ(page()->fieldLogin()->text(), "Erin");
+        EXPECT_EQ(page()->fieldPassword()->text(), "erin-pass");
+        EXPECT_TRUE(requestsOf("LoginGateway_login").empty());
+        closeApp();
+    }
 }
 
 // With our fonts the sign-up form's texts are wider than the rows the form gives them, and its rows taller than its
