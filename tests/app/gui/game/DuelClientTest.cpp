@@ -303,6 +303,7 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
 // A throw once the round's throws are spent takes one from the reroll stock: the player block shows the new stock
 // and floats the change with its sound.
 TEST_F(DuelClient, AThrowBeyondTheRoundsTakesOneFromTheRerollStockWhichFloatsTheChange) {
+    app::ClipPoolMgr::resetForTesting();
     std::vector<std::string> played;
     app::GameSound::setObserver([&played](const std::string& id, int, bool stop) {
         if (!stop) {

@@ -232,6 +232,7 @@ class ProductDuelScreen : public DuelScreen {
 protected:
     void SetUp() override {
         DuelScreen::SetUp();
+        app::ClipPoolMgr::resetForTesting();
         app::GameSound::setObserver([this](const std::string& id, int, bool stop) {
             if (!stop) {
                 played.push_back(id);
@@ -240,6 +241,7 @@ protected:
     }
     void TearDown() override {
         app::GameSound::setObserver(nullptr);
+        app::ClipPoolMgr::resetForTesting();
         DuelScreen::TearDown();
     }
     std::shared_ptr<app::GameInterfaceDozuzeZO> productScreen(const nlohmann::json& p) {
