@@ -596,10 +596,11 @@ void GameMatchResult::buildStatBox() {
     statBox_->removeChildren();
     auto data = carousel_->getDataCardByIndex(carousel_->index());
     const Outcome outcome = data ? outcomeOf(*data) : Outcome::None;
-    static constexpr const char* kClips[] = {"", "clipTxtWimCombat", "clipTxtLoseCombat", "clipTxtDrawCombat"};
     if (outcome == Outcome::None) {
         return;
     }
+    // By outcome; the art's name for a win is spelt so.
+    static constexpr const char* kClips[] = {"", "clipTxtWimCombat", "clipTxtLoseCombat", "clipTxtDrawCombat"};
     auto label = art(kClips[static_cast<int>(outcome)]);
     if (!label) {
         return;
