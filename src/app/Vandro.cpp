@@ -512,7 +512,9 @@ void Vandro::updateAmis(const nlohmann::json& answer) {
     if (defis == answer.end() || !defis->is_array() || defis->empty()) {
         return;
     }
-    if (!contentNotifDefis_) {
+    // A container that left the stage (the end of a duel, a logout) was cleaned up by the toolkit: a new one takes
+    // its place, as the toolkit draws and lays out no destroyed element.
+    if (!contentNotifDefis_ || contentNotifDefis_->isDestroying()) {
         contentNotifDefis_ = std::make_shared<ondrel::UIGroup>();
         contentNotifDefis_->setName("contentNotifDefis");
         auto* root = ondrel::Application::instance();
@@ -561,9 +563,11 @@ void Vandro::slideNoticeOut(const std::shared_ptr<platform::DisplayObject>& noti
                                  return;
                              }
                              auto& box = self->contentNotifDefis_;
-                             if (row->parent() == box.get()) {
-                                 box->removeChild(row.get());
+                             // A row of a container that is gone leaves the current one alone.
+                             if (row->parent() != box.get()) {
+                                 return;
                              }
+                             box->removeChild(row.get());
                              // The last notice gone takes its container away; the next challenge makes a new one.
                              if (box->numChildren() == 0) {
                                  if (box->parent()) {
@@ -951,7 +955,7 @@ std::shared_ptr<framework::MultiPlayerClient> Vandro::initMpc() {
 }
 
 void Vandro::endGameForMaintenance() {
-    // The notices go at once; the empty container is kept and comes back with the next challenge.
+    // The notices go at once. Leaving the stage cleans the container up, so the next challenge makes a new one.
     if (contentNotifDefis_) {
         platform::Tween::killTweensOf(contentNotifDefis_);
         for (int i = 0; i < contentNotifDefis_->numChildren(); ++i) {

@@ -157,9 +157,15 @@ TEST_F(Polls, NoNoticeWithoutTheChallengesAccessAndTheEndOfADuelTakesTheNoticesA
     EXPECT_FALSE(box->parent());
     EXPECT_EQ(app->contentNotifDefis(), box) << "the empty container is kept";
     advance(6000);
+    // Leaving the stage cleaned the container up: the next challenge shows in a live one, laid out.
     app->updateAmis(challenges({"Cy"}));
-    EXPECT_TRUE(box->parent()) << "and comes back with the next challenge";
-    EXPECT_EQ(box->numChildren(), 1);
+    auto next = app->contentNotifDefis();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isDestroying());
+    EXPECT_TRUE(next->stage());
+    ASSERT_EQ(next->numChildren(), 1);
+    advance(500);
+    EXPECT_DOUBLE_EQ(next->getChildAt(0)->x(), (next->width() - app::DefiNotice::kWidth) / 2);
 }
 
 TEST_F(Polls, AnAdministratorsMonitorShowsTheConnectedPlayersAndTheFriendsPollsRoundTrip) {

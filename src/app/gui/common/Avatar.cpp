@@ -131,7 +131,11 @@ Avatar::Avatar(const nlohmann::json& source, double width, double height, Callba
     setSource(source);
 }
 
-Avatar::~Avatar() = default;
+Avatar::~Avatar() {
+    // The bitmap may outlive this avatar (whoever holds it, an avatar never staged or dropped without its clean-up):
+    // a load that ends later must not call into a freed avatar.
+    bmpAvatar_->setCallback(nullptr);
+}
 
 void Avatar::showDefault() {
     if (defaultAvatar_) {

@@ -836,6 +836,7 @@ void GameInterface::setFightingCardTap(bool on) {
 }
 
 void GameInterface::onFightBegin() {
+    setFightingCardTap(true);
     showText(txtAttente_, false);
     removeVsTxt();
     if (dicePhase_) {
@@ -984,10 +985,12 @@ void GameInterface::commandReceived(std::int32_t /*senderId*/, const std::string
         if (has(data, "anim_list")) {
             addAnims(data["anim_list"]);
         }
+        // The dice phase took the card's preview tap away; the round gives it back.
         if (fightCards_[0]) {
             fightCards_[0]->hideDetail();
             fightCards_[0]->setDetailActive(false);
         }
+        setFightingCardTap(true);
     } else if (command == SmartfoxDef::RP_START_TIMER) {
         if (data.is_array() && !data.empty() && timer_) {
             const auto seconds = RecordKey::integerOf(data[0]).value_or(0);

@@ -2,8 +2,11 @@
 
 #include "app/assets/Assets.h"
 #include "app/core/TxtMgr.h"
+#include "app/defines/CardDef.h"
 #include "app/defines/CommonDef.h"
 #include "app/gui/cards/CardBaseMc.h"
+#include "app/gui/cards/CardCarousel.h"
+#include "app/gui/cards/CardGame.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnFacebook.h"
 #include "app/gui/common/UiBitmapDatas.h"
@@ -13,6 +16,8 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/Event.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/tween/Tween.h"
 
@@ -84,6 +89,18 @@ void onTap(const std::shared_ptr<platform::DisplayObject>& target, GameMatchResu
                                         }),
                                         GameMatchResult::LISTENER_GROUP);
 }
+
+// "clipBtnFermer" at the top right of a screen `width` wide, taking taps.
+std::shared_ptr<platform::MovieClip> closeButtonAt(double width) {
+    auto button = art("clipBtnFermer");
+    if (button) {
+        button->setX(width - button->width() - 10);
+        button->setY(10);
+        button->setMouseEnabled(true);
+        button->setButtonMode(true);
+    }
+    return button;
+}
 } // namespace
 
 GameMatchResult::GameMatchResult(double width, double height, nlohmann::json result, IGameMatchResultHost& host,
@@ -114,13 +131,9 @@ GameMatchResult::GameMatchResult(double width, double height, nlohmann::json res
         }
     });
     buildTitle();
-    closeButton_ = art("clipBtnFermer");
+    closeButton_ = closeButtonAt(width);
     if (closeButton_) {
-        closeButton_->setX(width - closeButton_->width() - 10);
-        closeButton_->setY(10);
         closeButton_->setVisible(false);
-        closeButton_->setMouseEnabled(true);
-        closeButton_->setButtonMode(true);
         content_->addChild(closeButton_);
         onTap(closeButton_, close_);
     }
@@ -289,6 +302,13 @@ void GameMatchResult::buildDecks() {
             row->setY(top + static_cast<double>(i) * (h + 6));
             content_->addChild(row);
             rows_[side].push_back(row);
+            row->setMouseEnabled(true);
+            row->setButtonMode(true);
+            onTap(row, [this, life = std::weak_ptr<bool>(life_), side, i] {
+                if (!life.expired()) {
+                    openPreview(side, static_cast<int>(i));
+                }
+            });
             const double target = side == 0 ? 20 : width() - w - 20;
             const char* sound = i % 2 == 0 ? "_whip_1_joueur_gauche" : "_whip_2_joueur_gauche";
             platform::Tween::to(row, 1.0,
@@ -519,6 +539,93 @@ void GameMatchResult::share() {
         return;
     }
     host_->publishFB(title, message, link, host_->url(kImages[value]));
+}
+
+void GameMatchResult::openPreview(int side, int index) {
+    GameSound::play("_clic");
+    if (preview_) {
+        return;
+    }
+    const auto& cards = deck(result_, side == 0 ? "deckUser" : "deckOpp");
+    const std::size_t count = std::min<std::size_t>(cards.size(), kRowsShown);
+    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+        return;
+    }
+    std::vector<CardCarousel::Page> pages;
+    for (std::size_t i = 0; i < count; ++i) {
+        pages.push_back(std::make_shared<CardGame>(std::make_shared<nlohmann::json>(cards[i]), CardDef::CARD_SIZE_MID));
+    }
+    preview_ = std::make_shared<ondrel::UIGroup>(width(), height());
+    carousel_ = std::make_shared<CardCarousel>(std::move(pages));
+    carousel_->setX((width() - CardCarousel::kWidth) / 2);
+    carousel_->setY(kPreviewTop);
+    preview_->addChild(carousel_);
+    carousel_->setIndex(index, false);
+    auto box = std::make_shared<platform::Sprite>();
+    box->setY(kPreviewTop + CardCarousel::kCurrentY + CardDef::CARD_SIZE_INFOS[CardDef::CARD_SIZE_MID].height +
+              kStatGap);
+    preview_->addChild(box);
+    statBox_ = box;
+    framework::ListenerMgr::addListener(
+        carousel_, platform::Event::CHANGE,
+        platform::Listener::function([life = std::weak_ptr<bool>(life_), this](platform::Event&) {
+            if (!life.expired()) {
+                buildStatBox();
+            }
+        }),
+        LISTENER_GROUP);
+    previewClose_ = closeButtonAt(width());
+    if (previewClose_) {
+        preview_->addChild(previewClose_);
+        onTap(previewClose_, [this, life = std::weak_ptr<bool>(life_)] {
+            if (!life.expired()) {
+                GameSound::play("_clic");
+                closePreview();
+            }
+        });
+    }
+    content_->setVisible(false);
+    addChild(preview_);
+    buildStatBox();
+}
+
+void GameMatchResult::buildStatBox() {
+    if (!statBox_ || !carousel_) {
+        return;
+    }
+    statBox_->removeChildren();
+    auto data = carousel_->getDataCardByIndex(carousel_->index());
+    const Outcome outcome = data ? outcomeOf(*data) : Outcome::None;
+    if (outcome == Outcome::None) {
+        return;
+    }
+    // By outcome; the art's name for a win is spelt so.
+    static constexpr const char* kClips[] = {"", "clipTxtWimCombat", "clipTxtLoseCombat", "clipTxtDrawCombat"};
+    auto label = art(kClips[static_cast<int>(outcome)]);
+    if (!label) {
+        return;
+    }
+    std::string text = wordOf(outcome);
+    text += "\n";
+    text += std::to_string(GameRecord::intOr(*data, "damage_adversaire", 0));
+    CardBaseMc::setFieldText(firstChild(node(label, {"text"})).get(), text);
+    label->setX((width() - label->width()) / 2);
+    statBox_->addChild(label);
+}
+
+void GameMatchResult::closePreview() {
+    if (!preview_) {
+        return;
+    }
+    // Leaving the stage cleans the preview up, the carousel and its pages with it.
+    auto preview = std::move(preview_);
+    carousel_.reset();
+    previewClose_.reset();
+    statBox_.reset();
+    if (preview->parent() == this) {
+        removeChild(preview.get());
+    }
+    content_->setVisible(true);
 }
 
 void GameMatchResult::onDestroy() {

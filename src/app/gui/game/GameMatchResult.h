@@ -11,6 +11,7 @@
 
 namespace platform {
 class DisplayObject;
+class DisplayObjectContainer;
 class MovieClip;
 class Tween;
 } // namespace platform
@@ -19,6 +20,7 @@ namespace app {
 
 class BtnAction;
 class BtnFacebook;
+class CardCarousel;
 class IGameMatchResultHost;
 
 // The match result screen: who won with both scores and both decks card by card, the end of the match reported to
@@ -33,6 +35,9 @@ public:
     static constexpr double kScoresScale = 0.6;
     // A reward request that gets no answer in this time shows the gains and buttons anyway.
     static constexpr double kRewardWaitSeconds = 10;
+    // The card preview's carousel, below its close button, and the gap to the stat box under the card in front.
+    static constexpr double kPreviewTop = 60;
+    static constexpr double kStatGap = 10;
 
     enum class Outcome { None, Win, Lose, Draw };
 
@@ -61,6 +66,16 @@ public:
     const std::shared_ptr<platform::DisplayObject>& gainsStrip() const { return gains_; }
     const nlohmann::json& result() const { return result_; }
 
+    // A tap on a row: the column's cards in a carousel turned to the tapped one, with the stat box of the card in
+    // front, over the hidden content. One preview at a time.
+    void openPreview(int side, int index);
+    void closePreview();
+    const std::shared_ptr<ondrel::UIGroup>& preview() const { return preview_; }
+    const std::shared_ptr<CardCarousel>& previewCarousel() const { return carousel_; }
+    const std::shared_ptr<platform::MovieClip>& previewCloseButton() const { return previewClose_; }
+    // Holds the outcome of the card in front; empty for a card that did not play.
+    const std::shared_ptr<platform::DisplayObjectContainer>& statBox() const { return statBox_; }
+
 protected:
     void onDestroy() override;
 
@@ -75,6 +90,7 @@ private:
     void showGains();
     void showButtons();
     void later(double seconds, std::function<void()> fn);
+    void buildStatBox();
     std::string cardName(const nlohmann::json& card) const;
 
     IGameMatchResultHost* host_;
@@ -90,6 +106,10 @@ private:
     std::shared_ptr<BtnFacebook> shareButton_;
     std::vector<std::shared_ptr<platform::MovieClip>> rows_[2];
     std::vector<std::shared_ptr<platform::Tween>> calls_;
+    std::shared_ptr<ondrel::UIGroup> preview_;
+    std::shared_ptr<CardCarousel> carousel_;
+    std::shared_ptr<platform::MovieClip> previewClose_;
+    std::shared_ptr<platform::DisplayObjectContainer> statBox_;
     std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
     bool chestOffered_ = true;
     bool levelUpDone_ = false;

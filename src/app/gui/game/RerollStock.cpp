@@ -6,8 +6,7 @@
 
 namespace app {
 
-RerollStock::RerollStock(std::shared_ptr<platform::DisplayObject> holder, std::weak_ptr<GameAnim> anim)
-    : holder_(std::move(holder)), anim_(std::move(anim)) {}
+RerollStock::RerollStock(std::shared_ptr<platform::DisplayObject> holder) : holder_(std::move(holder)) {}
 
 std::string RerollStock::differenceText(int delta) {
     // Appended, not "+" + a temporary: GCC 12 warns falsely on that at -O3 (GCC bug 105329).
@@ -16,7 +15,7 @@ std::string RerollStock::differenceText(int delta) {
     return text;
 }
 
-void RerollStock::set(int value) {
+void RerollStock::set(int value, GameAnim* anim) {
     const int before = value_;
     const bool first = !written_;
     value_ = value;
@@ -29,7 +28,7 @@ void RerollStock::set(int value) {
     if (first || value == before) {
         return;
     }
-    if (auto anim = anim_.lock()) {
+    if (anim != nullptr) {
         anim->launchTxtClipValueAnimPlus(holder_, 0, differenceText(value - before), "clipTxtRelanceAnim", 0.5);
     }
     GameSound::play("_moins_plus_1");

@@ -15,16 +15,18 @@ class GameAnim;
 // floating ("clipTxtRelanceAnim", after 0.5 s) with the sound "_moins_plus_1". The first value is written as is.
 class RerollStock {
 public:
-    RerollStock(std::shared_ptr<platform::DisplayObject> holder, std::weak_ptr<GameAnim> anim);
+    explicit RerollStock(std::shared_ptr<platform::DisplayObject> holder);
 
-    void set(int value);
+    // `anim` floats the difference; the duel screen's sequencer exists only once the screen is on a stage, so it is
+    // given with each value (null: no floating text).
+    void set(int value, GameAnim* anim);
     int value() const { return value_; }
+    const std::shared_ptr<platform::DisplayObject>& holder() const { return holder_; }
     // "+2", "-1".
     static std::string differenceText(int delta);
 
 private:
     std::shared_ptr<platform::DisplayObject> holder_;
-    std::weak_ptr<GameAnim> anim_;
     int value_ = 0;
     bool written_ = false;
 };

@@ -164,6 +164,19 @@ TEST_F(AvatarTest, ACustomPictureLoadsFromTheServerAndReplacesTheDefaultOne) {
     EXPECT_TRUE(avatar->bmpAvatar()->visible());
 }
 
+TEST_F(AvatarTest, APictureThatLoadsAfterItsAvatarIsGoneCallsNothing) {
+    int shown = 0;
+    std::shared_ptr<ondrel::UIBitmap> picture;
+    {
+        // Never on a stage, so never cleaned up; its loading picture is held beyond it.
+        auto avatar = std::make_shared<app::Avatar>("avatar://custom/Bob.png", 80, 80, [&shown] { ++shown; });
+        picture = avatar->bmpAvatar();
+    }
+    settle();
+    EXPECT_EQ(requested(), std::vector<std::string>{"/avatars/custom/b/Bob.png"});
+    EXPECT_EQ(shown, 0);
+}
+
 TEST_F(AvatarTest, EmptySourcesAndFailedLoadsKeepTheDefaultPictureAndCallNothing) {
     int shown = 0;
     for (const nlohmann::json& source :

@@ -1,5 +1,6 @@
 #include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
+#include "app/core/ClipPoolMgr.h"
 #include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/defines/CardDef.h"
@@ -22,6 +23,7 @@
 #include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameSelect.h"
+#include "app/gui/game/GameSound.h"
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
@@ -48,6 +50,8 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -294,6 +298,49 @@ TEST_F(DuelClient, APlayerMatchedWithTheComputerSendsCardsAndReachesTheNextRound
     for (const auto& card : screen->bench(0)) {
         EXPECT_TRUE(card->active());
     }
+}
+
+// A throw once the round's throws are spent takes one from the reroll stock: the player block shows the new stock
+// and floats the change with its sound.
+TEST_F(DuelClient, AThrowBeyondTheRoundsTakesOneFromTheRerollStockWhichFloatsTheChange) {
+    app::ClipPoolMgr::resetForTesting();
+    std::vector<std::string> played;
+    app::GameSound::setObserver([&played](const std::string& id, int, bool stop) {
+        if (!stop) {
+            played.push_back(id);
+        }
+    });
+    auto screen = duelAgainstTheComputer();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->relanceText(), "X2");
+    ASSERT_TRUE(waitFor([&] { return screen->choiceTextShown(); }));
+    screen->sendCard(*screen->bench(0)[0]->data());
+    const auto phase = screen->dicePhase();
+    // The computer's card comes from the server, then the VS text and the box on the clock.
+    ASSERT_TRUE(waitFor([&] { return screen->fightCard(1) != nullptr; }));
+    advance(2100);
+    ASSERT_TRUE(phase->hasBox());
+    // Two throws are the round's, the third is the stock's.
+    for (int rethrow = 0; rethrow < 3; ++rethrow) {
+        advance(3000);
+        ASSERT_EQ(phase->rollingCount(), 0) << rethrow;
+        ASSERT_TRUE(phase->button()->visible()) << rethrow;
+        const auto& dice = phase->dice();
+        for (std::size_t i = 0; i < dice.size(); ++i) {
+            dice[i]->setKeep(i != 0);
+        }
+        phase->throwDice();
+        // The server's answer offers the next throw.
+        ASSERT_TRUE(waitFor([&] { return phase->button()->visible(); })) << rethrow;
+    }
+    EXPECT_EQ(screen->relanceText(), "X1");
+    EXPECT_EQ(std::count(played.begin(), played.end(), "_moins_plus_1"), 1);
+    std::vector<std::string> floating;
+    for (const auto& clip : app::ClipPoolMgr::pool("clipTxtRelanceAnim")) {
+        floating.push_back(app::CardBaseMc::fieldText(app::CardBaseMc::child(clip.get(), "txt").get()));
+    }
+    EXPECT_EQ(floating, std::vector<std::string>{"-1"});
+    app::GameSound::setObserver(nullptr);
 }
 
 // The emotes come with the login's reference data: the player sends one and the server's answer shows its bubble.

@@ -1,15 +1,23 @@
 #include "app/ShellFixture.h"
+#include "app/core/ClipPoolMgr.h"
 #include "app/defines/CardDef.h"
+#include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/GameInterface.h"
+#include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/GameMidScreen.h"
+#include "app/gui/game/GameSound.h"
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
 #include "platform/display/MovieClip.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +225,74 @@ TEST_F(DuelScreen, TheTimerBarFollowsTheServersTimers) {
     EXPECT_TRUE(bar->colorTransform().isIdentity());
     duel->commandReceived(-1, "endTimer", nullptr);
     EXPECT_FALSE(bar->isManaging());
+}
+
+// The product's screen, as the app builds it, hearing what it plays.
+class ProductDuelScreen : public DuelScreen {
+protected:
+    void SetUp() override {
+        DuelScreen::SetUp();
+        app::ClipPoolMgr::resetForTesting();
+        app::GameSound::setObserver([this](const std::string& id, int, bool stop) {
+            if (!stop) {
+                played.push_back(id);
+            }
+        });
+    }
+    void TearDown() override {
+        app::GameSound::setObserver(nullptr);
+        app::ClipPoolMgr::resetForTesting();
+        DuelScreen::TearDown();
+    }
+    std::shared_ptr<app::GameInterfaceDozuzeZO> productScreen(const nlohmann::json& p) {
+        return onLayer(std::make_shared<app::GameInterfaceDozuzeZO>(p));
+    }
+    long heard(const std::string& id) const { return std::count(played.begin(), played.end(), id); }
+    // The reroll stock's floating differences, oldest first.
+    static std::vector<std::string> floatingTexts() {
+        std::vector<std::string> texts;
+        for (const auto& clip : app::ClipPoolMgr::pool("clipTxtRelanceAnim")) {
+            texts.push_back(app::CardBaseMc::fieldText(app::CardBaseMc::child(clip.get(), "txt").get()));
+        }
+        return texts;
+    }
+    std::vector<std::string> played;
+};
+
+TEST_F(ProductDuelScreen, TheOwnFightingCardLosesItsPreviewForTheDiceAndGetsItBackWithTheRound) {
+    auto duel = productScreen(params());
+    duel->commandReceived(
+        -1, "choiceCard",
+        {{"user_card_active", 1}, {"opp_card_active", 0}, {"dice_result", {1, 2, 3}}, {"user_nb_dice", 3}});
+    auto card = duel->fightCard(0);
+    ASSERT_TRUE(card);
+    // The VS text has gone and the card stands in the middle for the dice.
+    advanceMs(3000);
+    frames(2);
+    tapOn(*card);
+    EXPECT_FALSE(duel->preview()) << "no preview during the dice phase";
+    duel->commandReceived(-1, "startRound", {{"anim_list", nlohmann::json::array()}});
+    frames(2);
+    tapOn(*card);
+    ASSERT_TRUE(duel->preview());
+    EXPECT_EQ(duel->preview()->data, card->data());
+}
+
+TEST_F(ProductDuelScreen, TheRerollStockFloatsEachChangeWithItsSoundAndTheFirstValueAsItIs) {
+    auto duel = productScreen(params({{"stack_try", 2}}));
+    EXPECT_EQ(duel->relanceText(), "X2");
+    duel->commandReceived(-1, "diceResult", {{"stack_try", 2}});
+    EXPECT_TRUE(app::ClipPoolMgr::pool("clipTxtRelanceAnim").empty());
+    EXPECT_EQ(heard("_moins_plus_1"), 0);
+
+    duel->commandReceived(-1, "diceResult", {{"stack_try", 1}});
+    EXPECT_EQ(duel->relanceText(), "X1");
+    EXPECT_EQ(heard("_moins_plus_1"), 1);
+    EXPECT_EQ(floatingTexts(), std::vector<std::string>{"-1"});
+    duel->commandReceived(-1, "mactchLaunch", {{"stack_try", 3}});
+    EXPECT_EQ(duel->relanceText(), "X3");
+    EXPECT_EQ(heard("_moins_plus_1"), 2);
+    EXPECT_EQ(floatingTexts(), (std::vector<std::string>{"-1", "+2"}));
 }
 
 } // namespace

@@ -7,14 +7,10 @@
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/game/Dice.h"
 #include "app/gui/game/Dice2dDozuzeZO.h"
-#include "app/gui/game/GameAnim.h"
-#include "app/gui/game/IGameAnimHost.h"
 #include "app/gui/game/IGameDiceHost.h"
-#include "app/gui/game/RerollStock.h"
 #include "ondrel/containers/UIGroup.h"
 #include "platform/events/MouseEvent.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -263,41 +259,6 @@ TEST_F(GameDicePhaseTest, ARoundThatEndsBeforeItsBoxIsBuiltOrShownLeavesNoBoxBeh
     EXPECT_FALSE(phase->hasBox());
     EXPECT_TRUE(first.expired() || first.lock()->isDestroying());
     EXPECT_EQ(screen->numChildren(), 0);
-}
-
-class NoAnimHost : public app::IGameAnimHost {
-public:
-    void displayRoundSequence(const nlohmann::json&) override {}
-    void displayRoundResult(const nlohmann::json&) override {}
-    void displayMatchResult(const nlohmann::json&) override {}
-    void setScore(int, int) override {}
-    void setRelance(int) override {}
-};
-
-TEST_F(GameDicePhaseTest, TheRerollStockShowsItsChangeFloatingAndTheSameValueShowsNothing) {
-    NoAnimHost animHost;
-    auto sequencer = app::GameAnim::create(screen, animHost);
-    auto block = app::Assets::get("clipBlockCombat");
-    screen->addChild(block);
-    auto holder = at(block, "txt_relance");
-    app::RerollStock stock(holder, sequencer);
-    // The stock the server gives at the start of the duel, written as it is, then the same value again.
-    const int start = DuelRecording::shared().first("mactchLaunch")["stack_try"];
-    ASSERT_GE(start, 1);
-    stock.set(start);
-    stock.set(start);
-    EXPECT_EQ(textAt(holder, "txt"), fmt::format("X{}", start));
-    EXPECT_EQ(count("_moins_plus_1"), 0);
-    EXPECT_TRUE(app::ClipPoolMgr::pool("clipTxtRelanceAnim").empty());
-    stock.set(start - 1);
-    EXPECT_EQ(textAt(holder, "txt"), fmt::format("X{}", start - 1));
-    EXPECT_EQ(count("_moins_plus_1"), 1);
-    auto floating = app::ClipPoolMgr::pool("clipTxtRelanceAnim");
-    ASSERT_EQ(floating.size(), 1U);
-    EXPECT_EQ(textAt(floating[0], "txt"), "-1");
-    stock.set(start - 1);
-    EXPECT_EQ(count("_moins_plus_1"), 1);
-    EXPECT_EQ(app::RerollStock::differenceText(2), "+2");
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "DuelRecording.h"
 #include "GameFixture.h"
 #include "app/core/TxtMgr.h"
+#include "app/defines/CardDef.h"
+#include "app/gui/cards/CardCarousel.h"
+#include "app/gui/cards/CardGame.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/BtnFacebook.h"
 #include "app/gui/game/IGameMatchResultHost.h"
@@ -11,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apptest {
@@ -88,6 +93,23 @@ protected:
             [this] { actions.push_back("chest"); });
         runtime->stage().addChild(screen);
         return screen;
+    }
+    // A press and release in the middle of an object, through the stage.
+    void tapOn(const platform::DisplayObject& object) {
+        const auto r = object.getBounds(&runtime->stage());
+        runtime->stage().pointerMove(r.x + r.width / 2, r.y + r.height / 2);
+        runtime->stage().pointerDown(r.x + r.width / 2, r.y + r.height / 2);
+        runtime->stage().pointerUp(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    // The stat box's text and colour; empty when it shows nothing.
+    static std::pair<std::string, std::uint32_t> stats(const app::GameMatchResult& screen) {
+        const auto& box = screen.statBox();
+        if (!box || box->numChildren() == 0) {
+            return {};
+        }
+        auto field =
+            std::dynamic_pointer_cast<platform::DisplayObjectContainer>(at(box->getChildAt(0), "text"))->getChildAt(0);
+        return {app::CardBaseMc::fieldText(field.get()), app::CardBaseMc::fieldColor(field.get())};
     }
     void pressMain(app::GameMatchResult& screen) {
         platform::MouseEvent click(platform::MouseEvent::CLICK);
@@ -181,6 +203,45 @@ TEST_F(GameMatchResultTest, RowsShowEachCardsOutcomeAndTheMatchSound) {
                           Case{card(1, false, 3, 9), app::GameMatchResult::Outcome::None}}) {
         EXPECT_EQ(app::GameMatchResult::outcomeOf(c.card), c.outcome) << c.card.dump();
     }
+}
+
+TEST_F(GameMatchResultTest, ATappedRowShowsItsColumnInACarouselWithTheOutcomeOfTheCardInFront) {
+    auto screen = show(result({{"gains", {{"cash", 30}}}}));
+    advance(3000);
+    runtime->loop().advanceFrames(2);
+    tapOn(*screen->rows(1)[1]);
+    EXPECT_EQ(count("_clic"), 1);
+    ASSERT_TRUE(screen->preview());
+    EXPECT_FALSE(screen->content()->visible()) << "the rows hide behind the preview";
+    auto carousel = screen->previewCarousel();
+    ASSERT_TRUE(carousel);
+    EXPECT_EQ(carousel->pageCount(), 2);
+    EXPECT_EQ(carousel->index(), 1);
+    auto* front = dynamic_cast<app::CardGame*>(carousel->getCurrentCard());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->size(), app::CardDef::CARD_SIZE_MID);
+    EXPECT_EQ((*front->data())["id_listing"], 5);
+    EXPECT_EQ(stats(*screen), std::make_pair(std::string("DRAW\n3"), 0xC6CCDAu));
+    // Turning the carousel rebuilds the stat box for the card now in front.
+    carousel->setIndex(0, false);
+    EXPECT_EQ(stats(*screen), std::make_pair(std::string("LOSE\n2"), 0xFF5A4Eu));
+
+    runtime->loop().advanceFrames(2);
+    tapOn(*screen->previewCloseButton());
+    EXPECT_EQ(count("_clic"), 2);
+    EXPECT_FALSE(screen->preview());
+    EXPECT_EQ(carousel->parent(), nullptr);
+    EXPECT_TRUE(screen->content()->visible());
+
+    // The player's column; a card that did not play shows no outcome.
+    runtime->loop().advanceFrames(2);
+    tapOn(*screen->rows(0)[2]);
+    ASSERT_TRUE(screen->preview());
+    EXPECT_EQ(screen->previewCarousel()->pageCount(), 3);
+    EXPECT_EQ(screen->previewCarousel()->index(), 2);
+    EXPECT_EQ(stats(*screen), std::make_pair(std::string(), 0u));
+    screen->previewCarousel()->setIndex(0, false);
+    EXPECT_EQ(stats(*screen), std::make_pair(std::string("WIN\n5"), 0x7EDB3Cu));
 }
 
 TEST_F(GameMatchResultTest, AnEmptyOpponentDeckStillLeadsToTheButtons) {
