@@ -109,12 +109,12 @@ TEST_F(PveDuel, ADuelsRoomTakesOnlyItsPlayersAndWatchersAndItsNameCannotBeGuesse
         for (const json& key : {json(name), room["id"]}) {
             SCOPED_TRACE(key.dump());
             stranger.raw().send(json{{"v", 1}, {"k", "join"}, {"room", key}, {"leave", -1}}.dump());
-            const json answer = stranger.raw().next();
-            EXPECT_EQ(answer["k"], "joinKO");
+            const json answer = stranger.raw().next(std::chrono::seconds(30)).value_or(nullptr);
+            ASSERT_EQ(answer["k"], "joinKO") << answer.dump();
             EXPECT_EQ(answer["code"], "roomClosed");
         }
         stranger.raw().send(json{{"v", 1}, {"k", "pubMsg"}, {"room", room["id"]}, {"text", "hello"}}.dump());
-        EXPECT_EQ(stranger.raw().next()["code"], "notInRoom");
+        EXPECT_EQ(stranger.raw().next(std::chrono::seconds(30)).value_or(nullptr)["code"], "notInRoom");
     }
     watcher.call("MatchMaker", "spectatePartie", {name});
     EXPECT_EQ(until(watcher, "mactchLaunch").first, "mactchLaunch");
