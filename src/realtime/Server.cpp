@@ -10,6 +10,8 @@
 
 #include <openssl/rand.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -96,7 +98,7 @@ std::string Server::randomHex(std::size_t bytes) {
 }
 
 Server::Server(asio::io_context& io, Options options)
-    : io_(io), options_(std::move(options)), acceptor_(io), control_(*this) {
+    : io_(io), options_(std::move(options)), acceptor_(io), control_(*this), trim_(io) {
     output_.limit = options_.maxOutputBytes;
     if (!options_.unixNow) {
         options_.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
@@ -134,6 +136,7 @@ void Server::stop() {
         s->close("server stopping");
     }
     loginTimers_.clear();
+    trim_.cancel();
 }
 
 void Server::addExtension(const std::string& module, std::shared_ptr<Extension> extension) {
@@ -713,6 +716,17 @@ void Server::shedOutput() {
         }
         countRefusal("outputBudget");
         largest->drop("the largest unread output while the server's is over its budget");
+    }
+    // Freed, a flood's queues would stay with the process: the allocator keeps what it had.
+    if (!trimPending_) {
+        trimPending_ = true;
+        trim_.expires_after(std::chrono::seconds(1));
+        trim_.async_wait([this](std::error_code ec) {
+            if (!ec) {
+                trimPending_ = false;
+                malloc_trim(0);
+            }
+        });
     }
 }
 

@@ -137,6 +137,9 @@ private:
     std::map<std::string, std::uint64_t> refusals_;
     RoomControl control_;
     Session::OutputBudget output_;
+    // Gives the heap that dropped queues freed back to the system, once a second at most.
+    asio::steady_timer trim_;
+    bool trimPending_ = false;
     std::size_t guests_ = 0;
     std::int32_t nextSessionId_ = 1;
     std::int32_t nextRoomId_ = 1;
