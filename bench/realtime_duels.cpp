@@ -148,9 +148,9 @@ void BM_ComputerDuelsAtOnce(benchmark::State& state) {
     const auto duels = static_cast<int>(state.range(0));
     realtimebench::raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
-    server.start({"--max-connections", std::to_string(duels + 16), "--content", DOZ_SOURCE_DIR "/assets/content",
-                  "--computer-delay-ms", "0", "--fight-pause-ms", "0", "--reconnect-ms", "0", "--login-timeout-ms",
-                  "600000"});
+    server.start({"--max-connections", std::to_string(duels + 16), "--max-guests", std::to_string(duels + 16),
+                  "--content", DOZ_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0", "--fight-pause-ms", "0",
+                  "--reconnect-ms", "0", "--login-timeout-ms", "600000"});
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                            static_cast<unsigned short>(server.port()));
     Shared shared;

@@ -82,7 +82,7 @@ void BM_ClientsJoinAndExchangeCommands(benchmark::State& state) {
     const auto clients = static_cast<int>(state.range(0));
     realtimebench::raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
-    server.start({"--max-connections", std::to_string(clients + 16)});
+    server.start({"--max-connections", std::to_string(clients + 16), "--max-guests", std::to_string(clients + 16)});
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                            static_cast<unsigned short>(server.port()));
     std::vector<double> roundTrips;

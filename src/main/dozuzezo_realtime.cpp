@@ -38,6 +38,23 @@ int main(int argc, char** argv) {
     cli.add_option("--max-connections", options.maxConnections, "connections served at once")->capture_default_str();
     cli.add_option("--login-timeout-ms", options.loginTimeoutMs, "time a connection has to log in")
         ->capture_default_str();
+    cli.add_option("--idle-timeout-ms", options.idleTimeoutMs,
+                   "time a connection may send no whole frame, at every stage, before it is closed")
+        ->capture_default_str();
+    cli.add_option("--frame-timeout-ms", options.frameTimeoutMs,
+                   "time a frame begun has to arrive whole, however its bytes trickle in")
+        ->capture_default_str();
+    cli.add_option("--max-guests", options.maxGuests, "connections logged in as guests (without a token) at once")
+        ->capture_default_str();
+    cli.add_option("--max-queued-bytes", options.maxQueuedBytes, "output one client may leave unread")
+        ->capture_default_str();
+    cli.add_option("--max-output-bytes", options.maxOutputBytes,
+                   "output all clients together may leave unread; past it the largest queue's client is dropped")
+        ->capture_default_str();
+    cli.add_option("--messages-per-second", options.messagesPerSecond, "\"pubMsg\" one sender may send on average")
+        ->capture_default_str();
+    cli.add_option("--message-burst", options.messageBurst, "\"pubMsg\" one sender may send at once")
+        ->capture_default_str();
     cli.add_flag("--probe-module", probe, "serve the test module \"Probe\" (tests and load driver only)");
     cli.add_option("--content", contentDir, "folder of the game's content; without it no duel is served");
     cli.add_option("--computer-delay-ms", computerDelayMs, "the computer opponent's pause before each move")
@@ -58,6 +75,9 @@ int main(int argc, char** argv) {
                    "none (challenges are then refused)");
     cli.add_option("--standin-host", standinHost, "numeric address of the web services")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+    options.idleTimeoutMs = std::max(1, options.idleTimeoutMs);
+    options.frameTimeoutMs = std::max(1, options.frameTimeoutMs);
+    options.messagesPerSecond = std::max(0.0, options.messagesPerSecond);
     duels.challengeWait = std::chrono::milliseconds(std::max(0, challengeWaitMs));
     duels.challengeRecheck = std::chrono::milliseconds(std::max(1, challengeRecheckMs));
     duels.reconnectWindow = std::chrono::milliseconds(std::max(0, reconnectMs));

@@ -27,6 +27,10 @@ public:
     // announced is still in the room list.
     bool announced() const { return announced_; }
     void setAnnounced(bool announced) { announced_ = announced; }
+    // Whether only its module puts members in (`Server::enter`): a client's own "join" is refused. A duel's
+    // room takes its players and the watchers let in, never a stranger who learnt its name or id.
+    bool byModuleOnly() const { return byModuleOnly_; }
+    void setByModuleOnly(bool only) { byModuleOnly_ = only; }
     bool full() const { return members_.size() >= maxUsers_; }
 
     const std::vector<std::int32_t>& members() const { return members_; }
@@ -45,6 +49,7 @@ private:
     bool isGame_;
     bool removeWhenEmpty_;
     bool announced_ = true;
+    bool byModuleOnly_ = false;
     std::vector<std::int32_t> members_;
 };
 

@@ -10,6 +10,8 @@
 
 #include <openssl/rand.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -29,6 +31,11 @@ const nlohmann::json* field(const nlohmann::json& message, const char* name) {
     return it == message.end() ? nullptr : &*it;
 }
 
+// At most `limit` bytes and no NUL: a NUL, even sent escaped, would cut the text short in many a reader.
+bool fitText(const std::string& text, std::size_t limit) {
+    return text.size() <= limit && text.find('\0') == std::string::npos;
+}
+
 // A text field of at most `limit` bytes; an absent one is `fallback` when given.
 std::optional<std::string> textField(const nlohmann::json& message, const char* name, std::size_t limit,
                                      std::optional<std::string> fallback = std::nullopt) {
@@ -36,7 +43,7 @@ std::optional<std::string> textField(const nlohmann::json& message, const char* 
     if (value == nullptr) {
         return fallback;
     }
-    if (!value->is_string() || value->get_ref<const std::string&>().size() > limit) {
+    if (!value->is_string() || !fitText(value->get_ref<const std::string&>(), limit)) {
         return std::nullopt;
     }
     return value->get<std::string>();
@@ -62,20 +69,6 @@ bool scalar(const nlohmann::json& value) {
     return value.is_string() || value.is_number() || value.is_boolean();
 }
 
-std::string randomHex(std::size_t bytes) {
-    std::string raw(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
-        throw platform::Error("no random bytes");
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : raw) {
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0x0F]);
-    }
-    return out;
-}
-
 nlohmann::json userRecord(const Session& s, const Room& room) {
     std::int32_t index = -1;
     if (room.isGame()) {
@@ -90,8 +83,23 @@ nlohmann::json userRecord(const Session& s, const Room& room) {
 
 } // namespace
 
+std::string Server::randomHex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
+        throw platform::Error("no random bytes");
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : raw) {
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+    }
+    return out;
+}
+
 Server::Server(asio::io_context& io, Options options)
-    : io_(io), options_(std::move(options)), acceptor_(io), control_(*this) {
+    : io_(io), options_(std::move(options)), acceptor_(io), control_(*this), trim_(io) {
+    output_.limit = options_.maxOutputBytes;
     if (!options_.unixNow) {
         options_.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     }
@@ -128,6 +136,7 @@ void Server::stop() {
         s->close("server stopping");
     }
     loginTimers_.clear();
+    trim_.cancel();
 }
 
 void Server::addExtension(const std::string& module, std::shared_ptr<Extension> extension) {
@@ -170,9 +179,19 @@ void Server::accept() {
                 socket.close(ignored);
             } else {
                 const std::int32_t id = nextSessionId_++;
-                Session::Handlers handlers{[this](Session& s, std::string payload) { onFrame(s, std::move(payload)); },
-                                           [this](Session& s, const std::string& why) { onClosed(s, why); }};
-                auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), options_.maxQueuedBytes);
+                Session::Handlers handlers;
+                handlers.frame = [this](Session& s, std::string payload) { onFrame(s, std::move(payload)); };
+                handlers.closed = [this](Session& s, const std::string& why) { onClosed(s, why); };
+                handlers.broken = [this](Session& s, const std::string& why) {
+                    refuse(s, "frameTooLarge", why + "; closing");
+                };
+                handlers.expired = [this](Session&, std::string_view code) { countRefusal(std::string(code)); };
+                handlers.overBudget = [this] { shedOutput(); };
+                Session::Limits limits;
+                limits.maxQueuedBytes = options_.maxQueuedBytes;
+                limits.idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
+                limits.frameTimeout = std::chrono::milliseconds(options_.frameTimeoutMs);
+                auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), limits, output_);
                 sessions_.emplace(id, s);
                 auto timer =
                     std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(options_.loginTimeoutMs));
@@ -203,6 +222,7 @@ void Server::onClosed(Session& s, const std::string&) {
     const std::int32_t id = s.id();
     auto keep = sessions_[id]; // the session outlives its own clean-up
     loginTimers_.erase(id);
+    endGuest(s);
     if (s.logged()) {
         auto rooms = s.rooms;
         for (std::int32_t room : rooms) {
@@ -228,10 +248,6 @@ void Server::refuse(Session& to, const std::string& code, const std::string& tex
 }
 
 void Server::onFrame(Session& s, std::string payload) {
-    if (payload.empty()) {
-        refuse(s, "frameTooLarge", "a frame over the size cap; closing");
-        return;
-    }
     nlohmann::json message;
     try {
         message = wire::decode(payload);
@@ -251,7 +267,11 @@ void Server::onFrame(Session& s, std::string payload) {
 void Server::handle(Session& s, const std::string& kind, const nlohmann::json& message) {
     if (kind == wire::kPing) {
         nlohmann::json pong = wire::envelope(wire::kPong);
-        if (const nlohmann::json* t = field(message, "t"); t != nullptr && t->is_number()) {
+        if (const nlohmann::json* t = field(message, "t"); t != nullptr) {
+            if (!t->is_number()) {
+                refuse(s, "badArguments", "ping: t is a number", kind);
+                return;
+            }
             pong["t"] = *t;
         }
         s.send(pong);
@@ -357,8 +377,15 @@ void Server::login(Session& s, const nlohmann::json& message) {
         answer(false, "a name needs its player token");
         return;
     }
+    if (!player && guests_ >= options_.maxGuests) {
+        countRefusal("tooManyGuests");
+        answer(false, "too many guests; log in with a player token");
+        return;
+    }
     s.zone = z;
     s.playerId = player;
+    s.guest = !player;
+    guests_ += s.guest ? 1 : 0;
     // A proved player is shown under the name it gives (its nickname); the name never says who it is.
     if (player) {
         s.name = name->empty() ? fmt::format("player{}", *player) : *name;
@@ -386,9 +413,17 @@ void Server::logout(Session& s) {
         leave(s, room, true);
     }
     eachExtension([&](Extension& e) { e.sessionLoggedOut(*this, s); });
+    endGuest(s);
     s.zone = nullptr;
     s.playerId.reset();
     s.send(wire::envelope(wire::kLogoutResult));
+}
+
+void Server::endGuest(Session& s) {
+    if (s.guest) {
+        s.guest = false;
+        --guests_;
+    }
 }
 
 void Server::sendRoomList(Session& s) {
@@ -415,22 +450,28 @@ void Server::join(Session& s, const nlohmann::json& message, bool defaultRoom) {
         refuse(s, "badArguments", "join: bad leave or dontLeave", wire::kJoin);
         return;
     }
-    auto refuseJoin = [&](const std::string& error) {
+    auto refuseJoin = [&](const std::string& code, const std::string& error) {
         countRefusal("joinRefused");
         nlohmann::json ko = wire::envelope(wire::kJoinKo);
+        ko["code"] = code;
         ko["error"] = error;
         s.send(ko);
     };
     if (room == nullptr) {
-        refuseJoin("no such room");
+        refuseJoin("noSuchRoom", "no such room");
+        return;
+    }
+    if (room->byModuleOnly()) {
+        countRefusal("roomClosed");
+        refuseJoin("roomClosed", "the room takes only those its module lets in");
         return;
     }
     if (s.inRoom(room->id())) {
-        refuseJoin("already in the room");
+        refuseJoin("alreadyInRoom", "already in the room");
         return;
     }
     if (room->full()) {
-        refuseJoin("the room is full");
+        refuseJoin("roomFull", "the room is full");
         return;
     }
     enter(s, *room);
@@ -574,8 +615,8 @@ void Server::setUserVars(Session& s, const nlohmann::json& message) {
     }
     nlohmann::json next = s.vars;
     for (const auto& [name, value] : vars->items()) {
-        if (name.empty() || name.size() > kMaxNameBytes || !(value.is_null() || scalar(value)) ||
-            (value.is_string() && value.get_ref<const std::string&>().size() > kMaxTextBytes)) {
+        if (name.empty() || !fitText(name, kMaxNameBytes) || !(value.is_null() || scalar(value)) ||
+            (value.is_string() && !fitText(value.get_ref<const std::string&>(), kMaxTextBytes))) {
             refuse(s, "badArguments", "a user variable is a named text, number or Boolean", wire::kSetUserVars);
             return;
         }
@@ -628,6 +669,11 @@ void Server::publicMessage(Session& s, const nlohmann::json& message) {
         refuse(s, "notInRoom", "not in that room", wire::kPublicMessage);
         return;
     }
+    // Each message goes to every member: one sender's flood would multiply by the room's size.
+    if (!allowMessage(s)) {
+        refuse(s, "rateLimited", "too many messages; wait a little", wire::kPublicMessage);
+        return;
+    }
     nlohmann::json msg = wire::envelope(wire::kMessage);
     msg["level"] = 2;
     msg["text"] = *text;
@@ -638,6 +684,51 @@ void Server::publicMessage(Session& s, const nlohmann::json& message) {
         if (Session* m = session(member)) {
             m->send(frame);
         }
+    }
+}
+
+bool Server::allowMessage(Session& s) {
+    const auto now = std::chrono::steady_clock::now();
+    const double burst = std::max(1, options_.messageBurst);
+    if (s.messageTokens < 0) {
+        s.messageTokens = burst;
+    } else {
+        const std::chrono::duration<double> elapsed = now - s.messagesCountedAt;
+        s.messageTokens = std::min(burst, s.messageTokens + elapsed.count() * options_.messagesPerSecond);
+    }
+    s.messagesCountedAt = now;
+    if (s.messageTokens < 1) {
+        return false;
+    }
+    s.messageTokens -= 1;
+    return true;
+}
+
+void Server::shedOutput() {
+    while (output_.used > output_.limit) {
+        Session* largest = nullptr;
+        for (auto& [id, candidate] : sessions_) {
+            if (!candidate->closed() && candidate->queuedBytes() > 0 &&
+                (largest == nullptr || candidate->queuedBytes() > largest->queuedBytes())) {
+                largest = candidate.get();
+            }
+        }
+        if (largest == nullptr) {
+            return;
+        }
+        countRefusal("outputBudget");
+        largest->drop("the largest unread output while the server's is over its budget");
+    }
+    // Freed, a flood's queues would stay with the process: the allocator keeps what it had.
+    if (!trimPending_) {
+        trimPending_ = true;
+        trim_.expires_after(std::chrono::seconds(1));
+        trim_.async_wait([this](std::error_code ec) {
+            if (!ec) {
+                trimPending_ = false;
+                malloc_trim(0);
+            }
+        });
     }
 }
 

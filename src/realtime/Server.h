@@ -35,8 +35,16 @@ public:
         unsigned short port = 0; // 0: any free port
         std::string tokenKey;    // the key of the player tokens' signatures
         std::size_t maxConnections = 20000;
-        std::size_t maxQueuedBytes = 16 * 1024 * 1024;
+        // Guests (logged in without a token) at once: they prove nothing until their first request.
+        std::size_t maxGuests = 2000;
+        std::size_t maxQueuedBytes = 16 * 1024 * 1024; // output one client may leave unread
+        // Output all clients together may leave unread; past it the largest reader's queue goes first.
+        std::size_t maxOutputBytes = 256 * 1024 * 1024;
         int loginTimeoutMs = 30000;      // a connection must log in within this time
+        int idleTimeoutMs = 600000;      // a connection that sends no whole frame for this long is closed
+        int frameTimeoutMs = 20000;      // a frame begun must be whole within this time
+        double messagesPerSecond = 2;    // "pubMsg" of one sender, on average
+        int messageBurst = 10;           // ... and at most this many at once
         std::size_t deflateAbove = 4096; // "json" answers whose text is longer go deflated
         // Wall clock in Unix seconds, for the tokens' expiry (a test gives its own).
         std::function<std::int64_t()> unixNow;
@@ -92,6 +100,9 @@ public:
     const std::map<std::string, std::uint64_t>& refusals() const { return refusals_; }
     std::size_t sessionCount() const { return sessions_.size(); }
 
+    // `bytes` bytes from the CSPRNG as hexadecimal text (keys, names no one can guess).
+    static std::string randomHex(std::size_t bytes);
+
     RoomControl& control() { return control_; }
     const Options& options() const { return options_; }
 
@@ -108,6 +119,11 @@ private:
     void join(Session& s, const nlohmann::json& message, bool defaultRoom);
     void setUserVars(Session& s, const nlohmann::json& message);
     void publicMessage(Session& s, const nlohmann::json& message);
+    // Takes one message from the sender's allowance (a token bucket); false when it has none left.
+    bool allowMessage(Session& s);
+    // Drops the largest readers' queues until all the output is within the budget again.
+    void shedOutput();
+    void endGuest(Session& s);
     void extension(Session& s, const nlohmann::json& message);
     void sendRoomList(Session& s);
 
@@ -120,6 +136,11 @@ private:
     std::map<std::string, std::shared_ptr<Extension>> extensions_;
     std::map<std::string, std::uint64_t> refusals_;
     RoomControl control_;
+    Session::OutputBudget output_;
+    // Gives the heap that dropped queues freed back to the system, once a second at most.
+    asio::steady_timer trim_;
+    bool trimPending_ = false;
+    std::size_t guests_ = 0;
     std::int32_t nextSessionId_ = 1;
     std::int32_t nextRoomId_ = 1;
     bool stopped_ = false;

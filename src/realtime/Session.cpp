@@ -4,13 +4,44 @@
 
 namespace realtime {
 
-Session::Session(asio::ip::tcp::socket socket, std::int32_t id, Handlers handlers, std::size_t maxQueuedBytes)
-    : socket_(std::move(socket)), id_(id), handlers_(std::move(handlers)), maxQueuedBytes_(maxQueuedBytes) {}
+Session::Session(asio::ip::tcp::socket socket, std::int32_t id, Handlers handlers, Limits limits, OutputBudget& budget)
+    : socket_(std::move(socket)), id_(id), handlers_(std::move(handlers)), limits_(limits), budget_(budget),
+      deadline_(socket_.get_executor()) {}
 
 void Session::start() {
     asio::error_code ignored;
     socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+    lastFrameAt_ = std::chrono::steady_clock::now();
+    armDeadline();
     readMore();
+}
+
+std::chrono::steady_clock::time_point Session::deadline() const {
+    auto at = lastFrameAt_ + limits_.idleTimeout;
+    if (partialSince_) {
+        at = std::min(at, *partialSince_ + limits_.frameTimeout);
+    }
+    return at;
+}
+
+// One wait at a time: a frame that comes only moves the deadline on, and the wait, once over, looks again.
+void Session::armDeadline() {
+    deadline_.expires_at(deadline());
+    deadline_.async_wait([self = shared_from_this()](std::error_code ec) {
+        if (ec || self->closed_) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() < self->deadline()) {
+            self->armDeadline();
+            return;
+        }
+        const bool partial = self->partialSince_ && *self->partialSince_ + self->limits_.frameTimeout <=
+                                                        self->lastFrameAt_ + self->limits_.idleTimeout;
+        if (self->handlers_.expired) {
+            self->handlers_.expired(*self, partial ? "frameTimeout" : "idleTimeout");
+        }
+        self->close(partial ? "a frame not finished in time" : "nothing received in time");
+    });
 }
 
 bool Session::inRoom(std::int32_t room) const {
@@ -43,17 +74,37 @@ void Session::readMore() {
             return;
         }
         self->reader_.feed(self->readBuffer_.data(), n);
+        bool whole = false;
         while (!self->closed_ && !self->closing_) {
             std::optional<std::string> payload = self->reader_.next();
             if (!payload) {
                 break;
             }
+            whole = true;
             self->handlers_.frame(*self, std::move(*payload));
         }
-        if (self->reader_.failed() && !self->closed_) {
-            self->handlers_.frame(*self, std::string()); // an empty payload reports the broken stream
+        if (self->closed_) {
+            return;
+        }
+        if (self->reader_.failed()) {
+            if (self->handlers_.broken) {
+                self->handlers_.broken(*self, self->reader_.error());
+            }
             self->closeAfterWrites(self->reader_.error());
             return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (whole) {
+            self->lastFrameAt_ = now;
+        }
+        // The frame deadline runs from the first byte of the frame that is not whole yet.
+        if (self->reader_.buffered() == 0) {
+            self->partialSince_.reset();
+        } else if (whole || !self->partialSince_) {
+            self->partialSince_ = now;
+            if (self->deadline() < self->deadline_.expiry()) {
+                self->armDeadline();
+            }
         }
         self->readMore();
     });
@@ -64,14 +115,38 @@ void Session::send(std::string frame) {
         return;
     }
     queuedBytes_ += frame.size();
+    budget_.used += frame.size();
     queue_.push_back(std::move(frame));
-    if (queuedBytes_ > maxQueuedBytes_) {
-        close("too much unread output");
+    if (queuedBytes_ > limits_.maxQueuedBytes) {
+        drop("too much unread output");
         return;
     }
     if (!writing_) {
         writeMore();
     }
+    if (budget_.used > budget_.limit && handlers_.overBudget) {
+        handlers_.overBudget();
+    }
+}
+
+void Session::releaseQueue() {
+    budget_.used -= queuedBytes_;
+    queue_.clear();
+    queuedBytes_ = 0;
+}
+
+void Session::drop(const std::string& why) {
+    if (closed_) {
+        return;
+    }
+    closing_ = true;
+    dropped_ = true;
+    budget_.used -= queuedBytes_;
+    queuedBytes_ = 0;
+    if (!writing_) {
+        queue_.clear(); // else a gathered write in flight still points into it; the close cancels that first
+    }
+    asio::post(socket_.get_executor(), [self = shared_from_this(), why] { self->close(why); });
 }
 
 void Session::writeMore() {
@@ -106,7 +181,11 @@ void Session::writeMore() {
         for (std::size_t i = 0; i < count; ++i) {
             self->queue_.pop_front();
         }
+        if (self->dropped_) {
+            return; // its bytes are off the budget already; the close is on its way
+        }
         self->queuedBytes_ -= bytes;
+        self->budget_.used -= bytes;
         self->writeMore();
     });
 }
@@ -130,8 +209,8 @@ void Session::close(const std::string& why) {
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    queue_.clear();
-    queuedBytes_ = 0;
+    deadline_.cancel();
+    releaseQueue();
     if (handlers_.closed) {
         // NOTE: the frame handler may be running (a module that closes the session); it stays.
         auto closed = std::move(handlers_.closed);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace realtime {
@@ -26,9 +27,29 @@ public:
     struct Handlers {
         std::function<void(Session&, std::string payload)> frame;
         std::function<void(Session&, const std::string& why)> closed;
+        // The stream cannot be read on (a frame over the cap); the session closes after its writes.
+        std::function<void(Session&, const std::string& why)> broken;
+        // A deadline passed ("idleTimeout" or "frameTimeout"); the session closes right after.
+        std::function<void(Session&, std::string_view code)> expired;
+        // The output of all sessions together went over the server's budget.
+        std::function<void()> overBudget;
     };
 
-    Session(asio::ip::tcp::socket socket, std::int32_t id, Handlers handlers, std::size_t maxQueuedBytes);
+    // What all sessions' unread output holds together, against the server's budget.
+    struct OutputBudget {
+        std::size_t limit = 0;
+        std::size_t used = 0;
+    };
+
+    struct Limits {
+        std::size_t maxQueuedBytes = 16 * 1024 * 1024;
+        // No whole frame for this long ends the connection, at every stage.
+        std::chrono::milliseconds idleTimeout{600000};
+        // A frame begun must be whole within this time, however its bytes trickle in.
+        std::chrono::milliseconds frameTimeout{20000};
+    };
+
+    Session(asio::ip::tcp::socket socket, std::int32_t id, Handlers handlers, Limits limits, OutputBudget& budget);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -39,7 +60,11 @@ public:
     // Closes once the queued frames are written (at most a short grace), then reports `closed`.
     void closeAfterWrites(const std::string& why);
     void close(const std::string& why);
+    // Drops the queued output and closes from the io_context's next turn: safe while a caller walks a room's
+    // members, which the close changes.
+    void drop(const std::string& why);
     bool closed() const { return closed_; }
+    std::size_t queuedBytes() const { return queuedBytes_; }
 
     std::int32_t id() const { return id_; }
 
@@ -52,6 +77,10 @@ public:
     // Rooms that are not announced (the duels') are in its room list: a module sets it for administrators.
     bool seesAllRooms = false;
     std::string randomKey;
+    bool guest = false; // logged in without a token
+    // The allowance of "pubMsg" left (a token bucket; negative: full, not used yet) and when it was counted.
+    double messageTokens = -1;
+    std::chrono::steady_clock::time_point messagesCountedAt{};
     bool logged() const { return zone != nullptr; }
     bool inRoom(std::int32_t room) const;
 
@@ -69,17 +98,25 @@ public:
 private:
     void readMore();
     void writeMore();
+    void releaseQueue();
+    std::chrono::steady_clock::time_point deadline() const;
+    void armDeadline();
 
     asio::ip::tcp::socket socket_;
     std::int32_t id_;
     Handlers handlers_;
-    std::size_t maxQueuedBytes_;
+    Limits limits_;
+    OutputBudget& budget_;
+    asio::steady_timer deadline_;
+    std::chrono::steady_clock::time_point lastFrameAt_{};
+    std::optional<std::chrono::steady_clock::time_point> partialSince_;
     wire::FrameReader reader_;
     std::array<char, 16 * 1024> readBuffer_{};
     std::deque<std::string> queue_;
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
     bool closing_ = false;
+    bool dropped_ = false;
     bool closed_ = false;
     std::string closeReason_;
 };

@@ -52,4 +52,27 @@ TEST(FrameReader, TheEnvelopeNeedsItsVersionAndKind) {
     EXPECT_THROW(wire::encode(message), platform::Error);
 }
 
+TEST(WireInteger, ANumberSentAsTextHasOneWrittenForm) {
+    const std::pair<nlohmann::json, std::optional<std::int64_t>> cases[] = {
+        {"0", 0},
+        {"7", 7},
+        {"-12", -12},
+        {-3, -3},
+        {"-0", std::nullopt},
+        {"00", std::nullopt},
+        {"007", std::nullopt},
+        {"-01", std::nullopt},
+        {"+1", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1 ", std::nullopt},
+        {1.5, std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(wire::integer(value), expected);
+    }
+}
+
 } // namespace

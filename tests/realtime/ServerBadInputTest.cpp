@@ -34,7 +34,8 @@ TEST_F(ServerBadInput, MalformedFramesAreRefusedWithAnErrorRecordAndTheConnectio
         {"nested too deep", deep, "badFrame"},
         {"an unknown kind before login", R"({"v":1,"k":"join","room":1})", "notLogged"},
         {"a login without a zone", R"({"v":1,"k":"login","name":""})", "badArguments"},
-        {"an empty payload", "", "frameTooLarge"},
+        {"an empty payload", "", "badFrame"},
+        {"a ping whose t is no number", R"({"v":1,"k":"ping","t":"1"})", "badArguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,10 +45,8 @@ TEST_F(ServerBadInput, MalformedFramesAreRefusedWithAnErrorRecordAndTheConnectio
         ASSERT_FALSE(error.is_null());
         EXPECT_EQ(error["k"], "error");
         EXPECT_EQ(error["code"], c.code);
-        if (std::string(c.code) != "frameTooLarge") {
-            client.send(R"({"v":1,"k":"ping","t":1})");
-            EXPECT_EQ(client.next()["k"], "pong");
-        }
+        client.send(R"({"v":1,"k":"ping","t":1})");
+        EXPECT_EQ(client.next()["k"], "pong");
     }
 }
 
@@ -67,6 +66,8 @@ TEST_F(ServerBadInput, ExtensionRequestsWithBadArgumentsAreRefused) {
         {R"({"v":1,"k":"xt","module":"Nope","cmd":"echo","room":-1,"format":"str","params":[]})", "unknownModule"},
         {R"({"v":1,"k":"setUserVars","vars":{"a":{"b":1}}})", "badArguments"},
         {R"({"v":1,"k":"pubMsg","room":1,"text":"hello"})", "notInRoom"},
+        {R"({"v":1,"k":"pubMsg","room":1,"text":"a\u0000b"})", "badArguments"},
+        {R"({"v":1,"k":"setUserVars","vars":{"a":"b\u0000"}})", "badArguments"},
         {R"({"v":1,"k":"teleport"})", "unknownKind"},
     };
     for (const auto& [payload, code] : cases) {

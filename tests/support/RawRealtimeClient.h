@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <poll.h>
+
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -39,6 +43,42 @@ public:
                 return nullptr;
             }
             reader_.feed(buffer.data(), n);
+        }
+    }
+    // As next(), or nothing when none came within `limit`: a guard against a server that never answers nor
+    // closes, so that a test fails instead of hanging (not a measure of speed).
+    std::optional<nlohmann::json> next(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (auto payload = reader_.next()) {
+                return nlohmann::json::parse(*payload);
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd fd{socket_.native_handle(), POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+                return std::nullopt;
+            }
+            std::array<char, 16384> buffer{};
+            asio::error_code ec;
+            const std::size_t n = socket_.read_some(asio::buffer(buffer), ec);
+            if (ec) {
+                return nlohmann::json(nullptr);
+            }
+            reader_.feed(buffer.data(), n);
+        }
+    }
+    // Reads and drops what comes until the server closes the connection; false when it is still open after
+    // `limit` (the same guard).
+    bool closedWithin(std::chrono::milliseconds limit) {
+        for (;;) {
+            const auto message = next(limit);
+            if (!message) {
+                return false;
+            }
+            if (message->is_null()) {
+                return true;
+            }
         }
     }
 

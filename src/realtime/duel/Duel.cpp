@@ -1,9 +1,9 @@
 #include "realtime/duel/Duel.h"
 
 #include "realtime/duel/DuelRules.h"
+#include "realtime/protocol/Wire.h"
 
 #include <algorithm>
-#include <charconv>
 #include <numeric>
 
 namespace realtime {
@@ -12,20 +12,9 @@ namespace {
 
 // A small non-negative integer given as a number or as its decimal text (the "str" format sends texts).
 std::optional<int> smallInt(const nlohmann::json& value) {
-    if (value.is_number_integer()) {
-        const auto n = value.get<std::int64_t>();
-        if (n >= 0 && n <= 1000) {
-            return static_cast<int>(n);
-        }
-        return std::nullopt;
-    }
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        int n = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (error == std::errc() && end == text.data() + text.size() && !text.empty() && n >= 0 && n <= 1000) {
-            return n;
-        }
+    const auto n = wire::integer(value);
+    if (n && *n >= 0 && *n <= 1000) {
+        return static_cast<int>(*n);
     }
     return std::nullopt;
 }

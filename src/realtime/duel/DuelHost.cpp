@@ -448,8 +448,13 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
     if (lobby == nullptr) {
         throw platform::Error("the duel host needs the lobby zone");
     }
-    Room& room = server.createRoom(*lobby, "duel-" + std::to_string(id), 2 + kSpectatorPlaces, true, false,
-                                   kSpectatorPlaces, false);
+    // Its name cannot be guessed, and only the players and the watchers let in enter it.
+    std::string name;
+    do {
+        name = "duel-" + Server::randomHex(8);
+    } while (lobby->roomNamed(name) != nullptr);
+    Room& room = server.createRoom(*lobby, name, 2 + kSpectatorPlaces, true, false, kSpectatorPlaces, false);
+    room.setByModuleOnly(true);
     table->room = room.id();
     server.control().start(room.id(), table->module);
     for (int seat : {0, 1}) {

@@ -1,8 +1,7 @@
 #include "realtime/duel/LobbyRequest.h"
 
 #include "realtime/protocol/PlayerToken.h"
-
-#include <charconv>
+#include "realtime/protocol/Wire.h"
 
 namespace realtime {
 
@@ -11,16 +10,8 @@ namespace {
 constexpr std::size_t kMaxTokenLength = PlayerToken::kMaxLength;
 
 std::int64_t integer(const nlohmann::json& value, const char* what) {
-    if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        std::int64_t n = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
-            return n;
-        }
+    if (const auto n = wire::integer(value)) {
+        return *n;
     }
     throw LobbyRequest::Error(std::string("lobby: the ") + what + " is not a whole number");
 }

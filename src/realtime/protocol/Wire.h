@@ -62,16 +62,22 @@ inline constexpr std::string_view kError = "error";
 inline constexpr std::string_view kFormatStr = "str";
 inline constexpr std::string_view kFormatJson = "json";
 
-// An id as the wire carries it: an integer, or its decimal text (the "str" format's message ids).
+// An integer as the wire carries it: a JSON integer, or its decimal text (the "str" format sends texts). The
+// text is the number's one written form: "-0", "+1" and "007" are not numbers, so that no two texts name the
+// same index or id.
 inline std::optional<std::int64_t> integer(const nlohmann::json& value) {
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();
     }
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
+        const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+        if (text.size() > digits + 1 && text[digits] == '0') {
+            return std::nullopt; // a leading zero
+        }
         std::int64_t n = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (!text.empty() && error == std::errc{} && end == text.data() + text.size()) {
+        if (!text.empty() && error == std::errc{} && end == text.data() + text.size() && !(n == 0 && digits == 1)) {
             return n;
         }
     }

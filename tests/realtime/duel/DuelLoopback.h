@@ -144,9 +144,9 @@ public:
     // The next command() gives this one again (a test looked at it before playing on).
     void putBack(std::pair<std::string, nlohmann::json> command) { held_ = std::move(command); }
 
-    // The first room of the room list with places for those who watch, asking again until there is one (what
-    // else comes meanwhile is dropped); null when none comes.
-    nlohmann::json awaitRoom(int attempts = 2000) {
+    // The first room of the room list with places for those who watch, other than one named `other`, asking again
+    // until there is one (what else comes meanwhile is dropped); null when none comes.
+    nlohmann::json awaitRoom(int attempts = 2000, const std::string& other = {}) {
         for (int i = 0; i < attempts; ++i) {
             client_.send(R"({"v":1,"k":"getRoomList"})");
             for (;;) {
@@ -158,7 +158,7 @@ public:
                     continue;
                 }
                 for (const auto& room : message["rooms"]) {
-                    if (room.value("maxSpectators", 0) > 0) {
+                    if (room.value("maxSpectators", 0) > 0 && room["name"] != other) {
                         return room;
                     }
                 }
@@ -167,6 +167,8 @@ public:
         }
         return nullptr;
     }
+    // The connection itself, for what a test says and reads beside the extension answers.
+    testsupport::RawRealtimeClient& raw() { return client_; }
     // The rooms added while this player was logged in, by name.
     std::map<std::string, nlohmann::json> rooms;
     // The controlled room of the latest marked command, or -1.

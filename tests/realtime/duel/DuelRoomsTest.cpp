@@ -89,6 +89,38 @@ TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefus
     EXPECT_EQ(seen["leave"], 1);
 }
 
+TEST_F(PveDuel, ADuelsRoomTakesOnlyItsPlayersAndWatchersAndItsNameCannotBeGuessed) {
+    Player player(server_->port());
+    player.call("DozuzeZOLobby", "lobby", {token(561), "pve", "0"});
+    ASSERT_EQ(player.command().first, "mactchLaunch");
+    Player watcher(server_->port());
+    watcher.call("DozuzeZOLobby", "lobby", {token(admin(562)), "Spectate", "0"});
+    const json room = watcher.awaitRoom();
+    ASSERT_TRUE(room.is_object());
+    const std::string name = room["name"];
+    ASSERT_EQ(name.rfind("duel-", 0), 0u);
+    EXPECT_GE(name.size(), 5u + 16u) << "a random suffix, not a sequence number: " << name;
+
+    // Strangers who know the room's name or id (ids are sequential) cannot enter it, so they neither see the
+    // players nor talk into the duel, and they take none of the watchers' places.
+    std::vector<std::unique_ptr<Player>> strangers;
+    for (int i = 0; i < 9; ++i) {
+        auto& stranger = *strangers.emplace_back(std::make_unique<Player>(server_->port()));
+        for (const json& key : {json(name), room["id"]}) {
+            SCOPED_TRACE(key.dump());
+            stranger.raw().send(json{{"v", 1}, {"k", "join"}, {"room", key}, {"leave", -1}}.dump());
+            const json answer = stranger.raw().next(std::chrono::seconds(30)).value_or(nullptr);
+            ASSERT_EQ(answer["k"], "joinKO") << answer.dump();
+            EXPECT_EQ(answer["code"], "roomClosed");
+        }
+        stranger.raw().send(json{{"v", 1}, {"k", "pubMsg"}, {"room", room["id"]}, {"text", "hello"}}.dump());
+        EXPECT_EQ(stranger.raw().next(std::chrono::seconds(30)).value_or(nullptr)["code"], "notInRoom");
+    }
+    watcher.call("MatchMaker", "spectatePartie", {name});
+    EXPECT_EQ(until(watcher, "mactchLaunch").first, "mactchLaunch");
+    EXPECT_EQ(watcher.markedRoom, room["id"]);
+}
+
 TEST_F(PveDuel, AWatcherWhoAsksForAnotherDuelLeavesTheFirstAndHearsOnlyTheSecond) {
     Player watcher(server_->port());
     watcher.call("DozuzeZOLobby", "lobby", {token(admin(531)), "Spectate", "0"});
@@ -123,9 +155,9 @@ TEST_F(PveDuel, AWatcherWhoAsksForAnotherDuelLeavesTheFirstAndHearsOnlyTheSecond
 
     Player second(server_->port());
     const bool secondAttacks = start(second, 533);
-    // Duels' rooms are numbered in the order the duels start.
-    const std::string secondName =
-        "duel-" + std::to_string(std::stoi(firstRoom["name"].get<std::string>().substr(5)) + 1);
+    const json secondRoom = watcher.awaitRoom(2000, firstRoom["name"]);
+    ASSERT_TRUE(secondRoom.is_object());
+    const std::string secondName = secondRoom["name"];
     watcher.call("MatchMaker", "getRoomVars", {secondName});
     const auto vars = until(watcher, "roomVars").second;
     ASSERT_TRUE(vars.is_object()) << "the second duel's room is " << secondName;
@@ -239,6 +271,8 @@ TEST_F(PveDuel, IllegalActionsAreEachRefusedAndTheDuelGoesOn) {
         {"GameLogicPvePve", "playCard", {"0"}, "wrongModule"},
         {"GameLogicPve", "playCard", {"5"}, "noSuchCard"},
         {"GameLogicPve", "playCard", {"-1"}, "noSuchCard"},
+        {"GameLogicPve", "playCard", {"-0"}, "noSuchCard"}, // a number has one written form
+        {"GameLogicPve", "playCard", {"00"}, "noSuchCard"},
         {"GameLogicPve", "playCard", {"zero"}, "noSuchCard"},
         {"GameLogicPve", "playCard", {"0", "1"}, "badParams"},
         {"GameLogicPve", "playDice", {0, 0, 0, 0, 0}, "wrongPhase"},

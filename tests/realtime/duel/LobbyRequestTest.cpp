@@ -33,6 +33,7 @@ TEST(LobbyRequest, RefusesWhatIsNoRequest) {
         {"mode not a text", json::array({"tok", 1, 1})},
         {"time not a number", json::array({"tok", "pve", "12a"})},
         {"time a fraction", json::array({"tok", "pve", 1.5})},
+        {"time in another written form", json::array({"tok", "pve", "012"})},
         {"challenge outside defi", json::array({"tok", "pve", 1, 3})},
         {"challenge not positive", json::array({"tok", "defi", 1, "0"})},
     };
