@@ -1,6 +1,6 @@
 #include "realtime/duel/LobbyRequest.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 
 #include <charconv>
 
@@ -8,7 +8,7 @@ namespace realtime {
 
 namespace {
 
-constexpr std::size_t kMaxTokenLength = PlayerToken::kMaxLength;
+constexpr std::size_t kMaxTokenLength = content::PlayerToken::kMaxLength;
 
 std::int64_t integer(const nlohmann::json& value, const char* what) {
     if (value.is_number_integer()) {

@@ -881,9 +881,11 @@ void GameInterface::showMatchResult(const nlohmann::json& result) {
             }
         };
     };
-    addChild(std::make_shared<GameMatchResult>(width(), height(), result, *this, call(&GameInterface::onResultClose),
-                                               call(&GameInterface::onResultReplay),
-                                               call(&GameInterface::onResultChest)));
+    if (Globals::app) {
+        addChild(Globals::app->createGameMatchResult(
+            width(), height(), result, *this, call(&GameInterface::onResultClose), call(&GameInterface::onResultReplay),
+            call(&GameInterface::onResultChest)));
+    }
 }
 
 void GameInterface::execute(const std::string& action, Answer callback) {
