@@ -1,4 +1,4 @@
-// The game's content files, given as one JSON record of file name to value: every check of the stand-in's reader.
+// The game's content files, given as one JSON record of file name to value: every check of the content's reader.
 #include "content/GameContent.h"
 
 #include <cstddef>

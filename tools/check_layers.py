@@ -85,9 +85,11 @@ def programs(folder: pathlib.Path, layers: set) -> dict:
     for var, args in GLOB_CALL.findall(text):
         found = set()
         for pattern in args.split():
-            if pattern != "CONFIGURE_DEPENDS":
+            if pattern not in ("CONFIGURE_DEPENDS", "LIST_DIRECTORIES", "true", "false"):
                 pattern = pattern.replace("${CMAKE_CURRENT_SOURCE_DIR}", here)
-                found.update(pathlib.Path("/").glob(pattern.lstrip("/")))
+                # A relative pattern is relative to the folder, as in CMake.
+                found.update(folder.glob(pattern) if not pattern.startswith("/") else
+                             pathlib.Path("/").glob(pattern.lstrip("/")))
         globs[var] = found
     links = {}
     for name, args in LINK_CALL.findall(text):

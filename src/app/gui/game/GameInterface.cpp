@@ -23,7 +23,6 @@
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameFightDisplay.h"
 #include "app/gui/game/GameHandOver.h"
-#include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
