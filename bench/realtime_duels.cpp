@@ -4,7 +4,7 @@
 // the N duels); then they all play to the end. Reports duels per second, the round trip of a move (sent to its
 // answer: "validDice" to its "diceResult") at the median and 99th percentile, and the memory per duel.
 #include "RealtimeBench.h"
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 #include "support/RealtimeProcess.h"
 
@@ -81,7 +81,7 @@ private:
             send(realtimebench::guestLogin());
         } else if (kind == wire::kRoomList) {
             xt("DozuzeZOLobby", "lobby",
-               {realtime::PlayerToken::issue(shared_.key, player_, std::time(nullptr) + 3600), "pve", "0"});
+               {content::PlayerToken::issue(shared_.key, player_, std::time(nullptr) + 3600), "pve", "0"});
         } else if (kind == wire::kExtension) {
             onCommand(m["f"] == "str" ? m["d"][0].get<std::string>() : m["d"]["_cmd"].get<std::string>(), m["d"]);
         } else if (kind == wire::kError) {

@@ -1,6 +1,6 @@
 // The stand-in's drawing of the server's pictures: every card of the game's content in one of its pictures, at
 // high density, and the PNG encoding of one.
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 #include "standin/ServerPictures.h"
 
 #include <benchmark/benchmark.h>
@@ -9,9 +9,9 @@
 
 namespace {
 
-const standin::GameContent& content() {
-    static const standin::GameContent game =
-        standin::GameContent::read(std::filesystem::path(DOZ_SOURCE_DIR) / "assets" / "content");
+const content::GameContent& content() {
+    static const content::GameContent game =
+        content::GameContent::read(std::filesystem::path(DOZ_SOURCE_DIR) / "assets" / "content");
     return game;
 }
 

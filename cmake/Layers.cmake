@@ -1,12 +1,8 @@
 # One static library per layer, built from every source below its folder, so adding a
 # class means adding its two files and nothing else.
 function(doz_layer name)
-    cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-    # Sources that a smaller library of the same folder builds, so another layer can link them alone.
-    foreach(excluded IN LISTS L_EXCLUDE)
-        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-    endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE doz_warnings ${L_PRIVATE_DEPS})

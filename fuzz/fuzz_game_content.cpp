@@ -1,5 +1,5 @@
-// The game's content files, given as one JSON record of file name to value: every check of the stand-in's reader.
-#include "standin/GameContent.h"
+// The game's content files, given as one JSON record of file name to value: every check of the content's reader.
+#include "content/GameContent.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,16 +7,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        standin::GameContent content =
-            standin::GameContent::fromText(std::string_view(reinterpret_cast<const char*>(data), size));
+        content::GameContent content =
+            content::GameContent::fromText(std::string_view(reinterpret_cast<const char*>(data), size));
         (void)content.trophee(1);
         // Each language's texts and decks, and a code the content lacks (the fallback's).
         for (const char* code : {"fr", "us", "de", ""}) {
             (void)content.textes(code).size();
             (void)content.decks(code).size();
-            (void)content.text(standin::GameContent::kComputerNameText, code);
+            (void)content.text(content::GameContent::kComputerNameText, code);
         }
-    } catch (const standin::GameContent::Error&) {
+    } catch (const content::GameContent::Error&) {
     }
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/emotes/EmoteChooser.h"
 #include "app/gui/game/GameInterface.h"
+#include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/player/IPlayerInfos.h"
@@ -94,7 +95,7 @@ Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondre
 Vandro::Vandro(unsigned baseScreenDPI, unsigned assetsDPI, std::shared_ptr<ondrel::UIAbstractSkin> skin,
                SymbolRegistration symbols)
     : ondrel::Application(beforeBase(this), baseScreenDPI, assetsDPI, 768, 1024, std::move(skin)), symbols_(symbols),
-      screenMgr_(std::make_shared<ScreenMgr>(this)) {
+      screenMgr_(std::make_shared<ScreenMgr>(*this)) {
     registerUISymbolicTextSymbols();
 }
 
@@ -1057,10 +1058,6 @@ void Vandro::adminMessageReceived(const std::string& message) {
     PopMessageMgr::gI()->showAlertMessage(message);
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createWelcome() {
-    return ScreenMgr::standInScreen("Welcome");
-}
-
 std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::json& /*pBoosterEnCours*/,
                                                                 std::shared_ptr<platform::DisplayObject> /*coffre*/) {
     return ScreenMgr::standInScreen("Boutique", ScreenMgr::toWelcome());
@@ -1075,9 +1072,12 @@ Vandro::createMatchMaking(const std::string& pPlayMode, std::int64_t pServerTime
     return std::make_shared<MatchMaking>(pPlayMode, pServerTime, params);
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createGameMatchResult(int /*pWidth*/, int /*pHeight*/,
-                                                                       const nlohmann::json& /*pResult*/) {
-    return ScreenMgr::standInScreen("GameMatchResult");
+std::shared_ptr<platform::DisplayObject>
+Vandro::createGameMatchResult(double pWidth, double pHeight, const nlohmann::json& pResult, IGameMatchResultHost& host,
+                              std::function<void()> pClose, std::function<void()> pReplay,
+                              std::function<void()> pCoffre) {
+    return std::make_shared<GameMatchResult>(pWidth, pHeight, pResult, host, std::move(pClose), std::move(pReplay),
+                                             std::move(pCoffre));
 }
 
 std::shared_ptr<platform::DisplayObject> Vandro::createGameInterface(const nlohmann::json& params) {

@@ -41,6 +41,7 @@ class APurchaseMgr;
 class BtnAction;
 class HolderBooster;
 class HolderCards;
+class IGameMatchResultHost;
 class PlayerInfos;
 class SoundMgrGetTimer;
 class ScreenMgr;
@@ -215,16 +216,19 @@ public:
     // The one real-time notice the application object itself acts on: an alert with the message.
     void adminMessageReceived(const std::string& message) override;
 
-    // Screen factories; the product variant overrides some. Screens not built yet stand in under their name.
-    virtual std::shared_ptr<platform::DisplayObject> createWelcome();
+    // Screen factories, the one way these screens are made; the product variant overrides some. Screens not built
+    // yet stand in under their name. The home screen's deck bar is the product's, so the product makes it.
+    virtual std::shared_ptr<platform::DisplayObject> createWelcome() = 0;
     virtual std::shared_ptr<platform::DisplayObject>
     createBoutique(const nlohmann::json& pBoosterEnCours = nullptr,
                    std::shared_ptr<platform::DisplayObject> coffreModule = nullptr);
     virtual std::shared_ptr<PlayerInfos> createPlayerInfos(const nlohmann::json& data);
     virtual std::shared_ptr<platform::DisplayObject>
     createMatchMaking(const std::string& pPlayMode, std::int64_t pServerTime, const nlohmann::json& params = nullptr);
-    virtual std::shared_ptr<platform::DisplayObject> createGameMatchResult(int pWidth, int pHeight,
-                                                                           const nlohmann::json& pResult);
+    // The duel screen's result, over the duel screen that hosts it.
+    virtual std::shared_ptr<platform::DisplayObject>
+    createGameMatchResult(double pWidth, double pHeight, const nlohmann::json& pResult, IGameMatchResultHost& host,
+                          std::function<void()> pClose, std::function<void()> pReplay, std::function<void()> pCoffre);
     virtual std::shared_ptr<platform::DisplayObject> createGameInterface(const nlohmann::json& params);
 
     const std::shared_ptr<ScreenMgr>& screenMgr() const { return screenMgr_; }

@@ -1,9 +1,9 @@
+#include "content/GameContent.h"
+#include "content/PlayerToken.h"
 #include "realtime/ProbeExtension.h"
 #include "realtime/Server.h"
 #include "realtime/StandinReports.h"
 #include "realtime/duel/DuelHost.h"
-#include "realtime/protocol/PlayerToken.h"
-#include "standin/GameContent.h"
 
 #include <CLI/CLI.hpp>
 #include <asio.hpp>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                              "player tokens, shared with the web services)\n");
         return 2;
     }
-    if (auto key = realtime::PlayerToken::readKeyFile(keyFile)) {
+    if (auto key = content::PlayerToken::readKeyFile(keyFile)) {
         options.tokenKey = *key;
     } else {
         std::fprintf(stderr, "dozuzezo-realtime: cannot read a key from %s\n", keyFile.c_str());
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             server.addExtension(realtime::ProbeExtension::kModule, std::make_shared<realtime::ProbeExtension>());
         }
         if (!contentDir.empty()) {
-            duels.content = std::make_shared<const standin::GameContent>(standin::GameContent::read(contentDir));
+            duels.content = std::make_shared<const content::GameContent>(content::GameContent::read(contentDir));
             if (standinPort != 0) {
                 realtime::StandinReports::Options reports;
                 reports.host = standinHost;

@@ -1,4 +1,4 @@
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "standin/StandinServer.h"
 
 #include <CLI/CLI.hpp>
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
                              "real-time player tokens, the real-time server's --token-key-file)\n");
         return 2;
     }
-    if (auto key = realtime::PlayerToken::readKeyFile(realtimeKeyFile)) {
+    if (auto key = content::PlayerToken::readKeyFile(realtimeKeyFile)) {
         options.realtimeTokenKey = *key;
     } else {
         std::fprintf(stderr, "dozuzezo-standin: cannot read a key from %s\n", realtimeKeyFile.c_str());

@@ -1,7 +1,7 @@
 #include "realtime/Server.h"
 
+#include "content/PlayerToken.h"
 #include "realtime/Deflate.h"
-#include "realtime/protocol/PlayerToken.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/JsonText.h"
@@ -326,7 +326,7 @@ void Server::handle(Session& s, const std::string& kind, const nlohmann::json& m
 void Server::login(Session& s, const nlohmann::json& message) {
     auto zoneName = textField(message, "zone", kMaxNameBytes);
     auto name = textField(message, "name", kMaxNameBytes, "");
-    auto password = textField(message, "password", PlayerToken::kMaxLength, "");
+    auto password = textField(message, "password", content::PlayerToken::kMaxLength, "");
     if (!zoneName || !name || !password) {
         refuse(s, "badArguments", "login needs a zone, a name and a password as texts", wire::kLogin);
         return;
@@ -366,7 +366,7 @@ void Server::login(Session& s, const nlohmann::json& message) {
     // guest of the zone, who is proved later by the token its requests carry.
     std::optional<std::int64_t> player;
     if (!password->empty()) {
-        player = PlayerToken::verify(options_.tokenKey, *password, options_.unixNow());
+        player = content::PlayerToken::verify(options_.tokenKey, *password, options_.unixNow());
         if (!player) {
             countRefusal("loginRefused");
             answer(false, "invalid player token");

@@ -1,9 +1,9 @@
 #include "realtime/StandinReports.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 
+#include "content/GameContent.h"
 #include "platform/core/JsonText.h"
-#include "standin/GameContent.h"
 
 #include <charconv>
 #include <memory>
@@ -120,7 +120,7 @@ void StandinReports::post(const std::string& path, nlohmann::json body,
                           std::function<void(std::optional<nlohmann::json>)> answer) {
     body["time"] = options_.unixNow ? options_.unixNow() : 0;
     const std::string text = body.dump();
-    const std::string signature = PlayerToken::sign(options_.key, path + "\n" + text);
+    const std::string signature = content::PlayerToken::sign(options_.key, path + "\n" + text);
     std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + options_.host + ":" + std::to_string(options_.port) +
                           "\r\nContent-Type: application/json\r\nX-Realtime-Signature: " + signature +
                           "\r\nContent-Length: " + std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
@@ -224,7 +224,7 @@ void StandinReports::challenge(std::int64_t id, std::function<void(std::optional
 
 void StandinReports::player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) {
     post("/_realtime/player", {{"player", id}}, [answer = std::move(answer)](std::optional<nlohmann::json> got) {
-        if (!got || !(*got)["cards"].is_array() || (*got)["cards"].size() > PlayerToken::kMaxCards ||
+        if (!got || !(*got)["cards"].is_array() || (*got)["cards"].size() > content::PlayerToken::kMaxCards ||
             !(*got)["admin"].is_boolean()) {
             answer(std::nullopt);
             return;
@@ -238,7 +238,8 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
             }
             facts.cards.push_back(card.get<std::int64_t>());
         }
-        if (const auto& emotes = (*got)["emotes"]; emotes.is_array() && emotes.size() <= PlayerToken::kMaxEmotes) {
+        if (const auto& emotes = (*got)["emotes"];
+            emotes.is_array() && emotes.size() <= content::PlayerToken::kMaxEmotes) {
             facts.emotes.emplace();
             for (const auto& emote : emotes) {
                 if (!emote.is_number_integer() || emote.get<std::int64_t>() < 0 || emote.get<std::int64_t>() > 1000) {
@@ -249,7 +250,7 @@ void StandinReports::player(std::int64_t id, std::function<void(std::optional<Pl
             }
         }
         if (const auto& lang = (*got)["lang"];
-            lang.is_string() && standin::GameContent::isLanguageCode(lang.get_ref<const std::string&>())) {
+            lang.is_string() && content::GameContent::isLanguageCode(lang.get_ref<const std::string&>())) {
             facts.lang = lang.get<std::string>();
         }
         // A league the services give as anything but a small whole number leaves the player unranked here.

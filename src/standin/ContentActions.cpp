@@ -1,8 +1,8 @@
 #include "standin/ContentActions.h"
 
+#include "content/GameContent.h"
 #include "standin/BoundedServer.h"
 #include "standin/DataStore.h"
-#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/HttpError.h"
 #include "standin/JsonReply.h"
@@ -35,7 +35,7 @@ std::optional<std::int64_t> ContentActions::idOf(const json& value) {
     return std::nullopt;
 }
 
-std::optional<json> ContentActions::tropheeFor(const GameContent& content, DataStore& data,
+std::optional<json> ContentActions::tropheeFor(const content::GameContent& content, DataStore& data,
                                                std::optional<std::int64_t> player, const json& id) {
     std::optional<std::int64_t> tropheeId = idOf(id);
     std::optional<json> trophee = tropheeId ? content.trophee(*tropheeId) : std::nullopt;
@@ -58,7 +58,7 @@ std::optional<json> ContentActions::tropheeFor(const GameContent& content, DataS
 }
 
 void ContentActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions,
-                             std::shared_ptr<const GameContent> content) {
+                             std::shared_ptr<const content::GameContent> content) {
     data.setDefault("defines", content->defines());
 
     // params: [trophy id].
@@ -77,7 +77,7 @@ void ContentActions::install(Gateway& gateway, DataStore& data, SessionStore& se
 }
 
 void ContentActions::registerControl(BoundedServer& server, DataStore& data,
-                                     std::shared_ptr<const GameContent> content) {
+                                     std::shared_ptr<const content::GameContent> content) {
     server.Post("/_control/trophees/progress", [&server, &data, content](const httplib::Request& req,
                                                                          httplib::Response& res,
                                                                          const httplib::ContentReader& reader) {

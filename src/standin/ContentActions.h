@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 
+namespace content {
+class GameContent;
+}
+
 namespace standin {
 
 class BoundedServer;
 class DataStore;
-class GameContent;
 class Gateway;
 class SessionStore;
 
@@ -24,12 +27,13 @@ class SessionStore;
 class ContentActions {
 public:
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions,
-                        std::shared_ptr<const GameContent> content);
+                        std::shared_ptr<const content::GameContent> content);
     // Before the control API's own routes, which answer every other control path.
-    static void registerControl(BoundedServer& server, DataStore& data, std::shared_ptr<const GameContent> content);
+    static void registerControl(BoundedServer& server, DataStore& data,
+                                std::shared_ptr<const content::GameContent> content);
 
     // The trophy as the player sees it; nothing when the content lacks it.
-    static std::optional<nlohmann::json> tropheeFor(const GameContent& content, DataStore& data,
+    static std::optional<nlohmann::json> tropheeFor(const content::GameContent& content, DataStore& data,
                                                     std::optional<std::int64_t> player, const nlohmann::json& id);
     // A whole id of 1 or more, sent as a number or as its text.
     static std::optional<std::int64_t> idOf(const nlohmann::json& value);

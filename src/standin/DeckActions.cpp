@@ -1,6 +1,6 @@
 #include "standin/DeckActions.h"
 
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"

@@ -1,7 +1,7 @@
 #include "standin/HomeActions.h"
 
+#include "content/GameContent.h"
 #include "standin/DataStore.h"
-#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Leagues.h"
 #include "standin/LoginActions.h"

@@ -1,8 +1,8 @@
 #include "standin/Leagues.h"
 
+#include "content/GameContent.h"
 #include "standin/BoundedServer.h"
 #include "standin/Database.h"
-#include "standin/GameContent.h"
 #include "standin/JsonReply.h"
 
 #include "platform/core/JsonText.h"
@@ -41,7 +41,8 @@ void answerPlacement(Leagues& leagues, const std::optional<nlohmann::json>& body
 
 } // namespace
 
-Leagues::Leagues(Database& db, std::shared_ptr<const GameContent> content) : db_(db), content_(std::move(content)) {
+Leagues::Leagues(Database& db, std::shared_ptr<const content::GameContent> content)
+    : db_(db), content_(std::move(content)) {
     db_.execScript(R"(
         CREATE TABLE IF NOT EXISTS player_leagues (
             player_id INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,

@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 
+namespace content {
+class GameContent;
+}
+
 namespace standin {
 
 class BoundedServer;
 class Database;
-class GameContent;
 
 // The players' seasonal leagues, in a table of their own keyed by player id: each player's league, points and
 // the league event not yet told. A player enters the ranking with its first finished duel; its league is the one
@@ -50,7 +53,7 @@ public:
     // The points a finished duel brings (0 won, 1 lost, 2 draw), from the content's "GAINS_COMBAT".
     std::int64_t pointsFor(int result) const;
 
-    Leagues(Database& db, std::shared_ptr<const GameContent> content);
+    Leagues(Database& db, std::shared_ptr<const content::GameContent> content);
 
     // Nothing before the player's first finished duel.
     std::optional<Standing> standing(std::int64_t player);
@@ -69,7 +72,7 @@ public:
 
 private:
     Database& db_;
-    std::shared_ptr<const GameContent> content_;
+    std::shared_ptr<const content::GameContent> content_;
 };
 
 } // namespace standin

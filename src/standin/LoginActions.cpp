@@ -1,13 +1,13 @@
 #include "standin/LoginActions.h"
 
+#include "content/GameContent.h"
 #include "standin/DataStore.h"
-#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/PlayerTokens.h"
 #include "standin/Players.h"
 #include "standin/SessionStore.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 
 #include <chrono>
 
@@ -84,7 +84,7 @@ json LoginActions::sessionLost() {
 std::string LoginActions::issueToken(std::int64_t player) {
     // The real-time server learns from the token what it may not take from the app: the rights, the deck and the
     // emotes the player owns.
-    realtime::PlayerToken::Claims claims;
+    content::PlayerToken::Claims claims;
     claims.player = player;
     if (std::optional<Players::Player> record = players_.find(player)) {
         claims.admin = record->admin;
@@ -101,7 +101,7 @@ std::string LoginActions::issueToken(std::int64_t player) {
         claims.emotes = std::move(emotes);
     }
     std::string token =
-        realtime::PlayerToken::issue(settings_.tokenKey, claims, players_.now() + settings_.tokenSeconds);
+        content::PlayerToken::issue(settings_.tokenKey, claims, players_.now() + settings_.tokenSeconds);
     PlayerTokens(data_).remember(token, player);
     return token;
 }
@@ -124,7 +124,7 @@ void LoginActions::install(Gateway& gateway) {
     // The language of the player's requests lasts: the real-time server and answers that a request does not
     // localise ask the player's.
     gateway.addDecorator([this](const Gateway::Call& call, json&) {
-        if (!GameContent::isLanguageCode(call.lang)) {
+        if (!content::GameContent::isLanguageCode(call.lang)) {
             return;
         }
         if (const std::optional<std::int64_t> player = sessionPlayer(sessions_, call.sessionId)) {

@@ -1,8 +1,8 @@
 #include "standin/PlayerControl.h"
 
+#include "content/GameContent.h"
 #include "standin/BoundedServer.h"
 #include "standin/DailyBonuses.h"
-#include "standin/GameContent.h"
 #include "standin/JsonReply.h"
 #include "standin/LoginActions.h"
 

@@ -1,9 +1,9 @@
 #include "standin/PlayerDataActions.h"
 
+#include "content/GameContent.h"
 #include "standin/ContentActions.h"
 #include "standin/DataStore.h"
 #include "standin/DeckActions.h"
-#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/LoginActions.h"
 #include "standin/Players.h"
@@ -86,9 +86,9 @@ json PlayerDataActions::playerRecord(Players& players, std::int64_t id, const st
         {"tutoriel", p.tutoriel ? json(*p.tutoriel) : json()},
         {"lang", p.lang}};
     if (p.pseudo.empty()) {
-        record["tmpPseudo"] = p.login.empty()
-                                  ? players.content().text(GameContent::kGuestNameText, lang) + std::to_string(p.id)
-                                  : p.login;
+        record["tmpPseudo"] =
+            p.login.empty() ? players.content().text(content::GameContent::kGuestNameText, lang) + std::to_string(p.id)
+                            : p.login;
         record["tmpparrain"] = nullptr;
         if (p.sponsor) {
             if (std::optional<Players::Player> sponsor = players.find(*p.sponsor)) {
@@ -115,8 +115,8 @@ json PlayerDataActions::playerCards(Players& players, std::int64_t player) {
 }
 
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
-                                LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl,
-                                DailyBlock daily) {
+                                LoginActions& login, std::shared_ptr<const content::GameContent> content,
+                                BaseUrl baseUrl, DailyBlock daily) {
     data.setDefault("urls", defaultUrls());
     data.setDefault("access",
                     {{"amis", true}, {"defis", true}, {"ligues", true}, {"card_stats", true}, {"sounds", true}});

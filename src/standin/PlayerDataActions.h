@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+namespace content {
+class GameContent;
+}
+
 namespace standin {
 
 class DataStore;
-class GameContent;
 class Gateway;
 class LoginActions;
 class Players;
@@ -35,7 +38,7 @@ public:
     using DailyBlock = std::function<nlohmann::json(std::int64_t player)>;
 
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
-                        LoginActions& login, std::shared_ptr<const GameContent> content, BaseUrl baseUrl,
+                        LoginActions& login, std::shared_ptr<const content::GameContent> content, BaseUrl baseUrl,
                         DailyBlock daily = {});
 
     // The record "player" of the answer. `token` is the session's player token; `lang` the content language of

@@ -1,6 +1,6 @@
 #include "standin/Players.h"
 
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 #include "standin/PasswordHash.h"
 
 #include "platform/core/JsonText.h"
@@ -148,7 +148,7 @@ bool isUtf8Text(std::string_view text) {
 Players::Refused::Refused(std::string code, std::string key, const std::string& text)
     : std::runtime_error(text), code_(std::move(code)), key_(std::move(key)) {}
 
-Players::Players(Database& db, std::shared_ptr<const GameContent> content, Clock clock)
+Players::Players(Database& db, std::shared_ptr<const content::GameContent> content, Clock clock)
     : db_(db), content_(std::move(content)), clock_(std::move(clock)) {
     db_.execScript(kSchema);
     // Stores made before accounts had an identifier of their own get the column.
@@ -413,7 +413,7 @@ bool Players::checkPassword(std::int64_t id, std::string_view password, const Pa
 }
 
 void Players::rememberLanguage(std::int64_t id, std::string_view code) {
-    if (!GameContent::isLanguageCode(code)) {
+    if (!content::GameContent::isLanguageCode(code)) {
         return;
     }
     // Read first: most requests carry the language the player has, and a read takes no write lock.
@@ -424,7 +424,7 @@ void Players::rememberLanguage(std::int64_t id, std::string_view code) {
 }
 
 std::string Players::answerLanguage(std::string_view requested, std::optional<std::int64_t> player) {
-    if (GameContent::isLanguageCode(requested)) {
+    if (content::GameContent::isLanguageCode(requested)) {
         return content_->language(requested);
     }
     const std::optional<Player> known = player ? find(*player) : std::nullopt;

@@ -14,9 +14,12 @@
 #include <string_view>
 #include <vector>
 
+namespace content {
+class GameContent;
+}
+
 namespace standin {
 
-class GameContent;
 class PasswordHash;
 
 // The stand-in's players in its SQLite file: accounts (own account by nickname or e-mail and password, guest by
@@ -109,7 +112,7 @@ public:
     static constexpr std::size_t kMaxDeviceId = 128;
     static constexpr std::size_t kMinPassword = 6;
 
-    Players(Database& db, std::shared_ptr<const GameContent> content, Clock clock = {});
+    Players(Database& db, std::shared_ptr<const content::GameContent> content, Clock clock = {});
 
     // Where the server constants come from (energy, levels, starting balances); by default the content's. The
     // stand-in reads its "defines" record, so that what the app is told and what the server does agree.
@@ -154,7 +157,7 @@ public:
     // request does not say. Kept as it came, like the translations' code; nothing for a player that does not exist.
     void rememberLanguage(std::int64_t id, std::string_view code);
     // The content's language of an answer: the request's code when it is one ("null" before the app chose one is
-    // not), else the player's remembered one, each as the content's texts have it (see GameContent::language).
+    // not), else the player's remembered one, each as the content's texts have it (see content::GameContent::language).
     std::string answerLanguage(std::string_view requested, std::optional<std::int64_t> player);
     // Adds crystals and experience (a duel's gains); nothing for a player that does not exist.
     void credit(std::int64_t id, std::int64_t cash, std::int64_t xp);
@@ -210,7 +213,7 @@ public:
     void removeAll();
 
     Database& database() { return db_; }
-    const GameContent& content() const { return *content_; }
+    const content::GameContent& content() const { return *content_; }
     std::int64_t now() const;
 
 private:
@@ -220,7 +223,7 @@ private:
     std::string rankOf(std::int64_t cardId) const;
 
     Database& db_;
-    std::shared_ptr<const GameContent> content_;
+    std::shared_ptr<const content::GameContent> content_;
     Clock clock_;
     std::function<nlohmann::json()> defines_;
 };

@@ -1,8 +1,8 @@
 #include "standin/RealtimeAddressFiles.h"
 
+#include "content/PlayerToken.h"
 #include "platform/core/Error.h"
 #include "platform/core/JsonText.h"
-#include "realtime/protocol/PlayerToken.h"
 #include "standin/BoundedServer.h"
 #include "standin/JsonReply.h"
 
@@ -42,8 +42,8 @@ void RealtimeAddressFiles::registerRoutes(BoundedServer& server) const {
         }
         const std::int64_t expires = static_cast<std::int64_t>(std::time(nullptr)) + ttl;
         JsonReply::send(res, 200,
-                        nlohmann::json{{"token", realtime::PlayerToken::issue(
-                                                     key, (*body)["player"].get<std::int64_t>(), expires)}});
+                        nlohmann::json{{"token", content::PlayerToken::issue(key, (*body)["player"].get<std::int64_t>(),
+                                                                             expires)}});
     });
 }
 

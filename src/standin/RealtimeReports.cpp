@@ -1,14 +1,14 @@
 #include "standin/RealtimeReports.h"
 
+#include "content/GameContent.h"
 #include "standin/BoundedServer.h"
 #include "standin/DataStore.h"
-#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/JsonReply.h"
 #include "standin/SessionStore.h"
 
+#include "content/PlayerToken.h"
 #include "platform/core/JsonText.h"
-#include "realtime/protocol/PlayerToken.h"
 
 #include <chrono>
 #include <ctime>
@@ -149,7 +149,7 @@ nlohmann::json RealtimeReports::gainsFor(int result) const {
 }
 
 RealtimeReports::RealtimeReports(DataStore& data, SessionStore& sessions, std::string key,
-                                 std::shared_ptr<const GameContent> content, Hooks hooks)
+                                 std::shared_ptr<const content::GameContent> content, Hooks hooks)
     : data_(data), sessions_(sessions), key_(std::move(key)), content_(std::move(content)), hooks_(std::move(hooks)) {}
 
 nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
@@ -289,7 +289,7 @@ void RealtimeReports::registerRoutes(BoundedServer& server) {
             }
             // Only the real-time server, which holds the key, reports; a report replayed later is stale.
             const std::string signature = req.get_header_value("X-Realtime-Signature");
-            if (!realtime::PlayerToken::signedBy(key_, path + "\n" + text, signature)) {
+            if (!content::PlayerToken::signedBy(key_, path + "\n" + text, signature)) {
                 JsonReply::sendError(res, 403, "bad_signature", "the report is not signed by the real-time server");
                 return;
             }

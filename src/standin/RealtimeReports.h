@@ -13,11 +13,14 @@
 #include <string_view>
 #include <vector>
 
+namespace content {
+class GameContent;
+}
+
 namespace standin {
 
 class BoundedServer;
 class DataStore;
-class GameContent;
 class Gateway;
 class SessionStore;
 
@@ -86,7 +89,7 @@ public:
     static Result parseResult(const nlohmann::json& body);
 
     RealtimeReports(DataStore& data, SessionStore& sessions, std::string key,
-                    std::shared_ptr<const GameContent> content, Hooks hooks = {});
+                    std::shared_ptr<const content::GameContent> content, Hooks hooks = {});
 
     void registerRoutes(BoundedServer& server);
     void install(Gateway& gateway);
@@ -100,7 +103,7 @@ private:
     DataStore& data_;
     SessionStore& sessions_;
     std::string key_;
-    std::shared_ptr<const GameContent> content_;
+    std::shared_ptr<const content::GameContent> content_;
     Hooks hooks_;
     std::mutex mutex_; // the records change together
 };

@@ -9,7 +9,7 @@
 
 namespace standin {
 
-ServerPictures::ServerPictures(std::shared_ptr<const GameContent> content) : content_(std::move(content)) {}
+ServerPictures::ServerPictures(std::shared_ptr<const content::GameContent> content) : content_(std::move(content)) {}
 
 void ServerPictures::serve(const Incoming& incoming, httplib::Response& res) {
     const auto& matches = incoming.request().matches;
@@ -48,7 +48,7 @@ std::optional<std::string> ServerPictures::png(std::string_view type, std::int64
     return bytes;
 }
 
-std::optional<PictureMaker::CardLook> ServerPictures::cardLook(const GameContent& content, std::int64_t id) {
+std::optional<PictureMaker::CardLook> ServerPictures::cardLook(const content::GameContent& content, std::int64_t id) {
     const auto card = content.cartes().find(std::to_string(id));
     if (card == content.cartes().end()) {
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<PictureMaker::CardLook> ServerPictures::cardLook(const GameContent
     return look;
 }
 
-std::optional<PictureMaker::Image> ServerPictures::draw(const GameContent& content, std::string_view type,
+std::optional<PictureMaker::Image> ServerPictures::draw(const content::GameContent& content, std::string_view type,
                                                         std::int64_t id, bool highDensity) {
     if (PictureMaker::isCardType(type)) {
         if (auto look = cardLook(content, id)) {

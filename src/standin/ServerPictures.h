@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 #include "standin/Incoming.h"
 #include "standin/PictureMaker.h"
 
@@ -26,7 +26,7 @@ public:
     // What the kept pictures may take; past it, a picture is drawn at each request.
     static constexpr std::size_t kCacheBytes = 48u << 20;
 
-    explicit ServerPictures(std::shared_ptr<const GameContent> content);
+    explicit ServerPictures(std::shared_ptr<const content::GameContent> content);
 
     // An unknown type or a bad id is 404.
     void serve(const Incoming& incoming, httplib::Response& res);
@@ -37,14 +37,14 @@ public:
     // What card `id` of the content looks like: the name of its group's lowest grade (so that a character keeps
     // its shape as it climbs), its grade and rarity, and the kind of its first ability; nothing for an id the
     // content does not hold.
-    static std::optional<PictureMaker::CardLook> cardLook(const GameContent& content, std::int64_t id);
+    static std::optional<PictureMaker::CardLook> cardLook(const content::GameContent& content, std::int64_t id);
 
     // The picture as the server draws it from `content`.
-    static std::optional<PictureMaker::Image> draw(const GameContent& content, std::string_view type, std::int64_t id,
-                                                   bool highDensity);
+    static std::optional<PictureMaker::Image> draw(const content::GameContent& content, std::string_view type,
+                                                   std::int64_t id, bool highDensity);
 
 private:
-    std::shared_ptr<const GameContent> content_;
+    std::shared_ptr<const content::GameContent> content_;
     std::mutex mutex_;
     std::map<std::string, std::string, std::less<>> kept_;
     std::size_t keptBytes_ = 0;

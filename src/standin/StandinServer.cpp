@@ -162,9 +162,9 @@ StandinServer::StandinServer(Options options)
     : options_(std::move(options)), host_(checkedHost(options_.host)), database_(prepareDataDir(options_.dataDir)),
       sessions_(database_, options_.sessionIdleSeconds, [this] { return clock_.now(); }), data_(database_),
       log_(5000, options_.logBytes), gateway_(sessions_, scripts_),
-      content_(std::make_shared<const GameContent>(
-          GameContent::read(options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
-                                                        : options_.contentDir))),
+      content_(std::make_shared<const content::GameContent>(content::GameContent::read(
+          options_.contentDir.empty() ? (options_.assetsDir / ".." / "content").lexically_normal()
+                                      : options_.contentDir))),
       staticFiles_(options_.staticDir.empty() ? options_.assetsDir / "static" : options_.staticDir),
       translations_(options_.assetsDir / "i18n"), control_(log_, faults_, scripts_, data_, sessions_, clock_),
       players_(database_, content_, [this] { return clock_.now(); }),

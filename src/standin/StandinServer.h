@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/GameContent.h"
 #include "standin/AvatarStore.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
@@ -10,7 +11,6 @@
 #include "standin/FaultTable.h"
 #include "standin/FriendsPoll.h"
 #include "standin/FriendsStore.h"
-#include "standin/GameContent.h"
 #include "standin/Gateway.h"
 #include "standin/Incoming.h"
 #include "standin/Leagues.h"
@@ -138,7 +138,7 @@ private:
     FaultTable faults_;
     ScriptTable scripts_;
     Gateway gateway_;
-    std::shared_ptr<const GameContent> content_;
+    std::shared_ptr<const content::GameContent> content_;
     StaticFiles staticFiles_;
     Translations translations_;
     ControlApi control_;

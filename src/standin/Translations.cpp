@@ -14,7 +14,7 @@ Translations::Translations(std::filesystem::path folder, std::string fallback)
     : folder_(std::move(folder)), fallback_(std::move(fallback)) {}
 
 bool Translations::isLanguageCode(std::string_view code) {
-    return GameContent::isLanguageCode(code);
+    return content::GameContent::isLanguageCode(code);
 }
 
 std::filesystem::path Translations::fileFor(std::string_view code) const {

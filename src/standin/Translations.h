@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 #include "standin/Incoming.h"
 
 #include <httplib.h>
@@ -16,7 +16,7 @@ namespace standin {
 // texts are written would do.
 class Translations {
 public:
-    Translations(std::filesystem::path folder, std::string fallback = GameContent::kFallbackLanguage);
+    Translations(std::filesystem::path folder, std::string fallback = content::GameContent::kFallbackLanguage);
 
     // Two or three lower-case letters, the form of the app's language codes.
     static bool isLanguageCode(std::string_view code);

@@ -1,8 +1,8 @@
 #include "StandinFixture.h"
 
+#include "content/GameContent.h"
 #include "standin/CardStatsActions.h"
 #include "standin/Database.h"
-#include "standin/GameContent.h"
 #include "standin/PasswordHash.h"
 #include "standin/Players.h"
 #include "support/ChildProcess.h"
@@ -27,7 +27,7 @@ protected:
         dir = testsupport::ChildProcess::makeTempDir("card-stats");
         db = std::make_unique<Database>(dir / "stats.sqlite");
         players =
-            std::make_unique<Players>(*db, std::make_shared<const GameContent>(GameContent::read(
+            std::make_unique<Players>(*db, std::make_shared<const content::GameContent>(content::GameContent::read(
                                                std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content")));
         stats = std::make_unique<CardStatsActions>(*db, *players);
         PasswordHash hasher(PasswordHash::kMinIterations);

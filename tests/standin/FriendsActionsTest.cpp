@@ -1,4 +1,4 @@
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "standin/FormFields.h"
 #include "support/StandinSuite.h"
 
@@ -87,7 +87,7 @@ protected:
         auto res = client().Post(
             path,
             {{"X-Realtime-Signature",
-              realtime::PlayerToken::sign(std::string(testsupport::StandinProcess::kRealtimeKey), path + "\n" + text)}},
+              content::PlayerToken::sign(std::string(testsupport::StandinProcess::kRealtimeKey), path + "\n" + text)}},
             text, "application/json");
         return res ? res->status : 0;
     }
@@ -373,9 +373,9 @@ TEST_F(Friends, TheRealtimeServersReportsSetOnlineStateAndEndPlayedChallenges) {
     auto looked = client().Post(
         "/_realtime/challenge",
         {{"X-Realtime-Signature",
-          realtime::PlayerToken::sign(std::string(testsupport::StandinProcess::kRealtimeKey),
-                                      "/_realtime/challenge\n" +
-                                          json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump())}},
+          content::PlayerToken::sign(std::string(testsupport::StandinProcess::kRealtimeKey),
+                                     "/_realtime/challenge\n" +
+                                         json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump())}},
         json{{"idDefi", launched["idDefi"]}, {"time", std::time(nullptr)}}.dump(), "application/json");
     ASSERT_TRUE(looked);
     EXPECT_EQ(json::parse(looked->body, nullptr, false),

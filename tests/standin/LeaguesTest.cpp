@@ -1,8 +1,8 @@
 #include "standin/Leagues.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/GameContent.h"
+#include "content/PlayerToken.h"
 #include "standin/Database.h"
-#include "standin/GameContent.h"
 #include "standin/PasswordHash.h"
 #include "standin/Players.h"
 #include "support/StandinSuite.h"
@@ -23,9 +23,9 @@ namespace {
 
 using nlohmann::json;
 
-std::shared_ptr<const GameContent> content() {
-    static auto read = std::make_shared<const GameContent>(
-        GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content"));
+std::shared_ptr<const content::GameContent> content() {
+    static auto read = std::make_shared<const content::GameContent>(
+        content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content"));
     return read;
 }
 
@@ -189,7 +189,7 @@ protected:
         json body{{"duel", duel}, {"mode", "pve"}, {"challenge", 0}, {"sides", sides}, {"time", std::time(nullptr)}};
         const std::string text = body.dump();
         httplib::Client client(standin().host(), standin().port());
-        const std::string signature = realtime::PlayerToken::sign(kKey, "/_realtime/result\n" + text);
+        const std::string signature = content::PlayerToken::sign(kKey, "/_realtime/result\n" + text);
         auto res = client.Post("/_realtime/result", {{"X-Realtime-Signature", signature}}, text, "application/json");
         EXPECT_TRUE(res);
         EXPECT_EQ(res ? res->status : 0, 200);

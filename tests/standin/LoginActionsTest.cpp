@@ -1,6 +1,6 @@
 #include "AppSession.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "standin/Database.h"
 #include "support/StandinSuite.h"
 
@@ -27,8 +27,8 @@ protected:
         if (!answer.contains("token")) {
             return std::nullopt;
         }
-        return realtime::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey,
-                                             answer["token"].get<std::string>(), std::time(nullptr));
+        return content::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey,
+                                            answer["token"].get<std::string>(), std::time(nullptr));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "AppSession.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "support/StandinSuite.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +66,8 @@ TEST_F(PlayerDataActionsTest, TheAnswerCarriesEveryMemberTheAppReadsFromTheRealS
     const json& player = datas["player"];
     EXPECT_EQ(player["id"], ana.id);
     EXPECT_EQ(player["pseudo"], "Ana");
-    EXPECT_TRUE(realtime::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey,
-                                              player["token"].get<std::string>(), std::time(nullptr)))
+    EXPECT_TRUE(content::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey,
+                                             player["token"].get<std::string>(), std::time(nullptr)))
         << "the token the real-time lobby gets";
     EXPECT_EQ(player["admin"], 0);
     EXPECT_TRUE(player["tutoriel"].is_null());
@@ -227,13 +227,13 @@ TEST_F(PlayerDataActionsTest, TheTokenClaimsTheRightsDeckAndEmotesThePlayerHasAt
     AppSession app(standin());
     LoggedIn ana = logIn(app);
     auto claimsOf = [](const json& token) {
-        auto claims = realtime::PlayerToken::verifyClaims(testsupport::StandinProcess::kRealtimeKey,
-                                                          token.get<std::string>(), std::time(nullptr));
+        auto claims = content::PlayerToken::verifyClaims(testsupport::StandinProcess::kRealtimeKey,
+                                                         token.get<std::string>(), std::time(nullptr));
         EXPECT_TRUE(claims);
-        return claims.value_or(realtime::PlayerToken::Claims{});
+        return claims.value_or(content::PlayerToken::Claims{});
     };
     const json datas = app.call("Load_get_datas");
-    realtime::PlayerToken::Claims claims = claimsOf(datas["player"]["token"]);
+    content::PlayerToken::Claims claims = claimsOf(datas["player"]["token"]);
     EXPECT_EQ(claims.player, ana.id);
     EXPECT_FALSE(claims.admin);
     ASSERT_EQ(claims.cards.size(), 5u);

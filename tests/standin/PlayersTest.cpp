@@ -1,6 +1,6 @@
 #include "standin/Players.h"
+#include "content/GameContent.h"
 #include "standin/Database.h"
-#include "standin/GameContent.h"
 #include "standin/LoginSecret.h"
 #include "standin/PasswordHash.h"
 
@@ -35,9 +35,9 @@ private:
     std::filesystem::path path_;
 };
 
-std::shared_ptr<const GameContent> committedContent() {
-    static auto content = std::make_shared<const GameContent>(
-        GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content"));
+std::shared_ptr<const content::GameContent> committedContent() {
+    static auto content = std::make_shared<const content::GameContent>(
+        content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content"));
     return content;
 }
 

@@ -1,6 +1,6 @@
 #include "StandinFixture.h"
+#include "content/PlayerToken.h"
 #include "platform/multiplayer/RealtimeClient.h"
-#include "realtime/protocol/PlayerToken.h"
 
 #include <cstdio>
 #include <ctime>
@@ -47,8 +47,8 @@ TEST_F(RealtimeAddressFilesTest, TokensAreSignedWithTheSharedKey) {
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
     const std::string token = nlohmann::json::parse(res->body)["token"];
-    EXPECT_EQ(realtime::PlayerToken::verify("shared-test-key", token, std::time(nullptr)), 31);
-    EXPECT_EQ(realtime::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey, token, std::time(nullptr)),
+    EXPECT_EQ(content::PlayerToken::verify("shared-test-key", token, std::time(nullptr)), 31);
+    EXPECT_EQ(content::PlayerToken::verify(testsupport::StandinProcess::kRealtimeKey, token, std::time(nullptr)),
               std::nullopt);
     EXPECT_EQ(client().Post("/_control/realtimeToken", R"({"player": 0})", "application/json")->status, 400);
     EXPECT_EQ(client().Post("/_control/realtimeToken", "[", "application/json")->status, 400);

@@ -24,9 +24,9 @@ std::pair<int, int> pngSize(const std::string& png) {
     return {be32(16), be32(20)};
 }
 
-const GameContent& content() {
-    static const GameContent game =
-        GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
+const content::GameContent& content() {
+    static const content::GameContent game =
+        content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
     return game;
 }
 

@@ -14,7 +14,7 @@ namespace testsupport {
 //     testsupport::RealtimeProcess server;
 //     server.start();                              // returns once it listens
 //     client.explicitConnect("127.0.0.1", server.port());
-//     server.tokenKey()                            // sign player tokens with realtime::PlayerToken::issue
+//     server.tokenKey()                            // sign player tokens with content::PlayerToken::issue
 //
 // The destructor stops it.
 class RealtimeProcess {

@@ -224,7 +224,7 @@ void ScreenMgr::chargerWelcome() {
 void ScreenMgr::showWelcome() {
     // The home screen leaves the back key to the quit prompt.
     VandroMobile::backFunction = nullptr;
-    showModule(app_ ? app_->createWelcome() : standInScreen("Welcome"), std::string(KEY_WELCOME));
+    showModule(app_->createWelcome(), std::string(KEY_WELCOME));
     // The notifications that came on other screens are handled once the home screen is there.
     if (auto push = PushNotification::current()) {
         push->handleDelayedNotifications();
@@ -355,7 +355,7 @@ void ScreenMgr::chargerInvitations() {
 void ScreenMgr::chargerGameInterface(const nlohmann::json& params) {
     if (checkLoadModule(KEY_GAMEINTERFACE)) {
         load(KEY_GAMEINTERFACE, {Panel::Hide, false, kFondCombat, Placement::Centred},
-             [this, params] { return app_ ? app_->createGameInterface(params) : standInScreen("GameInterface"); });
+             [this, params] { return app_->createGameInterface(params); });
     }
 }
 
@@ -451,11 +451,8 @@ void ScreenMgr::chargerBoutiquePlix(const std::string& message) {
 }
 
 std::shared_ptr<platform::DisplayObject> ScreenMgr::chargerSpectateInterface(const nlohmann::json& params) {
-    if (app_) {
-        app_->hidePlayerInfo();
-        return app_->createGameInterface(params);
-    }
-    return standInScreen("GameInterface");
+    app_->hidePlayerInfo();
+    return app_->createGameInterface(params);
 }
 
 std::function<void()> ScreenMgr::toWelcome() {

@@ -63,7 +63,8 @@ public:
     static constexpr const char* KEY_MAINTENANCE = "maintenance";
     static constexpr const char* KEY_DAILY = "dgr";
 
-    explicit ScreenMgr(Vandro* app = nullptr) : app_(app) {}
+    // The application's factories make the screens; the manager shows them.
+    explicit ScreenMgr(Vandro& app) : app_(&app) {}
 
     // The key of the screen showing now; empty before the first.
     const std::string& currentKey() const { return currentKey_; }

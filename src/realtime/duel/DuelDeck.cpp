@@ -1,6 +1,6 @@
 #include "realtime/duel/DuelDeck.h"
 
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 
 namespace realtime {
 
-std::vector<std::int64_t> DuelDeck::ids(const standin::GameContent& content) {
+std::vector<std::int64_t> DuelDeck::ids(const content::GameContent& content) {
     std::vector<std::int64_t> out;
     for (const auto& [key, deck] : content.decks().items()) {
         out.push_back(deck.at("id").get<std::int64_t>());
@@ -17,7 +17,7 @@ std::vector<std::int64_t> DuelDeck::ids(const standin::GameContent& content) {
     return out;
 }
 
-std::vector<DuelCard> DuelDeck::cards(const standin::GameContent& content, std::int64_t deckId) {
+std::vector<DuelCard> DuelDeck::cards(const content::GameContent& content, std::int64_t deckId) {
     const auto found = content.decks().find(std::to_string(deckId));
     if (found == content.decks().end()) {
         throw std::out_of_range("no deck " + std::to_string(deckId) + " in the game content");
@@ -25,7 +25,7 @@ std::vector<DuelCard> DuelDeck::cards(const standin::GameContent& content, std::
     return cardsOf(content, found->at("cards").get<std::vector<std::int64_t>>());
 }
 
-std::vector<DuelCard> DuelDeck::cardsOf(const standin::GameContent& content, const std::vector<std::int64_t>& ids) {
+std::vector<DuelCard> DuelDeck::cardsOf(const content::GameContent& content, const std::vector<std::int64_t>& ids) {
     std::vector<DuelCard> out;
     for (const std::int64_t id : ids) {
         const auto found = content.cartes().find(std::to_string(id));

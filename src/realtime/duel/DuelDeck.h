@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace standin {
+namespace content {
 class GameContent;
 }
 
@@ -16,12 +16,12 @@ namespace realtime {
 class DuelDeck {
 public:
     // The deck ids of the content, ascending.
-    static std::vector<std::int64_t> ids(const standin::GameContent& content);
+    static std::vector<std::int64_t> ids(const content::GameContent& content);
     // The cards of one deck in its order; throws std::out_of_range for a deck the content lacks (the
     // content's reader has checked that its cards and abilities exist).
-    static std::vector<DuelCard> cards(const standin::GameContent& content, std::int64_t deckId);
+    static std::vector<DuelCard> cards(const content::GameContent& content, std::int64_t deckId);
     // The cards of those collection ids, in that order; throws std::out_of_range for a card the content lacks.
-    static std::vector<DuelCard> cardsOf(const standin::GameContent& content, const std::vector<std::int64_t>& ids);
+    static std::vector<DuelCard> cardsOf(const content::GameContent& content, const std::vector<std::int64_t>& ids);
 };
 
 } // namespace realtime

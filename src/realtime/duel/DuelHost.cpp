@@ -6,8 +6,8 @@
 #include "realtime/duel/LobbyRequest.h"
 #include "realtime/protocol/Wire.h"
 
+#include "content/GameContent.h"
 #include "platform/core/Error.h"
-#include "standin/GameContent.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ namespace realtime {
 namespace {
 
 // The content's first active deck: what a player plays whose token names no deck of its own.
-std::int64_t activeDeck(const standin::GameContent& content) {
+std::int64_t activeDeck(const content::GameContent& content) {
     const auto ids = DuelDeck::ids(content);
     if (ids.empty()) {
         throw platform::Error("lobby: the game content has no deck");
@@ -79,7 +79,7 @@ bool DuelHost::handle(Server& server, const Call& call) {
     return false;
 }
 
-std::optional<Duel::Seat> DuelHost::seatOf(Session& session, const PlayerToken::Claims& claims) const {
+std::optional<Duel::Seat> DuelHost::seatOf(Session& session, const content::PlayerToken::Claims& claims) const {
     const auto& content = *options_.content;
     Duel::Seat seat;
     seat.userId = session.id();
@@ -111,7 +111,7 @@ Duel::Seat DuelHost::computerSeat(std::uint64_t seed, const std::string& lang) c
     }
     Duel::Seat seat;
     seat.userId = 0;
-    seat.pseudo = options_.content->text(standin::GameContent::kComputerNameText, lang);
+    seat.pseudo = options_.content->text(content::GameContent::kComputerNameText, lang);
     seat.bench = DuelDeck::cards(*options_.content, ids[seed % ids.size()]);
     return seat;
 }
@@ -128,7 +128,8 @@ void DuelHost::lobby(Server& server, const Call& call) {
         throw platform::Error(e.what());
     }
     // The token proves the player; a session logged in as a player may only bring its own.
-    const auto claims = PlayerToken::verifyClaims(server.options().tokenKey, request.token, server.options().unixNow());
+    const auto claims =
+        content::PlayerToken::verifyClaims(server.options().tokenKey, request.token, server.options().unixNow());
     if (!claims || (s.playerId && *s.playerId != claims->player)) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
@@ -192,7 +193,7 @@ bool DuelHost::busy(std::int32_t session) const {
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
-                     const PlayerToken::Claims& claims, std::pair<int, int> league, const std::string& lang) {
+                     const content::PlayerToken::Claims& claims, std::pair<int, int> league, const std::string& lang) {
     Session& s = *server.session(sessionId);
     if (claims.admin) {
         admins_.insert(s.id());

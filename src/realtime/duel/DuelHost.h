@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/PlayerToken.h"
 #include "realtime/Extension.h"
 #include "realtime/duel/Duel.h"
 #include "realtime/duel/LobbyRequest.h"
 #include "realtime/duel/SeededDice.h"
-#include "realtime/protocol/PlayerToken.h"
 
 #include <asio.hpp>
 
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace standin {
+namespace content {
 class GameContent;
 }
 
@@ -99,7 +99,7 @@ public:
     };
 
     struct Options {
-        std::shared_ptr<const standin::GameContent> content;
+        std::shared_ptr<const content::GameContent> content;
         std::chrono::milliseconds computerDelay{1500}; // the computer's pause before each move
         std::chrono::milliseconds fightPause = DuelRules::kFightTime;
         // A player whose connection goes may bring its token back within this time; then it loses.
@@ -160,12 +160,13 @@ private:
     // `league`: the player's league and position, shown on both players' banners; `lang`: the player's language,
     // which names the computer opponent it meets.
     void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
-               const PlayerToken::Claims& claims, std::pair<int, int> league = {}, const std::string& lang = {});
+               const content::PlayerToken::Claims& claims, std::pair<int, int> league = {},
+               const std::string& lang = {});
     bool busy(std::int32_t session) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
     // The seat of a proven player: its deck and emotes from its token's claims, else the content's.
-    std::optional<Duel::Seat> seatOf(Session& session, const PlayerToken::Claims& claims) const;
+    std::optional<Duel::Seat> seatOf(Session& session, const content::PlayerToken::Claims& claims) const;
     // The computer opponent, named in the language of the player who meets it.
     Duel::Seat computerSeat(std::uint64_t seed, const std::string& lang) const;
     std::int64_t startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,

@@ -1,13 +1,13 @@
 #include "realtime/duel/LobbyRequest.h"
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 
 namespace realtime {
 
 namespace {
 
-constexpr std::size_t kMaxTokenLength = PlayerToken::kMaxLength;
+constexpr std::size_t kMaxTokenLength = content::PlayerToken::kMaxLength;
 
 std::int64_t integer(const nlohmann::json& value, const char* what) {
     if (const auto n = wire::integer(value)) {

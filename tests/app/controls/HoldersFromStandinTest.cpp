@@ -7,7 +7,7 @@
 #include "app/core/ReferenceManagers.h"
 #include "app/core/ServerDefMgr.h"
 #include "app/core/TxtMgr.h"
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 
 namespace gwtest {
 namespace {
@@ -23,8 +23,8 @@ protected:
 
     // The reference part of the start-up data, made of the committed content as the stand-in reads it.
     static json startupData() {
-        standin::GameContent content =
-            standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
+        content::GameContent content =
+            content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
         return {{"cartes", content.cartes()},
                 {"decks", content.decks("us")},
                 {"groupes", content.groupes()},

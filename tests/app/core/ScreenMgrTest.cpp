@@ -1,5 +1,6 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
+#include "app/gui/game/GameMatchResult.h"
 
 #include "app/Globals.h"
 #include "app/WholeAppFixture.h"
@@ -188,12 +189,23 @@ TEST_F(Screens, FriendScreensNeedTheFriendsAccessAndTheRankingFollowsTheLeagues)
     EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "ClassementLigue");
 }
 
-TEST_F(Screens, TheProductBuildsItsOwnHomeAndDuelScreens) {
+TEST_F(Screens, TheFactoriesBuildTheHomeTheDuelAndTheResultScreens) {
     screens().chargerWelcome();
     EXPECT_EQ(screens().getCurrentScreenInstance()->name(), "WelcomeQV");
     app->launchGame(json::object());
     EXPECT_TRUE(app->isInGame());
-    EXPECT_TRUE(std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(screens().getCurrentScreenInstance()));
+    auto duel = std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(screens().getCurrentScreenInstance());
+    ASSERT_TRUE(duel);
+
+    const json card = {{"id_listing", 1},    {"version", 1}, {"id_nom", 10},
+                       {"has_played", true}, {"damage", 2},  {"damage_adversaire", 5}};
+    const json result = {{"pseudoUser", "Me"}, {"pseudoOpp", "Them"}, {"deckUser", {card}}, {"deckOpp", {card}}};
+    EXPECT_TRUE(std::dynamic_pointer_cast<app::GameMatchResult>(app->createGameMatchResult(
+        768, 1024, result, *duel, [] {}, [] {}, [] {})));
+    // The duel screen puts the factory's result screen in its own place.
+    duel->showMatchResult(result);
+    ASSERT_EQ(duel->numChildren(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<app::GameMatchResult>(duel->getChildAt(0)));
 }
 
 TEST_F(Screens, CloseGameEndsTheDuelsAnimationsOnlyAndGoesHome) {

@@ -39,7 +39,7 @@ TEST_F(MultiPlayerClientTest, LoginIsProvedByASignedTokenOrRefused) {
         std::string password;
         std::string expected; // the trace line that ends the login
     };
-    const std::string foreign = realtime::PlayerToken::issue("another key", 42, std::time(nullptr) + 3600);
+    const std::string foreign = content::PlayerToken::issue("another key", 42, std::time(nullptr) + 3600);
     std::string forged = token(42);
     forged.back() = forged.back() == '0' ? '1' : '0';
     const std::vector<Case> cases = {

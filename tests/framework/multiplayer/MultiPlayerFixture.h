@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/PlayerToken.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
-#include "realtime/protocol/PlayerToken.h"
 #include "support/RealtimeSuite.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ public:
 class MultiPlayerSuite : public testsupport::RealtimeSuite {
 protected:
     std::string token(std::int64_t player, std::int64_t ttl = 3600) const {
-        return realtime::PlayerToken::issue(server().tokenKey(), player, std::time(nullptr) + ttl);
+        return content::PlayerToken::issue(server().tokenKey(), player, std::time(nullptr) + ttl);
     }
 
     std::unique_ptr<framework::MultiPlayerClient> makeClient(Recorder& delegate) {

@@ -1,7 +1,7 @@
 #include "realtime/duel/DuelDeck.h"
+#include "content/GameContent.h"
 #include "realtime/duel/ComputerPlayer.h"
 #include "realtime/duel/SeededDice.h"
-#include "standin/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace {
 using realtime::Duel;
 using realtime::DuelDeck;
 
-const standin::GameContent& content() {
-    static const auto c = standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content");
+const content::GameContent& content() {
+    static const auto c = content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content");
     return c;
 }
 

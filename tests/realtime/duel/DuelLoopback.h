@@ -1,6 +1,6 @@
 #pragma once
 
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 #include "support/RawRealtimeClient.h"
 #include "support/RealtimeProcess.h"
@@ -194,10 +194,10 @@ public:
 
 protected:
     static std::string token(std::int64_t player) {
-        return realtime::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
+        return content::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
     }
-    static std::string token(const realtime::PlayerToken::Claims& claims) {
-        return realtime::PlayerToken::issue(server_->tokenKey(), claims, std::time(nullptr) + 3600);
+    static std::string token(const content::PlayerToken::Claims& claims) {
+        return content::PlayerToken::issue(server_->tokenKey(), claims, std::time(nullptr) + 3600);
     }
     static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
 };

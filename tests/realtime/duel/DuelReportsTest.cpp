@@ -38,7 +38,7 @@ public:
 
 protected:
     static std::string token(std::int64_t player) {
-        return realtime::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
+        return content::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
     }
     // The stand-in's record once `ready` holds for it; the reports travel on their own, so the test asks again
     // (bounded) until they have landed.
@@ -284,7 +284,7 @@ TEST_F(DuelReports, AFinishedDuelFillsThePlayersCardFiguresOnceWhateverIsSentAga
     for (int sending = 0; sending < 2; ++sending) {
         auto res = client.Post(
             "/_realtime/result",
-            {{"X-Realtime-Signature", realtime::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + body)}},
+            {{"X-Realtime-Signature", content::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + body)}},
             body, "application/json");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200) << res->body;
@@ -397,8 +397,8 @@ TEST_F(DuelReports, ReportsNotSignedByTheServerAreRefused) {
     };
     const Case cases[] = {
         {"none", "", 403},
-        {"another key", realtime::PlayerToken::sign("another key", "/_realtime/result\n" + body), 403},
-        {"another path", realtime::PlayerToken::sign(server_->tokenKey(), "/_realtime/presence\n" + body), 403},
+        {"another key", content::PlayerToken::sign("another key", "/_realtime/result\n" + body), 403},
+        {"another path", content::PlayerToken::sign(server_->tokenKey(), "/_realtime/presence\n" + body), 403},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +412,7 @@ TEST_F(DuelReports, ReportsNotSignedByTheServerAreRefused) {
     const std::string staleText = stale.dump();
     auto res = client.Post(
         "/_realtime/result",
-        {{"X-Realtime-Signature", realtime::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + staleText)}},
+        {{"X-Realtime-Signature", content::PlayerToken::sign(server_->tokenKey(), "/_realtime/result\n" + staleText)}},
         staleText, "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);

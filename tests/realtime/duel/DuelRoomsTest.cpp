@@ -6,7 +6,7 @@ namespace {
 
 using namespace duelloop;
 using nlohmann::json;
-using Claims = realtime::PlayerToken::Claims;
+using Claims = content::PlayerToken::Claims;
 
 Claims admin(std::int64_t player) {
     Claims c;

@@ -23,7 +23,6 @@
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameFightDisplay.h"
 #include "app/gui/game/GameHandOver.h"
-#include "app/gui/game/GameMatchResult.h"
 #include "app/gui/game/GameMidScreen.h"
 #include "app/gui/game/GameTimer.h"
 #include "app/gui/game/MatchMaking.h"
@@ -882,9 +881,11 @@ void GameInterface::showMatchResult(const nlohmann::json& result) {
             }
         };
     };
-    addChild(std::make_shared<GameMatchResult>(width(), height(), result, *this, call(&GameInterface::onResultClose),
-                                               call(&GameInterface::onResultReplay),
-                                               call(&GameInterface::onResultChest)));
+    if (Globals::app) {
+        addChild(Globals::app->createGameMatchResult(
+            width(), height(), result, *this, call(&GameInterface::onResultClose), call(&GameInterface::onResultReplay),
+            call(&GameInterface::onResultChest)));
+    }
 }
 
 void GameInterface::execute(const std::string& action, Answer callback) {

@@ -6,10 +6,10 @@
 #include "app/core/BitmapMgr.h"
 #include "app/gui/cards/CardGame.h"
 #include "app/gui/cards/CardOwned.h"
+#include "content/GameContent.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/support/ReferenceImage.h"
-#include "standin/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         CardFixture::SetUp();
         app::BitmapMgr::resetForTesting();
-        app::TxtMgr::setText(standin::GameContent::read(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
+        app::TxtMgr::setText(content::GameContent::read(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
         capas = content("capas.json");
         app::AggregatsMgr::setCapas(capas);
         app::ServerDefMgr::setDefines(content("defines.json"));

@@ -28,6 +28,8 @@
 #include "app/gui/game/MatchMaking.h"
 #include "app/gui/ligues/LigueMgr.h"
 #include "app/gui/welcome/WelcomeQV.h"
+#include "content/GameContent.h"
+#include "content/PlayerToken.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "ondrel/containers/Layer.h"
@@ -36,8 +38,6 @@
 #include "ondrel/core/managers/LayerManager.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
-#include "realtime/protocol/PlayerToken.h"
-#include "standin/GameContent.h"
 #include "support/FrameProxy.h"
 #include "support/RealtimeProcess.h"
 #include "support/SeededDuel.h"
@@ -136,7 +136,7 @@ protected:
         loggedIn(player);
         // The reference texts that a login would bring: the cards' names.
         app::TxtMgr::setText(
-            standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
+            content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
         app->screenMgr()->chargerWelcome();
         MatchMaking::playPve();
         EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));
@@ -497,10 +497,10 @@ TEST_F(DuelClient, AWholeDuelAgainstTheComputerEndsOnTheMatchResultScreen) {
 
 TEST_F(DuelClient, AnAdministratorWatchesTheComputerPlayItselfWithoutMoves) {
     loggedIn();
-    realtime::PlayerToken::Claims claims;
+    content::PlayerToken::Claims claims;
     claims.player = 8;
     claims.admin = true;
-    app::Globals::playerToken = realtime::PlayerToken::issue(realtime_->tokenKey(), claims, std::time(nullptr) + 3600);
+    app::Globals::playerToken = content::PlayerToken::issue(realtime_->tokenKey(), claims, std::time(nullptr) + 3600);
     // The device clock in milliseconds, cut to the lobby request's 32 bits.
     app->screenMgr()->chargerMatchMaking("PvePve", static_cast<std::int32_t>(1767225600123LL));
     ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }));

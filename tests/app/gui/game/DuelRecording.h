@@ -1,8 +1,8 @@
 #pragma once
 
+#include "content/PlayerToken.h"
 #include "framework/tools/GZIPInflater.h"
 #include "platform/core/Base64.h"
-#include "realtime/protocol/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
 #include "support/RawRealtimeClient.h"
 #include "support/RealtimeProcess.h"
@@ -60,7 +60,7 @@ private:
         client.send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
         auto login = client.next();
         out.ownUserId = login["d"].value("id", 0);
-        const std::string token = realtime::PlayerToken::issue(server.tokenKey(), 7, std::time(nullptr) + 3600);
+        const std::string token = content::PlayerToken::issue(server.tokenKey(), 7, std::time(nullptr) + 3600);
         send(client, "DozuzeZOLobby", "lobby", {token, "pve", "0"});
         bool rethrown = false;
         bool emoteSent = false;

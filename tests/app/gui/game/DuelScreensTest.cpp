@@ -14,10 +14,10 @@
 #include "app/gui/game/IGameDiceHost.h"
 #include "app/gui/game/IGameFightHost.h"
 #include "app/gui/game/IGameMatchResultHost.h"
+#include "content/GameContent.h"
 #include "ondrel/containers/UIGroup.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
-#include "standin/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         app::BitmapMgr::resetForTesting();
-        app::TxtMgr::setText(standin::GameContent::read(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
+        app::TxtMgr::setText(content::GameContent::read(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content").textes("us"));
         std::ifstream capas(fs::path(DOZ_TEST_SOURCE_DIR) / "assets/content/capas.json");
         app::AggregatsMgr::setCapas(nlohmann::json::parse(capas));
         duel = std::make_unique<TestDuelScreen>(screen, DuelRecording::shared().ownUserId);

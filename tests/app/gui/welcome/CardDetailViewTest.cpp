@@ -14,6 +14,7 @@
 #include "app/gui/player/PlayerInfos.h"
 #include "app/gui/player/PlayerInfosPanel.h"
 #include "app/gui/welcome/ICardDetailHost.h"
+#include "content/GameContent.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/Layer.h"
 #include "ondrel/containers/UIGroup.h"
@@ -26,7 +27,6 @@
 #include "platform/events/MouseEvent.h"
 #include "platform/events/TouchEvent.h"
 #include "platform/text/TextField.h"
-#include "standin/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +102,8 @@ protected:
         app::Globals::gateway->executeWithCallback("LoginGateway_relogFromToken", [](const json&) {}, {token});
         settle();
 
-        standin::GameContent content =
-            standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
+        content::GameContent content =
+            content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content");
         app::TxtMgr::setText(content.textes("us"));
         app::AggregatsMgr::setAggregats(content.aggregats());
         app::AggregatsMgr::setCapas(content.capas());
@@ -415,7 +415,7 @@ TEST_F(CardDetailViewTest, AMythicUnlockTheServerRefusesLeavesTheCardAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         json defines =
-            standin::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content").defines();
+            content::GameContent::read(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content").defines();
         defines.update(c.clientDefines);
         app::ServerDefMgr::setDefines(defines);
         seedKills(3, c.serverKills);

@@ -13,12 +13,11 @@
 #include <string_view>
 #include <vector>
 
-namespace realtime {
+namespace content {
 
 // The player token that the web services hand the app and the real-time server checks:
 // "<player id>.<expiry, Unix seconds>[.<claims>].<HMAC-SHA256 of what precedes it, lower-case hex>". The key is a
-// setting shared by both programs. Header-only, so the stand-in issues the same tokens without linking
-// the server.
+// setting shared by both programs.
 class PlayerToken final {
 public:
     PlayerToken() = delete;
@@ -235,4 +234,4 @@ private:
     }
 };
 
-} // namespace realtime
+} // namespace content

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace standin {
+namespace content {
 
 // The game's content (cards, abilities, decks, boosters, trophies, leagues, reference items, texts and server
 // constants): JSON files of our own in one folder (assets/content), read by the stand-in and by whatever else serves
@@ -115,4 +115,4 @@ private:
     std::array<DuelGains, 3> duelGains_{};
 };
 
-} // namespace standin
+} // namespace content

@@ -1,4 +1,4 @@
-#include "standin/GameContent.h"
+#include "content/GameContent.h"
 
 #include "platform/core/JsonText.h"
 
@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-namespace standin {
+namespace content {
 namespace {
 
 using json = nlohmann::json;
@@ -537,4 +537,4 @@ const GameContent::DuelGains& GameContent::duelGains(int result) const {
     return duelGains_[result == 0 || result == 1 ? static_cast<std::size_t>(result) : 2];
 }
 
-} // namespace standin
+} // namespace content
