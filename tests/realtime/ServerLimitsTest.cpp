@@ -1,5 +1,5 @@
 // The server's limits on what one client may hold or cost: deadlines, guests, message rates and unread output.
-#include "realtime/protocol/PlayerToken.h"
+#include "content/PlayerToken.h"
 #include "support/RawRealtimeClient.h"
 #include "support/RealtimeProcess.h"
 
@@ -109,7 +109,7 @@ TEST(ServerGuests, GuestsCountAgainstTheirOwnBudgetWhilePlayersWithATokenComeIn)
     ASSERT_TRUE(logIn(second));
     EXPECT_FALSE(logIn(third));
     RawClient player(server.port());
-    EXPECT_TRUE(logIn(player, false, realtime::PlayerToken::issue(server.tokenKey(), 71, std::time(nullptr) + 3600)));
+    EXPECT_TRUE(logIn(player, false, content::PlayerToken::issue(server.tokenKey(), 71, std::time(nullptr) + 3600)));
     // A guest who leaves frees its place.
     first.send(R"({"v":1,"k":"logout"})");
     EXPECT_EQ(first.next()["k"], "logoutResult");

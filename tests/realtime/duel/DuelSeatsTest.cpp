@@ -237,7 +237,7 @@ public:
 
 protected:
     static std::string token(std::int64_t player) {
-        return realtime::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
+        return content::PlayerToken::issue(server_->tokenKey(), player, std::time(nullptr) + 3600);
     }
     static inline std::unique_ptr<ScriptedServices> services_;
     static inline std::unique_ptr<testsupport::RealtimeProcess> server_;

@@ -3,11 +3,11 @@
 #include "app/gui/cards/CardPreview.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/MatchMaking.h"
+#include "content/PlayerToken.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "platform/events/MouseEvent.h"
 #include "realtime/duel/DuelLoopback.h"
-#include "realtime/protocol/PlayerToken.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST_F(DuelReturn, AnAppStartedAgainWithinTheWindowLandsInItsDuelAsItsPlayerAndP
     // The app waits first, so it takes the seat that attacks in the first round.
     duelloop::Player other(realtime_->port());
     other.call("DozuzeZOLobby", "lobby",
-               {realtime::PlayerToken::issue(realtime_->tokenKey(), 4242, std::time(nullptr) + 3600), "pvp", "0"});
+               {content::PlayerToken::issue(realtime_->tokenKey(), 4242, std::time(nullptr) + 3600), "pvp", "0"});
     ASSERT_TRUE(waitFor([this] { return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE; }));
     ASSERT_TRUE(duel() && duel()->isPlayer());
     const std::int32_t firstConnection = app->multiPlayerClient()->userId();
