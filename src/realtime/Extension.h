@@ -34,6 +34,9 @@ public:
     // The session left a room by its own request (`leave`, or `join` leaving the room it was in); once for each
     // extension.
     virtual void roomLeft(Server&, Session&, std::int32_t /*room*/) {}
+    // The session waits on the module with nothing to say (for an opponent, in a duel, watching one): the idle
+    // deadline leaves it alone.
+    virtual bool holds(const Session&) const { return false; }
 };
 
 } // namespace realtime

@@ -187,6 +187,11 @@ void Server::accept() {
                 };
                 handlers.expired = [this](Session&, std::string_view code) { countRefusal(std::string(code)); };
                 handlers.overBudget = [this] { shedOutput(); };
+                handlers.mayIdle = [this](const Session& held) {
+                    bool any = false;
+                    eachExtension([&](Extension& e) { any = any || e.holds(held); });
+                    return any;
+                };
                 Session::Limits limits;
                 limits.maxQueuedBytes = options_.maxQueuedBytes;
                 limits.idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);

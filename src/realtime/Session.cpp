@@ -37,6 +37,11 @@ void Session::armDeadline() {
         }
         const bool partial = self->partialSince_ && *self->partialSince_ + self->limits_.frameTimeout <=
                                                         self->lastFrameAt_ + self->limits_.idleTimeout;
+        if (!partial && self->handlers_.mayIdle && self->handlers_.mayIdle(*self)) {
+            self->lastFrameAt_ = std::chrono::steady_clock::now();
+            self->armDeadline();
+            return;
+        }
         if (self->handlers_.expired) {
             self->handlers_.expired(*self, partial ? "frameTimeout" : "idleTimeout");
         }

@@ -31,6 +31,8 @@ public:
         std::function<void(Session&, const std::string& why)> broken;
         // A deadline passed ("idleTimeout" or "frameTimeout"); the session closes right after.
         std::function<void(Session&, std::string_view code)> expired;
+        // The session may stay silent for now (it waits on the server): its idle deadline starts again.
+        std::function<bool(const Session&)> mayIdle;
         // The output of all sessions together went over the server's budget.
         std::function<void()> overBudget;
     };

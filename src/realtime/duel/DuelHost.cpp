@@ -591,6 +591,10 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     });
 }
 
+bool DuelHost::holds(const Session& session) const {
+    return busy(session.id());
+}
+
 void DuelHost::roomLeft(Server& server, Session& session, std::int32_t room) {
     const auto watched = watching_.find(session.id());
     if (watched != watching_.end() && tables_.at(watched->second)->room == room) {

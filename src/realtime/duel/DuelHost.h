@@ -124,6 +124,8 @@ public:
     void sessionLoggedOut(Server& server, Session& session) override;
     // A player who leaves its duel's room leaves the duel (it forfeits); one who watches stops watching.
     void roomLeft(Server& server, Session& session, std::int32_t room) override;
+    // A player waiting for an opponent or the services, seated or watching says nothing for minutes at a time.
+    bool holds(const Session& session) const override;
 
     std::size_t duelCount() const { return tables_.size(); }
 

@@ -265,3 +265,38 @@ TEST_F(SeatsWithServices, ASecondLobbyRequestWhileTheFirstWaitsOnTheServicesIsRe
 }
 
 } // namespace
+
+namespace {
+
+// Silence ends a connection after 300 ms, unless the connection waits on the server.
+class SeatsOfTheSilent : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<testsupport::RealtimeProcess>();
+        server_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
+                        "--fight-pause-ms", "0", "--reconnect-ms", "0", "--idle-timeout-ms", "300",
+                        "--login-timeout-ms", "600000"});
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+protected:
+    static inline std::unique_ptr<testsupport::RealtimeProcess> server_;
+};
+
+TEST_F(SeatsOfTheSilent, APlayerWaitingForAnOpponentOutlastsTheIdleDeadlineThatEndsAnIdleGuest) {
+    Player waiting(server_->port());
+    waiting.call("DozuzeZOLobby", "lobby",
+                 {content::PlayerToken::issue(server_->tokenKey(), 601, std::time(nullptr) + 3600), "pvp", "0"});
+    testsupport::RawRealtimeClient idle(server_->port());
+    idle.send(R"({"v":1,"k":"login","zone":"DozuzeZOLobby","name":"","password":""})");
+    ASSERT_TRUE(idle.closedWithin(std::chrono::seconds(30)));
+
+    // By then the waiting player's deadline had passed too: it is still there to be matched.
+    Player second(server_->port());
+    second.call("DozuzeZOLobby", "lobby",
+                {content::PlayerToken::issue(server_->tokenKey(), 602, std::time(nullptr) + 3600), "pvp", "0"});
+    EXPECT_EQ(afterTimers(waiting).first, "mactchLaunch");
+    EXPECT_EQ(afterTimers(second).first, "mactchLaunch");
+}
+
+} // namespace
