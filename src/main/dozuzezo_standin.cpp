@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
                    "PBKDF2 iterations of newly stored passwords (100000 or more)")
         ->capture_default_str()
         ->check(CLI::Range(standin::PasswordHash::kMinIterations, 10000000u));
+    cli.add_option("--ranking-period", options.rankingPeriodSeconds,
+                   "seconds between the overall ranking's announced recomputations")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{86400 * 30}));
     CLI11_PARSE(cli, argc, argv);
 
     const auto colon = realtimeAddress.rfind(':');

@@ -1,5 +1,6 @@
 #include "standin/Leagues.h"
 
+#include "SignedReportsSuite.h"
 #include "realtime/protocol/PlayerToken.h"
 #include "standin/Database.h"
 #include "standin/GameContent.h"
@@ -166,36 +167,8 @@ TEST(LeaguesParse, RefusesBadPlacements) {
     }
 }
 
-// The league points of a signed result report, as the app's answers carry them afterwards. The stand-in holds the
-// reports' key from a file of the suite's.
-class LeagueReports : public testsupport::StandinSuite {
-public:
-    static void SetUpTestSuite() {
-        keyFile_ = std::filesystem::temp_directory_path() / ("leagues-key-" + std::to_string(::getpid()));
-        std::ofstream(keyFile_) << kKey << "\n";
-        startStandin({"--realtime-key-file", keyFile_.string()});
-    }
-    static void TearDownTestSuite() {
-        testsupport::StandinSuite::TearDownTestSuite();
-        std::error_code ignored;
-        std::filesystem::remove(keyFile_, ignored);
-    }
-
-protected:
-    static constexpr const char* kKey = "key-of-the-league-tests";
-    static inline std::filesystem::path keyFile_;
-
-    static json signedResult(const json& sides, const std::string& duel) {
-        json body{{"duel", duel}, {"mode", "pve"}, {"challenge", 0}, {"sides", sides}, {"time", std::time(nullptr)}};
-        const std::string text = body.dump();
-        httplib::Client client(standin().host(), standin().port());
-        const std::string signature = realtime::PlayerToken::sign(kKey, "/_realtime/result\n" + text);
-        auto res = client.Post("/_realtime/result", {{"X-Realtime-Signature", signature}}, text, "application/json");
-        EXPECT_TRUE(res);
-        EXPECT_EQ(res ? res->status : 0, 200);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-};
+// The league points of a signed result report, as the app's answers carry them afterwards.
+class LeagueReports : public SignedReportsSuite {};
 
 TEST_F(LeagueReports, AReportedWinCreditsPointsThatTheAnswersCarryAndTellTheEntryOnce) {
     const json made = standin().control("POST", "players", {{"pseudo", "Lea"}});
