@@ -173,7 +173,9 @@ StandinServer::StandinServer(Options options)
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
       friendsStore_(database_, players_, [this] { return clock_.now(); }), friends_(sessions_, friendsStore_),
-      cardStats_(database_, players_), leagues_(database_, content_),
+      cardStats_(database_, players_),
+      leagues_(
+          database_, content_, [this] { return clock_.now(); }, options_.seasonSeconds),
       rankings_(
           database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
       history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_), avatars_(database_),
@@ -273,6 +275,10 @@ StandinServer::StandinServer(Options options)
     cardStats_.install(gateway_, data_, sessions_);
     control_.onReset([this] { cardStats_.clear(); });
     rankings_.install(gateway_, sessions_);
+    leagues_.install(gateway_, sessions_);
+    leagues_.onReward([this](std::int64_t player, const nlohmann::json& reward) {
+        players_.credit(player, reward.value("value", std::int64_t{0}), 0);
+    });
     history_.install(gateway_, sessions_);
     control_.onReset([this] { history_.clear(); });
 

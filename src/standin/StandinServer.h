@@ -77,6 +77,8 @@ public:
         std::uint32_t passwordIterations = PasswordHash::kDefaultIterations;
         // How often the overall ranking is said to be recomputed (its answers' "time").
         std::int64_t rankingPeriodSeconds = 3600;
+        // How long a league season lasts.
+        std::int64_t seasonSeconds = Leagues::kDefaultSeasonSeconds;
     };
 
     static std::filesystem::path defaultAssetsDir();
