@@ -415,6 +415,11 @@ void RealtimeReports::install(Gateway& gateway) {
                 answer["ligue"] = std::move(*block);
             }
         }
+        if (hooks_.trophies) {
+            if (auto events = hooks_.trophies(player->get<std::int64_t>())) {
+                answer["tropheesDeclenchement"] = std::move(*events);
+            }
+        }
         return answer;
     });
 }

@@ -32,10 +32,10 @@ class SessionStore;
 //                             "position" once ranked}
 //                             (404 when unknown)
 // "Game_endGame" answers the session's player from the latest duel the server reported, never from the app, with
-// its league status block as "ligue" once the player is ranked; its "gains" add to the duel's "cash" and "xp" the
-// balances they led to (Hooks::balances), which the app's panel takes from any answer.
-// Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains, /_control/realtime/online;
-// POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
+// its league status block as "ligue" once the player is ranked, the trophies' progress as "tropheesDeclenchement"; its
+// "gains" add to the duel's "cash" and "xp" the balances they led to (Hooks::balances), which the app's panel takes
+// from any answer. Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains,
+// /_control/realtime/online; POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
 class RealtimeReports {
 public:
     static constexpr std::int64_t kMaxSkewSeconds = 300;
@@ -93,6 +93,8 @@ public:
         // The player's balances now as an answer's "gains" sets the panel: {"newCash", "newCoins", "energyInfos",
         // "xpInfos"}, or nothing for a player the stand-in does not know.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> balances;
+        // What "Game_endGame" tells of the player's trophies ("tropheesDeclenchement"), or nothing.
+        std::function<std::optional<nlohmann::json>(std::int64_t player)> trophies;
         // A duel reported for the first time, once it is on record (ratings, match history, trophies).
         std::function<void(const Result& result)> finished;
     };

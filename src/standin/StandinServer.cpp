@@ -267,6 +267,21 @@ StandinServer::StandinServer(Options options)
             }
         }
     };
+    // The match result brings the duel trophies' progress up to date in the app ("refresh_progress").
+    reportHooks.trophies = [this](std::int64_t player) -> std::optional<nlohmann::json> {
+        nlohmann::json events = nlohmann::json::array();
+        for (const nlohmann::json& trophee : content_->trophees()) {
+            const std::string counted = trophee.value("compte", std::string());
+            if (counted != "duels" && counted != "victoires" && counted != "defis_gagnes") {
+                continue;
+            }
+            if (auto mine = ContentActions::tropheeFor(*content_, data_, player, trophee["id"])) {
+                events.push_back(
+                    {{"type", "refresh_progress"}, {"id", trophee["id"]}, {"value", (*mine)["progression"]}});
+            }
+        }
+        return events;
+    };
     realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, content_,
                                                          std::move(reportHooks));
     realtimeReports_->install(gateway_);
