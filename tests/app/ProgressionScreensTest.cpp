@@ -173,7 +173,8 @@ TEST_F(ProgressionScreens, ARankedDuelMovesThePlayerInTheRankingEntersTheHistory
     tapOn(*match);
     ASSERT_TRUE(match->deckViewShown());
     ASSERT_TRUE(match->deckView());
-    const auto& decks = match->shownDecks();
+    ASSERT_TRUE(match->shownDecks());
+    const auto& decks = *match->shownDecks();
     ASSERT_EQ(decks.player.size(), 5u);
     ASSERT_EQ(decks.opponent.size(), 5u);
     const std::size_t rounds = json::parse(record["matches"].get<std::string>()).size();

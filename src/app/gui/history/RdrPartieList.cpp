@@ -57,10 +57,13 @@ std::string text(const nlohmann::json& match, const char* key) {
     return it != match.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// A JSON text of a list, or an empty list when it is no such text.
-nlohmann::json listOf(const std::string& encoded) {
-    nlohmann::json decoded = nlohmann::json::parse(encoded, nullptr, false);
-    return decoded.is_array() ? decoded : nlohmann::json::array();
+// The list a JSON text holds; nothing for a value that is no such text.
+std::optional<nlohmann::json> listOf(const nlohmann::json& encoded) {
+    if (!encoded.is_string()) {
+        return std::nullopt;
+    }
+    nlohmann::json decoded = nlohmann::json::parse(encoded.get<std::string>(), nullptr, false);
+    return decoded.is_array() ? std::optional(std::move(decoded)) : std::nullopt;
 }
 
 std::int64_t cardOf(const nlohmann::json& value) {
@@ -132,14 +135,21 @@ const char* RdrPartieList::frameLabel(Outcome outcome) {
     return "fond_draw";
 }
 
-RdrPartieList::Decks RdrPartieList::deckSlots(const std::string& matches, const std::string& playerDeck,
-                                              const std::string& opponentDeck) {
+std::optional<RdrPartieList::Decks> RdrPartieList::deckSlots(const nlohmann::json& matches,
+                                                             const nlohmann::json& playerDeck,
+                                                             const nlohmann::json& opponentDeck) {
+    const auto duels = listOf(matches);
+    const auto myDeck = listOf(playerDeck);
+    const auto theirDeck = listOf(opponentDeck);
+    if (!duels || !myDeck || !theirDeck) {
+        return std::nullopt;
+    }
     Decks out;
-    std::vector<std::int64_t> mine = cardsOf(listOf(playerDeck));
-    std::vector<std::int64_t> theirs = cardsOf(listOf(opponentDeck));
+    std::vector<std::int64_t> mine = cardsOf(*myDeck);
+    std::vector<std::int64_t> theirs = cardsOf(*theirDeck);
     int side = 0;
     bool earlier = false;
-    for (const auto& duel : listOf(matches)) {
+    for (const auto& duel : *duels) {
         if (!duel.is_array() || duel.size() < 3) {
             continue;
         }
@@ -238,13 +248,14 @@ void RdrPartieList::onDataChange() {
     std::string shown = match.dump();
     if (shown != shownMatch_) {
         shownMatch_ = std::move(shown);
+        if (deckShown_) {
+            toggle();
+        }
         if (deckView_) {
             clip_->removeChild(deckView_.get());
             deckView_.reset();
         }
-        if (deckShown_) {
-            toggle();
-        }
+        decks_.reset();
     }
 }
 
@@ -331,8 +342,11 @@ void RdrPartieList::buildDeckView() {
                                 ? whole(nlohmann::json{{"id", Globals::app->playerInfo()->get("id")}}, "id")
                                 : 0;
     const bool first = playerIsFirst(match, me);
-    decks_ = deckSlots(text(match, "matches"), text(match, first ? "j1_deck" : "j2_deck"),
-                       text(match, first ? "j2_deck" : "j1_deck"));
+    const auto field = [&match](const char* key) { return match.value(key, nlohmann::json()); };
+    decks_ = deckSlots(field("matches"), field(first ? "j1_deck" : "j2_deck"), field(first ? "j2_deck" : "j1_deck"));
+    if (!decks_) {
+        return; // no deck view: the scores and avatars stay
+    }
     // In the clip's own space, which the row stretches to its size.
     const double rowWidth = clip_->width() / std::max(0.0001, clip_->scaleX());
     const double rowHeight = clip_->height() / std::max(0.0001, clip_->scaleY());
@@ -349,11 +363,11 @@ void RdrPartieList::buildDeckView() {
         outcome_ == Outcome::Win ? Outcome::Lose : (outcome_ == Outcome::Lose ? Outcome::Win : Outcome::Draw);
     panel->addChild(digit(outcome_, playerScore_, 0, 0, half));
     panel->addChild(digit(opposite, opponentScore_, 0, half, half));
-    for (std::size_t i = 0; i < decks_.player.size() && i < 5; ++i) {
-        panel->addChild(card(decks_.player[i], cell * static_cast<double>(i + 1), 0, size));
+    for (std::size_t i = 0; i < decks_->player.size() && i < 5; ++i) {
+        panel->addChild(card(decks_->player[i], cell * static_cast<double>(i + 1), 0, size));
     }
-    for (std::size_t i = 0; i < decks_.opponent.size() && i < 5; ++i) {
-        panel->addChild(card(decks_.opponent[i], cell * static_cast<double>(i + 1), half, size));
+    for (std::size_t i = 0; i < decks_->opponent.size() && i < 5; ++i) {
+        panel->addChild(card(decks_->opponent[i], cell * static_cast<double>(i + 1), half, size));
     }
     deckView_ = panel;
     clip_->addChild(deckView_);
@@ -363,10 +377,13 @@ void RdrPartieList::toggle() {
     if (!data() || !data()->is_object() || data()->empty()) {
         return;
     }
-    deckShown_ = !deckShown_;
-    if (deckShown_ && !deckView_) {
+    if (!deckShown_ && !deckView_) {
         buildDeckView();
+        if (!deckView_) {
+            return;
+        }
     }
+    deckShown_ = !deckShown_;
     if (deckView_) {
         deckView_->setVisible(deckShown_);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,12 +36,14 @@ public:
         Frame frame = Frame::None;
     };
     // The two halves of the deck view, each in slot order from slot 1: the duels in play order, then the cards
-    // never played in their deck's order. A JSON text that cannot be decoded counts as an empty list.
+    // never played in their deck's order.
     struct Decks {
         std::vector<Slot> player;
         std::vector<Slot> opponent;
     };
-    static Decks deckSlots(const std::string& matches, const std::string& playerDeck, const std::string& opponentDeck);
+    // Nothing when one of the three is not the JSON text of a list: the row then has no deck view.
+    static std::optional<Decks> deckSlots(const nlohmann::json& matches, const nlohmann::json& playerDeck,
+                                          const nlohmann::json& opponentDeck);
 
     // The player is side 1 when its id is "jid_1".
     static bool playerIsFirst(const nlohmann::json& match, std::int64_t playerId);
@@ -56,10 +59,12 @@ public:
 
     const std::shared_ptr<platform::MovieClip>& clip() const { return clip_; }
     bool deckViewShown() const { return deckShown_; }
+    // False for a match whose duels or decks cannot be read: a tap then changes nothing.
+    bool hasDeckView() const { return decks_.has_value(); }
     const std::shared_ptr<platform::DisplayObject>& deckView() const { return deckView_; }
     Outcome outcome() const { return outcome_; }
     // The view's score digits and cards, for tests: each card's id and frame in slot order, upper half first.
-    const Decks& shownDecks() const { return decks_; }
+    const std::optional<Decks>& shownDecks() const { return decks_; }
     void toggle();
 
 protected:
@@ -75,7 +80,7 @@ private:
     std::shared_ptr<platform::MovieClip> clip_;
     std::shared_ptr<platform::DisplayObject> deckView_;
     std::vector<std::shared_ptr<Avatar>> loading_;
-    Decks decks_;
+    std::optional<Decks> decks_;
     Outcome outcome_ = Outcome::Draw;
     int playerScore_ = 0;
     int opponentScore_ = 0;
