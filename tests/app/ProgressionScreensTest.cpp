@@ -136,6 +136,9 @@ TEST_F(ProgressionScreens, ARankedDuelMovesThePlayerInTheRankingEntersTheHistory
               std::to_string(rating["elo"].get<int>()) + " " + framework::Translator::tr("_PTS_MIN", "pts*"));
     ASSERT_TRUE(ranking->countdown());
     EXPECT_TRUE(ranking->countdown()->visible());
+    // The only player's row stands above the neighbourhood's first visible row; the top shows it.
+    ranking->switchView();
+    advance(300);
     shoot("classement.png");
 
     // The trophy of fifty duels counts this one; the match result brought it.

@@ -175,10 +175,13 @@ void RdrJoueurClassementList::onDataChange() {
         MenuPageParts::setArtText(*clip_, "txt_score",
                                   std::to_string(wholeOf(*elo)) + " " + framework::Translator::tr("_PTS_MIN", "pts*"));
         show(*clip_, "txt_score", true);
+        // The league points' text and its unit label.
         show(*clip_, "txt_score_ligue", false);
+        show(*clip_, "txt", false);
     } else if (points != entry->end() && !points->is_null()) {
         MenuPageParts::setArtText(*clip_, "txt_score_ligue", std::to_string(wholeOf(*points)));
         show(*clip_, "txt_score_ligue", true);
+        show(*clip_, "txt", true);
         show(*clip_, "txt_score", false);
     }
     MenuPageParts::setArtText(*clip_, "txt_position", "#" + std::to_string(field(*entry, "classement")));

@@ -25,7 +25,6 @@ constexpr double kAvatarSize = 90;
 
 struct Caches {
     std::map<std::int64_t, std::shared_ptr<platform::BitmapData>> avatars;
-    std::map<std::pair<int, int>, std::shared_ptr<platform::BitmapData>> digits;
     std::map<int, std::shared_ptr<platform::BitmapData>> frames;
 };
 
@@ -201,7 +200,6 @@ RdrPartieList::~RdrPartieList() = default;
 void RdrPartieList::garbage() {
     Caches& shared = caches();
     shared.avatars.clear();
-    shared.digits.clear();
     shared.frames.clear();
 }
 
@@ -292,27 +290,24 @@ void RdrPartieList::showAvatar(const char* holderName, std::int64_t playerId, co
 
 std::shared_ptr<platform::DisplayObject> RdrPartieList::digit(Outcome style, int score, double x, double y,
                                                               double size) {
-    auto& cached = caches().digits[{static_cast<int>(style), score}];
-    if (!cached) {
-        auto art = WidgetArt::clip("clipScoreGauche");
-        const char* part = style == Outcome::Win ? "score_win" : (style == Outcome::Lose ? "score_lose" : "score_draw");
-        std::shared_ptr<platform::DisplayObject> shown = art->getChildByName(part);
-        if (shown) {
-            MenuPageParts::setArtText(*shown, "txt", std::to_string(score), 110);
-            shown->setX(0);
-            shown->setY(0);
-            cached = drawn(*shown, shown->width(), shown->height());
-        } else {
-            cached = std::make_shared<platform::BitmapData>(1, 1, true, 0);
-        }
+    // NOTE: the art's own part, not a cached picture: its text is laid out only once it is on the stage, so a
+    // picture drawn from it before would be empty.
+    auto art = WidgetArt::clip("clipScoreGauche");
+    const char* part = style == Outcome::Win ? "score_win" : (style == Outcome::Lose ? "score_lose" : "score_draw");
+    std::shared_ptr<platform::DisplayObject> shown = art->getChildByName(part);
+    if (!shown) {
+        return std::make_shared<platform::Sprite>();
     }
-    auto picture = copyOf(cached, cached->width() * 0.5, cached->height() * 0.5);
-    const double scale = std::min(1.0, size / std::max(1.0, picture->height()));
-    picture->setScaleX(picture->scaleX() * scale);
-    picture->setScaleY(picture->scaleY() * scale);
-    picture->setX(x);
-    picture->setY(y);
-    return picture;
+    art->removeChild(shown.get());
+    shown->setName(part);
+    shown->setVisible(true);
+    MenuPageParts::setArtText(*shown, "txt", std::to_string(score), 110);
+    const double scale = std::min(0.5, size / std::max(1.0, shown->height()));
+    shown->setScaleX(scale);
+    shown->setScaleY(scale);
+    shown->setX(x);
+    shown->setY(y);
+    return shown;
 }
 
 std::shared_ptr<platform::DisplayObject> RdrPartieList::card(const Slot& slot, double x, double y, double size) {

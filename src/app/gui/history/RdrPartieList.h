@@ -25,7 +25,7 @@ class Avatar;
 
 // One past match of the history: the outcome as its background, both nicknames, scores, date, time and avatars; a
 // tap turns it into the deck view (both players' cards in play order, each framed won, lost or drawn, beside the
-// large scores) and back. Avatars, score digits and frames are drawn once into shared caches that `garbage` frees.
+// large scores) and back. Avatars and frames are drawn once into shared caches that `garbage` frees.
 class RdrPartieList : public ondrel::UIRenderer {
 public:
     enum class Outcome { Win, Lose, Draw };
