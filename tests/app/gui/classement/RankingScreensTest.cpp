@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace apptest {
@@ -320,6 +322,49 @@ TEST_F(RankingScreens, AHistoryRowWithoutReadableDuelsHasNoDeckViewAndTheOthersS
     (*first)->toggle();
     EXPECT_TRUE((*first)->deckViewShown());
     EXPECT_EQ((*first)->deckView(), built);
+}
+
+// A picture the stand-in serves, for the rows' avatars.
+class RankingAvatars : public RankingScreens {
+public:
+    static void SetUpTestSuite() {
+        std::ifstream in(DOZ_TEST_SOURCE_DIR "/tests/data/pictures/palette_trns.png", std::ios::binary);
+        servedFiles().write("faces/face.png", std::string(std::istreambuf_iterator<char>(in), {}));
+        startStandin();
+    }
+};
+
+TEST_F(RankingAvatars, TheAvatarCachesHoldOnePictureASourceAndGoWithTheScreenVisitAfterVisit) {
+    const std::int64_t me = open(false);
+    const std::string face = standin().baseUrl() + "faces/face.png";
+    json list = entries(6, me, 2);
+    for (json& entry : list) {
+        entry["avatar"] = face;
+    }
+    json match = {{"jid_1", me},          {"jid_2", 2},      {"pseudo1", "Moi"},
+                  {"pseudo2", "Lui"},     {"j1_gagnant", 0}, {"j2_gagnant", 1},
+                  {"j1_score", 1},        {"j2_score", 3},   {"debut", "2026-12-31 10:00:00"},
+                  {"avatar1", nullptr},   {"avatar2", face}, {"avatarPortail1", ""},
+                  {"avatarPortail2", ""}, {"matches", "[]"}, {"j1_deck", "[]"},
+                  {"j2_deck", "[]"}};
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        script("History_getClassements", {{"success", true}, {"classements", {list, list}}, {"myPosition", 3}});
+        app->screenMgr()->chargerClassement();
+        ASSERT_TRUE(waitFor([this] { return current<app::Classement>() && current<app::Classement>()->list(); }));
+        ASSERT_TRUE(waitFor([] { return app::RdrJoueurClassementList::cachedAvatars() == 1; }));
+        app->screenMgr()->chargerWelcome();
+        ASSERT_TRUE(waitForScreen("welcome"));
+        EXPECT_EQ(app::RdrJoueurClassementList::cachedAvatars(), 0u);
+
+        script("History_getParties", {{"success", true}, {"parties", {match, match, match}}});
+        app->screenMgr()->chargerHistory();
+        ASSERT_TRUE(waitFor([this] { return current<app::History>() && current<app::History>()->list(); }));
+        ASSERT_TRUE(waitFor([] { return app::RdrPartieList::cachedAvatars() == 1; }));
+        app->screenMgr()->chargerWelcome();
+        ASSERT_TRUE(waitForScreen("welcome"));
+        EXPECT_EQ(app::RdrPartieList::cachedAvatars(), 0u);
+    }
 }
 
 } // namespace
