@@ -95,7 +95,8 @@ std::optional<json> ContentActions::tropheeFor(const GameContent& content, DataS
         }
     }
     (*trophee)["progression"] = progression;
-    (*trophee)["possede"] = progression >= (*trophee)["target"].get<std::int64_t>() && progression > 0;
+    // 1 when owned, as the app reads it.
+    (*trophee)["possede"] = progression >= (*trophee)["target"].get<std::int64_t>() && progression > 0 ? 1 : 0;
     return trophee;
 }
 

@@ -205,7 +205,7 @@ TEST_F(ProgressionReports, DuelsChallengesAndCardsCountTowardsTheTrophies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trophy);
         EXPECT_EQ(trophies[c.trophy]["progression"], c.progression);
-        EXPECT_EQ(trophies[c.trophy]["possede"], c.owned);
+        EXPECT_EQ(trophies[c.trophy]["possede"], c.owned ? 1 : 0);
     }
     std::string bobSession = bob.session;
     for (const json& t : standin().gateway("Load_get_datas", "[]", bobSession)["trophees"]) {
