@@ -74,6 +74,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--log-values", options.logValues,
                  "for test runs only: the request log of the control routes keeps the fields' values, passwords and "
                  "session ids included (without it, their names alone)");
+    cli.add_option("--ranking-period", options.rankingPeriodSeconds,
+                   "seconds between the overall ranking's announced recomputations")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{86400 * 30}));
+    cli.add_option("--season-length", options.seasonSeconds, "seconds a league season lasts")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{60}, std::int64_t{86400 * 366}));
     CLI11_PARSE(cli, argc, argv);
 
     const auto colon = realtimeAddress.rfind(':');

@@ -176,12 +176,19 @@ void StandinReports::duelEnded(const Result& result, std::function<void(const Aw
         sides.push_back({{"player", side.player ? nlohmann::json(*side.player) : nlohmann::json(nullptr)},
                          {"result", side.result},
                          {"score", side.score},
+                         {"pseudo", side.pseudo},
+                         {"deck", side.deck},
                          {"cards", std::move(cards)}});
+    }
+    nlohmann::json rounds = nlohmann::json::array();
+    for (const Duel::Round& round : result.rounds) {
+        rounds.push_back({round.card0, round.card1, round.winner});
     }
     sendResult({{"duel", bootId_ + "-" + std::to_string(result.duel)},
                 {"mode", result.mode},
                 {"challenge", result.challenge},
-                {"sides", sides}},
+                {"sides", sides},
+                {"rounds", std::move(rounds)}},
                options_.resultAttempts, std::move(done));
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/JsonText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace standin {
@@ -19,7 +20,48 @@ using json = nlohmann::json;
 
 constexpr const char* kProgressRecord = "tropheesProgress";
 
+// Moves the player's progress on the trophies counting `counted` to what `next` makes of the current value.
+template <class Next>
+void changeProgress(const GameContent& content, DataStore& data, std::int64_t player, const std::string& counted,
+                    Next next) {
+    json progress = data.get(kProgressRecord);
+    if (!progress.is_object()) {
+        progress = json::object();
+    }
+    json& mine = progress[std::to_string(player)];
+    if (!mine.is_object()) {
+        mine = json::object();
+    }
+    bool changed = false;
+    for (const json& trophee : content.trophees()) {
+        if (trophee.value("compte", std::string()) != counted) {
+            continue;
+        }
+        const std::string key = std::to_string(trophee["id"].get<std::int64_t>());
+        const std::int64_t now =
+            mine.contains(key) && mine[key].is_number_integer() ? mine[key].get<std::int64_t>() : 0;
+        const std::int64_t value = std::clamp<std::int64_t>(next(now), 0, trophee["target"].get<std::int64_t>());
+        if (value != now) {
+            mine[key] = value;
+            changed = true;
+        }
+    }
+    if (changed) {
+        data.set(kProgressRecord, progress);
+    }
+}
+
 } // namespace
+
+void ContentActions::addProgress(const GameContent& content, DataStore& data, std::int64_t player,
+                                 const std::string& counted, std::int64_t by) {
+    changeProgress(content, data, player, counted, [by](std::int64_t now) { return now + by; });
+}
+
+void ContentActions::setProgress(const GameContent& content, DataStore& data, std::int64_t player,
+                                 const std::string& counted, std::int64_t value) {
+    changeProgress(content, data, player, counted, [value](std::int64_t) { return value; });
+}
 
 std::optional<std::int64_t> ContentActions::idOf(const json& value) {
     if (value.is_number_integer() && value.get<std::int64_t>() >= 1) {
@@ -53,7 +95,8 @@ std::optional<json> ContentActions::tropheeFor(const content::GameContent& conte
         }
     }
     (*trophee)["progression"] = progression;
-    (*trophee)["possede"] = progression >= (*trophee)["target"].get<std::int64_t>() && progression > 0;
+    // 1 when owned, as the app reads it.
+    (*trophee)["possede"] = progression >= (*trophee)["target"].get<std::int64_t>() && progression > 0 ? 1 : 0;
     return trophee;
 }
 

@@ -10,6 +10,7 @@
 #include "standin/SessionStore.h"
 
 #include <algorithm>
+#include <set>
 
 namespace standin {
 namespace {
@@ -131,6 +132,12 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
         const std::string base = baseUrl();
         // The texts in the player's language, as the interface's translations are chosen.
         const std::string lang = players.answerLanguage(call.lang, player);
+        // The collection trophies count the cards owned now, whichever way they came.
+        std::set<std::int64_t> distinct;
+        for (const Players::OwnedCard& card : players.cards(*player)) {
+            distinct.insert(card.cardId);
+        }
+        ContentActions::setProgress(*content, data, *player, "cartes", static_cast<std::int64_t>(distinct.size()));
         json trophees = json::array();
         for (const json& trophee : content->trophees()) {
             if (std::optional<json> mine = ContentActions::tropheeFor(*content, data, player, trophee["id"])) {

@@ -137,7 +137,36 @@ RealtimeReports::Result RealtimeReports::parseResult(const nlohmann::json& body)
         if (const auto cards = side.find("cards"); cards != side.end()) {
             s.cards = cardsOf(*cards);
         }
+        if (const auto pseudo = side.find("pseudo"); pseudo != side.end()) {
+            if (!pseudo->is_string() || pseudo->get_ref<const std::string&>().size() > kMaxPseudo) {
+                throw std::invalid_argument("a side's \"pseudo\" must be a text of at most " +
+                                            std::to_string(kMaxPseudo) + " bytes");
+            }
+            s.pseudo = *pseudo;
+        }
+        if (const auto deck = side.find("deck"); deck != side.end()) {
+            if (!deck->is_array() || deck->size() > kMaxCards) {
+                throw std::invalid_argument("a side's \"deck\" must be a list of card ids");
+            }
+            for (const auto& card : *deck) {
+                s.deck.push_back(cardId(card, "a card of a side's deck"));
+            }
+        }
         r.sides.push_back(s);
+    }
+    if (const auto rounds = body.find("rounds"); rounds != body.end()) {
+        if (!rounds->is_array() || rounds->size() > kMaxCards) {
+            throw std::invalid_argument("\"rounds\" must be a list of at most " + std::to_string(kMaxCards) +
+                                        " rounds");
+        }
+        for (const auto& round : *rounds) {
+            if (!round.is_array() || round.size() != 3 || !round[2].is_number_integer() || round[2] < 0 ||
+                round[2] > 2) {
+                throw std::invalid_argument("a round must be [card of side 0, card of side 1, winner 0 to 2]");
+            }
+            r.rounds.push_back(
+                {cardId(round[0], "a round's card"), cardId(round[1], "a round's card"), round[2].get<int>()});
+        }
     }
     return r;
 }
@@ -238,6 +267,9 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     if (amended) {
         data_.set("realtimeResults", results);
         data_.set("realtimeLatest", latest);
+    }
+    if (hooks_.finished) {
+        hooks_.finished(r);
     }
     return {{"success", true}, {"sides", awardsOf(results[r.duel]["sides"])}};
 }
@@ -381,6 +413,11 @@ void RealtimeReports::install(Gateway& gateway) {
         if (hooks_.leagueStatus) {
             if (auto block = hooks_.leagueStatus(player->get<std::int64_t>())) {
                 answer["ligue"] = std::move(*block);
+            }
+        }
+        if (hooks_.trophies) {
+            if (auto events = hooks_.trophies(player->get<std::int64_t>())) {
+                answer["tropheesDeclenchement"] = std::move(*events);
             }
         }
         return answer;

@@ -35,10 +35,10 @@ class SessionStore;
 //                             "position" once ranked}
 //                             (404 when unknown)
 // "Game_endGame" answers the session's player from the latest duel the server reported, never from the app, with
-// its league status block as "ligue" once the player is ranked; its "gains" add to the duel's "cash" and "xp" the
-// balances they led to (Hooks::balances), which the app's panel takes from any answer.
-// Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains, /_control/realtime/online;
-// POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
+// its league status block as "ligue" once the player is ranked, the trophies' progress as "tropheesDeclenchement"; its
+// "gains" add to the duel's "cash" and "xp" the balances they led to (Hooks::balances), which the app's panel takes
+// from any answer. Control routes for tests: GET /_control/realtime/results, /_control/realtime/gains,
+// /_control/realtime/online; POST /_control/realtime/challenge {"idDefi", "challenger", "challenged", "state"}.
 class RealtimeReports {
 public:
     static constexpr std::int64_t kMaxSkewSeconds = 300;
@@ -48,7 +48,33 @@ public:
     static constexpr std::size_t kMaxCards = 64;
     // The most damage one card may have dealt in a duel.
     static constexpr std::int64_t kMaxDamage = 1000000;
+    // Longest nickname a side may carry.
+    static constexpr std::size_t kMaxPseudo = 64;
 
+    // A report's body.
+    struct Result {
+        std::string duel;
+        std::string mode;
+        std::int64_t challenge = 0;
+        struct Side {
+            std::optional<std::int64_t> player;
+            int result = 2;
+            int score = 0;
+            // What the side's cards did ("cards"; none when the report has no such list).
+            std::vector<CardStatsActions::DuelCard> cards;
+            // The nickname it played under and its whole deck in bench order ("pseudo", "deck"; optional).
+            std::string pseudo;
+            std::vector<std::int64_t> deck;
+        };
+        std::vector<Side> sides;
+        // The rounds in play order ("rounds", optional): side 0's card, side 1's card, the winner (0, 1, 2 a draw).
+        struct Round {
+            std::int64_t card0 = 0;
+            std::int64_t card1 = 0;
+            int winner = 2;
+        };
+        std::vector<Round> rounds;
+    };
     // Where the facts go beyond the reports' own records; each hook may be empty.
     struct Hooks {
         // Credits a duel's gains; true when the experience took the player to a new level.
@@ -70,22 +96,13 @@ public:
         // The player's balances now as an answer's "gains" sets the panel: {"newCash", "newCoins", "energyInfos",
         // "xpInfos"}, or nothing for a player the stand-in does not know.
         std::function<std::optional<nlohmann::json>(std::int64_t player)> balances;
+        // What "Game_endGame" tells of the player's trophies ("tropheesDeclenchement"), or nothing.
+        std::function<std::optional<nlohmann::json>(std::int64_t player)> trophies;
+        // A duel reported for the first time, once it is on record (ratings, match history, trophies).
+        std::function<void(const Result& result)> finished;
     };
 
-    // A report's body, checked: throws std::invalid_argument with the reason.
-    struct Result {
-        std::string duel;
-        std::string mode;
-        std::int64_t challenge = 0;
-        struct Side {
-            std::optional<std::int64_t> player;
-            int result = 2;
-            int score = 0;
-            // What the side's cards did ("cards"; none when the report has no such list).
-            std::vector<CardStatsActions::DuelCard> cards;
-        };
-        std::vector<Side> sides;
-    };
+    // Checks a report's body: throws std::invalid_argument with the reason.
     static Result parseResult(const nlohmann::json& body);
 
     RealtimeReports(DataStore& data, SessionStore& sessions, std::string key,

@@ -173,8 +173,13 @@ StandinServer::StandinServer(Options options)
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
       friendsStore_(database_, players_, [this] { return clock_.now(); }), friends_(sessions_, friendsStore_),
-      cardStats_(database_, players_), leagues_(database_, content_), daily_(players_), levels_(players_),
-      avatars_(database_), pictures_(content_), server_(serverLimits(options_)) {
+      cardStats_(database_, players_),
+      leagues_(
+          database_, content_, [this] { return clock_.now(); }, options_.seasonSeconds),
+      rankings_(
+          database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
+      history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_), avatars_(database_),
+      pictures_(content_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -245,6 +250,38 @@ StandinServer::StandinServer(Options options)
                               {"energyInfos", now["energyInfos"]},
                               {"xpInfos", now["xpInfos"]}};
     };
+    // A duel on record moves the ratings, enters both histories and counts towards the trophies.
+    reportHooks.finished = [this](const RealtimeReports::Result& result) {
+        rankings_.record(result);
+        history_.record(result);
+        for (const auto& side : result.sides) {
+            if (!side.player || !players_.exists(*side.player)) {
+                continue;
+            }
+            ContentActions::addProgress(*content_, data_, *side.player, "duels", 1);
+            if (side.result == 0) {
+                ContentActions::addProgress(*content_, data_, *side.player, "victoires", 1);
+                if (result.mode == "defi") {
+                    ContentActions::addProgress(*content_, data_, *side.player, "defis_gagnes", 1);
+                }
+            }
+        }
+    };
+    // The match result brings the duel trophies' progress up to date in the app ("refresh_progress").
+    reportHooks.trophies = [this](std::int64_t player) -> std::optional<nlohmann::json> {
+        nlohmann::json events = nlohmann::json::array();
+        for (const nlohmann::json& trophee : content_->trophees()) {
+            const std::string counted = trophee.value("compte", std::string());
+            if (counted != "duels" && counted != "victoires" && counted != "defis_gagnes") {
+                continue;
+            }
+            if (auto mine = ContentActions::tropheeFor(*content_, data_, player, trophee["id"])) {
+                events.push_back(
+                    {{"type", "refresh_progress"}, {"id", trophee["id"]}, {"value", (*mine)["progression"]}});
+            }
+        }
+        return events;
+    };
     realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, content_,
                                                          std::move(reportHooks));
     realtimeReports_->install(gateway_);
@@ -252,6 +289,13 @@ StandinServer::StandinServer(Options options)
     control_.onReset([this] { friendsStore_.clear(); });
     cardStats_.install(gateway_, data_, sessions_);
     control_.onReset([this] { cardStats_.clear(); });
+    rankings_.install(gateway_, sessions_);
+    leagues_.install(gateway_, sessions_);
+    leagues_.onReward([this](std::int64_t player, const nlohmann::json& reward) {
+        players_.credit(player, reward.value("value", std::int64_t{0}), 0);
+    });
+    history_.install(gateway_, sessions_);
+    control_.onReset([this] { history_.clear(); });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -307,6 +351,7 @@ void StandinServer::addRoutes() {
     ContentActions::registerControl(server_, data_, content_);
     cardStats_.registerControl(server_);
     leagues_.registerControl(server_);
+    rankings_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_, daily_);
     daily_.registerControl(server_);
     const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);

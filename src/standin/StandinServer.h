@@ -16,7 +16,9 @@
 #include "standin/Leagues.h"
 #include "standin/LevelRewards.h"
 #include "standin/LoginActions.h"
+#include "standin/MatchHistory.h"
 #include "standin/Players.h"
+#include "standin/Rankings.h"
 #include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
@@ -76,6 +78,10 @@ public:
         // The key file of the automatic-login pairs; empty: "login.key" in the data folder, made on first use.
         std::filesystem::path loginKeyFile;
         std::uint32_t passwordIterations = PasswordHash::kDefaultIterations;
+        // How often the overall ranking is said to be recomputed (its answers' "time").
+        std::int64_t rankingPeriodSeconds = 3600;
+        // How long a league season lasts.
+        std::int64_t seasonSeconds = Leagues::kDefaultSeasonSeconds;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -108,6 +114,7 @@ public:
     CardStatsActions& cardStats() { return cardStats_; }
     Players& players() { return players_; }
     Leagues& leagues() { return leagues_; }
+    Rankings& rankings() { return rankings_; }
 
 private:
     using Endpoint = std::function<void(const Incoming&, httplib::Response&)>;
@@ -148,6 +155,8 @@ private:
     FriendsPoll friends_;
     CardStatsActions cardStats_;
     Leagues leagues_;
+    Rankings rankings_;
+    MatchHistory history_;
     DailyBonuses daily_;
     LevelRewards levels_;
     AvatarStore avatars_;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -23,15 +24,21 @@ public:
 
 protected:
     // `reconnectMs`: how long a duel waits for a player whose connection went (0: it loses at once).
-    static void startServers(int reconnectMs) {
+    // `standinExtra`: more of the stand-in's options.
+    static void startServers(int reconnectMs, const std::vector<std::string>& standinExtra = {}) {
         const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
         realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
                           "--fight-pause-ms", "0", "--reconnect-ms", std::to_string(reconnectMs), "--standin-port",
                           std::to_string(standinPort), "--challenge-recheck-ms", "20"});
-        startStandin({"--port", std::to_string(standinPort), "--realtime-address",
-                      "127.0.0.1:" + std::to_string(realtime_->port()), "--realtime-key-file",
-                      realtime_->keyFile().string()});
+        std::vector<std::string> args{"--port",
+                                      std::to_string(standinPort),
+                                      "--realtime-address",
+                                      "127.0.0.1:" + std::to_string(realtime_->port()),
+                                      "--realtime-key-file",
+                                      realtime_->keyFile().string()};
+        args.insert(args.end(), standinExtra.begin(), standinExtra.end());
+        startStandin(args);
     }
 
     static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;

@@ -1,6 +1,6 @@
 #include "standin/Leagues.h"
 
-#include "content/GameContent.h"
+#include "SignedReportsSuite.h"
 #include "content/PlayerToken.h"
 #include "standin/Database.h"
 #include "standin/PasswordHash.h"
@@ -38,7 +38,9 @@ protected:
         std::filesystem::create_directories(folder_);
         db_ = std::make_unique<Database>(folder_ / "leagues.sqlite");
         players_ = std::make_unique<Players>(*db_, content());
-        leagues_ = std::make_unique<Leagues>(*db_, content());
+        leagues_ = std::make_unique<Leagues>(
+            *db_, content(), [this] { return now_; }, kSeason);
+        leagues_->onReward([this](std::int64_t player, const json& reward) { rewards_.push_back({player, reward}); });
     }
     ~LeaguesTest() override {
         leagues_.reset();
@@ -57,6 +59,9 @@ protected:
     std::unique_ptr<Players> players_;
     std::unique_ptr<Leagues> leagues_;
     PasswordHash hasher_{PasswordHash::kMinIterations};
+    static constexpr std::int64_t kSeason = 86400;
+    std::int64_t now_ = 1700000000;
+    std::vector<std::pair<std::int64_t, json>> rewards_;
 };
 
 TEST_F(LeaguesTest, TheFirstDuelPlacesThePlayerAndItsEntryIsToldOnce) {
@@ -166,36 +171,84 @@ TEST(LeaguesParse, RefusesBadPlacements) {
     }
 }
 
-// The league points of a signed result report, as the app's answers carry them afterwards. The stand-in holds the
-// reports' key from a file of the suite's.
-class LeagueReports : public testsupport::StandinSuite {
-public:
-    static void SetUpTestSuite() {
-        keyFile_ = std::filesystem::temp_directory_path() / ("leagues-key-" + std::to_string(::getpid()));
-        std::ofstream(keyFile_) << kKey << "\n";
-        startStandin({"--realtime-key-file", keyFile_.string()});
+TEST_F(LeaguesTest, DivisionsFillUpToTheLeaguesSizeThenANewOneOpens) {
+    // The content's leagues hold 50 players a division.
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 52; ++i) {
+        ids.push_back(player());
+        leagues_->credit(ids.back(), i % 2 == 0 ? 0 : 1);
     }
-    static void TearDownTestSuite() {
-        testsupport::StandinSuite::TearDownTestSuite();
-        std::error_code ignored;
-        std::filesystem::remove(keyFile_, ignored);
-    }
+    EXPECT_EQ(leagues_->standing(ids[0])->division, 1);
+    EXPECT_EQ(leagues_->standing(ids[49])->division, 1);
+    EXPECT_EQ(leagues_->standing(ids[50])->division, 2);
+    // Positions count within the division: the first of division 2 is first there.
+    EXPECT_EQ(leagues_->standing(ids[50])->position, 1);
+    EXPECT_EQ(leagues_->standing(ids[51])->position, 2);
+    const json answer = leagues_->ranking(ids[51]);
+    EXPECT_EQ(answer["divisionName"], "2");
+    EXPECT_EQ(answer["classements"][0].size(), 2u);
+    EXPECT_EQ(answer["classements"][0][1]["id"], ids[51]);
+    EXPECT_EQ(answer["classements"][0][1]["points_ligue"], 0);
+    EXPECT_EQ(leagues_->ranking(ids[0])["classements"][0].size(), 50u);
+    // A promotion moves the player into a division of the new league.
+    leagues_->place({ids[51], 700, 0});
+    EXPECT_EQ(leagues_->standing(ids[51])->ligue, 2);
+    EXPECT_EQ(leagues_->standing(ids[51])->division, 1);
+}
 
-protected:
-    static constexpr const char* kKey = "key-of-the-league-tests";
-    static inline std::filesystem::path keyFile_;
+TEST_F(LeaguesTest, TheRankingAnswerNamesTheMasterLeagueTheSeasonAndAnUnplacedPlayersEmptyDivision) {
+    const std::int64_t top = player();
+    const std::int64_t low = player();
+    const std::int64_t none = player();
+    leagues_->place({top, 2600, 0});
+    leagues_->place({low, 40, 0});
+    const json unplaced = leagues_->ranking(none);
+    EXPECT_EQ(unplaced["classements"][0], json::array());
+    EXPECT_EQ(unplaced["idLigue"], 0);
+    EXPECT_EQ(unplaced["divisionName"], "");
+    EXPECT_EQ(unplaced["idLigueMaitre"], 6) << "the league of the highest floor";
+    ASSERT_EQ(unplaced["classements"][1].size(), 1u);
+    EXPECT_EQ(unplaced["classements"][1][0]["id"], top);
+    EXPECT_EQ(unplaced["season"], (json{{"id", 1}, {"debut", now_}, {"fin", now_ + kSeason}}));
+    const json placed = leagues_->ranking(low);
+    EXPECT_EQ(placed["idLigue"], 1);
+    EXPECT_EQ(placed["myPosition"], 1);
+    EXPECT_EQ(placed["divisionName"], "1");
+}
 
-    static json signedResult(const json& sides, const std::string& duel) {
-        json body{{"duel", duel}, {"mode", "pve"}, {"challenge", 0}, {"sides", sides}, {"time", std::time(nullptr)}};
-        const std::string text = body.dump();
-        httplib::Client client(standin().host(), standin().port());
-        const std::string signature = content::PlayerToken::sign(kKey, "/_realtime/result\n" + text);
-        auto res = client.Post("/_realtime/result", {{"X-Realtime-Signature", signature}}, text, "application/json");
-        EXPECT_TRUE(res);
-        EXPECT_EQ(res ? res->status : 0, 200);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-};
+TEST_F(LeaguesTest, ASeasonsEndTellsEachPlayerItsPlaceAndRewardOnceAndPlacesEveryoneAgain) {
+    const std::int64_t first = player();
+    const std::int64_t second = player();
+    leagues_->place({first, 1200, 0});
+    leagues_->place({second, 1100, 0});
+    const Leagues::Season season = leagues_->season();
+    EXPECT_TRUE(rewards_.empty());
+
+    now_ = season.fin - 1;
+    EXPECT_TRUE(leagues_->standing(first)) << "the season runs to its end";
+    now_ = season.fin + 3 * kSeason + 5; // seasons that passed unasked follow one another
+    EXPECT_FALSE(leagues_->standing(first)) << "the new season places players again";
+    EXPECT_EQ(leagues_->season().id, 5);
+    EXPECT_EQ(leagues_->season().debut, season.fin + 3 * kSeason);
+    // Each placed player's league reward, credited once.
+    ASSERT_EQ(rewards_.size(), 2u);
+    EXPECT_EQ(rewards_[0].second, (json{{"type", "cash"}, {"value", 75}}));
+    const json block = *leagues_->takeStatus(second);
+    EXPECT_EQ(block["moved"], true);
+    EXPECT_EQ(block["status"], 8);
+    EXPECT_EQ(block["endSeason"],
+              (json{{"ligue", 3}, {"position", 2}, {"season", 1}, {"reward", {{"type", "cash"}, {"value", 75}}}}));
+    EXPECT_FALSE(leagues_->takeStatus(second)) << "told once; unplaced, no block follows";
+    EXPECT_EQ(leagues_->ranking(second)["classements"][0], json::array());
+    // The first duel of the new season places the player again.
+    leagues_->credit(second, 0);
+    EXPECT_EQ(leagues_->takeStatus(second)->value("status", 0), 3);
+    leagues_->season();
+    EXPECT_EQ(rewards_.size(), 2u);
+}
+
+// The league points of a signed result report, as the app's answers carry them afterwards.
+class LeagueReports : public SignedReportsSuite {};
 
 TEST_F(LeagueReports, AReportedWinCreditsPointsThatTheAnswersCarryAndTellTheEntryOnce) {
     const json made = standin().control("POST", "players", {{"pseudo", "Lea"}});
@@ -252,7 +305,7 @@ TEST_F(LeagueReports, TheControlRoutesPlaceAndReadAPlayer) {
     const std::int64_t id = made["id"];
     standin().control("POST", "leagues", {{"player", id}, {"points", 1200}, {"status", 6}});
     EXPECT_EQ(standin().control("GET", "leagues/" + std::to_string(id)),
-              (json{{"ligue", 3}, {"points", 1200}, {"position", 1}, {"status", 6}}));
+              (json{{"ligue", 3}, {"division", 1}, {"points", 1200}, {"position", 1}, {"status", 6}}));
     std::string session;
     ASSERT_TRUE(
         standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"]);
@@ -260,6 +313,45 @@ TEST_F(LeagueReports, TheControlRoutesPlaceAndReadAPlayer) {
     EXPECT_EQ(home["ligue"]["moved"], true);
     EXPECT_EQ(home["ligue"]["status"], 6);
     EXPECT_EQ(home["ligue"]["idLigue"], 3);
+}
+
+// The stand-in's clock moved past the season's end: the home screen's next block tells the end with its reward,
+// which the player's crystals already hold, once; the league ranking then has the player unplaced.
+TEST_F(LeagueReports, MovingTheClockPastTheSeasonsEndTellsItAndCreditsTheRewardOnce) {
+    const json made = standin().control("POST", "players", {{"pseudo", "Sea"}, {"cash", 10}});
+    const std::int64_t id = made["id"];
+    std::string session;
+    ASSERT_TRUE(
+        standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"]);
+    signedResult({{{"player", id}, {"result", 0}, {"score", 3}}, {{"player", nullptr}, {"result", 1}, {"score", 1}}},
+                 "season-1");
+    standin().gateway("Load_on_load_welcome", "[]", session); // the entry is told
+    const json before = standin().gateway("History_getClassementsLigues", "[]", session);
+
+    EXPECT_EQ(before["idLigue"], 1);
+    ASSERT_EQ(before["classements"][0].size(), 1u);
+    EXPECT_EQ(before["classements"][0][0]["points_ligue"], 30);
+    const std::int64_t cash = standin().control("GET", "players/" + std::to_string(id))["cash"];
+
+    const json season = standin().control("GET", "leagues/season");
+    EXPECT_EQ(before["season"], season);
+    const std::int64_t now = standin().control("POST", "clock", {{"advance", 0}})["now"];
+    standin().control("POST", "clock", {{"advance", season["fin"].get<std::int64_t>() - now + 1}});
+
+    // The session idled out meanwhile.
+    session.clear();
+    ASSERT_TRUE(
+        standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"]);
+    const json home = standin().gateway("Load_on_load_welcome", "[]", session);
+    EXPECT_EQ(home["ligue"]["status"], 8);
+    EXPECT_EQ(home["ligue"]["endSeason"]["reward"], (json{{"type", "cash"}, {"value", 25}}));
+    EXPECT_EQ(home["ligue"]["endSeason"]["position"], 1);
+    EXPECT_EQ(standin().control("GET", "players/" + std::to_string(id))["cash"], cash + 25);
+    EXPECT_FALSE(standin().gateway("Load_on_load_welcome", "[]", session).contains("ligue")) << "told once";
+    const json after = standin().gateway("History_getClassementsLigues", "[]", session);
+    EXPECT_EQ(after["classements"][0], json::array());
+    EXPECT_EQ(after["season"]["id"], season["id"].get<std::int64_t>() + 1);
+    EXPECT_EQ(standin().control("GET", "players/" + std::to_string(id))["cash"], cash + 25);
 }
 
 } // namespace

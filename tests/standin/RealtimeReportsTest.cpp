@@ -77,5 +77,50 @@ TEST(RealtimeReportsParse, RefusesBadShapesOfTheCards) {
     }
 }
 
+TEST(RealtimeReportsParse, ReadsTheRoundsDecksAndNicknamesAndRefusesBadOnes) {
+    json good = report();
+    good["rounds"] = {{12, 40, 0}, {13, 41, 2}};
+    good["sides"][0]["deck"] = {12, 13};
+    good["sides"][0]["pseudo"] = "Ana";
+    const auto r = RealtimeReports::parseResult(good);
+    ASSERT_EQ(r.rounds.size(), 2u);
+    EXPECT_EQ(r.rounds[1].card0, 13);
+    EXPECT_EQ(r.rounds[1].card1, 41);
+    EXPECT_EQ(r.rounds[1].winner, 2);
+    EXPECT_EQ(r.sides[0].deck, (std::vector<std::int64_t>{12, 13}));
+    EXPECT_EQ(r.sides[0].pseudo, "Ana");
+    EXPECT_TRUE(RealtimeReports::parseResult(report()).rounds.empty()) << "all three are optional";
+
+    const std::function<void(json&)> spoil[] = {
+        [](json& b) { b["rounds"] = json::object(); },
+        [](json& b) {
+            b["rounds"] = {{12, 40}};
+        },
+        [](json& b) {
+            b["rounds"] = {{12, 40, 3}};
+        },
+        [](json& b) {
+            b["rounds"] = {{0, 40, 1}};
+        },
+        [](json& b) {
+            b["rounds"] = {{"12", 40, 1}};
+        },
+        [](json& b) {
+            b["rounds"] = std::vector<json>(RealtimeReports::kMaxCards + 1, {12, 40, 0});
+        },
+        [](json& b) { b["sides"][0]["deck"] = 12; },
+        [](json& b) {
+            b["sides"][0]["deck"] = {12, -1};
+        },
+        [](json& b) { b["sides"][0]["pseudo"] = 5; },
+        [](json& b) { b["sides"][0]["pseudo"] = std::string(RealtimeReports::kMaxPseudo + 1, 'x'); },
+    };
+    for (std::size_t i = 0; i < std::size(spoil); ++i) {
+        json body = good;
+        spoil[i](body);
+        EXPECT_THROW(RealtimeReports::parseResult(body), std::invalid_argument) << i;
+    }
+}
+
 } // namespace
 } // namespace standin

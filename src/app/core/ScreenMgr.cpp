@@ -9,18 +9,23 @@
 #include "app/gui/amis/Defis.h"
 #include "app/gui/amis/Invitations.h"
 #include "app/gui/amis/StatsAmi.h"
+#include "app/gui/classement/Classement.h"
+#include "app/gui/classement/ClassementLigue.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/TxtAttente.h"
 #include "app/gui/common/WidgetArt.h"
 #include "app/gui/game/GameSelect.h"
 #include "app/gui/game/Spectate.h"
+#include "app/gui/history/History.h"
 #include "app/gui/options/Community.h"
+#include "app/gui/options/MenuPageParts.h"
 #include "app/gui/options/Options.h"
 #include "app/gui/options/WebView.h"
 #include "app/gui/sponsors/SponsorInfos.h"
 #include "app/gui/sponsors/SponsorList.h"
 #include "app/gui/sponsors/SponsorSelect.h"
+#include "app/gui/trophees/Trophees.h"
 #include "app/gui/tutorial/Tutoriel.h"
 #include "app/gui/welcome/ChoixPseudo.h"
 #include "app/gui/welcome/LoginPage.h"
@@ -243,16 +248,25 @@ void ScreenMgr::chargerBoutique(const nlohmann::json& pBoosterEnCours,
 
 void ScreenMgr::chargerHistory() {
     if (checkLoadModule(KEY_HISTORY)) {
-        load(KEY_HISTORY, {Panel::Show, true, kFondMenu, Placement::AsBuilt},
-             [] { return standInScreen("History", toWelcome()); });
+        load(KEY_HISTORY, {Panel::Show, true, kFondMenu, Placement::BelowPanel}, [] {
+            return std::make_shared<History>(MenuPageParts::panelWidth() - 30,
+                                             MenuPageParts::screenHeight() - MenuPageParts::panelHeight() - 5);
+        });
     }
 }
 
 void ScreenMgr::chargerClassement() {
     if (checkLoadModule(KEY_CLASSEMENT)) {
         const bool ligues = !app_ || app_->hasAccess("ligues");
-        load(KEY_CLASSEMENT, {Panel::Show, true, kFondMenu, Placement::AsBuilt},
-             [ligues] { return standInScreen(ligues ? "ClassementLigue" : "Classement", toWelcome()); });
+        load(KEY_CLASSEMENT, {Panel::Show, true, kFondMenu, Placement::BelowPanel},
+             [ligues]() -> std::shared_ptr<platform::DisplayObject> {
+                 const double width = MenuPageParts::panelWidth() - 30;
+                 const double height = MenuPageParts::screenHeight() - MenuPageParts::panelHeight() - 5;
+                 if (ligues) {
+                     return std::make_shared<ClassementLigue>(width, height);
+                 }
+                 return std::make_shared<Classement>(width, height);
+             });
     }
 }
 
@@ -326,8 +340,10 @@ void ScreenMgr::chargerSpectate() {
 
 void ScreenMgr::chargerTrophees() {
     if (checkLoadModule(KEY_TROPHEES)) {
-        load(KEY_TROPHEES, {Panel::Show, true, -1, Placement::BelowPanel},
-             [] { return standInScreen("Trophees", toWelcome()); });
+        load(KEY_TROPHEES, {Panel::Show, true, -1, Placement::BelowPanel}, [] {
+            return std::make_shared<Trophees>(MenuPageParts::panelWidth() - 20,
+                                              MenuPageParts::screenHeight() - MenuPageParts::panelHeight());
+        });
     }
 }
 
@@ -471,10 +487,6 @@ std::shared_ptr<platform::DisplayObject> ScreenMgr::standInScreen(const std::str
         {"BoutiqueCristaux", {"_BOUTIQUE_CRISTAUX", "Boutique de cristaux"}},
         {"BoutiqueSocial", {"_RECRUTEMENT", "Inviter des amis"}},
         {"Social", {"_RECRUTEMENT", "Inviter des amis"}},
-        {"Classement", {"_CLASSEMENT", "Classement"}},
-        {"ClassementLigue", {"_CLASSEMENT", "Classement"}},
-        {"History", {"_HISTORIQUE", "Historique"}},
-        {"Trophees", {"_TROPHEES", "Trophées"}},
         {"Coffre", {"_COFFRE", "Coffre"}},
         {"Liaisons", {"_LIAISON_COMPTE", "Lier mon compte"}},
     };

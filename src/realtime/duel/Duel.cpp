@@ -528,6 +528,8 @@ void Duel::fight(TimePoint now, std::vector<DuelEvent>& out) {
     if (roundWinner != 2) {
         ++players_[roundWinner].score;
     }
+    playedRounds_.push_back(
+        {players_[0].figures[players_[0].chosen].card, players_[1].figures[players_[1].chosen].card, roundWinner});
 
     // The anims are the same for every recipient but the round result, the fight's dice orientation and
     // the reroll stock shown, so the list is built once per recipient from these facts.

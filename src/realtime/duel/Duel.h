@@ -57,6 +57,13 @@ public:
         std::optional<std::int64_t> killedBy;
     };
 
+    // One fought round: the catalogue ids of the two cards (seat 0's, seat 1's) and its winner (0, 1 or 2 a draw).
+    struct Round {
+        std::int64_t card0 = 0;
+        std::int64_t card1 = 0;
+        int winner = 2;
+    };
+
     struct Outcome {
         std::string refusal; // empty when accepted
         std::vector<DuelEvent> events;
@@ -100,6 +107,8 @@ public:
     const DuelCard& card(int seat, int cardIndex) const { return players_[seat].seat.bench[cardIndex]; }
     // One entry per card of the seat's whole bench, in its order.
     const std::vector<CardFigures>& figures(int seat) const { return players_[seat].figures; }
+    // The rounds fought so far, in play order.
+    const std::vector<Round>& playedRounds() const { return playedRounds_; }
     // The card a seat plays this round (its place in the whole bench), or -1.
     int chosen(int seat) const { return players_[seat].chosen; }
     // Throws left of the round itself, the reroll stock not counted.
@@ -159,6 +168,7 @@ private:
     Phase phase_ = Phase::NotStarted;
     int round_ = 0;
     int rounds_ = 0;
+    std::vector<Round> playedRounds_;
     int attacker_ = 0;
     int winner_ = -1;
     std::optional<TimePoint> deadline_;

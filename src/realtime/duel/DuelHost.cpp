@@ -711,12 +711,15 @@ void DuelHost::dispatch(Server& server, std::int64_t tableId, const std::vector<
         result.sides[seat].player = table.players[seat];
         result.sides[seat].result = winner == 2 ? 2 : (winner == seat ? 0 : 1);
         result.sides[seat].score = table.duel->score(seat);
+        result.sides[seat].pseudo = table.duel->seat(seat).pseudo;
         for (const Duel::CardFigures& card : table.duel->figures(seat)) {
+            result.sides[seat].deck.push_back(card.card);
             if (card.fought) {
                 result.sides[seat].cards.push_back(card);
             }
         }
     }
+    result.rounds = table.duel->playedRounds();
     // "leave" waits for the services to take the result, so the app's "Game_endGame" that follows it finds it.
     table.reporting = true;
     options_.reports->duelEnded(result, [this, &server, tableId, events](const Reports::Awards& awards) {

@@ -57,8 +57,11 @@ public:
                 int result = 2;                     // 0 won, 1 lost, 2 draw
                 int score = 0;
                 std::vector<Duel::CardFigures> cards; // those that fought
+                std::string pseudo;
+                std::vector<std::int64_t> deck; // the whole bench, catalogue ids in its order
             };
             std::array<Side, 2> sides;
+            std::vector<Duel::Round> rounds; // in play order
         };
         // What the services gave a side's player for the duel, shown on its match result.
         struct Award {

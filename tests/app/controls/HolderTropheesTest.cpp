@@ -141,8 +141,8 @@ TEST_F(HolderTropheesTest, ThePlayersProgressComesFromTheStandinsState) {
     auto one = fetch(1);
     ASSERT_TRUE(three && *three && one && *one);
     EXPECT_EQ((**three)["progression"], 20);
-    EXPECT_EQ((**three)["possede"], false);
-    EXPECT_EQ((**one)["possede"], true);
+    EXPECT_EQ((**three)["possede"], 0);
+    EXPECT_EQ((**one)["possede"], 1) << "1 when owned, as the trophy row reads it";
 }
 
 TEST_F(HolderTropheesTest, ALateAnswerToAClosedPopupIsDroppedButTheTrophyIsKept) {

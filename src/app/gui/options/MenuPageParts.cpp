@@ -6,6 +6,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/WidgetArt.h"
+#include "app/mobile/VandroMobile.h"
 #include "framework/core/LogMgr.h"
 #include "framework/events/ListenerMgr.h"
 #include "ondrel/containers/UIGroup.h"
@@ -46,6 +47,17 @@ MenuPageParts::closeButton(std::string_view group, std::weak_ptr<const void> ali
     auto button = WidgetArt::closeButton();
     onTap(button, group, std::move(alive), std::move(action));
     return button;
+}
+
+std::shared_ptr<platform::DisplayObject> MenuPageParts::addHomeFrame(ondrel::UIGroup& page, std::string_view group,
+                                                                     std::weak_ptr<const void> alive) {
+    page.addChild(background(page.width(), page.height()));
+    auto close = closeButton(group, std::move(alive), &leaveHome);
+    VandroMobile::backFunction = &leaveHome;
+    close->setX(page.width() - close->width() - 10);
+    close->setY(10);
+    page.addChild(close);
+    return close;
 }
 
 std::shared_ptr<ondrel::UIGroup> MenuPageParts::flag(const std::string& code, double size) {

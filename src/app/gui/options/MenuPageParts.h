@@ -26,6 +26,10 @@ public:
     // The close button (WidgetArt::closeButton) running the action on a tap while `alive` lives (see onTap).
     static std::shared_ptr<platform::DisplayObject> closeButton(std::string_view group, std::weak_ptr<const void> alive,
                                                                 std::function<void()> action);
+    // A menu screen's frame on the page: the background at the page's size and, at its top right, the close button
+    // that leads home, as the back key then does. Gives the close button.
+    static std::shared_ptr<platform::DisplayObject> addHomeFrame(ondrel::UIGroup& page, std::string_view group,
+                                                                 std::weak_ptr<const void> alive);
     // The flag of a language code ("ico" and the code in upper case) at size x size, in a group named "flag_<code>";
     // null (logged) when the art has no such flag.
     static std::shared_ptr<ondrel::UIGroup> flag(const std::string& code, double size);

@@ -171,6 +171,11 @@ RdrTropheeList::RdrTropheeList(double width, double height) : ondrel::UIRenderer
             format.align = platform::TextFormatAlign::Left;
             field->setDefaultTextFormat(format);
             field->setWidth(std::max(10.0, width - textX - 20));
+        } else if (auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(name_->getChildByName("txt"))) {
+            // The art's texts come as toolkit labels: left-aligned in the room right of the image, above the gauge.
+            label->setAlignment("left");
+            label->setWidth(std::max(10.0, width - textX - 20));
+            label->setFontSize(std::min<double>(label->fontSize(), std::floor(height * 0.3)));
         }
         name_->setX(textX);
         name_->setY(10);
@@ -296,6 +301,10 @@ void RdrTropheeList::onDataChange() {
     }
     if (name_) {
         AmisText::set(name_.get(), "txt", TxtMgr::getText(record->value("id_nom", json())));
+        // A long name gets smaller rather than run past the row.
+        if (auto label = std::dynamic_pointer_cast<ondrel::UIFTEText>(name_->getChildByName("txt"))) {
+            WidgetArt::fitLabelFont(*label, width() - name_->x() - 20);
+        }
     }
     if (tooltip_) {
         fillTooltip();

@@ -17,6 +17,7 @@
 #include "app/gui/emotes/EmoteChooser.h"
 #include "app/gui/emotes/EmoteLayer.h"
 #include "app/gui/game/Dice.h"
+#include "app/gui/game/DuelPlay.h"
 #include "app/gui/game/GameAnim.h"
 #include "app/gui/game/GameDicePhase.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
@@ -143,44 +144,11 @@ protected:
         return duel();
     }
 
-    // The result screen on the duel screen, or null.
     static std::shared_ptr<app::GameMatchResult> resultOf(const GameInterfaceDozuzeZO& screen) {
-        for (int i = 0; i < screen.numChildren(); ++i) {
-            if (auto shown = std::dynamic_pointer_cast<app::GameMatchResult>(screen.getChildAt(i))) {
-                return shown;
-            }
-        }
-        return nullptr;
+        return apptest::resultOf(screen);
     }
-    // The player's part of each round: a card when it is asked for, every die kept once the box is up; the
-    // clock moves on between the server's answers so that the openings and the anims play. The real wait is only
-    // for the server's next command (short when the screen waits for its own clock instead). Gives the result
-    // screen, or null when the duel did not end.
     std::shared_ptr<app::GameMatchResult> playToResult(GameInterfaceDozuzeZO& screen) {
-        int thrownInRound = 0;
-        std::size_t seen = 0;
-        for (int step = 0; step < 400 && !resultOf(screen); ++step) {
-            waitFor([&] { return screen.commandCount() != seen; }, 20);
-            seen = screen.commandCount();
-            if (screen.choiceTextShown()) {
-                for (const auto& card : screen.bench(0)) {
-                    if (card->active()) {
-                        screen.sendCard(*card->data());
-                        break;
-                    }
-                }
-            }
-            const auto& phase = screen.dicePhase();
-            if (phase && phase->hasBox() && thrownInRound != screen.round() && phase->rollingCount() == 0) {
-                for (const auto& die : phase->dice()) {
-                    die->setKeep(true);
-                }
-                phase->throwDice();
-                thrownInRound = screen.round();
-            }
-            advance(250);
-        }
-        return resultOf(screen);
+        return apptest::playToResult(*this, screen);
     }
 
     static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;

@@ -699,9 +699,6 @@ TEST_F(HomeScreen, TheScreensNotOpenYetStandClearOfThePanelUnderTheirOwnName) {
         std::function<void(app::ScreenMgr&)> load;
     };
     const std::vector<Case> cases = {
-        {"Classement", "_CLASSEMENT", [](app::ScreenMgr& s) { s.chargerClassement(); }},
-        {"History", "_HISTORIQUE", [](app::ScreenMgr& s) { s.chargerHistory(); }},
-        {"Trophees", "_TROPHEES", [](app::ScreenMgr& s) { s.chargerTrophees(); }},
         {"Liaisons", "_LIAISON_COMPTE", [](app::ScreenMgr& s) { s.chargerLiaisons(); }},
         {"BoutiqueSocial", "_RECRUTEMENT", [](app::ScreenMgr& s) { s.chargerBoutiqueSocial(); }},
     };
