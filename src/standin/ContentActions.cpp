@@ -22,8 +22,8 @@ constexpr const char* kProgressRecord = "tropheesProgress";
 
 // Moves the player's progress on the trophies counting `counted` to what `next` makes of the current value.
 template <class Next>
-void changeProgress(const GameContent& content, DataStore& data, std::int64_t player, const std::string& counted,
-                    Next next) {
+void changeProgress(const content::GameContent& content, DataStore& data, std::int64_t player,
+                    const std::string& counted, Next next) {
     json progress = data.get(kProgressRecord);
     if (!progress.is_object()) {
         progress = json::object();
@@ -53,12 +53,12 @@ void changeProgress(const GameContent& content, DataStore& data, std::int64_t pl
 
 } // namespace
 
-void ContentActions::addProgress(const GameContent& content, DataStore& data, std::int64_t player,
+void ContentActions::addProgress(const content::GameContent& content, DataStore& data, std::int64_t player,
                                  const std::string& counted, std::int64_t by) {
     changeProgress(content, data, player, counted, [by](std::int64_t now) { return now + by; });
 }
 
-void ContentActions::setProgress(const GameContent& content, DataStore& data, std::int64_t player,
+void ContentActions::setProgress(const content::GameContent& content, DataStore& data, std::int64_t player,
                                  const std::string& counted, std::int64_t value) {
     changeProgress(content, data, player, counted, [value](std::int64_t) { return value; });
 }

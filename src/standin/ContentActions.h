@@ -39,10 +39,10 @@ public:
     static std::optional<nlohmann::json> tropheeFor(const content::GameContent& content, DataStore& data,
                                                     std::optional<std::int64_t> player, const nlohmann::json& id);
     // Adds `by` to the player's progress on every trophy that counts `counted`.
-    static void addProgress(const GameContent& content, DataStore& data, std::int64_t player,
+    static void addProgress(const content::GameContent& content, DataStore& data, std::int64_t player,
                             const std::string& counted, std::int64_t by);
     // Sets the player's progress on every trophy that counts `counted` (a count the stand-in holds elsewhere).
-    static void setProgress(const GameContent& content, DataStore& data, std::int64_t player,
+    static void setProgress(const content::GameContent& content, DataStore& data, std::int64_t player,
                             const std::string& counted, std::int64_t value);
     // A whole id of 1 or more, sent as a number or as its text.
     static std::optional<std::int64_t> idOf(const nlohmann::json& value);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace content {}
+namespace content {
+class GameContent;
+}
 
 namespace standin {
 

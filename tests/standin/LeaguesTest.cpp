@@ -1,6 +1,7 @@
 #include "standin/Leagues.h"
 
 #include "SignedReportsSuite.h"
+#include "content/GameContent.h"
 #include "content/PlayerToken.h"
 #include "standin/Database.h"
 #include "standin/PasswordHash.h"
