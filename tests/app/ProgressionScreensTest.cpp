@@ -172,6 +172,8 @@ TEST_F(ProgressionScreens, ARankedDuelMovesThePlayerInTheRankingEntersTheHistory
     EXPECT_EQ(app::RdrPartieList::frameLabel(match->outcome()), std::string(expected));
     EXPECT_EQ(artText(match->clip(), "txt_score_Joueur1"), std::to_string(mine));
     EXPECT_EQ(artText(history->title(), "txt"), framework::Translator::tr("_VOS_COMBATS", "VOS COMBATS*", "1"));
+    const auto nickname = [&](const char* name) { return match->clip()->getChildByName(name); };
+    const platform::Point home{nickname("pseudo")->x(), nickname("pseudo")->y()};
     // A tap turns the row into the deck view: the rounds played, framed, then the cards never played.
     tapOn(*match);
     ASSERT_TRUE(match->deckViewShown());
@@ -185,9 +187,15 @@ TEST_F(ProgressionScreens, ARankedDuelMovesThePlayerInTheRankingEntersTheHistory
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(decks.player[i].frame == app::RdrPartieList::Frame::None, i >= rounds) << i;
     }
+    // The nicknames stand clear of the deck view, which covers their places in the score view, and come back.
+    for (const char* name : {"pseudo", "pseudo2"}) {
+        EXPECT_TRUE(drawnBounds(*nickname(name)).intersection(drawnBounds(*match->deckView())).isEmpty()) << name;
+    }
     shoot("history.png");
     tapOn(*match);
     EXPECT_FALSE(match->deckViewShown());
+    EXPECT_EQ(nickname("pseudo")->x(), home.x);
+    EXPECT_EQ(nickname("pseudo")->y(), home.y);
 
     // Leaving the screens frees their avatar caches.
     app->screenMgr()->chargerWelcome();

@@ -350,6 +350,8 @@ void RdrPartieList::buildDeckView() {
     auto panel = std::make_shared<platform::Sprite>();
     panel->setName("deckView");
     panel->setX((rowWidth - panelWidth) / 2 - 35);
+    // Its own right edge: the pictures in it may not have come yet.
+    panelRight_ = panel->x() + panelWidth;
     panel->setY(2.5);
     const double cell = panelWidth / 6;
     const double half = panelHeight / 2;
@@ -382,11 +384,40 @@ void RdrPartieList::toggle() {
     if (deckView_) {
         deckView_->setVisible(deckShown_);
     }
-    for (const char* part : {"separation", "txt_score_Joueur1", "txt_score_Joueur2", "clip_avatar", "clip_avatar2"}) {
+    // The date and time stand under the deck view too: they go with the scores.
+    for (const char* part : {"separation", "txt", "txt_score_Joueur1", "txt_score_Joueur2", "clip_avatar",
+                             "clip_avatar2", "txt_date", "txt_heure"}) {
         if (auto shown = clip_->getChildByName(part)) {
             shown->setVisible(!deckShown_);
         }
     }
+    placeNicknames(deckShown_);
+}
+
+void RdrPartieList::placeNicknames(bool besideDecks) {
+    auto mine = clip_->getChildByName("pseudo");
+    auto theirs = clip_->getChildByName("pseudo2");
+    if (!mine || !theirs || !deckView_) {
+        return;
+    }
+    if (!nicknameHomes_) {
+        nicknameHomes_.emplace(platform::Point{mine->x(), mine->y()}, platform::Point{theirs->x(), theirs->y()});
+    }
+    if (!besideDecks) {
+        mine->setX(nicknameHomes_->first.x);
+        mine->setY(nicknameHomes_->first.y);
+        theirs->setX(nicknameHomes_->second.x);
+        theirs->setY(nicknameHomes_->second.y);
+        return;
+    }
+    // In the room right of the panel, each beside its own deck: the player's above, the opponent's below.
+    const double rowWidth = clip_->width() / std::max(0.0001, clip_->scaleX());
+    const double rowHeight = clip_->height() / std::max(0.0001, clip_->scaleY());
+    const double room = panelRight_ + 8;
+    mine->setX(room);
+    mine->setY(rowHeight / 4 - mine->height() / 2);
+    theirs->setX(std::max(room, rowWidth - 8 - theirs->width()));
+    theirs->setY(rowHeight * 3 / 4 - theirs->height() / 2);
 }
 
 void RdrPartieList::onDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ondrel/containers/UIRenderer.h"
+#include "platform/geom/Point.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,8 @@ protected:
 private:
     void showAvatar(const char* holder, std::int64_t playerId, const nlohmann::json& source);
     void buildDeckView();
+    // The nicknames go beside the deck view while it shows (it covers where they stand in the score view).
+    void placeNicknames(bool besideDecks);
     std::shared_ptr<platform::DisplayObject> digit(Outcome style, int score, double x, double y, double size);
     std::shared_ptr<platform::DisplayObject> card(const Slot& slot, double x, double y, double size);
 
@@ -86,6 +89,9 @@ private:
     int opponentScore_ = 0;
     std::string shownMatch_;
     bool deckShown_ = false;
+    // The nicknames' places in the score view, taken when the deck view first moves them.
+    std::optional<std::pair<platform::Point, platform::Point>> nicknameHomes_;
+    double panelRight_ = 0; // of the deck view, in the row's art space
 };
 
 } // namespace app

@@ -71,14 +71,16 @@ TEST_F(DuelReturn, AnAppStartedAgainWithinTheWindowLandsInItsDuelAsItsPlayerAndP
     EXPECT_NE(app->multiPlayerClient()->userId(), firstConnection);
     EXPECT_EQ(screen->firstPlayerId(), app->multiPlayerClient()->userId());
     ASSERT_TRUE(screen->isPlayer()) << "the app watches its own duel";
-    EXPECT_TRUE(screen->choiceTextShown());
+    // The round's commands may come after the screen.
+    EXPECT_TRUE(waitFor([&] { return screen->choiceTextShown() && screen->bench(0).size() == 5; }));
     ASSERT_EQ(screen->bench(0).size(), 5u);
 
     // Its card goes to the fight: the other side hears it and must answer.
     // NOTE: the reader ends by itself: the defender's own choice time would end its wait.
     json answer;
     std::atomic<bool> answered{false};
-    std::thread reader([&] {
+    // Joined however the test ends.
+    std::jthread reader([&] {
         for (;;) {
             auto [command, data] = other.command();
             if (command == "choiceCardDef" || command == "closed" || command == "leave") {
@@ -90,8 +92,7 @@ TEST_F(DuelReturn, AnAppStartedAgainWithinTheWindowLandsInItsDuelAsItsPlayerAndP
     });
     const auto chosen = screen->bench(0)[1];
     click(chosen->clipClick());
-    ASSERT_TRUE(screen->preview());
-    ASSERT_TRUE(screen->preview()->btnAction());
+    ASSERT_TRUE(waitFor([&] { return screen->preview() && screen->preview()->btnAction(); }));
     click(screen->preview()->btnAction());
     const bool shown = waitFor([&] { return screen->fightCard(0) == chosen; });
     waitFor([&] { return answered.load(); });
