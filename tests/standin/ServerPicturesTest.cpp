@@ -68,6 +68,18 @@ TEST_F(ServerPicturesRoute, UnknownTypesAndBadIdsAreNotFound) {
     expectAlive();
 }
 
+// The app asks an emote's picture at the image root + "emotes/" + its "url".
+TEST_F(ServerPicturesRoute, EveryEmoteOfTheContentHasItsPictureWhereTheAppAsksForIt) {
+    auto http = client();
+    ASSERT_FALSE(content().emotes().empty());
+    for (const auto& [id, emote] : content().emotes().items()) {
+        SCOPED_TRACE(id);
+        auto res = http.Get("/images/HD/emotes/" + emote.at("url").get<std::string>());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+}
+
 TEST(ServerPictures, ACardsLookComesFromItsGroupGradeRarityAndFirstAbility) {
     auto legend = ServerPictures::cardLook(content(), 3);
     ASSERT_TRUE(legend);
