@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -66,6 +68,12 @@ std::unique_ptr<SoundMixer> SoundMixer::open(Loop& loop) {
     if (choice != "sdl" && choice != "null") {
         Log::warning("audio: unknown back end '{}', using sdl", choice);
         choice = "sdl";
+    }
+    // SDL's dummy driver (only ever chosen by name) plays into nothing on a thread of its own, waking it to mix what
+    // nobody hears: the null back end keeps the same time on the loop without mixing.
+    const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
+    if (choice == "sdl" && sdlDriver != nullptr && std::string_view(sdlDriver) == "dummy") {
+        choice = "null";
     }
     if (choice == "sdl") {
         try {
@@ -165,6 +173,14 @@ void SoundMixer::setSoundTransform(const SoundTransform& transform) {
 
 void SoundMixer::render(float* out, std::size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
+    mix(out, frames);
+}
+
+void SoundMixer::advance(std::size_t frames) {
+    mix(nullptr, frames);
+}
+
+void SoundMixer::mix(float* out, std::size_t frames) {
     const std::uint64_t blockStart = framesRendered_.load(std::memory_order_relaxed);
     bool finished = false;
     for (Voice& v : voices_) {
@@ -184,11 +200,13 @@ void SoundMixer::render(float* out, std::size_t frames) {
             // Every pass has at least one frame: play() never starts a voice at its end.
             auto run = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(frames - done), v.frames - v.cursor));
-            const float* src = v.samples + v.cursor * 2;
-            float* dst = out + done * 2;
-            for (std::size_t k = 0; k < run; ++k) {
-                dst[2 * k] += src[2 * k] * left;
-                dst[2 * k + 1] += src[2 * k + 1] * right;
+            if (out != nullptr) {
+                const float* src = v.samples + v.cursor * 2;
+                float* dst = out + done * 2;
+                for (std::size_t k = 0; k < run; ++k) {
+                    dst[2 * k] += src[2 * k] * left;
+                    dst[2 * k + 1] += src[2 * k + 1] * right;
+                }
             }
             done += run;
             v.cursor += static_cast<std::int64_t>(run);
@@ -208,11 +226,13 @@ void SoundMixer::render(float* out, std::size_t frames) {
             finished = true;
         }
     }
-    const float masterLeft = masterLeft_.load(std::memory_order_relaxed);
-    const float masterRight = masterRight_.load(std::memory_order_relaxed);
-    for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = std::clamp(out[2 * i] * masterLeft, -1.0f, 1.0f);
-        out[2 * i + 1] = std::clamp(out[2 * i + 1] * masterRight, -1.0f, 1.0f);
+    if (out != nullptr) {
+        const float masterLeft = masterLeft_.load(std::memory_order_relaxed);
+        const float masterRight = masterRight_.load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < frames; ++i) {
+            out[2 * i] = std::clamp(out[2 * i] * masterLeft, -1.0f, 1.0f);
+            out[2 * i + 1] = std::clamp(out[2 * i + 1] * masterRight, -1.0f, 1.0f);
+        }
     }
     framesRendered_.store(blockStart + frames, std::memory_order_relaxed);
     if (finished) {

@@ -69,6 +69,9 @@ public:
 
     // Audio thread: overwrites `frames` interleaved stereo frames of `out`.
     void render(float* out, std::size_t frames);
+    // Audio thread: moves every voice on by `frames` frames as render() would, ends and loops included, without
+    // making a sample (an output nobody hears).
+    void advance(std::size_t frames);
     // Frames that render() will mix before the first voice ends; -1 when none plays. Only for an
     // output that renders on the loop thread, since it reads the audio side's counters.
     std::int64_t framesUntilNextEnd() const;
@@ -120,6 +123,8 @@ private:
     void setVoiceGains(int slot, const SoundTransform& transform);
     void stopChannel(SoundChannel& channel);
 
+    // render() and advance(): mixes into `out` when there is one.
+    void mix(float* out, std::size_t frames);
     void reap();
     void wake();
     void detachAll();
