@@ -51,6 +51,9 @@ SoundMixer::SoundMixer(Loop& loop, std::unique_ptr<AudioBackend> backend) : loop
 }
 
 SoundMixer::~SoundMixer() {
+    if (deviceOpening_ != 0) {
+        loop_.cancel(deviceOpening_);
+    }
     // After this the audio thread is gone and every slot is ours.
     backend_->stop();
     loop_.removeSource(this);
@@ -75,14 +78,29 @@ std::unique_ptr<SoundMixer> SoundMixer::open(Loop& loop) {
     if (choice == "sdl" && sdlDriver != nullptr && std::string_view(sdlDriver) == "dummy") {
         choice = "null";
     }
+    auto mixer = std::make_unique<SoundMixer>(loop, std::make_unique<NullAudioBackend>(&loop));
     if (choice == "sdl") {
-        try {
-            return std::make_unique<SoundMixer>(loop, std::make_unique<SdlAudioBackend>());
-        } catch (const Error& e) {
-            Log::warning("audio: {}; playing into the null back end", e.what());
-        }
+        // SDL's probe for a sound card takes a good part of the start-up: the first frame shows first, and what
+        // plays until the device opens goes on from where the null output took it.
+        SoundMixer* opening = mixer.get();
+        mixer->deviceOpening_ = loop.callAfterFrames(1, [opening] {
+            opening->deviceOpening_ = 0;
+            opening->switchBackend(std::make_unique<SdlAudioBackend>());
+        });
     }
-    return std::make_unique<SoundMixer>(loop, std::make_unique<NullAudioBackend>(&loop));
+    return mixer;
+}
+
+void SoundMixer::switchBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_->stop();
+    try {
+        backend->start(*this);
+    } catch (const Error& e) {
+        Log::warning("audio: {}; playing into the null back end", e.what());
+        backend_->start(*this);
+        return;
+    }
+    backend_ = std::move(backend);
 }
 
 SoundMixer* SoundMixer::current() {

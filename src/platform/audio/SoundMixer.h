@@ -41,7 +41,8 @@ public:
     ~SoundMixer() override;
 
     // The output named by the "audio.backend" setting: "sdl" (the default) opens the audio device
-    // and falls back to "null" when there is none; "null" plays into nothing on the loop clock.
+    // after the first frame, playing into "null" until then and when there is none; "null" plays
+    // into nothing on the loop clock.
     static std::unique_ptr<SoundMixer> open(Loop& loop);
 
     // The mixer Sound::play uses; null when none exists.
@@ -125,6 +126,8 @@ private:
 
     // render() and advance(): mixes into `out` when there is one.
     void mix(float* out, std::size_t frames);
+    // Loop thread: hands the voices over to another output; the current one stays when it cannot start.
+    void switchBackend(std::unique_ptr<AudioBackend> backend);
     void reap();
     void wake();
     void detachAll();
@@ -132,6 +135,7 @@ private:
     Loop& loop_;
     std::unique_ptr<AudioBackend> backend_;
     int wakeFd_ = -1;
+    std::uint64_t deviceOpening_ = 0; // the loop call that opens the device, while pending
 
     std::array<Voice, kVoiceSlots> voices_;
     std::atomic<float> masterLeft_{1};
