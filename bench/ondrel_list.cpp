@@ -1,6 +1,7 @@
-// Cost of a frame of a long virtualised list under a dragging finger: 10,000 items, rows of 100 px
-// recycled through a pool of 10, each frame one drag step of 24 px, the render queue pass, the
-// binding ticks that fall due, and the drawing of the 768 x 1024 stage.
+// Cost of a frame of a long virtualised list under a dragging finger: 10,000 items (from the top) and
+// 100,000 (from 9,000,000 px, past 2^23), rows of 100 px recycled through a pool of 10, each frame one
+// drag step of 24 px, the render queue pass, the binding ticks that fall due, and the drawing of the
+// 768 x 1024 stage.
 
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/containers/UIRenderer.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kItems = 10000;
 constexpr int kFrames = 1000;
 
 // A row with a coloured box that changes with its item.
@@ -41,6 +41,7 @@ protected:
 };
 
 void BM_ListScrollFrames(benchmark::State& state) {
+    const auto kItems = static_cast<int>(state.range(0));
     platform::RuntimeOptions options;
     options.headless = true;
     options.frameRate = 60;
@@ -57,6 +58,9 @@ void BM_ListScrollFrames(benchmark::State& state) {
                                                          100, 5, 768);
     platform::Stage& stage = runtime.stage();
     stage.addChild(list);
+    runtime.loop().advanceFrames(2);
+    const double start = kItems > 50000 ? 9000000 : 0;
+    list->setScrollY(static_cast<int>(start));
     runtime.loop().advanceFrames(2);
     double y = 750;
     bool down = true;
@@ -76,7 +80,7 @@ void BM_ListScrollFrames(benchmark::State& state) {
                 double at = list->scroller()->viewport().y;
                 if (at > kItems * 105.0 - 2000) {
                     down = false;
-                } else if (at < 1000) {
+                } else if (at < start + 1000) {
                     down = true;
                 }
             }
@@ -93,6 +97,6 @@ void BM_ListScrollFrames(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ListScrollFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListScrollFrames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
+#include "platform/net/HttpClient.h"
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 #include "platform/window/Runtime.h"
@@ -127,7 +128,18 @@ int main(int argc, char** argv) {
         }
 
         if (headless) {
-            runtime.loop().advanceFrames(frames);
+            // The fake clock moves on only once the transfers under way are answered: the servers answer in real
+            // time, and frames that outran them left a loaded machine's run on the splash now and then.
+            auto& loop = runtime.loop();
+            bool waiting = true;
+            for (int frame = 0; frame < frames; ++frame) {
+                if (waiting &&
+                    !loop.runUntil([] { return platform::HttpClient::instance().activeTransfers() == 0; }, 10000)) {
+                    platform::Log::warning("dozuzezo: requests unanswered after 10 s; the frames go on without them");
+                    waiting = false;
+                }
+                loop.advanceFrames(1);
+            }
         } else {
             if (frames > 0) {
                 auto& loop = runtime.loop();

@@ -188,10 +188,8 @@ void PlayerControl::addOwned(Players& players, std::int64_t player, const json& 
             Players::OwnedCard card;
             card.id = players.addCard(player, cardId);
             card.cardId = cardId;
-            for (const Players::OwnedCard& owned : players.cards(player)) {
-                if (owned.id == card.id) {
-                    card = owned;
-                }
+            if (std::optional<Players::OwnedCard> owned = players.card(player, card.id)) {
+                card = *owned;
             }
             if (entry.contains("xp")) {
                 card.xp = whole(entry, "xp", 0, kBig);
@@ -358,11 +356,15 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
                         Players::Player p = facts(state, {});
                         const bool starter = !state.contains("starter") || flag(state, "starter");
                         const std::string password = state.value("password", std::string());
-                        std::int64_t id = players.create(p, starter, password, login.hasher());
-                        addOwned(players, id, state);
-                        if (!series.is_null()) {
-                            daily.setSeries(id, series);
-                        }
+                        std::int64_t id = 0;
+                        // One transaction for the whole request: a player with thousands of cards is one commit.
+                        players.database().transaction([&] {
+                            id = players.create(p, starter, password, login.hasher());
+                            addOwned(players, id, state);
+                            if (!series.is_null()) {
+                                daily.setSeries(id, series);
+                            }
+                        });
                         JsonReply::send(res, 200, json{{"id", id}, {"token", login.issueToken(id)}});
                     });
                 });
@@ -391,11 +393,13 @@ void PlayerControl::registerRoutes(BoundedServer& server, Players& players, Logi
                         if (state.contains("starter")) {
                             throw std::invalid_argument("\"starter\" is for a new player only");
                         }
-                        players.save(facts(state, *found));
-                        if (state.contains("password")) {
-                            players.setPassword(id, state["password"].get<std::string>(), login.hasher());
-                        }
-                        addOwned(players, id, state);
+                        players.database().transaction([&] {
+                            players.save(facts(state, *found));
+                            if (state.contains("password")) {
+                                players.setPassword(id, state["password"].get<std::string>(), login.hasher());
+                            }
+                            addOwned(players, id, state);
+                        });
                         JsonReply::send(res, 200, describe(players, id));
                     });
                 });

@@ -56,6 +56,8 @@ constexpr const char* kSchema = R"sql(
         active INTEGER NOT NULL DEFAULT 0,
         UNIQUE (player_id, card_id)
     );
+    -- The end of a collection is found without walking it.
+    CREATE INDEX IF NOT EXISTS player_cards_position ON player_cards (player_id, position);
     CREATE TABLE IF NOT EXISTS player_decks (
         player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
         deck_id INTEGER NOT NULL,
@@ -535,15 +537,31 @@ Players::Level Players::level(std::int64_t xp) const {
     return level;
 }
 
+namespace {
+Players::OwnedCard ownedCardOf(const Database::Row& row) {
+    return {Database::integer(row[0]), Database::integer(row[1]), Database::integer(row[2]),
+            Database::integer(row[3]), Database::integer(row[4]), Database::integer(row[5]) != 0};
+}
+} // namespace
+
 std::vector<Players::OwnedCard> Players::cards(std::int64_t player) {
     std::vector<OwnedCard> out;
     for (const auto& row : db_.query("SELECT id, card_id, xp, type_cadre, position, active FROM player_cards WHERE "
                                      "player_id = ? ORDER BY position, id",
                                      {player})) {
-        out.push_back({Database::integer(row[0]), Database::integer(row[1]), Database::integer(row[2]),
-                       Database::integer(row[3]), Database::integer(row[4]), Database::integer(row[5]) != 0});
+        out.push_back(ownedCardOf(row));
     }
     return out;
+}
+
+std::optional<Players::OwnedCard> Players::card(std::int64_t player, std::int64_t id) {
+    auto rows = db_.query("SELECT id, card_id, xp, type_cadre, position, active FROM player_cards WHERE "
+                          "player_id = ? AND id = ?",
+                          {player, id});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return ownedCardOf(rows.front());
 }
 
 std::int64_t Players::addCard(std::int64_t player, std::int64_t cardId) {

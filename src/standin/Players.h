@@ -187,6 +187,8 @@ public:
     // --- Collection
 
     std::vector<OwnedCard> cards(std::int64_t player);
+    // One card of the player's collection by its collection id.
+    std::optional<OwnedCard> card(std::int64_t player, std::int64_t id);
     // Adds the card (a catalogue id) at the end of the collection; gives the collection id. A card owned already
     // keeps its copy.
     std::int64_t addCard(std::int64_t player, std::int64_t cardId);

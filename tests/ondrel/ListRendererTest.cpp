@@ -100,8 +100,9 @@ protected:
             EXPECT_EQ(r.y(), r.indexRenderer * 105.0);
             shown.insert(r.indexRenderer);
         }
-        for (int i = 0; i < 1000; ++i) {
-            if (i * 105.0 + 100 > top && i * 105.0 < top + 600) {
+        const int count = static_cast<int>(list->dataProvider()->length());
+        for (int i = std::max(0, static_cast<int>(top / 105) - 1); i < count && i * 105.0 < top + 600; ++i) {
+            if (i * 105.0 + 100 > top) {
                 EXPECT_TRUE(shown.count(i)) << "item " << i << " not shown at scroll " << top;
             }
         }
@@ -202,6 +203,35 @@ TEST_F(List, AThousandItemsScrolledEndToEnd) {
     EXPECT_EQ(Row::made, 8);
     EXPECT_EQ(list->getItemAt(7)->indexRenderer, 999);
     EXPECT_EQ(list->scroller()->scrollY(), static_cast<int>(end));
+}
+
+// 100,000 rows make content over 2^23 px tall (10.5 million): a drag still moves the view, at the start, in the
+// middle and at the end, and the rows follow it.
+TEST_F(List, AHundredThousandItemsScrollEverywhere) {
+    make(std::make_shared<DataProvider>(numbers(100000)));
+    const double end = 105 * 100000 - 5 - 600;
+    for (double from : {0.0, 5000000.0, end - 2000}) {
+        list->setScrollY(static_cast<int>(from));
+        frame(3);
+        runtime->loop().advance(1100);
+        const double before = list->scroller()->viewport().y;
+        EXPECT_EQ(before, from);
+        dragUp(450);
+        frame(3);
+        runtime->loop().advance(1100);
+        EXPECT_GT(list->scroller()->viewport().y, before + 400) << "from " << from;
+        checkPool();
+        expectViewportBound();
+    }
+    for (int steps = 0; list->scroller()->viewport().y < end - 1; ++steps) {
+        ASSERT_LT(steps, 10);
+        dragUp(450);
+        frame(3);
+        runtime->loop().advance(1100);
+    }
+    EXPECT_EQ(list->scroller()->scrollY(), static_cast<int>(end));
+    expectViewportBound();
+    EXPECT_EQ(list->getItemAt(7)->indexRenderer, 99999);
 }
 
 TEST_F(List, RowsPastTheEndHideAndShowAgainOnTheWayBack) {

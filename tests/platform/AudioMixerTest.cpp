@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -473,6 +475,38 @@ TEST(AudioMixerBackends, OpenPicksTheOutputFromTheSettings) {
     mixer = SoundMixer::open(loop);
     EXPECT_NE(mixer, nullptr);
     Settings::instance().erase("audio.backend");
+}
+
+// The device opens after the first frame: until then the null output plays, and a sound started before goes on
+// through the device to its end. SDL's disk driver is a device without a sound card (it writes into a file).
+TEST(AudioMixerSdl, TheDeviceOpensAfterTheFirstFrameAndTakesOverWhatPlays) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = before != nullptr ? before : "";
+    const std::string file = ::testing::TempDir() + "mixer-disk-audio.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        auto clock = std::make_shared<FakeClock>();
+        Loop loop(clock);
+        auto mixer = SoundMixer::open(loop);
+        EXPECT_STREQ(mixer->backend().name(), "null");
+        auto channel = mixer->play(Sound::fromSamples(std::vector<float>(2 * 4410, 0.25f))); // 100 ms
+        bool complete = false;
+        channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { complete = true; });
+        loop.advanceFrames(1);
+        if (std::string(mixer->backend().name()) == "sdl") {
+            EXPECT_TRUE(channel->playing());
+            EXPECT_TRUE(loop.runUntil([&] { return complete; }, 10000));
+        } else {
+            ADD_FAILURE() << "SDL's disk driver did not open";
+        }
+    }
+    std::remove(file.c_str());
+    if (before != nullptr) {
+        ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
 }
 
 // The real device path: SDL's audio thread mixes and the loop hears of the end through its wake-up.

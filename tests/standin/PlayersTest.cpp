@@ -3,6 +3,7 @@
 #include "standin/Database.h"
 #include "standin/LoginSecret.h"
 #include "standin/PasswordHash.h"
+#include "standin/PlayerControl.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -320,6 +322,42 @@ TEST_F(PlayersTest, RemovingAllPlayersTakesTheRowsOfOtherModulesWithThem) {
         EXPECT_EQ(Database::integer(db_.query(std::string("SELECT COUNT(*) FROM ") + table)[0][0]), 0) << table;
     }
     EXPECT_EQ(players_.create({}, false, {}, hasher_), 1) << "ids start again";
+}
+
+// A catalogue of 3,000 more cards, taken in by three requests of 1,000 (the most one takes): the collection keeps
+// their order, positions follow on from the starter cards, and a card named again keeps its first copy.
+TEST(PlayersIntake, ThreeThousandCardsKeepTheirOrderAndPositions) {
+    json files;
+    for (const char* name : content::GameContent::kFiles) {
+        std::ifstream in(std::filesystem::path(DOZ_TEST_SOURCE_DIR) / "assets" / "content" / name);
+        files[name] = json::parse(in);
+    }
+    json& cartes = files["cartes.json"];
+    const json model = cartes.begin().value();
+    std::vector<json> requests(3, json::array());
+    for (std::int64_t id = 100000; id < 103000; ++id) {
+        json card = model;
+        card["id"] = id;
+        cartes[std::to_string(id)] = card;
+        requests[static_cast<std::size_t>(id - 100000) / 1000].push_back({{"card", id}});
+    }
+    requests.back().back() = {{"card", 100000}};
+    TemporaryFolder folder;
+    Database db(folder.path() / "players.sqlite");
+    Players players(db, std::make_shared<const content::GameContent>(content::GameContent::fromJson(files)));
+    const std::int64_t player = players.create({}, true, "", PasswordHash(PasswordHash::kMinIterations));
+    const std::size_t starters = players.cards(player).size();
+    for (const json& entries : requests) {
+        db.transaction([&] { PlayerControl::addOwned(players, player, {{"cards", entries}}); });
+    }
+    const std::vector<Players::OwnedCard> owned = players.cards(player);
+    ASSERT_EQ(owned.size(), starters + 2999);
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        EXPECT_EQ(owned[i].position, static_cast<std::int64_t>(i));
+        if (i >= starters) {
+            EXPECT_EQ(owned[i].cardId, 100000 + static_cast<std::int64_t>(i - starters));
+        }
+    }
 }
 
 TEST(PasswordHashTest, HashesAreSaltedSlowAndCheckedStrictly) {

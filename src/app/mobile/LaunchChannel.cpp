@@ -156,7 +156,13 @@ void LaunchChannel::poll() {
     if (listenFd_ < 0) {
         return;
     }
-    for (;;) {
+    // The loop polls every source each turn: look at the sockets first and touch only those that are ready.
+    std::vector<pollfd> fds;
+    collectFds(fds);
+    if (::poll(fds.data(), fds.size(), 0) <= 0) {
+        return;
+    }
+    while ((fds.front().revents & POLLIN) != 0) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             break;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/tween/Tween.h"
@@ -62,8 +63,7 @@ void show(platform::DisplayObject& object, bool value) {
     }
 }
 
-void fillRect(platform::Sprite& sprite, double w, double h, std::uint32_t color, double alpha) {
-    platform::Graphics& g = sprite.graphics();
+void fillRect(platform::Graphics& g, double w, double h, std::uint32_t color, double alpha) {
     g.clear();
     g.beginFill(color, alpha);
     g.drawRect(0, 0, w, h);
@@ -84,9 +84,11 @@ double correction(double at, double upper, double speed, bool dragging) {
 } // namespace
 
 UIScroller::UIScroller()
-    : container_(std::make_shared<platform::Sprite>()), snapshot_(std::make_shared<platform::Bitmap>()) {
+    : container_(std::make_shared<platform::Sprite>()), pressArea_(std::make_shared<platform::Shape>()),
+      snapshot_(std::make_shared<platform::Bitmap>()) {
     container_->setName(CONTAINER_NAME);
     Sprite::addChild(container_);
+    container_->addChild(pressArea_);
     snapshot_->setVisible(false);
     container_->addChild(snapshot_);
     setScrollType(framework::DeviceInfo::isAirMobile() ? SCROLLTYPE_TOUCH : SCROLLTYPE_STANDARD);
@@ -282,6 +284,8 @@ double UIScroller::measuredHeight() const {
 
 void UIScroller::applyViewport() {
     container_->setScrollRect(viewport_);
+    pressArea_->setX(viewport_.x);
+    pressArea_->setY(viewport_.y);
 }
 
 void UIScroller::report(double x, double y) {
@@ -742,17 +746,13 @@ void UIScroller::updateLayout(double w, double h) {
     double mh = measuredHeight();
     scrollBounds_ = platform::Rectangle{0, 0, std::max(0.0, mw - windowWidth_), std::max(0.0, mh - windowHeight_)};
 
-    int backgroundWidth = static_cast<int>(std::max(mw, windowWidth_));
-    int backgroundHeight = static_cast<int>(std::max(mh, windowHeight_));
-    if (container_ && (backgroundWidth != backgroundWidth_ || backgroundHeight != backgroundHeight_)) {
-        backgroundWidth_ = backgroundWidth;
-        backgroundHeight_ = backgroundHeight;
-        // Transparent, yet it makes the whole area take presses.
-        if (Application::debug) {
-            fillRect(*container_, backgroundWidth, backgroundHeight, 0x00FFFF, 0.3);
-        } else {
-            fillRect(*container_, backgroundWidth, backgroundHeight, 0, 0);
-        }
+    const int pressWidth = static_cast<int>(std::ceil(windowWidth_));
+    const int pressHeight = static_cast<int>(std::ceil(windowHeight_));
+    if (pressWidth != pressWidth_ || pressHeight != pressHeight_) {
+        pressWidth_ = pressWidth;
+        pressHeight_ = pressHeight;
+        fillRect(pressArea_->graphics(), pressWidth, pressHeight, Application::debug ? 0x00FFFF : 0,
+                 Application::debug ? 0.3 : 0);
     }
     if (!horizontalScrollPolicy_ && !verticalScrollPolicy_) {
         viewport_.x = 0;
@@ -767,8 +767,8 @@ void UIScroller::updateLayout(double w, double h) {
             double t =
                 mw > 0 ? std::min(static_cast<double>(static_cast<int>(windowWidth_ * windowWidth_ / mw)), windowWidth_)
                        : 0;
-            fillRect(*hThumb_, t, size, Application::debug ? 0xFF0000 : 0, Application::debug ? 0.5 : 0);
-            fillRect(*hTrack_, w, size, 0xEEEEEE, 1);
+            fillRect(hThumb_->graphics(), t, size, Application::debug ? 0xFF0000 : 0, Application::debug ? 0.5 : 0);
+            fillRect(hTrack_->graphics(), w, size, 0xEEEEEE, 1);
             hTrack_->setY(h - size);
         }
         if (vitX_ == 0) {
@@ -785,8 +785,8 @@ void UIScroller::updateLayout(double w, double h) {
             double t = mh > 0 ? std::min(static_cast<double>(static_cast<int>(windowHeight_ * windowHeight_ / mh)),
                                          windowHeight_)
                               : 0;
-            fillRect(*vThumb_, size, t, Application::debug ? 0xFF0000 : 0, Application::debug ? 0.5 : 0);
-            fillRect(*vTrack_, size, h, 0xEEEEEE, 1);
+            fillRect(vThumb_->graphics(), size, t, Application::debug ? 0xFF0000 : 0, Application::debug ? 0.5 : 0);
+            fillRect(vTrack_->graphics(), size, h, 0xEEEEEE, 1);
             vTrack_->setX(w - size);
         }
         if (vitY_ == 0) {

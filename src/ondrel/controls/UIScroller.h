@@ -11,6 +11,7 @@
 namespace platform {
 class Bitmap;
 class BitmapData;
+class Shape;
 class Stage;
 } // namespace platform
 
@@ -140,8 +141,12 @@ private:
 
     platform::Rectangle viewport_;
     std::shared_ptr<platform::Sprite> container_;
-    int backgroundWidth_ = 0;
-    int backgroundHeight_ = 0;
+    // Transparent, under the content, it makes the window take presses. It covers the window only and moves with the
+    // view: a fill as tall as the content passes Cairo's coordinate limit (2^23 px) on a long list, which then took
+    // no press at all.
+    std::shared_ptr<platform::Shape> pressArea_;
+    int pressWidth_ = 0;
+    int pressHeight_ = 0;
     std::shared_ptr<platform::DisplayObject> content_;
     std::shared_ptr<platform::Bitmap> snapshot_;
     std::shared_ptr<platform::BitmapData> snapshotData_;

@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-constexpr std::size_t kChunkFrames = 1024;
 constexpr double kClockStepMs = 10;
 } // namespace
 
@@ -48,6 +47,11 @@ std::span<const float> NullAudioBackend::render(std::size_t frames) {
     return buffer_;
 }
 
+void NullAudioBackend::advance(std::uint64_t frames) {
+    mixer_->advance(static_cast<std::size_t>(frames));
+    framesRendered_ += frames;
+}
+
 std::uint64_t NullAudioBackend::clockTarget() const {
     // The small bias keeps a deadline computed from a frame count on that frame, despite rounding.
     double frames = (loop_->now() - clockStart_) * SoundMixer::kSampleRate / 1000.0;
@@ -66,13 +70,13 @@ void NullAudioBackend::poll() {
         clockFrames_ = std::max(clockFrames_, target);
     }
     wasIdle_ = idle;
-    while (clockFrames_ < target) {
-        auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkFrames, target - clockFrames_));
-        render(n);
-        clockFrames_ += n;
+    // Nobody hears this output: the voices move on with the clock (and end on time) but no sample is made.
+    if (clockFrames_ < target) {
+        advance(target - clockFrames_);
+        clockFrames_ = target;
     }
     if (mixer_->framesUntilNextEnd() == 0) {
-        render(0); // hands stopped voices back without moving the clock
+        advance(0); // hands stopped voices back without moving the clock
     }
 }
 

@@ -13,9 +13,9 @@ namespace platform {
 class Loop;
 
 // An output with no device. Tests pull frames with render() and read exactly what would be heard.
-// Given a loop, it also pulls as many frames as the loop clock moves while something plays, so
-// the sounds of a headless run start at the loop time they were played and end on time, to the
-// frame.
+// Given a loop, it also moves the voices on by as many frames as the loop clock moves while
+// something plays, without mixing them, so the sounds of a headless run start at the loop time
+// they were played and end on time, to the frame.
 class NullAudioBackend final : public AudioBackend, public LoopSource {
 public:
     explicit NullAudioBackend(Loop* clockLoop = nullptr);
@@ -38,6 +38,7 @@ public:
 
 private:
     std::uint64_t clockTarget() const;
+    void advance(std::uint64_t frames);
 
     Loop* loop_ = nullptr;
     SoundMixer* mixer_ = nullptr;

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -49,6 +51,9 @@ SoundMixer::SoundMixer(Loop& loop, std::unique_ptr<AudioBackend> backend) : loop
 }
 
 SoundMixer::~SoundMixer() {
+    if (deviceOpening_ != 0) {
+        loop_.cancel(deviceOpening_);
+    }
     // After this the audio thread is gone and every slot is ours.
     backend_->stop();
     loop_.removeSource(this);
@@ -67,14 +72,35 @@ std::unique_ptr<SoundMixer> SoundMixer::open(Loop& loop) {
         Log::warning("audio: unknown back end '{}', using sdl", choice);
         choice = "sdl";
     }
-    if (choice == "sdl") {
-        try {
-            return std::make_unique<SoundMixer>(loop, std::make_unique<SdlAudioBackend>());
-        } catch (const Error& e) {
-            Log::warning("audio: {}; playing into the null back end", e.what());
-        }
+    // SDL's dummy driver (only ever chosen by name) plays into nothing on a thread of its own, waking it to mix what
+    // nobody hears: the null back end keeps the same time on the loop without mixing.
+    const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
+    if (choice == "sdl" && sdlDriver != nullptr && std::string_view(sdlDriver) == "dummy") {
+        choice = "null";
     }
-    return std::make_unique<SoundMixer>(loop, std::make_unique<NullAudioBackend>(&loop));
+    auto mixer = std::make_unique<SoundMixer>(loop, std::make_unique<NullAudioBackend>(&loop));
+    if (choice == "sdl") {
+        // SDL's probe for a sound card takes a good part of the start-up: the first frame shows first, and what
+        // plays until the device opens goes on from where the null output took it.
+        SoundMixer* opening = mixer.get();
+        mixer->deviceOpening_ = loop.callAfterFrames(1, [opening] {
+            opening->deviceOpening_ = 0;
+            opening->switchBackend(std::make_unique<SdlAudioBackend>());
+        });
+    }
+    return mixer;
+}
+
+void SoundMixer::switchBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_->stop();
+    try {
+        backend->start(*this);
+    } catch (const Error& e) {
+        Log::warning("audio: {}; playing into the null back end", e.what());
+        backend_->start(*this);
+        return;
+    }
+    backend_ = std::move(backend);
 }
 
 SoundMixer* SoundMixer::current() {
@@ -165,6 +191,14 @@ void SoundMixer::setSoundTransform(const SoundTransform& transform) {
 
 void SoundMixer::render(float* out, std::size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
+    mix(out, frames);
+}
+
+void SoundMixer::advance(std::size_t frames) {
+    mix(nullptr, frames);
+}
+
+void SoundMixer::mix(float* out, std::size_t frames) {
     const std::uint64_t blockStart = framesRendered_.load(std::memory_order_relaxed);
     bool finished = false;
     for (Voice& v : voices_) {
@@ -184,11 +218,13 @@ void SoundMixer::render(float* out, std::size_t frames) {
             // Every pass has at least one frame: play() never starts a voice at its end.
             auto run = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(frames - done), v.frames - v.cursor));
-            const float* src = v.samples + v.cursor * 2;
-            float* dst = out + done * 2;
-            for (std::size_t k = 0; k < run; ++k) {
-                dst[2 * k] += src[2 * k] * left;
-                dst[2 * k + 1] += src[2 * k + 1] * right;
+            if (out != nullptr) {
+                const float* src = v.samples + v.cursor * 2;
+                float* dst = out + done * 2;
+                for (std::size_t k = 0; k < run; ++k) {
+                    dst[2 * k] += src[2 * k] * left;
+                    dst[2 * k + 1] += src[2 * k + 1] * right;
+                }
             }
             done += run;
             v.cursor += static_cast<std::int64_t>(run);
@@ -208,11 +244,13 @@ void SoundMixer::render(float* out, std::size_t frames) {
             finished = true;
         }
     }
-    const float masterLeft = masterLeft_.load(std::memory_order_relaxed);
-    const float masterRight = masterRight_.load(std::memory_order_relaxed);
-    for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = std::clamp(out[2 * i] * masterLeft, -1.0f, 1.0f);
-        out[2 * i + 1] = std::clamp(out[2 * i + 1] * masterRight, -1.0f, 1.0f);
+    if (out != nullptr) {
+        const float masterLeft = masterLeft_.load(std::memory_order_relaxed);
+        const float masterRight = masterRight_.load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < frames; ++i) {
+            out[2 * i] = std::clamp(out[2 * i] * masterLeft, -1.0f, 1.0f);
+            out[2 * i + 1] = std::clamp(out[2 * i + 1] * masterRight, -1.0f, 1.0f);
+        }
     }
     framesRendered_.store(blockStart + frames, std::memory_order_relaxed);
     if (finished) {

@@ -41,7 +41,8 @@ public:
     ~SoundMixer() override;
 
     // The output named by the "audio.backend" setting: "sdl" (the default) opens the audio device
-    // and falls back to "null" when there is none; "null" plays into nothing on the loop clock.
+    // after the first frame, playing into "null" until then and when there is none; "null" plays
+    // into nothing on the loop clock.
     static std::unique_ptr<SoundMixer> open(Loop& loop);
 
     // The mixer Sound::play uses; null when none exists.
@@ -69,6 +70,9 @@ public:
 
     // Audio thread: overwrites `frames` interleaved stereo frames of `out`.
     void render(float* out, std::size_t frames);
+    // Audio thread: moves every voice on by `frames` frames as render() would, ends and loops included, without
+    // making a sample (an output nobody hears).
+    void advance(std::size_t frames);
     // Frames that render() will mix before the first voice ends; -1 when none plays. Only for an
     // output that renders on the loop thread, since it reads the audio side's counters.
     std::int64_t framesUntilNextEnd() const;
@@ -120,6 +124,10 @@ private:
     void setVoiceGains(int slot, const SoundTransform& transform);
     void stopChannel(SoundChannel& channel);
 
+    // render() and advance(): mixes into `out` when there is one.
+    void mix(float* out, std::size_t frames);
+    // Loop thread: hands the voices over to another output; the current one stays when it cannot start.
+    void switchBackend(std::unique_ptr<AudioBackend> backend);
     void reap();
     void wake();
     void detachAll();
@@ -127,6 +135,7 @@ private:
     Loop& loop_;
     std::unique_ptr<AudioBackend> backend_;
     int wakeFd_ = -1;
+    std::uint64_t deviceOpening_ = 0; // the loop call that opens the device, while pending
 
     std::array<Voice, kVoiceSlots> voices_;
     std::atomic<float> masterLeft_{1};

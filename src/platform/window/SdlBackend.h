@@ -29,7 +29,10 @@ public:
     // Whether frames go to the window's surface rather than through a renderer.
     bool presentsToSurface() const { return renderer_ == nullptr; }
     bool quitRequested() const override { return quit_; }
-    double maxWaitMs() const override { return 5; }
+    // SDL's events cannot wake the loop's poll, so they are read when something else wakes it, at the latest at the
+    // next frame, before it is drawn: an idle window sleeps from frame to frame. A signal (SDL turns SIGTERM into a
+    // quit event) interrupts the poll at once.
+    double maxWaitMs() const override { return 1000; }
     // Where a stage point shows in the window, in the window's coordinates (the events' own), the inverse of the
     // input mapping: the stage's scale and letterboxing.
     Point toWindow(double sx, double sy) const;
