@@ -208,7 +208,8 @@ TEST_F(ProgressionReports, DuelsChallengesAndCardsCountTowardsTheTrophies) {
         EXPECT_EQ(trophies[c.trophy]["possede"], c.owned ? 1 : 0);
     }
     std::string bobSession = bob.session;
-    for (const json& t : standin().gateway("Load_get_datas", "[]", bobSession)["trophees"]) {
+    const json bobData = standin().gateway("Load_get_datas", "[]", bobSession);
+    for (const json& t : bobData["trophees"]) {
         if (t["id"] == 1) {
             EXPECT_EQ(t["progression"], 1);
         }
