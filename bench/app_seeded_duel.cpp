@@ -4,6 +4,7 @@
 // fresh app, player and server, so it plays the same duel; their start-up is not timed. The clock waits for the
 // network only while a request or an answer is on its way. Run twice: with frames drawn only when read (nobody sees a
 // headless run's frames: the app's own work), and with every changed frame drawn as on a device.
+#include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/game/GameMatchResult.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "support/FrameProxy.h"
@@ -64,6 +65,7 @@ public:
         const std::uint64_t ran = runtime->loop().frameCount();
         const std::uint64_t drawn = runtime->framesRendered();
         const std::uint64_t full = runtime->fullFramesRendered();
+        const std::uint64_t snapshots = app::CardBaseMc::snapshotsDrawn();
         testsupport::SeededDuel player(*gate_);
         tapOn(*app->getBtnAction());
         auto& loop = runtime->loop();
@@ -89,10 +91,12 @@ public:
         }
         frames = runtime->loop().frameCount() - ran;
         fullFrames = runtime->fullFramesRendered() - full;
+        cardSnapshots = app::CardBaseMc::snapshotsDrawn() - snapshots;
         return runtime->framesRendered() - drawn;
     }
     std::uint64_t frames = 0;
     std::uint64_t fullFrames = 0;
+    std::uint64_t cardSnapshots = 0;
     void end() { TearDown(); }
 
 private:
@@ -116,6 +120,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     std::uint64_t frames = 0;
     std::uint64_t drawn = 0;
     std::uint64_t full = 0;
+    std::uint64_t snapshots = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Run::startRealtime();
@@ -125,6 +130,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
         drawn += run.play();
         frames += run.frames;
         full += run.fullFrames;
+        snapshots += run.cardSnapshots;
         state.PauseTiming();
         run.end();
         state.ResumeTiming();
@@ -136,6 +142,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     state.counters["frames"] = perRun(frames);
     state.counters["frames_drawn"] = perRun(drawn);
     state.counters["whole_stage_frames"] = perRun(full);
+    state.counters["card_snapshots_drawn"] = perRun(snapshots);
 }
 BENCHMARK(BM_SeededDuelFromPlayToResult)
     ->ArgName("drawn_on_demand")
