@@ -81,13 +81,21 @@ public:
             std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
         for (int step = 0; step < 2000 && !resultShown(*screen); ++step) {
             if (!testsupport::SeededDuel::awaitServer(loop, *gate_, app->multiPlayerClient()->library())) {
-                throw std::runtime_error("the server did not answer");
+                throw std::runtime_error(
+                    "the server did not answer (round " + std::to_string(screen->round()) + ", frames sent " +
+                    std::to_string(app->multiPlayerClient()->library().framesSent()) + ", passed on " +
+                    std::to_string(gate_->framesToServer()) + ", requests " + std::to_string(gate_->requests()) +
+                    ", answered " + std::to_string(gate_->requestsAnswered()) + ", to the client " +
+                    std::to_string(gate_->framesToClient()) + ", received " +
+                    std::to_string(app->multiPlayerClient()->library().framesReceived()) + ")");
             }
             player.step(*screen);
             advance(250);
         }
         if (!resultShown(*screen) || player.ran().size() != 27) {
-            throw std::runtime_error("the duel did not reach its result with every anim");
+            throw std::runtime_error("the duel did not reach its result with every anim (round " +
+                                     std::to_string(screen->round()) + ", " + std::to_string(player.ran().size()) +
+                                     " anim ids played, result " + (resultShown(*screen) ? "shown)" : "not shown)"));
         }
         frames = runtime->loop().frameCount() - ran;
         fullFrames = runtime->fullFramesRendered() - full;
