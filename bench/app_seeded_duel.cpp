@@ -95,7 +95,9 @@ public:
         if (!resultShown(*screen) || player.ran().size() != 27) {
             throw std::runtime_error("the duel did not reach its result with every anim (round " +
                                      std::to_string(screen->round()) + ", " + std::to_string(player.ran().size()) +
-                                     " anim ids played, result " + (resultShown(*screen) ? "shown)" : "not shown)"));
+                                     " anim ids played, result " + (resultShown(*screen) ? "shown" : "not shown") +
+                                     ", rounds shown " + std::to_string(player.roundsShown()) + " of " +
+                                     std::to_string(gate_->marked()) + " marked, missing" + missingIds(player) + ")");
         }
         frames = runtime->loop().frameCount() - ran;
         fullFrames = runtime->fullFramesRendered() - full;
@@ -108,6 +110,15 @@ public:
     void end() { TearDown(); }
 
 private:
+    static std::string missingIds(const testsupport::SeededDuel& player) {
+        std::string missing;
+        for (int id = 0; id <= 26; ++id) {
+            if (player.ran().count(id) == 0) {
+                missing += " " + std::to_string(id);
+            }
+        }
+        return missing;
+    }
     static bool resultShown(const app::GameInterfaceDozuzeZO& screen) {
         for (int i = 0; i < screen.numChildren(); ++i) {
             if (std::dynamic_pointer_cast<app::GameMatchResult>(screen.getChildAt(i))) {
