@@ -97,7 +97,10 @@ public:
                                      std::to_string(screen->round()) + ", " + std::to_string(player.ran().size()) +
                                      " anim ids played, result " + (resultShown(*screen) ? "shown" : "not shown") +
                                      ", rounds shown " + std::to_string(player.roundsShown()) + " of " +
-                                     std::to_string(gate_->marked()) + " marked, missing" + missingIds(player) + ")");
+                                     std::to_string(gate_->marked()) + " marked, missing" + missingIds(player) +
+                                     (screen->choiceTextShown() ? ", choosing" : "") +
+                                     (screen->fightCard(0) ? ", a fight card" : "") +
+                                     (screen->sequencer() && screen->sequencer()->idle() ? ", anims idle" : "") + ")");
         }
         frames = runtime->loop().frameCount() - ran;
         fullFrames = runtime->fullFramesRendered() - full;
