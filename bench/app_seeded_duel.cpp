@@ -4,6 +4,7 @@
 // fresh app, player and server, so it plays the same duel; their start-up is not timed. The clock waits for the
 // network only while a request or an answer is on its way. Run twice: with frames drawn only when read (nobody sees a
 // headless run's frames: the app's own work), and with every changed frame drawn as on a device.
+#include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/game/GameMatchResult.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
 #include "support/FrameProxy.h"
@@ -64,6 +65,7 @@ public:
         const std::uint64_t ran = runtime->loop().frameCount();
         const std::uint64_t drawn = runtime->framesRendered();
         const std::uint64_t full = runtime->fullFramesRendered();
+        const std::uint64_t snapshots = app::CardBaseMc::snapshotsDrawn();
         testsupport::SeededDuel player(*gate_);
         tapOn(*app->getBtnAction());
         auto& loop = runtime->loop();
@@ -79,23 +81,47 @@ public:
             std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
         for (int step = 0; step < 2000 && !resultShown(*screen); ++step) {
             if (!testsupport::SeededDuel::awaitServer(loop, *gate_, app->multiPlayerClient()->library())) {
-                throw std::runtime_error("the server did not answer");
+                throw std::runtime_error(
+                    "the server did not answer (round " + std::to_string(screen->round()) + ", frames sent " +
+                    std::to_string(app->multiPlayerClient()->library().framesSent()) + ", passed on " +
+                    std::to_string(gate_->framesToServer()) + ", requests " + std::to_string(gate_->requests()) +
+                    ", answered " + std::to_string(gate_->requestsAnswered()) + ", to the client " +
+                    std::to_string(gate_->framesToClient()) + ", received " +
+                    std::to_string(app->multiPlayerClient()->library().framesReceived()) + ")");
             }
             player.step(*screen);
             advance(250);
         }
         if (!resultShown(*screen) || player.ran().size() != 27) {
-            throw std::runtime_error("the duel did not reach its result with every anim");
+            throw std::runtime_error("the duel did not reach its result with every anim (round " +
+                                     std::to_string(screen->round()) + ", " + std::to_string(player.ran().size()) +
+                                     " anim ids played, result " + (resultShown(*screen) ? "shown" : "not shown") +
+                                     ", rounds shown " + std::to_string(player.roundsShown()) + " of " +
+                                     std::to_string(gate_->marked()) + " marked, missing" + missingIds(player) +
+                                     (screen->choiceTextShown() ? ", choosing" : "") +
+                                     (screen->fightCard(0) ? ", a fight card" : "") +
+                                     (screen->sequencer() && screen->sequencer()->idle() ? ", anims idle" : "") + ")");
         }
         frames = runtime->loop().frameCount() - ran;
         fullFrames = runtime->fullFramesRendered() - full;
+        cardSnapshots = app::CardBaseMc::snapshotsDrawn() - snapshots;
         return runtime->framesRendered() - drawn;
     }
     std::uint64_t frames = 0;
     std::uint64_t fullFrames = 0;
+    std::uint64_t cardSnapshots = 0;
     void end() { TearDown(); }
 
 private:
+    static std::string missingIds(const testsupport::SeededDuel& player) {
+        std::string missing;
+        for (int id = 0; id <= 26; ++id) {
+            if (player.ran().count(id) == 0) {
+                missing += " " + std::to_string(id);
+            }
+        }
+        return missing;
+    }
     static bool resultShown(const app::GameInterfaceDozuzeZO& screen) {
         for (int i = 0; i < screen.numChildren(); ++i) {
             if (std::dynamic_pointer_cast<app::GameMatchResult>(screen.getChildAt(i))) {
@@ -116,6 +142,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     std::uint64_t frames = 0;
     std::uint64_t drawn = 0;
     std::uint64_t full = 0;
+    std::uint64_t snapshots = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Run::startRealtime();
@@ -125,6 +152,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
         drawn += run.play();
         frames += run.frames;
         full += run.fullFrames;
+        snapshots += run.cardSnapshots;
         state.PauseTiming();
         run.end();
         state.ResumeTiming();
@@ -136,6 +164,7 @@ void BM_SeededDuelFromPlayToResult(benchmark::State& state) {
     state.counters["frames"] = perRun(frames);
     state.counters["frames_drawn"] = perRun(drawn);
     state.counters["whole_stage_frames"] = perRun(full);
+    state.counters["card_snapshots_drawn"] = perRun(snapshots);
 }
 BENCHMARK(BM_SeededDuelFromPlayToResult)
     ->ArgName("drawn_on_demand")

@@ -3,6 +3,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/filters/GlowFilter.h"
 #include "platform/render/DamageTracker.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/TextField.h"
@@ -134,6 +135,37 @@ void BM_DamageCountdownOnBusyScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DamageCountdownOnBusyScreen)->Unit(benchmark::kMicrosecond);
+
+// The same countdown inside a glowed panel (its plate, a title and the countdown under one glow). Kept, the glow is
+// filtered again only where the changed digits reach; with a new filter each second (argument 0) the whole layer is
+// filtered again, as it was before.
+void BM_DamageCountdownUnderAGlow(benchmark::State& state) {
+    Screen s;
+    fillWithShapes(s);
+    auto panel = std::make_shared<Sprite>();
+    panel->setX(400);
+    panel->setY(900);
+    auto plate = std::make_shared<Shape>();
+    plate->graphics().beginFill(0x2C3E66);
+    plate->graphics().drawRoundRect(0, 0, 340, 80, 12);
+    panel->addChild(plate);
+    panel->addChild(label("Energy refills in", 12, 10));
+    auto countdown = label("01:02:59", 12, 44);
+    panel->addChild(countdown);
+    const auto glow = [] { return std::make_shared<GlowFilter>(0x1A1230, 1, 8, 8, 8, 2); };
+    panel->setFilters({glow()});
+    s.stage->addChild(panel);
+    s.start();
+    int n = 0;
+    for (auto _ : state) {
+        countdown->setText("01:02:" + std::to_string(10 + (++n % 50)));
+        if (state.range(0) == 0) {
+            panel->setFilters({glow()});
+        }
+        s.drawChanges();
+    }
+}
+BENCHMARK(BM_DamageCountdownUnderAGlow)->ArgName("part_filtered")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // A sprite that moves beyond the stage's edge, over the busy screen: nothing is drawn.
 void BM_DamageMoveOffStage(benchmark::State& state) {

@@ -2,13 +2,17 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/filters/BlurFilter.h"
+#include "platform/filters/DropShadowFilter.h"
 #include "platform/filters/GlowFilter.h"
 #include "platform/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,6 +119,60 @@ TEST_F(CachedCard, AGlowIsKeptLikeACache) {
     EXPECT_GT((halo >> 8) & 0xFF, (halo >> 16) & 0xFF); // green shows beside the card
     card->setX(21);
     EXPECT_FALSE(draw());
+}
+
+// A filtered layer that changes again filters only the part the change reaches, and shows what filtering it whole
+// shows.
+TEST_F(CachedCard, AFilteredLayerChangedAgainIsFilteredOnlyWhereTheChangeReaches) {
+    struct Case {
+        const char* what;
+        std::vector<std::shared_ptr<BitmapFilter>> filters;
+    };
+    const Case cases[] = {
+        {"glow", {std::make_shared<GlowFilter>(0x00FF00, 1, 8, 8, 2)}},
+        {"inner glow", {std::make_shared<GlowFilter>(0x00FF00, 1, 6, 6, 2, 2, true)}},
+        {"glow then shadow",
+         {std::make_shared<GlowFilter>(0x00FF00, 1, 4, 4, 2), std::make_shared<DropShadowFilter>()}},
+        {"blur", {std::make_shared<BlurFilter>(5, 3, 3)}},
+    };
+    const auto sameAsWhole = [this] {
+        BitmapData whole(200, 120, false);
+        Renderer fresh;
+        fresh.renderStage(*stage, whole.surface());
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (whole.getPixel32(x, y) != at(x, y)) {
+                    ADD_FAILURE() << "differs at " << x << ", " << y;
+                    return;
+                }
+            }
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        card->setCacheAsBitmap(false);
+        card->setFilters(c.filters);
+        renderer.renderStage(*stage, frame.surface());
+        const std::uint32_t colours[] = {0xFF0000, 0x00FFFF, 0x112233};
+        for (std::size_t k = 0; k < std::size(colours); ++k) {
+            badge->graphics().clear();
+            badge->graphics().beginFill(colours[k]);
+            badge->graphics().drawRect(5, 5, 10, 10);
+            badge->setX(static_cast<double>(k) * 3);
+            renderer.resetStats();
+            renderer.renderStage(*stage, frame.surface());
+            frame.markChanged();
+            // The first change filters the layer whole and keeps its plain pixels; the later ones filter a part.
+            EXPECT_EQ(renderer.stats().layersRendered, k == 0 ? 1u : 0u) << k;
+            EXPECT_EQ(renderer.stats().layersRefiltered, k == 0 ? 0u : 1u) << k;
+            sameAsWhole();
+        }
+        // Unchanged, the layer is kept whole.
+        renderer.resetStats();
+        renderer.renderStage(*stage, frame.surface());
+        EXPECT_EQ(renderer.stats().cacheHits, 1u);
+        card->setFilters({});
+    }
 }
 
 TEST(BitmapCache, AHugeObjectKeepsOnlyWhatTheStageShows) {

@@ -60,33 +60,40 @@ std::shared_ptr<platform::Bitmap> ClipPoolMgr::getBitmap(std::string_view key, c
     auto& pool = s.bitmaps[std::string(key)];
     auto free = std::find_if(pool.begin(), pool.end(),
                              [&](const auto& bitmap) { return s.bitmapsInUse.count(bitmap.get()) == 0; });
-    if (free != pool.end() && clip != nullptr) {
-        // A reused bitmap holds the last user's picture at the last user's size: it starts from clear pixels of
-        // the size the clip needs now, as a new bitmap would.
-        platform::Rectangle bounds = clip->getBounds(clip);
-        double width = std::ceil(std::max(bounds.width, 0.0));
-        double height = std::ceil(std::max(bounds.height, 0.0));
-        if (std::isfinite(width) && std::isfinite(height) && width >= 1 && height >= 1 &&
-            width * height <= static_cast<double>(platform::BitmapData::kMaxPixels)) {
-            const std::shared_ptr<platform::Bitmap>& bitmap = *free;
-            const auto& pixels = bitmap->bitmapData();
-            if (pixels && pixels->surface() != nullptr && pixels->width() == static_cast<int>(width) &&
-                pixels->height() == static_cast<int>(height)) {
-                pixels->fillRect(pixels->rect(), 0x00000000);
-            } else {
-                bitmap->setBitmapData(
-                    std::make_shared<platform::BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0));
-            }
-            framework::Tools::convertToBitmap(clip, bitmap);
-            s.bitmapsInUse.insert(bitmap.get());
-            return bitmap;
-        }
+    if (free != pool.end() && redrawBitmap(*free, clip)) {
+        s.bitmapsInUse.insert(free->get());
+        return *free;
     }
     // A missing clip or bounds no pixels can have end here, in the conversion's own error.
     std::shared_ptr<platform::Bitmap> made = framework::Tools::convertToBitmap(clip);
     pool.push_back(made);
     s.bitmapsInUse.insert(made.get());
     return made;
+}
+
+bool ClipPoolMgr::redrawBitmap(const std::shared_ptr<platform::Bitmap>& bitmap, const platform::DisplayObject* clip) {
+    if (!bitmap || clip == nullptr) {
+        return false;
+    }
+    // The bitmap holds the last picture at the last size: it starts from clear pixels of the size the clip needs
+    // now, as a new bitmap would.
+    platform::Rectangle bounds = clip->getBounds(clip);
+    double width = std::ceil(std::max(bounds.width, 0.0));
+    double height = std::ceil(std::max(bounds.height, 0.0));
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1 ||
+        width * height > static_cast<double>(platform::BitmapData::kMaxPixels)) {
+        return false;
+    }
+    const auto& pixels = bitmap->bitmapData();
+    if (pixels && pixels->surface() != nullptr && pixels->width() == static_cast<int>(width) &&
+        pixels->height() == static_cast<int>(height)) {
+        pixels->fillRect(pixels->rect(), 0x00000000);
+    } else {
+        bitmap->setBitmapData(
+            std::make_shared<platform::BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0));
+    }
+    framework::Tools::convertToBitmap(clip, bitmap);
+    return true;
 }
 
 void ClipPoolMgr::releaseBitmap(const std::shared_ptr<platform::Bitmap>& bitmap) {

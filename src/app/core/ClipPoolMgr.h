@@ -37,6 +37,9 @@ public:
     // or bounds that no pixels can have.
     static std::shared_ptr<platform::Bitmap> getBitmap(std::string_view key, const platform::DisplayObject* clip);
     static void releaseBitmap(const std::shared_ptr<platform::Bitmap>& bitmap);
+    // Clears the bitmap (one its user holds) and draws the clip into it again, with new pixels when the clip's
+    // size is not theirs. False, changing nothing, for a missing clip or bounds that no pixels can have.
+    static bool redrawBitmap(const std::shared_ptr<platform::Bitmap>& bitmap, const platform::DisplayObject* clip);
 
     // Marks every art instance free that is no longer on a stage (a match's cards, once removed); instances still
     // shown stay in use, as their users still draw them. Bitmaps keep their marks.

@@ -18,6 +18,9 @@ public:
     virtual Rectangle generateFilterRect(const Rectangle& source) const = 0;
     // Filters the whole premultiplied ARGB32 image surface in place.
     virtual void apply(cairo_surface_t* surface) const = 0;
+    // How many pixels away (on either axis) a changed pixel can change the result; negative when unknown. Within
+    // it, a part of an image can be filtered again alone.
+    virtual int influence() const { return -1; }
 };
 
 } // namespace platform

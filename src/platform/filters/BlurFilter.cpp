@@ -15,6 +15,10 @@ Rectangle BlurFilter::generateFilterRect(const Rectangle& source) const {
     return r;
 }
 
+int BlurFilter::influence() const {
+    return std::max(BoxBlur::spread(blurX, quality), BoxBlur::spread(blurY, quality));
+}
+
 void BlurFilter::apply(cairo_surface_t* surface) const {
     SurfacePixels pixels(surface);
     if (!pixels.valid()) {

@@ -13,6 +13,7 @@ public:
 
     std::unique_ptr<BitmapFilter> clone() const override { return std::make_unique<BlurFilter>(*this); }
     Rectangle generateFilterRect(const Rectangle& source) const override;
+    int influence() const override;
     void apply(cairo_surface_t* surface) const override;
 
     double blurX;

@@ -17,6 +17,7 @@ public:
 
     std::unique_ptr<BitmapFilter> clone() const override { return std::make_unique<ColorMatrixFilter>(*this); }
     Rectangle generateFilterRect(const Rectangle& source) const override { return source; }
+    int influence() const override { return 0; }
     void apply(cairo_surface_t* surface) const override;
     // The straight 0xAARRGGBB colour that the matrix makes of `argb`.
     std::uint32_t transform(std::uint32_t argb) const;

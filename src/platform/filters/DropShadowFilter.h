@@ -21,6 +21,7 @@ public:
 
     std::unique_ptr<BitmapFilter> clone() const override { return std::make_unique<DropShadowFilter>(*this); }
     Rectangle generateFilterRect(const Rectangle& source) const override;
+    int influence() const override { return shadowPass().influence(); }
     void apply(cairo_surface_t* surface) const override;
 
     double distance;

@@ -18,6 +18,7 @@ public:
 
     std::unique_ptr<BitmapFilter> clone() const override { return std::make_unique<GlowFilter>(*this); }
     Rectangle generateFilterRect(const Rectangle& source) const override;
+    int influence() const override { return pass().influence(); }
     void apply(cairo_surface_t* surface) const override;
 };
 

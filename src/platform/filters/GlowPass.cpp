@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,10 @@ Rectangle GlowPass::coveredRect(const Rectangle& source) const {
         return glow;
     }
     return glow.united(source);
+}
+
+int GlowPass::influence() const {
+    return std::max(BoxBlur::spread(blurX, quality) + std::abs(dx), BoxBlur::spread(blurY, quality) + std::abs(dy));
 }
 
 void GlowPass::apply(cairo_surface_t* surface) const {

@@ -26,6 +26,8 @@ struct GlowPass {
     int dy = 0;
 
     Rectangle coveredRect(const Rectangle& source) const;
+    // The blur's spread and the offset: how far a pixel's change reaches.
+    int influence() const;
     void apply(cairo_surface_t* surface) const;
 };
 

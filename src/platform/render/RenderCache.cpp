@@ -11,6 +11,9 @@ RenderCache::~RenderCache() {
     if (surface != nullptr) {
         cairo_surface_destroy(surface);
     }
+    if (plain != nullptr) {
+        cairo_surface_destroy(plain);
+    }
     if (tinted != nullptr) {
         cairo_surface_destroy(tinted);
     }

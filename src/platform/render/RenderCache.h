@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
+
+class BitmapFilter;
 
 // Pixels of one subtree rendered off-screen (for filters or cacheAsBitmap), without the colour
 // transform that reaches it, reusable while the subtree and its scale and rotation stay the same.
@@ -30,6 +33,10 @@ struct RenderCache {
     // frame.
     cairo_surface_t* tinted = nullptr;
     ColorTransform tintedBy;
+    // A filtered layer's pixels before its filters, and the filters, kept once it changed: the next change is
+    // filtered again only where it reaches.
+    cairo_surface_t* plain = nullptr;
+    std::vector<const BitmapFilter*> filtered;
     // The bytes it counts in the kept vector pixels (see Renderer::drawVector), given back when it goes.
     std::size_t countedBytes = 0;
     // The bytes of every kept vector drawing's pixels (the renderer runs on the main thread only).

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -96,6 +97,80 @@ bool sameMatrix(const std::optional<Matrix>& a, const std::optional<Matrix>& b) 
 constexpr int kWholeLayerSide = 4096;
 constexpr double kWholeLayerPixels = 4.0 * 1024 * 1024;
 constexpr int kMaxLayerSide = 8192;
+
+// How far the node's filters together spread a changed pixel; negative when one of them cannot say.
+int filtersInfluence(const DisplayObject& node) {
+    int total = 0;
+    for (const auto& filter : node.filters()) {
+        int reach = filter->influence();
+        if (reach < 0) {
+            return -1;
+        }
+        total += reach;
+    }
+    return total;
+}
+
+std::vector<const BitmapFilter*> filterIds(const DisplayObject& node) {
+    std::vector<const BitmapFilter*> ids;
+    for (const auto& filter : node.filters()) {
+        ids.push_back(filter.get());
+    }
+    return ids;
+}
+
+cairo_surface_t* copyOf(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    return copy;
+}
+
+// The box (x0, y0, x1, y1, ends excluded) of the pixels that differ between two images of one size; x0 == x1 when
+// none does.
+std::array<int, 4> changedBox(cairo_surface_t* a, cairo_surface_t* b) {
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+    const unsigned char* pa = cairo_image_surface_get_data(a);
+    const unsigned char* pb = cairo_image_surface_get_data(b);
+    std::array<int, 4> box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(pa + static_cast<std::ptrdiff_t>(y) * sa);
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(pb + static_cast<std::ptrdiff_t>(y) * sb);
+        if (std::equal(ra, ra + w, rb)) {
+            continue;
+        }
+        int first = 0;
+        while (ra[first] == rb[first]) {
+            ++first;
+        }
+        int last = w - 1;
+        while (ra[last] == rb[last]) {
+            --last;
+        }
+        box = {std::min(box[0], first), std::min(box[1], y), std::max(box[2], last + 1), y + 1};
+    }
+    if (box[0] >= box[2]) {
+        return {0, 0, 0, 0};
+    }
+    return box;
+}
+
+// Copies the box (x, y, w, h) of `from`, which starts at (fromX, fromY) of the same grid, into `to` at its place.
+void copyBox(cairo_surface_t* from, double fromX, double fromY, cairo_surface_t* to, int x, int y, int w, int h) {
+    cairo_t* cr = cairo_create(to);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, from, fromX, fromY);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
 } // namespace
 
 void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
@@ -388,7 +463,6 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
         ++stats_.cacheHits;
     } else {
         shiftX = shiftY = 0;
-        ++stats_.layersRendered;
         auto fresh = std::make_unique<RenderCache>();
         fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS) {
@@ -406,6 +480,17 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
         areas_ = areas;
         cairo_destroy(layer);
         cairo_surface_flush(fresh->surface);
+        if (refilterChanged(node, cache, fresh->surface, m, maskMatrix, whole, ox, oy)) {
+            compositeLayer(node, cr, *cache, 0, 0, ct);
+            return;
+        }
+        ++stats_.layersRendered;
+        // A layer that changed once will likely change again (a countdown, a score): its plain pixels are kept, so
+        // that the next change filters again only the part that changed.
+        if (cache != nullptr && whole && !node.filters().empty() && filtersInfluence(node) >= 0) {
+            fresh->plain = copyOf(fresh->surface);
+            fresh->filtered = filterIds(node);
+        }
         for (const auto& filter : node.filters()) {
             filter->apply(fresh->surface);
         }
@@ -419,7 +504,63 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
         node.setRenderCache(std::move(fresh));
         cache = node.renderCache();
     }
+    compositeLayer(node, cr, *cache, shiftX, shiftY, ct);
+}
 
+bool Renderer::refilterChanged(const DisplayObject& node, RenderCache* cache, cairo_surface_t* plain, const Matrix& m,
+                               const std::optional<Matrix>& maskMatrix, bool whole, double ox, double oy) {
+    // Only the same layer at the same place, under the same filters, keeps what the unchanged part made of them.
+    const int w = cairo_image_surface_get_width(plain), h = cairo_image_surface_get_height(plain);
+    if (cache == nullptr || cache->plain == nullptr || !whole || !cache->whole || cache->originX != ox ||
+        cache->originY != oy || cairo_image_surface_get_width(cache->plain) != w ||
+        cairo_image_surface_get_height(cache->plain) != h || !sameLinear(cache->matrix, m) ||
+        cache->matrix.tx != m.tx || cache->matrix.ty != m.ty || !sameMatrix(cache->maskMatrix, maskMatrix) ||
+        cache->filtered != filterIds(node)) {
+        return false;
+    }
+    const int reach = filtersInfluence(node);
+    if (reach < 0) {
+        return false;
+    }
+    const auto changed = changedBox(plain, cache->plain);
+    if (changed[0] < changed[2]) {
+        // What the change can reach, and what that part's filtering reads.
+        const int x0 = std::max(0, changed[0] - reach), y0 = std::max(0, changed[1] - reach);
+        const int x1 = std::min(w, changed[2] + reach), y1 = std::min(h, changed[3] + reach);
+        const int rx0 = std::max(0, x0 - reach), ry0 = std::max(0, y0 - reach);
+        const int rx1 = std::min(w, x1 + reach), ry1 = std::min(h, y1 + reach);
+        cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rx1 - rx0, ry1 - ry0);
+        if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(part);
+            return false;
+        }
+        copyBox(plain, -rx0, -ry0, part, 0, 0, rx1 - rx0, ry1 - ry0);
+        cairo_surface_flush(part);
+        for (const auto& filter : node.filters()) {
+            filter->apply(part);
+        }
+        cairo_surface_mark_dirty(part);
+        copyBox(part, rx0, ry0, cache->surface, x0, y0, x1 - x0, y1 - y0);
+        cairo_surface_flush(cache->surface);
+        cairo_surface_destroy(part);
+        ++stats_.layersRefiltered;
+    } else {
+        ++stats_.cacheHits;
+    }
+    cairo_surface_destroy(cache->plain);
+    cache->plain = cairo_surface_reference(plain);
+    cache->subtreeVersion = node.subtreeVersion();
+    // The tinted copy shows the old pixels.
+    if (cache->tinted != nullptr) {
+        cairo_surface_destroy(cache->tinted);
+        cache->tinted = nullptr;
+    }
+    return true;
+}
+
+void Renderer::compositeLayer(const DisplayObject& node, cairo_t* cr, RenderCache& layer, double shiftX, double shiftY,
+                              const ColorTransform& ct) {
+    RenderCache* cache = &layer;
     cairo_surface_t* shown = cache->surface;
     double alpha = 1;
     if (ct.isAlphaOnly()) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -16,6 +17,7 @@ namespace platform {
 
 class DisplayObject;
 class Stage;
+struct RenderCache;
 
 // Draws a display tree with Cairo: transforms, colour transforms (alpha multiplies down the tree),
 // scrollRect clips, masks, filters and cached subtrees. Invisible objects and masks are skipped.
@@ -25,9 +27,10 @@ public:
         std::uint64_t nodesDrawn = 0;
         std::uint64_t cacheHits = 0;
         std::uint64_t layersRendered = 0;
-        std::uint64_t culled = 0;       // content left out because it lay outside the clip
-        std::uint64_t rastersDrawn = 0; // vector drawings filled into their kept pixels
-        std::uint64_t rasterHits = 0;   // vector drawings shown from their kept pixels
+        std::uint64_t layersRefiltered = 0; // filtered layers of which only the changed part was filtered again
+        std::uint64_t culled = 0;           // content left out because it lay outside the clip
+        std::uint64_t rastersDrawn = 0;     // vector drawings filled into their kept pixels
+        std::uint64_t rasterHits = 0;       // vector drawings shown from their kept pixels
     };
 
     // Vector drawings whose pixels are kept: at most this many device pixels each, and this many bytes in all
@@ -58,6 +61,12 @@ private:
     void drawBlended(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct, BlendMode mode);
     void drawContent(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     void drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
+    // With the layer's fresh unfiltered pixels, filters again only the part that changed since the kept layer, when
+    // the layer is the same one at the same place; false when it must be filtered whole.
+    bool refilterChanged(const DisplayObject& node, RenderCache* cache, cairo_surface_t* plain, const Matrix& m,
+                         const std::optional<Matrix>& maskMatrix, bool whole, double ox, double oy);
+    void compositeLayer(const DisplayObject& node, cairo_t* cr, RenderCache& layer, double shiftX, double shiftY,
+                        const ColorTransform& ct);
     void drawMasked(const DisplayObject& node, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
     bool drawVector(const Graphics& graphics, cairo_t* cr, const Matrix& m, const ColorTransform& ct);
 

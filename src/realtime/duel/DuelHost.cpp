@@ -770,19 +770,29 @@ void DuelHost::arm(Server& server, std::int64_t tableId) {
         if (!table.computer(seat) || !ComputerPlayer::next(*table.duel, seat)) {
             continue;
         }
+        if (options_.computerDelay.count() <= 0) {
+            // Without a pause the move is made at once, before any command that arrives meanwhile: a computer's
+            // moves then never depend on how the server's thread and the other player's frames interleave (the
+            // dice of a seeded duel are the same in every run).
+            playComputer(server, tableId, *table.duel, seat);
+            break;
+        }
         table.computerTimer.expires_after(options_.computerDelay);
         table.computerTimer.async_wait([this, &server, tableId, seat](std::error_code ec) {
             const auto it = tables_.find(tableId);
             if (ec || it == tables_.end()) {
                 return;
             }
-            Duel& duel = *it->second->duel;
-            if (const auto move = ComputerPlayer::next(duel, seat)) {
-                const auto out = duel.apply(move->command, move->params, seat, Duel::Clock::now());
-                dispatch(server, tableId, out.events);
-            }
+            playComputer(server, tableId, *it->second->duel, seat);
         });
         break; // one computer move at a time; the next is armed when this one is sent
+    }
+}
+
+void DuelHost::playComputer(Server& server, std::int64_t tableId, Duel& duel, int seat) {
+    if (const auto move = ComputerPlayer::next(duel, seat)) {
+        const auto out = duel.apply(move->command, move->params, seat, Duel::Clock::now());
+        dispatch(server, tableId, out.events);
     }
 }
 

@@ -103,7 +103,7 @@ public:
 
     struct Options {
         std::shared_ptr<const content::GameContent> content;
-        std::chrono::milliseconds computerDelay{1500}; // the computer's pause before each move
+        std::chrono::milliseconds computerDelay{1500}; // the computer's pause before each move (0: at once)
         std::chrono::milliseconds fightPause = DuelRules::kFightTime;
         // A player whose connection goes may bring its token back within this time; then it loses.
         std::chrono::milliseconds reconnectWindow = DuelRules::kReconnectTime;
@@ -196,6 +196,8 @@ private:
     static std::vector<DuelEvent> withAwards(std::vector<DuelEvent> events, const Reports::Awards& awards);
     void send(Server& server, Table& table, std::int32_t session, const DuelEvent& event);
     void arm(Server& server, std::int64_t tableId);
+    // The computer's next move at its seat, when it has one, made and sent.
+    void playComputer(Server& server, std::int64_t tableId, Duel& duel, int seat);
     void remove(Server& server, std::int64_t tableId);
     std::optional<std::int64_t> tableOfRoom(Server& server, const nlohmann::json& name);
 

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <list>
 
 namespace app {
 
@@ -69,7 +70,9 @@ CardBaseMc::CardBaseMc(Record pData, int size, bool pDisposeOnDestroy)
     setCadreType(0);
 }
 
-CardBaseMc::~CardBaseMc() = default;
+CardBaseMc::~CardBaseMc() {
+    releaseSnapshot();
+}
 
 std::shared_ptr<platform::DisplayObject> CardBaseMc::child(const platform::DisplayObject* parent,
                                                            std::string_view name) {
@@ -523,8 +526,26 @@ void renderPending(platform::DisplayObject& node) {
 
 } // namespace
 
+std::list<CardBaseMc*>& CardBaseMc::idleSnapshots() {
+    // NOTE: deliberately never destroyed, like the pools: cards may outlive static destruction.
+    static auto* idle = new std::list<CardBaseMc*>();
+    return *idle;
+}
+
+bool CardBaseMc::snapshotCurrent() const {
+    return kept_ && mcMain_ && keptVersion_ == mcMain_->subtreeVersion();
+}
+
+void CardBaseMc::releaseSnapshot() {
+    idleSnapshots().remove(this);
+    if (kept_) {
+        ClipPoolMgr::releaseBitmap(kept_);
+        kept_.reset();
+    }
+}
+
 void CardBaseMc::draw() {
-    if (snapshot_ || !mcMain_) {
+    if (!mcMain_) {
         return;
     }
     // Off the stage the art's texts and picture wait for a change before they are drawn (and shown at all): what
@@ -532,16 +553,23 @@ void CardBaseMc::draw() {
     if (ondrel::UIElementRenderer::instance() != nullptr) {
         renderPending(*mcMain_);
     }
-    try {
-        snapshot_ = ClipPoolMgr::getBitmap("card", mcMain_.get());
-    } catch (const std::exception& e) {
-        framework::LogMgr::logAlert(framework::LogMgr::WARNING, "CardBaseMc :: no snapshot:", e.what());
-        return;
+    if (!snapshotCurrent()) {
+        // Rasterising the art is the dearest part of showing a card: it is done again only when the art changed
+        // (its record, size or state) since the kept pixels were drawn.
+        if (kept_ ? !ClipPoolMgr::redrawBitmap(kept_, mcMain_.get()) : !takeSnapshot()) {
+            return;
+        }
+        keptVersion_ = mcMain_->subtreeVersion();
+        ++snapshotsDrawn_;
     }
-    snapshot_->setCacheAsBitmap(true);
+    idleSnapshots().remove(this);
     auto bounds = mcMain_->getBounds(mcMain_.get());
-    snapshot_->setX(bounds.x);
-    snapshot_->setY(bounds.y);
+    kept_->setX(bounds.x);
+    kept_->setY(bounds.y);
+    if (snapshot_) {
+        return; // already standing in for the art
+    }
+    snapshot_ = kept_;
     if (uiFond_) {
         uiFond_->setCleanOnRemove(false);
     }
@@ -550,19 +578,41 @@ void CardBaseMc::draw() {
     addChildAt(snapshot_, std::max(index, 0));
 }
 
+bool CardBaseMc::takeSnapshot() {
+    try {
+        kept_ = ClipPoolMgr::getBitmap("card", mcMain_.get());
+    } catch (const std::exception& e) {
+        framework::LogMgr::logAlert(framework::LogMgr::WARNING, "CardBaseMc :: no snapshot:", e.what());
+        return false;
+    }
+    kept_->setCacheAsBitmap(true);
+    return true;
+}
+
 void CardBaseMc::undraw() {
     if (!snapshot_ || !mcMain_) {
         return;
     }
+    const bool unchanged = snapshotCurrent();
     addChild(mcMain_);
+    // Coming back bumps the art's version once; its pixels are still the kept ones unless something else changed.
+    if (unchanged && mcMain_->subtreeVersion() == keptVersion_ + 1) {
+        keptVersion_ = mcMain_->subtreeVersion();
+    }
     if (uiFond_) {
         uiFond_->setCleanOnRemove(true);
     }
     if (contains(snapshot_.get())) {
         removeChild(snapshot_.get());
     }
-    ClipPoolMgr::releaseBitmap(snapshot_);
     snapshot_.reset();
+    // Kept for the next show; the cards that went longest without one give theirs back first.
+    auto& idle = idleSnapshots();
+    idle.remove(this);
+    idle.push_back(this);
+    while (idle.size() > kIdleSnapshots) {
+        idle.front()->releaseSnapshot();
+    }
 }
 
 void CardBaseMc::removeLoader() {
@@ -925,10 +975,8 @@ void CardBaseMc::onDestroy() {
             parent->removeChild(uiFond_.get());
         }
     }
-    if (snapshot_) {
-        ClipPoolMgr::releaseBitmap(snapshot_);
-        snapshot_.reset();
-    }
+    snapshot_.reset();
+    releaseSnapshot();
     mcMain_.reset();
     clipClick_.reset();
     uiFond_.reset();

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +42,14 @@ public:
     void setSize(int size, bool bAnim = true, double delay = 0) override;
     int size() const { return size_; }
 
+    // The card shown as one bitmap of its art (while its scale tweens), and the art again. The bitmap is kept with
+    // the card and drawn again only when the art changed since; at most kIdleSnapshots cards keep one while not
+    // showing it, and a card gives its own back when destroyed.
     void draw();
     void undraw();
+    static constexpr std::size_t kIdleSnapshots = 24;
+    // How many times a card's art was rasterised for a snapshot in this run (the benchmarks read it).
+    static std::uint64_t snapshotsDrawn() { return snapshotsDrawn_; }
 
     void setCadreType(int value);
     int cadreType() const { return cadreType_; }
@@ -74,7 +82,10 @@ public:
     const std::shared_ptr<platform::MovieClip>& mcMain() const { return mcMain_; }
     const std::shared_ptr<UiBitmapDatas>& uiFond() const { return uiFond_; }
     const std::shared_ptr<platform::DisplayObject>& loader() const { return loader_; }
+    // The bitmap shown for the art, or null.
     const std::shared_ptr<platform::Bitmap>& snapshot() const { return snapshot_; }
+    // The bitmap kept for the next show, shown or not, or null.
+    const std::shared_ptr<platform::Bitmap>& keptSnapshot() const { return kept_; }
 
     const Record& data() const override { return data_; }
     void setData(Record value) { data_ = std::move(value); }
@@ -123,6 +134,9 @@ protected:
     std::shared_ptr<UiBitmapDatas> uiFond_;
     std::shared_ptr<platform::DisplayObject> clipClick_;
     std::shared_ptr<platform::Bitmap> snapshot_;
+    std::shared_ptr<platform::Bitmap> kept_;
+    // The art's subtree version that the kept pixels show.
+    std::uint64_t keptVersion_ = 0;
     std::vector<nlohmann::json*> effectsList_;
     std::vector<std::shared_ptr<platform::MovieClip>> activationUiList_;
     std::shared_ptr<platform::DisplayObject> uiDetail_;
@@ -136,6 +150,12 @@ protected:
 
 private:
     void build();
+    bool takeSnapshot();
+    bool snapshotCurrent() const;
+    void releaseSnapshot();
+    // Cards that keep a snapshot they do not show, the longest unshown first.
+    static std::list<CardBaseMc*>& idleSnapshots();
+    static inline std::uint64_t snapshotsDrawn_ = 0;
     std::shared_ptr<platform::MovieClip> addAlterationUI(int value, int effectID, bool animed);
     platform::DisplayObjectContainer* alterationBox() const;
 };

@@ -4,12 +4,16 @@
 #include "app/defines/CardDef.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "framework/events/ListenerMgr.h"
+#include "framework/tools/Tools.h"
 #include "ondrel/containers/UIScrollGroup.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/events/MouseEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -152,8 +156,89 @@ TEST_F(CardBaseMcTest, AnAnimatedSizeShowsOneBitmapUntilTheTweenEnds) {
     EXPECT_DOUBLE_EQ(card->scaleX(), 0.75);
     EXPECT_TRUE(card->contains(card->mcMain().get()));
     EXPECT_FALSE(card->snapshot());
+    // The card keeps the bitmap for its next show, until it is destroyed.
     ASSERT_EQ(ClipPoolMgr::bitmapPool("card").size(), 1u);
+    EXPECT_EQ(card->keptSnapshot(), ClipPoolMgr::bitmapPool("card")[0]);
+    EXPECT_TRUE(ClipPoolMgr::inUse(card->keptSnapshot().get()));
+    runtime->stage().removeChild(card.get()); // clean-on-remove destroys it
     EXPECT_FALSE(ClipPoolMgr::inUse(ClipPoolMgr::bitmapPool("card")[0].get()));
+}
+
+// A card shown again unchanged shows its kept pixels without drawing its art again; every change of its record or
+// state is drawn before it shows.
+TEST_F(CardBaseMcTest, ACardsSnapshotIsDrawnAgainOnlyWhenItsArtChanged) {
+    auto card = shown(std::make_shared<CardBaseMc>(record()));
+    const auto showFor = [&](int size) {
+        card->setSize(size);
+        EXPECT_TRUE(card->snapshot());
+        const auto pixels = card->snapshot()->bitmapData();
+        advance(600);
+        return pixels;
+    };
+    const auto pixelsOf = [](const platform::BitmapData& data) {
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < data.height(); ++y) {
+            for (int x = 0; x < data.width(); ++x) {
+                all.push_back(data.getPixel32(x, y));
+            }
+        }
+        return all;
+    };
+    auto first = showFor(3);
+    ASSERT_TRUE(first);
+    const std::uint64_t drawnAt = first->version();
+    const auto before = pixelsOf(*first);
+    for (int size : {4, 2, 3}) {
+        EXPECT_EQ(showFor(size)->version(), drawnAt) << size; // the art is not drawn again
+    }
+
+    struct Change {
+        const char* what;
+        std::function<void(CardBaseMc&)> apply;
+    };
+    const Change changes[] = {
+        {"strength", [](CardBaseMc& c) { c.setForce(9), c.checkForceAndColor(); }},
+        {"frame", [](CardBaseMc& c) { c.setCadreType(1); }},
+        {"alteration", [](CardBaseMc& c) { c.addAlteration(2, 5); }},
+    };
+    auto last = before;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(*card);
+        card->setSize(4);
+        ASSERT_TRUE(card->snapshot());
+        const auto now = pixelsOf(*card->snapshot()->bitmapData());
+        EXPECT_NE(now, last);
+        // What shows is the art as it is now.
+        auto fresh = framework::Tools::convertToBitmap(card->mcMain().get());
+        EXPECT_EQ(now, pixelsOf(*fresh->bitmapData()));
+        last = now;
+        advance(600);
+    }
+}
+
+// The cards that keep a snapshot they do not show are bounded: the one unshown longest gives its bitmap back.
+TEST_F(CardBaseMcTest, OnlyTheMostRecentlyShownCardsKeepTheirSnapshots) {
+    std::vector<std::shared_ptr<CardBaseMc>> cards;
+    for (std::size_t k = 0; k < CardBaseMc::kIdleSnapshots + 3; ++k) {
+        cards.push_back(shown(std::make_shared<CardBaseMc>(record())));
+        cards.back()->setSize(3);
+        advance(600);
+    }
+    std::size_t inUse = 0;
+    for (const auto& bitmap : ClipPoolMgr::bitmapPool("card")) {
+        inUse += ClipPoolMgr::inUse(bitmap.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(inUse, CardBaseMc::kIdleSnapshots);
+    EXPECT_EQ(ClipPoolMgr::bitmapPool("card").size(), CardBaseMc::kIdleSnapshots + 1);
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+        EXPECT_EQ(cards[k]->keptSnapshot() != nullptr, k >= 3) << k;
+    }
+    // A card taken off the screen is destroyed and gives its bitmap back.
+    auto kept = cards.back()->keptSnapshot();
+    runtime->stage().removeChild(cards.back().get());
+    cards.pop_back();
+    EXPECT_FALSE(ClipPoolMgr::inUse(kept.get()));
 }
 
 // The duel resizes a chosen card, with its snapshot, before the card's first frame: shown again, its texts are

@@ -735,6 +735,9 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
     ASSERT_TRUE(result) << "round " << screen->round();
     EXPECT_EQ(screen->round(), 5);
     EXPECT_EQ(seeded.roundsShown(), 5);
+    // The cards keep their snapshots between shows; the pool of their bitmaps (which never shrinks) holds no more
+    // than the bound of kept ones over the whole duel.
+    EXPECT_LE(app::ClipPoolMgr::bitmapPool("card").size(), app::CardBaseMc::kIdleSnapshots);
 
     // Every anim id came, each played through the handler of its id.
     std::set<int> ids;
