@@ -88,28 +88,25 @@ bool ScreenMgr::checkLoadModule(const std::string& key) {
 }
 
 double ScreenMgr::friendsScreenHeight() const {
-    const double panel = app_ && app_->playerPanel() ? app_->playerPanel()->height() : 0;
+    const double panel = app_.playerPanel() ? app_.playerPanel()->height() : 0;
     return StatsAmi::stageHeight() - panel - 10;
 }
 
 bool ScreenMgr::allowedFriends() const {
-    return !app_ || app_->hasAccess("amis");
+    return app_.hasAccess("amis");
 }
 
 void ScreenMgr::applyChrome(const Chrome& chrome) {
-    if (!app_) {
-        return;
-    }
     if (chrome.panel == Panel::Show) {
-        app_->showPlayerInfo();
+        app_.showPlayerInfo();
     } else if (chrome.panel == Panel::Hide) {
-        app_->hidePlayerInfo();
+        app_.hidePlayerInfo();
     }
     if (chrome.hideButton) {
-        app_->hideBtnAction(true);
+        app_.hideBtnAction(true);
     }
     if (chrome.fond >= 0) {
-        app_->changeFond(chrome.fond);
+        app_.changeFond(chrome.fond);
     }
 }
 
@@ -127,7 +124,7 @@ void ScreenMgr::place(platform::DisplayObject& module, Placement placement) cons
         break;
     case Placement::BelowPanel:
         element->setHorizontalCenter(0);
-        element->setY(app_ && app_->playerPanel() ? app_->playerPanel()->height() : 0);
+        element->setY(app_.playerPanel() ? app_.playerPanel()->height() : 0);
         break;
     case Placement::HorizontalCentre:
         element->setHorizontalCenter(0);
@@ -154,8 +151,8 @@ void ScreenMgr::showModule(std::shared_ptr<platform::DisplayObject> module, cons
         currentKey_ = *key;
     }
     // The shop returns to its chest under this key; the chest never shows the panel.
-    if (key && *key == KEY_COFFRE && app_) {
-        app_->hidePlayerInfo();
+    if (key && *key == KEY_COFFRE) {
+        app_.hidePlayerInfo();
     }
     if (!module) {
         return;
@@ -213,8 +210,8 @@ void ScreenMgr::chargerWelcome() {
                 return;
             }
             DailyBonus::takeNextCheck(answer);
-            if (self->app_ && answer.is_object() && answer.contains("success") && answer["success"] == true) {
-                self->app_->loadDaily(answer, [weak](const nlohmann::json&) {
+            if (answer.is_object() && answer.contains("success") && answer["success"] == true) {
+                self->app_.loadDaily(answer, [weak](const nlohmann::json&) {
                     if (auto shown = weak.lock()) {
                         shown->showWelcome();
                     }
@@ -229,7 +226,7 @@ void ScreenMgr::chargerWelcome() {
 void ScreenMgr::showWelcome() {
     // The home screen leaves the back key to the quit prompt.
     VandroMobile::backFunction = nullptr;
-    showModule(app_->createWelcome(), std::string(KEY_WELCOME));
+    showModule(app_.createWelcome(), std::string(KEY_WELCOME));
     // The notifications that came on other screens are handled once the home screen is there.
     if (auto push = PushNotification::current()) {
         push->handleDelayedNotifications();
@@ -241,9 +238,8 @@ void ScreenMgr::chargerBoutique(const nlohmann::json& pBoosterEnCours,
     if (!checkLoadModule(KEY_BOUTIQUE)) {
         return;
     }
-    load(KEY_BOUTIQUE, {Panel::Show, true, -1, Placement::Centred}, [this, pBoosterEnCours, coffreModule] {
-        return app_ ? app_->createBoutique(pBoosterEnCours, coffreModule) : standInScreen("Boutique");
-    });
+    load(KEY_BOUTIQUE, {Panel::Show, true, -1, Placement::Centred},
+         [this, pBoosterEnCours, coffreModule] { return app_.createBoutique(pBoosterEnCours, coffreModule); });
 }
 
 void ScreenMgr::chargerHistory() {
@@ -257,7 +253,7 @@ void ScreenMgr::chargerHistory() {
 
 void ScreenMgr::chargerClassement() {
     if (checkLoadModule(KEY_CLASSEMENT)) {
-        const bool ligues = !app_ || app_->hasAccess("ligues");
+        const bool ligues = app_.hasAccess("ligues");
         load(KEY_CLASSEMENT, {Panel::Show, true, kFondMenu, Placement::BelowPanel},
              [ligues]() -> std::shared_ptr<platform::DisplayObject> {
                  const double width = MenuPageParts::panelWidth() - 30;
@@ -325,9 +321,8 @@ void ScreenMgr::chargerGameSelect() {
 
 void ScreenMgr::chargerMatchMaking(const std::string& playMode, std::int64_t serverTime, const nlohmann::json& params) {
     if (checkLoadModule(KEY_MATCHMAKING)) {
-        load(KEY_MATCHMAKING, {Panel::Hide, true, -1, Placement::AsBuilt}, [this, playMode, serverTime, params] {
-            return app_ ? app_->createMatchMaking(playMode, serverTime, params) : standInScreen("MatchMaking");
-        });
+        load(KEY_MATCHMAKING, {Panel::Hide, true, -1, Placement::AsBuilt},
+             [this, playMode, serverTime, params] { return app_.createMatchMaking(playMode, serverTime, params); });
     }
 }
 
@@ -371,7 +366,7 @@ void ScreenMgr::chargerInvitations() {
 void ScreenMgr::chargerGameInterface(const nlohmann::json& params) {
     if (checkLoadModule(KEY_GAMEINTERFACE)) {
         load(KEY_GAMEINTERFACE, {Panel::Hide, false, kFondCombat, Placement::Centred},
-             [this, params] { return app_->createGameInterface(params); });
+             [this, params] { return app_.createGameInterface(params); });
     }
 }
 
@@ -407,7 +402,7 @@ void ScreenMgr::chargerChoixPseudo(const nlohmann::json& tmpPseudo, const nlohma
 void ScreenMgr::chargerTutoriel(std::int32_t etape, bool preload) {
     if (checkLoadModule(KEY_TUTORIEL)) {
         load(KEY_TUTORIEL, {Panel::Hide, true, -1, Placement::HorizontalCentre}, [this, etape, preload] {
-            const auto screen = app_ ? app_->boundsScaled() : std::nullopt;
+            const auto screen = app_.boundsScaled();
             const double w = screen ? screen->width : 768;
             const double h = screen ? screen->height : 1024;
             return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Tutoriel>(etape, w, h, preload));
@@ -419,7 +414,7 @@ void ScreenMgr::chargerLoginPage() {
     if (checkLoadModule(KEY_LOGIN)) {
         load(KEY_LOGIN, {Panel::Keep, false, -1, Placement::AsBuilt}, [this] {
             // The whole scaled screen.
-            const auto screen = app_ ? app_->boundsScaled() : std::nullopt;
+            const auto screen = app_.boundsScaled();
             const double w = screen ? screen->width : 768;
             const double h = screen ? screen->height : 1024;
             return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<LoginPage>(w, h));
@@ -457,9 +452,7 @@ void ScreenMgr::chargerCommunaute() {
 }
 
 void ScreenMgr::chargerBanque(const std::string& message) {
-    if (app_) {
-        app_->showBanque(message);
-    }
+    app_.showBanque(message);
 }
 
 void ScreenMgr::chargerBoutiquePlix(const std::string& message) {
@@ -467,8 +460,8 @@ void ScreenMgr::chargerBoutiquePlix(const std::string& message) {
 }
 
 std::shared_ptr<platform::DisplayObject> ScreenMgr::chargerSpectateInterface(const nlohmann::json& params) {
-    app_->hidePlayerInfo();
-    return app_->createGameInterface(params);
+    app_.hidePlayerInfo();
+    return app_.createGameInterface(params);
 }
 
 std::function<void()> ScreenMgr::toWelcome() {
@@ -614,9 +607,7 @@ void ScreenMgr::chargerVersion(const std::string& minVersion) {
     }
     versionAlertPending_ = true;
     ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
-    if (app_) {
-        app_->hideSplashScreen(0.2);
-    }
+    app_.hideSplashScreen(0.2);
     const std::string current = framework::ConfigXMLManager::getOption(framework::ConfigXMLManager::VERSION_NUMBER);
     const std::string message = framework::Translator::tr(
         "_MOBILE_UPDATE_REQUIRED",
@@ -662,13 +653,11 @@ void ScreenMgr::afficherMaintenance() {
     auto maintenance = Maintenance::gI();
     const bool active = maintenance->isActiveGame();
     if (active && currentKey_ != KEY_MAINTENANCE) {
-        if (app_) {
-            app_->hideBtnAction(true);
-            app_->hidePlayerInfo();
-            // A duel under way ends the way every duel ends, so that its client and animations stop.
-            if (app_->isInGame()) {
-                app_->endGameForMaintenance();
-            }
+        app_.hideBtnAction(true);
+        app_.hidePlayerInfo();
+        // A duel under way ends the way every duel ends, so that its client and animations stop.
+        if (app_.isInGame()) {
+            app_.endGameForMaintenance();
         }
         ondrel::LayerManager::removeAllFromLayer(LayerDef::LAYER_CONTENT);
         displayGatewayLoadingScreen(framework::Translator::getForceTranslation("_MAINTENANCE", "MAINTENANCE*"));
@@ -679,15 +668,13 @@ void ScreenMgr::afficherMaintenance() {
             gatewayLoadingScreen_->addChild(badge);
         }
         reset();
-        if (app_) {
-            app_->hideSplashScreen();
-        }
+        app_.hideSplashScreen();
         currentKey_ = KEY_MAINTENANCE;
     } else if (!active && currentKey_ == KEY_MAINTENANCE) {
         currentKey_.clear();
         displayGatewayLoadingScreen(false);
-        if (app_ && app_->playerPanel()) {
-            app_->playerPanel()->setVisible(true);
+        if (app_.playerPanel()) {
+            app_.playerPanel()->setVisible(true);
             chargerWelcome();
         } else {
             chargerLoginPage();

@@ -64,7 +64,7 @@ public:
     static constexpr const char* KEY_DAILY = "dgr";
 
     // The application's factories make the screens; the manager shows them.
-    explicit ScreenMgr(Vandro& app) : app_(&app) {}
+    explicit ScreenMgr(Vandro& app) : app_(app) {}
 
     // The key of the screen showing now; empty before the first.
     const std::string& currentKey() const { return currentKey_; }
@@ -157,7 +157,7 @@ private:
     // Asks the server for the store addresses and opens the device's store page.
     static void openStore();
 
-    Vandro* app_;
+    Vandro& app_;
     std::string currentKey_;
     std::shared_ptr<platform::DisplayObject> tmp_;
     bool versionRequired_ = false;

@@ -40,15 +40,18 @@ std::string AmisText::get(const platform::DisplayObject* clip, std::string_view 
     return {};
 }
 
+platform::TextFormat AmisText::format(double size, bool centred) {
+    return platform::TextFormat("Trebuchet MS", size, 0xFFFFFF, true, std::nullopt, std::nullopt,
+                                centred ? platform::TextFormatAlign::Center : platform::TextFormatAlign::Left);
+}
+
 std::shared_ptr<platform::TextField> AmisText::field(double width, double size, bool centred) {
     auto text = std::make_shared<platform::TextField>();
     text->setEmbedFonts(true);
     text->setSelectable(false);
     text->setMouseEnabled(false);
     text->setWordWrap(true);
-    text->setDefaultTextFormat(
-        platform::TextFormat("Trebuchet MS", size, 0xFFFFFF, true, std::nullopt, std::nullopt,
-                             centred ? platform::TextFormatAlign::Center : platform::TextFormatAlign::Left));
+    text->setDefaultTextFormat(format(size, centred));
     text->setWidth(width);
     text->setHeight(size * 1.6);
     return text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/TextFormat.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +27,9 @@ public:
     static std::string key(std::string_view key);
     // The width of a button label's text in the buttons' face, plus the margin.
     static double labelWidth(const std::string& text, double fontSize, double margin);
-    // A text of the screens in the body face: white, centred in the width when asked.
+    // The screens' body face: white, centred in the width when asked.
+    static platform::TextFormat format(double size, bool centred);
+    // A text of the screens in that face.
     static std::shared_ptr<platform::TextField> field(double width, double size, bool centred);
 };
 

@@ -7,25 +7,15 @@
 
 namespace app {
 
-namespace {
-
-std::shared_ptr<platform::TextField> textField(double width, double size, const char* name) {
-    auto field = AmisText::field(width, size, false);
-    field->setName(name);
-    return field;
-}
-
-} // namespace
-
 Classement::Classement(double width, double height)
     : ClassementBase(width, height, {ACTION, 60, height - 190, (height - 190) / 7.375}) {
     setName("Classement");
-    title_ = textField(width * 0.45, 30, "titre");
+    title_ = namedField(width * 0.45, 30, false, "titre");
     title_->setX(15);
     title_->setY(12);
     title_->setText(framework::Translator::tr("_CLASSEMENT", "CLASSEMENT*"));
     addChild(title_);
-    positionText_ = textField(width * 0.2, 30, "position");
+    positionText_ = namedField(width * 0.2, 30, false, "position");
     positionText_->setX(15 + width * 0.45);
     positionText_->setY(12);
     addChild(positionText_);
@@ -58,6 +48,7 @@ std::optional<double> Classement::countdownEnd(const nlohmann::json& answer) con
 void Classement::prepareCountdown(framework::TimerTextField& countdown) {
     countdown.afficheSecondes(true);
     countdown.setPrefixe(framework::Translator::tr("_ACTUALISATION_CLASSEMENT", "Actualisation dans*") + "\n");
+    countdown.setDefaultTextFormat(AmisText::format(16, true));
     countdown.setWidth(width() * 0.3);
     countdown.setHeight(50);
     countdown.setX(width() * 0.65 - 70);

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Vandro.h"
 #include "app/core/VandroGateway.h"
+#include "app/gui/amis/AmisText.h"
 #include "app/gui/classement/RdrJoueurClassementList.h"
 #include "app/gui/common/BtnSmall.h"
 #include "app/gui/options/MenuPageParts.h"
@@ -164,6 +165,13 @@ void ClassementBase::onDestroy() {
     framework::ListenerMgr::destroyGroup(group());
     UIGroup::onDestroy();
     RdrJoueurClassementList::garbageAvatars();
+}
+
+std::shared_ptr<platform::TextField> ClassementBase::namedField(double width, double size, bool centred,
+                                                                const char* name) {
+    auto field = AmisText::field(width, size, centred);
+    field->setName(name);
+    return field;
 }
 
 } // namespace app

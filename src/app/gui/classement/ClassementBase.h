@@ -15,6 +15,9 @@ class TimerTextField;
 namespace ondrel {
 class UIListRenderer;
 }
+namespace platform {
+class TextField;
+}
 
 namespace app {
 
@@ -63,6 +66,8 @@ protected:
     // Scrolls so that the player's row stands fourth from the top, not above `firstRow`; not when it is absent.
     void scrollToPlayer(const nlohmann::json& entries, int firstRow);
     void setButton(const std::string& label, bool visible);
+    // A text of the screen in its body face, named.
+    static std::shared_ptr<platform::TextField> namedField(double width, double size, bool centred, const char* name);
 
     const nlohmann::json& neighbourhood() const { return neighbourhood_; }
     const nlohmann::json& top() const { return top_; }

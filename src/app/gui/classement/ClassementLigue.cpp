@@ -20,12 +20,6 @@ namespace {
 constexpr double kIconBox = 100;
 constexpr double kPanelIcon = 200;
 
-std::shared_ptr<platform::TextField> textField(double width, double size, bool centred, const char* name) {
-    auto field = AmisText::field(width, size, centred);
-    field->setName(name);
-    return field;
-}
-
 int intOf(const nlohmann::json& answer, const char* key) {
     const auto it = answer.find(key);
     return it != answer.end() && it->is_number() ? static_cast<int>(it->get<double>()) : 0;
@@ -48,15 +42,15 @@ ClassementLigue::ClassementLigue(double width, double height)
     band->setY(10);
     band->setWidth(width - kIconBox - 120);
     header->addChild(band);
-    title_ = textField(width - kIconBox - 160, 32, true, "titre");
+    title_ = namedField(width - kIconBox - 160, 32, true, "titre");
     title_->setX(band->x() + 20);
     title_->setY(18);
     header->addChild(title_);
-    division_ = textField(width - kIconBox - 160, 22, true, "division");
+    division_ = namedField(width - kIconBox - 160, 22, true, "division");
     division_->setX(band->x() + 20);
     division_->setY(80);
     header->addChild(division_);
-    positionText_ = textField(100, 24, false, "position");
+    positionText_ = namedField(100, 24, false, "position");
     positionText_->setX(15 + kIconBox - 20);
     positionText_->setY(10 + kIconBox - 30);
     header->addChild(positionText_);
@@ -83,7 +77,7 @@ std::shared_ptr<ondrel::UIGroup> ClassementLigue::panel(const char* name, const 
     halo->setX((width() - side) / 2);
     halo->setY(0);
     group->addChild(halo);
-    auto description = textField(width() - 60, 26, true, "description");
+    auto description = namedField(width() - 60, 26, true, "description");
     description->setX(30);
     description->setY(40);
     description->setText(text);
@@ -199,6 +193,7 @@ std::optional<double> ClassementLigue::countdownEnd(const nlohmann::json& answer
 void ClassementLigue::prepareCountdown(framework::TimerTextField& countdown) {
     countdown.afficheSecondes(false);
     countdown.setPrefixe(framework::Translator::tr("_TIMER_FIN_SAISON", "Fin de la saison dans") + " ");
+    countdown.setDefaultTextFormat(AmisText::format(20, true));
     countdown.setWidth(width() - 30);
     countdown.setHeight(40);
     countdown.setX(15);
