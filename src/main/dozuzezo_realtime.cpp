@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     int computerDelayMs = static_cast<int>(duels.computerDelay.count());
     int fightPauseMs = static_cast<int>(duels.fightPause.count());
     int reconnectMs = static_cast<int>(duels.reconnectWindow.count());
+    int choiceMs = static_cast<int>(duels.choiceTime.count());
     int challengeWaitMs = static_cast<int>(duels.challengeWait.count());
     int challengeRecheckMs = static_cast<int>(duels.challengeRecheck.count());
     std::string standinHost = "127.0.0.1";
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--fight-pause-ms", fightPauseMs, "time the clients get for a round's animations")
         ->capture_default_str();
+    cli.add_option("--choice-ms", choiceMs, "time a player has to choose its card before the server chooses for it")
+        ->capture_default_str();
     cli.add_option("--reconnect-ms", reconnectMs, "time a player who lost its connection has to come back")
         ->capture_default_str();
     cli.add_option("--seed", duels.seed, "seed of the first duel's dice (each later duel takes the next)")
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
     duels.reconnectWindow = std::chrono::milliseconds(std::max(0, reconnectMs));
     duels.computerDelay = std::chrono::milliseconds(std::max(0, computerDelayMs));
     duels.fightPause = std::chrono::milliseconds(std::max(0, fightPauseMs));
+    // Whole seconds: the clients are told the time in seconds.
+    duels.choiceTime = std::chrono::milliseconds(std::max(1000, choiceMs / 1000 * 1000));
 
     std::signal(SIGPIPE, SIG_IGN);
     // No key is built in: the tokens' key is a setting shared with the web services.

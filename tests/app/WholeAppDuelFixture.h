@@ -24,13 +24,25 @@ public:
 
 protected:
     // `reconnectMs`: how long a duel waits for a player whose connection went (0: it loses at once).
-    // `standinExtra`: more of the stand-in's options.
-    static void startServers(int reconnectMs, const std::vector<std::string>& standinExtra = {}) {
+    // `standinExtra`, `realtimeExtra`: more of the stand-in's and of the server's options.
+    static void startServers(int reconnectMs, const std::vector<std::string>& standinExtra = {},
+                             const std::vector<std::string>& realtimeExtra = {}) {
         const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
-        realtime_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
-                          "--fight-pause-ms", "0", "--reconnect-ms", std::to_string(reconnectMs), "--standin-port",
-                          std::to_string(standinPort), "--challenge-recheck-ms", "20"});
+        std::vector<std::string> serverArgs{"--content",
+                                            DOZ_TEST_SOURCE_DIR "/assets/content",
+                                            "--computer-delay-ms",
+                                            "0",
+                                            "--fight-pause-ms",
+                                            "0",
+                                            "--reconnect-ms",
+                                            std::to_string(reconnectMs),
+                                            "--standin-port",
+                                            std::to_string(standinPort),
+                                            "--challenge-recheck-ms",
+                                            "20"};
+        serverArgs.insert(serverArgs.end(), realtimeExtra.begin(), realtimeExtra.end());
+        realtime_->start(serverArgs);
         std::vector<std::string> args{"--port",
                                       std::to_string(standinPort),
                                       "--realtime-address",

@@ -97,8 +97,9 @@ nlohmann::json anim(int id, int time) {
 
 } // namespace
 
-Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve, std::chrono::milliseconds fightPause)
-    : dice_(dice), pve_(pve), fightPause_(fightPause) {
+Duel::Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve, std::chrono::milliseconds fightPause,
+           std::chrono::milliseconds choiceTime)
+    : dice_(dice), pve_(pve), fightPause_(fightPause), choiceTime_(choiceTime) {
     for (int s = 0; s < 2; ++s) {
         players_[s].seat = std::move(seats[s]);
         players_[s].played.assign(players_[s].seat.bench.size(), false);
@@ -387,7 +388,7 @@ nlohmann::json Duel::gameParams(int view) const {
         params["pvepve"] = 1;
     }
     if (phase_ != Phase::Over) {
-        params["timer"] = static_cast<int>(DuelRules::kChoiceTime.count() / 1000);
+        params["timer"] = static_cast<int>(choiceTime_.count() / 1000);
         params["user_bench"] = benchRecords(user);
         params["opp_bench"] = benchRecords(opp);
         // A spectator sees the first seat's mode (its screen offers no moves whatever the mode), not its stock.
@@ -409,11 +410,11 @@ void Duel::beginRound(TimePoint now, std::vector<DuelEvent>& out) {
         p.diceDone = false;
     }
     phase_ = Phase::AttackerChoice;
-    deadline_ = now + DuelRules::kChoiceTime;
+    deadline_ = now + choiceTime_;
     for (int to : {0, 1, DuelEvent::kSpectators}) {
         out.push_back({to, "mactchLaunch", gameParams(to)});
     }
-    timer(DuelRules::kChoiceTime, attacker_, out);
+    timer(choiceTime_, attacker_, out);
 }
 
 void Duel::chooseCard(int seat, int cardIndex, bool byServer, TimePoint now, std::vector<DuelEvent>& out) {
@@ -431,9 +432,9 @@ void Duel::chooseCard(int seat, int cardIndex, bool byServer, TimePoint now, std
         out.push_back(
             {DuelEvent::kSpectators, "choiceCard", {{seat == 0 ? "user_card_active" : "opp_card_active", position}}});
         phase_ = Phase::DefenderChoice;
-        deadline_ = now + DuelRules::kChoiceTime;
+        deadline_ = now + choiceTime_;
         toAll("endTimer", nlohmann::json::object(), out);
-        timer(DuelRules::kChoiceTime, defender, out);
+        timer(choiceTime_, defender, out);
         return;
     }
     beginDice(byServer ? seat : -1, now, out);

@@ -72,8 +72,10 @@ public:
 
     // `pve`: the game parameters carry the key "pve" (the client then talks to "GameLogicPve").
     // `fightPause`: the time the clients get to play a round's animations before the next round.
+    // `choiceTime`: the time a player has to choose its card before the server chooses for it.
     Duel(std::array<Seat, 2> seats, DiceSource& dice, bool pve,
-         std::chrono::milliseconds fightPause = DuelRules::kFightTime);
+         std::chrono::milliseconds fightPause = DuelRules::kFightTime,
+         std::chrono::milliseconds choiceTime = DuelRules::kChoiceTime);
 
     // Both seats are played by the computer: the game parameters carry the key "pvepve".
     void setComputerOnly() { computerOnly_ = true; }
@@ -165,6 +167,7 @@ private:
     bool pve_;
     bool computerOnly_ = false;
     std::chrono::milliseconds fightPause_;
+    std::chrono::milliseconds choiceTime_;
     Phase phase_ = Phase::NotStarted;
     int round_ = 0;
     int rounds_ = 0;

@@ -105,6 +105,8 @@ public:
         std::shared_ptr<const content::GameContent> content;
         std::chrono::milliseconds computerDelay{1500}; // the computer's pause before each move (0: at once)
         std::chrono::milliseconds fightPause = DuelRules::kFightTime;
+        // The time a player has to choose its card before the server chooses for it.
+        std::chrono::milliseconds choiceTime = DuelRules::kChoiceTime;
         // A player whose connection goes may bring its token back within this time; then it loses.
         std::chrono::milliseconds reconnectWindow = DuelRules::kReconnectTime;
         // How long the first player of a challenge waits for the other.

@@ -384,6 +384,23 @@ TEST(Duel, TimersPlayForTheAbsentAndTheMatchEndsAtThreeWins) {
 
 namespace {
 
+TEST(Duel, ADuelOfAnotherChoiceTimeTellsItAndChoosesForThePlayerOnlyWhenItEnds) {
+    realtime::SeededDice dice(7);
+    Duel duel(seats(), dice, false, DuelRules::kFightTime, 90s);
+    Duel::TimePoint now{};
+    const auto start = duel.start(now);
+    const auto* launch = find(start, 0, "mactchLaunch");
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(launch->data["timer"], 90);
+    EXPECT_TRUE(duel.advance(now + DuelRules::kChoiceTime).empty());
+    EXPECT_EQ(duel.phase(), Duel::Phase::AttackerChoice);
+    const auto out = duel.advance(now + 90s);
+    EXPECT_EQ(duel.phase(), Duel::Phase::DefenderChoice);
+    EXPECT_NE(find(out, 1, "choiceCardDef"), nullptr);
+    ASSERT_TRUE(duel.deadline());
+    EXPECT_EQ(*duel.deadline(), now + 180s);
+}
+
 TEST(Duel, TheRoundResultNamesTheScorerToEverySideAndTheScoresFollow) {
     Fixture f;
     f.duel.start(f.now);

@@ -19,15 +19,16 @@ namespace {
 
 using nlohmann::json;
 
-// A pvp duel between the app and a headless client of the wire format, on a server whose reconnection window is far
-// longer than the test: the app that goes comes back to its seat.
+// A pvp duel between the app and a headless client of the wire format, on a server whose reconnection window and
+// choice time are far longer than the test: the app that goes comes back to its seat, and its card is its own choice
+// however long a loaded machine takes to start it again (the server's choice would be the first card).
 class DuelReturn : public apptest::WholeAppWithDuels {
 public:
-    static void SetUpTestSuite() { startServers(300000); }
+    static void SetUpTestSuite() { startServers(300000, {}, {"--choice-ms", "240000"}); }
 
 protected:
     // Real time passes while the loop turns: the duel's connection is a socket.
-    bool waitFor(const std::function<bool()>& done) { return runtime->loop().runUntil(done, 20000); }
+    bool waitFor(const std::function<bool()>& done) { return runtime->loop().runUntil(done, 60000); }
     std::shared_ptr<app::GameInterfaceDozuzeZO> duel() const {
         return std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
     }
