@@ -437,8 +437,7 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
     auto table = std::make_unique<Table>(io_, seed);
     const bool pve = mode == "pve";
     std::array<Duel::Seat, 2> seats{std::move(entrants[0].seat), std::move(entrants[1].seat)};
-    table->duel = std::make_unique<Duel>(std::move(seats), table->dice, pve, options_.fightPause,
-                                         options_.choiceTime);
+    table->duel = std::make_unique<Duel>(std::move(seats), table->dice, pve, options_.fightPause, options_.choiceTime);
     table->module = pve ? kPveModule : (mode == "pvepve" ? kPvePveModule : kPvpModule);
     if (mode == "pvepve") {
         table->duel->setComputerOnly();
