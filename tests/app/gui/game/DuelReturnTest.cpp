@@ -24,7 +24,7 @@ using nlohmann::json;
 // however long a loaded machine takes to start it again (the server's choice would be the first card).
 class DuelReturn : public apptest::WholeAppWithDuels {
 public:
-    static void SetUpTestSuite() { startServers(300000, {}, {"--choice-ms", "240000"}); }
+    static void SetUpTestSuite() { startServers(300000, {}, {"--choice-ms", "120000"}); }
 
 protected:
     // Real time passes while the loop turns: the duel's connection is a socket.
@@ -52,14 +52,21 @@ TEST_F(DuelReturn, AnAppStartedAgainWithinTheWindowLandsInItsDuelAsItsPlayerAndP
     const std::int64_t me = loginAs({{"pseudo", "Remi"}});
     pvpFromHome(me);
     ASSERT_FALSE(HasFatalFailure());
-    // The app waits first, so it takes the seat that attacks in the first round.
+    // Who waits first attacks first; the server may take the other's lobby first (it asks the web services about
+    // each player before it queues it), so either side may attack.
     duelloop::Player other(realtime_->port());
     other.call("DozuzeZOLobby", "lobby",
                {content::PlayerToken::issue(realtime_->tokenKey(), 4242, std::time(nullptr) + 3600), "pvp", "0"});
     ASSERT_TRUE(waitFor([this] { return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE; }));
     ASSERT_TRUE(duel() && duel()->isPlayer());
     const std::int32_t firstConnection = app->multiPlayerClient()->userId();
-    ASSERT_EQ(other.command().first, "mactchLaunch");
+    const auto [launched, launch] = other.command();
+    ASSERT_EQ(launched, "mactchLaunch");
+    // An attacking other side plays first: the app then comes back to defend.
+    const bool otherAttacks = launch["user_mode_fight"] == 0;
+    if (otherAttacks) {
+        other.call("GameLogic", "playCard", {"0"});
+    }
 
     // The app goes with its connection, and is started again on the same account: its search takes it back.
     relaunch();
@@ -76,16 +83,18 @@ TEST_F(DuelReturn, AnAppStartedAgainWithinTheWindowLandsInItsDuelAsItsPlayerAndP
     EXPECT_TRUE(waitFor([&] { return screen->choiceTextShown() && screen->bench(0).size() == 5; }));
     ASSERT_EQ(screen->bench(0).size(), 5u);
 
-    // Its card goes to the fight: the other side hears it and must answer.
-    // NOTE: the reader ends by itself: the defender's own choice time would end its wait.
+    // Its card goes to the fight: the other side hears it, as the card to answer or the card its own meets.
+    // NOTE: the reader ends by itself: a choice time would end its wait.
     json answer;
     std::atomic<bool> answered{false};
     // Joined however the test ends.
     std::jthread reader([&] {
         for (;;) {
             auto [command, data] = other.command();
-            if (command == "choiceCardDef" || command == "closed" || command == "leave") {
-                answer = command == "choiceCardDef" ? data : json(command);
+            const bool heard =
+                otherAttacks ? command == "choiceCard" && data.contains("dice_result") : command == "choiceCardDef";
+            if (heard || command == "closed" || command == "leave") {
+                answer = heard ? data : json(command);
                 answered = true;
                 return;
             }
