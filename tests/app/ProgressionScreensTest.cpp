@@ -192,6 +192,30 @@ TEST_F(ProgressionScreens, ARankedDuelMovesThePlayerInTheRankingEntersTheHistory
         EXPECT_TRUE(drawnBounds(*nickname(name)).intersection(drawnBounds(*match->deckView())).isEmpty()) << name;
     }
     shoot("history.png");
+    // Each score stands whole in the row, clear of the cards beside it (its text is laid out once drawn).
+    auto* view = match->deckView()->asContainer();
+    ASSERT_NE(view, nullptr);
+    const auto row = drawnBounds(*match->clip());
+    int scores = 0;
+    for (int i = 0; i < view->numChildren(); ++i) {
+        const auto score = view->getChildAt(i);
+        if (score->name().rfind("score_", 0) != 0) {
+            continue;
+        }
+        ++scores;
+        const auto drawn = drawnBounds(*score);
+        EXPECT_TRUE(drawn.left() >= row.left() - 0.5 && drawn.right() <= row.right() + 0.5 &&
+                    drawn.top() >= row.top() - 0.5 && drawn.bottom() <= row.bottom() + 0.5)
+            << score->name() << " " << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height << " row "
+            << row.x << "," << row.y << " " << row.width << "x" << row.height;
+        for (int j = 0; j < view->numChildren(); ++j) {
+            const auto card = view->getChildAt(j);
+            if (card->name().rfind("carte", 0) == 0) {
+                EXPECT_TRUE(drawn.intersection(drawnBounds(*card)).isEmpty()) << score->name() << " " << card->name();
+            }
+        }
+    }
+    EXPECT_EQ(scores, 2);
     tapOn(*match);
     EXPECT_FALSE(match->deckViewShown());
     EXPECT_EQ(nickname("pseudo")->x(), home.x);

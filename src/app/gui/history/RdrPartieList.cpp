@@ -8,6 +8,7 @@
 #include "app/gui/options/MenuPageParts.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "ondrel/controls/UIBitmap.h"
+#include "ondrel/controls/UIFTEText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
@@ -289,7 +290,7 @@ void RdrPartieList::showAvatar(const char* holderName, std::int64_t playerId, co
 }
 
 std::shared_ptr<platform::DisplayObject> RdrPartieList::digit(Outcome style, int score, double x, double y,
-                                                              double size) {
+                                                              double width, double height) {
     // NOTE: the art's own part, not a cached picture: its text is laid out only once it is on the stage, so a
     // picture drawn from it before would be empty.
     auto art = WidgetArt::clip("clipScoreGauche");
@@ -302,11 +303,19 @@ std::shared_ptr<platform::DisplayObject> RdrPartieList::digit(Outcome style, int
     shown->setName(part);
     shown->setVisible(true);
     MenuPageParts::setArtText(*shown, "txt", std::to_string(score), 110);
-    const double scale = std::min(0.5, size / std::max(1.0, shown->height()));
+    // The art's digit is drawn around its origin: fit the text's box, not the origin, into the box. The text is laid
+    // out for its measure here, before it is drawn.
+    platform::Rectangle bounds = shown->getBounds(shown.get());
+    if (auto* container = shown->asContainer()) {
+        if (auto text = std::dynamic_pointer_cast<ondrel::UIFTEText>(container->getChildByName("txt"))) {
+            bounds = {text->x(), text->y(), text->measuredWidth(), text->measuredHeight()};
+        }
+    }
+    const double scale = std::min({0.5, width / std::max(1.0, bounds.width), height / std::max(1.0, bounds.height)});
     shown->setScaleX(scale);
     shown->setScaleY(scale);
-    shown->setX(x);
-    shown->setY(y);
+    shown->setX(x + (width - bounds.width * scale) / 2 - bounds.x * scale);
+    shown->setY(y + (height - bounds.height * scale) / 2 - bounds.y * scale);
     return shown;
 }
 
@@ -358,8 +367,8 @@ void RdrPartieList::buildDeckView() {
     const double size = std::min(cell, half);
     const Outcome opposite =
         outcome_ == Outcome::Win ? Outcome::Lose : (outcome_ == Outcome::Lose ? Outcome::Win : Outcome::Draw);
-    panel->addChild(digit(outcome_, playerScore_, 0, 0, half));
-    panel->addChild(digit(opposite, opponentScore_, 0, half, half));
+    panel->addChild(digit(outcome_, playerScore_, 0, 0, cell, half));
+    panel->addChild(digit(opposite, opponentScore_, 0, half, cell, half));
     for (std::size_t i = 0; i < decks_->player.size() && i < 5; ++i) {
         panel->addChild(card(decks_->player[i], cell * static_cast<double>(i + 1), 0, size));
     }

@@ -77,7 +77,9 @@ private:
     void buildDeckView();
     // The nicknames go beside the deck view while it shows (it covers where they stand in the score view).
     void placeNicknames(bool besideDecks);
-    std::shared_ptr<platform::DisplayObject> digit(Outcome style, int score, double x, double y, double size);
+    // The score drawn whole inside the box at (x, y) of `width` x `height`, centred there.
+    std::shared_ptr<platform::DisplayObject> digit(Outcome style, int score, double x, double y, double width,
+                                                   double height);
     std::shared_ptr<platform::DisplayObject> card(const Slot& slot, double x, double y, double size);
 
     std::shared_ptr<platform::MovieClip> clip_;
