@@ -178,7 +178,8 @@ StandinServer::StandinServer(Options options)
           database_, content_, [this] { return clock_.now(); }, options_.seasonSeconds),
       rankings_(
           database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
-      history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_), avatars_(database_),
+      history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_),
+      boosters_(database_, players_, options_.shopSeed), avatars_(database_),
       pictures_(content_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
@@ -196,11 +197,15 @@ StandinServer::StandinServer(Options options)
     NewPlayerActions::install(gateway_, sessions_, players_);
     daily_.install(gateway_, data_, sessions_);
     levels_.install(gateway_, sessions_);
+    boosters_.install(gateway_, sessions_);
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     HomeActions::install(gateway_, data_, sessions_, players_, &leagues_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
-    control_.onReset([this] { players_.removeAll(); });
+    control_.onReset([this] {
+        players_.removeAll();
+        boosters_.reseed();
+    });
     RealtimeReports::Hooks reportHooks;
     reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
         const std::optional<Players::Player> before = players_.find(player);
