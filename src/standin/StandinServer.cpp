@@ -179,8 +179,8 @@ StandinServer::StandinServer(Options options)
       rankings_(
           database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
       history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_),
-      boosters_(database_, players_, options_.shopSeed), avatars_(database_), pictures_(content_),
-      server_(serverLimits(options_)) {
+      boosters_(database_, players_, options_.shopSeed), chests_(database_, players_, boosters_), avatars_(database_),
+      pictures_(content_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -198,6 +198,7 @@ StandinServer::StandinServer(Options options)
     daily_.install(gateway_, data_, sessions_);
     levels_.install(gateway_, sessions_);
     boosters_.install(gateway_, sessions_);
+    chests_.install(gateway_, sessions_);
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     HomeActions::install(gateway_, data_, sessions_, players_, &leagues_);

@@ -5,6 +5,7 @@
 #include "standin/BoosterShop.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
+#include "standin/ChestShop.h"
 #include "standin/ControlApi.h"
 #include "standin/DailyBonuses.h"
 #include "standin/DataStore.h"
@@ -163,6 +164,7 @@ private:
     DailyBonuses daily_;
     LevelRewards levels_;
     BoosterShop boosters_;
+    ChestShop chests_;
     AvatarStore avatars_;
     ServerPictures pictures_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
