@@ -192,7 +192,8 @@ StandinServer::StandinServer(Options options)
     login_.install(gateway_);
     PlayerDataActions::install(
         gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
-        [this](std::int64_t player) { return daily_.block(player); });
+        [this](std::int64_t player) { return daily_.block(player); },
+        [this](std::int64_t player) { return boosters_.pending(player).value_or(nlohmann::json(false)); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
     NewPlayerActions::install(gateway_, sessions_, players_);
     daily_.install(gateway_, data_, sessions_);

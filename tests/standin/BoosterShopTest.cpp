@@ -86,6 +86,7 @@ TEST_F(BoosterShopTest, AnOpenedBoosterIsPaidOnceHeldUntilCollectedAndThenInTheC
     EXPECT_EQ(opened["cash"], 150);
     const std::string card = std::to_string(opened["id_carte"].get<int>());
     EXPECT_EQ(pending(app)["id_carte"], opened["id_carte"]);
+    EXPECT_EQ(app.call("Load_get_datas")["booster_en_cours"], pending(app)) << "announced with the login data";
     EXPECT_FALSE(collection(app).contains(card)) << "not the player's before it is collected";
 
     // A second booster waits until the first is collected, and costs nothing meanwhile.
@@ -97,6 +98,7 @@ TEST_F(BoosterShopTest, AnOpenedBoosterIsPaidOnceHeldUntilCollectedAndThenInTheC
     EXPECT_TRUE(collected["cartes_player"].contains(card));
     EXPECT_TRUE(collection(app).contains(card));
     EXPECT_EQ(pending(app), false);
+    EXPECT_EQ(app.call("Load_get_datas")["booster_en_cours"], false);
     EXPECT_EQ(app.call("BoutiqueGateway_boosterRecupererCarte")["success"], false) << "collected once";
 
     // Crystals pay the crystal booster.

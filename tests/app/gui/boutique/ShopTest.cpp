@@ -125,6 +125,21 @@ TEST_F(Shop, ABoosterBoughtWithPlixOrCrystalsGivesTheServersCardToTheCollection)
     EXPECT_EQ(requestsOf("BoutiqueGateway_boosterOuvrir").size(), 2u);
 }
 
+TEST_F(Shop, ABoosterOpenedAndNotCollectedIsShownAtTheNextStartThenHome) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 40}}));
+    ASSERT_NO_FATAL_FAILURE(openShop());
+    const json drawn = buy(2);
+    ASSERT_TRUE(drawn.contains("id_carte"));
+    relaunch();
+    ASSERT_TRUE(waitForScreen("boutique"));
+    ASSERT_TRUE(waitFor([this] { return find("boutique/resultat/btnGarder") != nullptr; }));
+    EXPECT_EQ(current<app::Boutique>()->currentBoosterOpen()["id_carte"], drawn["id_carte"]);
+    advance(1000);
+    clickDrawn("boutique/resultat/btnGarder");
+    EXPECT_TRUE(waitForScreen("welcome")) << "a result handed in ends at home";
+    EXPECT_EQ(collection().count(drawn["id_carte"].get<std::int64_t>()), 1u);
+}
+
 TEST_F(Shop, ADuplicateIsSoldForItsCrystalsOrFusedAndOneRerollIsOffered) {
     // Owning every rare group's second level, a draw of the rare booster is a duplicate or an upgrade.
     json cards = json::array();
