@@ -25,6 +25,7 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/DefiNotice.h"
 #include "app/gui/amis/Defis.h"
+#include "app/gui/boutique/Boutique.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/emotes/EmoteChooser.h"
@@ -1058,9 +1059,9 @@ void Vandro::adminMessageReceived(const std::string& message) {
     PopMessageMgr::gI()->showAlertMessage(message);
 }
 
-std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::json& /*pBoosterEnCours*/,
-                                                                std::shared_ptr<platform::DisplayObject> /*coffre*/) {
-    return ScreenMgr::standInScreen("Boutique", ScreenMgr::toWelcome());
+std::shared_ptr<platform::DisplayObject> Vandro::createBoutique(const nlohmann::json& pBoosterEnCours,
+                                                                std::shared_ptr<platform::DisplayObject> coffre) {
+    return std::make_shared<Boutique>(pBoosterEnCours, std::move(coffre));
 }
 
 std::shared_ptr<PlayerInfos> Vandro::createPlayerInfos(const nlohmann::json& data) {

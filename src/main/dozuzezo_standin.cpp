@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     cli.add_option("--season-length", options.seasonSeconds, "seconds a league season lasts")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{60}, std::int64_t{86400 * 366}));
+    cli.add_option("--shop-seed", options.shopSeed, "seed of the shop's draws (0: a random one); for tests")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     const auto colon = realtimeAddress.rfind(':');

@@ -117,14 +117,14 @@ json PlayerDataActions::playerCards(Players& players, std::int64_t player) {
 
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                                 LoginActions& login, std::shared_ptr<const content::GameContent> content,
-                                BaseUrl baseUrl, DailyBlock daily) {
+                                BaseUrl baseUrl, DailyBlock daily, PendingBooster pendingBooster) {
     data.setDefault("urls", defaultUrls());
     data.setDefault("access",
                     {{"amis", true}, {"defis", true}, {"ligues", true}, {"card_stats", true}, {"sounds", true}});
     const std::int64_t started = players.now();
 
-    gateway.registerAction("Load_get_datas", [&data, &sessions, &players, &login, content, baseUrl, started,
-                                              daily](const Gateway::Call& call) {
+    gateway.registerAction("Load_get_datas", [&data, &sessions, &players, &login, content, baseUrl, started, daily,
+                                              pendingBooster](const Gateway::Call& call) {
         std::optional<std::int64_t> player = LoginActions::sessionPlayer(sessions, call.sessionId);
         if (!player || !players.exists(*player)) {
             return LoginActions::sessionLost();
@@ -180,7 +180,7 @@ void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore&
                     {"cartes_display", players.items(*player, "carte_display")},
                     {"cartes_player", playerCards(players, *player)},
                     {"boosters", content->boosters()},
-                    {"booster_en_cours", false},
+                    {"booster_en_cours", pendingBooster ? pendingBooster(*player) : json(false)},
                     {"internet_check", {{"url", base + "check_connect.php"}, {"interval", 1}, {"fail_interval", 5}}},
                     {"paliers_banque", defines.value("_PLIX_PALLIER", json::array())},
                     {"daily", daily ? daily(*player) : json()}};

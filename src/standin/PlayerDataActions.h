@@ -36,10 +36,12 @@ public:
     using BaseUrl = std::function<std::string()>;
     // The player's daily bonus block, "daily" of the answer (left out without it).
     using DailyBlock = std::function<nlohmann::json(std::int64_t player)>;
+    // The booster the player still holds, "booster_en_cours" of the answer (false without it).
+    using PendingBooster = std::function<nlohmann::json(std::int64_t player)>;
 
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                         LoginActions& login, std::shared_ptr<const content::GameContent> content, BaseUrl baseUrl,
-                        DailyBlock daily = {});
+                        DailyBlock daily = {}, PendingBooster pendingBooster = {});
 
     // The record "player" of the answer. `token` is the session's player token; `lang` the content language of
     // the suggested nickname.

@@ -178,7 +178,8 @@ StandinServer::StandinServer(Options options)
           database_, content_, [this] { return clock_.now(); }, options_.seasonSeconds),
       rankings_(
           database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
-      history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_), avatars_(database_),
+      history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_),
+      boosters_(database_, players_, options_.shopSeed), chests_(database_, players_, boosters_), avatars_(database_),
       pictures_(content_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
@@ -191,16 +192,22 @@ StandinServer::StandinServer(Options options)
     login_.install(gateway_);
     PlayerDataActions::install(
         gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
-        [this](std::int64_t player) { return daily_.block(player); });
+        [this](std::int64_t player) { return daily_.block(player); },
+        [this](std::int64_t player) { return boosters_.pending(player).value_or(nlohmann::json(false)); });
     PlayerRecordActions::install(gateway_, sessions_, players_);
     NewPlayerActions::install(gateway_, sessions_, players_);
     daily_.install(gateway_, data_, sessions_);
     levels_.install(gateway_, sessions_);
+    boosters_.install(gateway_, sessions_);
+    chests_.install(gateway_, sessions_);
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     HomeActions::install(gateway_, data_, sessions_, players_, &leagues_);
     players_.readDefinesFrom([this] { return data_.get("defines"); });
-    control_.onReset([this] { players_.removeAll(); });
+    control_.onReset([this] {
+        players_.removeAll();
+        boosters_.reseed();
+    });
     RealtimeReports::Hooks reportHooks;
     reportHooks.credit = [this](std::int64_t player, std::int64_t cash, std::int64_t xp) {
         const std::optional<Players::Player> before = players_.find(player);

@@ -2,8 +2,10 @@
 
 #include "content/GameContent.h"
 #include "standin/AvatarStore.h"
+#include "standin/BoosterShop.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
+#include "standin/ChestShop.h"
 #include "standin/ControlApi.h"
 #include "standin/DailyBonuses.h"
 #include "standin/DataStore.h"
@@ -82,6 +84,8 @@ public:
         std::int64_t rankingPeriodSeconds = 3600;
         // How long a league season lasts.
         std::int64_t seasonSeconds = Leagues::kDefaultSeasonSeconds;
+        // The seed of the shop's draws (boosters, chests); 0: a random one.
+        std::uint64_t shopSeed = 0;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -159,6 +163,8 @@ private:
     MatchHistory history_;
     DailyBonuses daily_;
     LevelRewards levels_;
+    BoosterShop boosters_;
+    ChestShop chests_;
     AvatarStore avatars_;
     ServerPictures pictures_;
     std::unique_ptr<RealtimeReports> realtimeReports_;

@@ -9,6 +9,8 @@
 #include "app/gui/amis/Defis.h"
 #include "app/gui/amis/Invitations.h"
 #include "app/gui/amis/StatsAmi.h"
+#include "app/gui/boutique/BoutiqueCristaux.h"
+#include "app/gui/boutique/Coffre.h"
 #include "app/gui/classement/Classement.h"
 #include "app/gui/classement/ClassementLigue.h"
 #include "app/gui/com/DailyBonus.h"
@@ -144,7 +146,9 @@ void ScreenMgr::load(const char* key, const Chrome& chrome, const Builder& build
 }
 
 void ScreenMgr::showModule(std::shared_ptr<platform::DisplayObject> module, const std::optional<std::string>& key) {
-    if (auto* element = dynamic_cast<ondrel::UIElement*>(tmp_.get())) {
+    // A chest screen that handed a reward to the shop is kept for its return.
+    const auto* chest = dynamic_cast<Coffre*>(tmp_.get());
+    if (auto* element = dynamic_cast<ondrel::UIElement*>(tmp_.get()); element && !(chest && chest->awaitsReturn())) {
         element->enableCleanOnRemove();
     }
     if (key) {
@@ -238,7 +242,7 @@ void ScreenMgr::chargerBoutique(const nlohmann::json& pBoosterEnCours,
     if (!checkLoadModule(KEY_BOUTIQUE)) {
         return;
     }
-    load(KEY_BOUTIQUE, {Panel::Show, true, -1, Placement::Centred},
+    load(KEY_BOUTIQUE, {Panel::Show, true, -1, Placement::BelowPanel},
          [this, pBoosterEnCours, coffreModule] { return app_.createBoutique(pBoosterEnCours, coffreModule); });
 }
 
@@ -281,8 +285,8 @@ void ScreenMgr::chargerAide() {
 void ScreenMgr::chargerCoffre() {
     if (checkLoadModule(KEY_COFFRE)) {
         load(
-            KEY_COFFRE, {Panel::Keep, false, -1, Placement::HorizontalCentre},
-            [] { return standInScreen("Coffre", toWelcome()); }, false);
+            KEY_COFFRE, {Panel::Hide, false, -1, Placement::HorizontalCentre},
+            [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Coffre>()); }, false);
     }
 }
 
@@ -424,15 +428,8 @@ void ScreenMgr::chargerLoginPage() {
 
 void ScreenMgr::chargerBoutiqueCristaux() {
     currentKey_ = KEY_BOUTIQUE_CRISTAUX;
-    load(KEY_BOUTIQUE_CRISTAUX, {Panel::Keep, true, -1, Placement::Centred}, [this] {
-        // Nothing can be bought here yet: leaving goes to the sharing rewards, as a visit without a purchase does.
-        std::weak_ptr<ScreenMgr> weak = weak_from_this();
-        return standInScreen("BoutiqueCristaux", [weak] {
-            if (auto self = weak.lock()) {
-                self->chargerBoutiqueSocial();
-            }
-        });
-    });
+    load(KEY_BOUTIQUE_CRISTAUX, {Panel::Keep, true, -1, Placement::BelowPanel},
+         [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<BoutiqueCristaux>()); });
 }
 
 void ScreenMgr::chargerBoutiqueSocial(bool popup) {

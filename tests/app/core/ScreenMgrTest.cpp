@@ -90,7 +90,7 @@ TEST_F(Screens, EachLoadingOperationShowsItsKeyWithItsChrome) {
         {"history", [](ScreenMgr& s) { s.chargerHistory(); }, Panel::Show, true, "fond_menu"},
         {"classement", [](ScreenMgr& s) { s.chargerClassement(); }, Panel::Show, true, "fond_menu"},
         {"screenWebView", [](ScreenMgr& s) { s.chargerAide(); }, Panel::Hide, true, "fond_menu"},
-        {"coffre", [](ScreenMgr& s) { s.chargerCoffre(); }, Panel::Keep, false, ""},
+        {"coffre", [](ScreenMgr& s) { s.chargerCoffre(); }, Panel::Hide, false, ""},
         {"sponsorlist", [](ScreenMgr& s) { s.chargerSponsorList(); }, Panel::Keep, false, ""},
         {"sponsorselect", [](ScreenMgr& s) { s.chargerSponsorSelect(); }, Panel::Keep, false, ""},
         {"sponsorinfos", [](ScreenMgr& s) { s.chargerSponsorInfos(json::object()); }, Panel::Keep, false, ""},
