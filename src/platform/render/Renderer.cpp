@@ -484,7 +484,17 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
     } else {
         shiftX = shiftY = 0;
         auto fresh = std::make_unique<RenderCache>();
-        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cache != nullptr && cache->spare != nullptr && cairo_image_surface_get_width(cache->spare) == w &&
+            cairo_image_surface_get_height(cache->spare) == h) {
+            // The unfiltered pixels of two changes ago: cleared, not allocated and zeroed again.
+            fresh->surface = std::exchange(cache->spare, nullptr);
+            cairo_t* clear = cairo_create(fresh->surface);
+            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(clear);
+            cairo_destroy(clear);
+        } else {
+            fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        }
         if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS) {
             return;
         }
@@ -567,8 +577,10 @@ bool Renderer::refilterChanged(const DisplayObject& node, RenderCache* cache, ca
     } else {
         ++stats_.cacheHits;
     }
-    cairo_surface_destroy(cache->plain);
-    cache->plain = cairo_surface_reference(plain);
+    if (cache->spare != nullptr) {
+        cairo_surface_destroy(cache->spare);
+    }
+    cache->spare = std::exchange(cache->plain, cairo_surface_reference(plain));
     cache->subtreeVersion = node.subtreeVersion();
     // The tinted copy shows the old pixels.
     if (cache->tinted != nullptr) {
