@@ -10,11 +10,11 @@ each run and the medians. The audio driver is whatever the environment gives SDL
 
 import os
 import signal
-import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+from app_runs import medians_in_window
 
 
 def usage(pid):
@@ -58,17 +58,8 @@ def main():
     build = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
-    if not os.environ.get("DISPLAY"):
-        print("app_idle: no X display; run it under xvfb-run -a", file=sys.stderr)
-        return 1
-    figures = []
-    for _ in range(runs):
-        with tempfile.TemporaryDirectory(prefix="doz-idle-") as work:
-            figures.append(run(build, seconds, work))
-        print("cpu {:.2f} %, {:.0f} wake-ups/s, ended {:.0f} ms after SIGTERM".format(*figures[-1]))
-    print("median: cpu {:.2f} %, {:.0f} wake-ups/s, ended {:.0f} ms after SIGTERM".format(
-        *(statistics.median(f[i] for f in figures) for i in range(3))))
-    return 0
+    return medians_in_window("app_idle", runs, lambda work: run(build, seconds, work),
+                             "cpu {:.2f} %, {:.0f} wake-ups/s, ended {:.0f} ms after SIGTERM")
 
 
 if __name__ == "__main__":

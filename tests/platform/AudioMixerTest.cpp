@@ -2,7 +2,9 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/audio/SoundDecoder.h"
 #include "platform/audio/SoundMixer.h"
+#include "platform/audio/SoundStream.h"
 #include "platform/core/Error.h"
 #include "platform/core/Settings.h"
 #include "platform/time/FakeClock.h"
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -171,6 +175,95 @@ TEST_F(AudioMixerTest, StartPositionAndLoopsRepeatFromTheStartAndPositionFollows
     loop.turn();
     EXPECT_EQ(trace, (std::vector<std::string>{fmt::format("done@{}", 100 + 1223 + 1 + 333 + 2312 + 50)}));
     EXPECT_EQ(100 + 1223 + 1 + 333 + 2312, static_cast<int>(3 * kPass)) << "the fifth block ends the last pass";
+}
+
+// The menu loop: 10 s of stereo at 44100 Hz, long enough to be streamed.
+struct StreamedSoundTest : AudioMixerTest {
+    std::vector<std::uint8_t> bytes;
+    std::vector<float> whole; // the same decoded whole, as a short sound is
+
+    void SetUp() override {
+        AudioMixerTest::SetUp();
+        std::ifstream in(std::string(DOZ_TEST_SOURCE_DIR) + "/assets/sounds/music_menu1.ogg", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        whole = SoundDecoder::decode(bytes);
+    }
+    // Frames [from, from + count) of the whole decoding, one pass after another from `start`.
+    std::vector<float> expected(std::size_t start, std::size_t from, std::size_t count) const {
+        std::vector<float> out;
+        const std::size_t frames = whole.size() / 2, pass = frames - start;
+        for (std::size_t i = from; i < from + count; ++i) {
+            const std::size_t frame = start + i % pass;
+            out.push_back(whole[2 * frame]);
+            out.push_back(whole[2 * frame + 1]);
+        }
+        return out;
+    }
+};
+
+testing::AssertionResult samplesNear(const std::vector<float>& heard, const std::vector<float>& wanted) {
+    if (heard.size() != wanted.size()) {
+        return testing::AssertionFailure() << heard.size() << " samples, not " << wanted.size();
+    }
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (std::fabs(heard[i] - wanted[i]) > 1e-6f) {
+            return testing::AssertionFailure() << "sample " << i << " is " << heard[i] << ", not " << wanted[i];
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(StreamedSoundTest, ALongOggIsKeptEncodedAndPlaysTheSamplesOfItsWholeDecodingAcrossItsLoops) {
+    const auto sound = Sound::fromBytes(bytes);
+    EXPECT_TRUE(sound.streamed());
+    EXPECT_TRUE(sound.samples().empty());
+    EXPECT_FALSE(sound.decoded());
+    ASSERT_EQ(sound.frames(), whole.size() / 2);
+    EXPECT_DOUBLE_EQ(sound.length(), 10000);
+    // A short one is decoded when it first plays, and keeps its samples.
+    const auto effect = Sound::fromFile(std::string(DOZ_TEST_SOURCE_DIR) + "/tests/data/audio/tone-left-44100.ogg");
+    EXPECT_FALSE(effect.streamed());
+    EXPECT_FALSE(effect.decoded());
+    EXPECT_EQ(effect.frames(), 8820u);
+    ASSERT_TRUE(mixer->play(effect));
+    EXPECT_TRUE(effect.decoded());
+    EXPECT_EQ(effect.samples().size(), 2 * 8820u);
+    mixer->stopAll();
+    pull(100);
+
+    // From 9 s, twice: each pass is 1 s, so the blocks cross the loop, and one is larger than the ring.
+    constexpr std::size_t kStart = 9 * 44100;
+    auto channel = mixer->play(sound, 9000, 2);
+    ASSERT_TRUE(channel);
+    traceCompletion(channel, "done");
+    std::vector<float> heard;
+    for (std::size_t block : {1000u, 70000u, 4410u, 13790u}) {
+        auto mixed = pull(block);
+        heard.insert(heard.end(), mixed.begin(), mixed.end());
+    }
+    ASSERT_EQ(heard.size(), 2 * 89200u);
+    std::vector<float> played(heard.begin(), heard.begin() + 2 * 88200);
+    EXPECT_TRUE(samplesNear(played, expected(kStart, 0, 88200)));
+    EXPECT_EQ(std::vector<float>(heard.begin() + 2 * 88200, heard.end()), std::vector<float>(2 * 1000, 0.0f));
+    loop.turn();
+    EXPECT_EQ(trace, (std::vector<std::string>{"done@89300"}));
+}
+
+TEST_F(StreamedSoundTest, AnOutputThatOutrunsTheDecoderHearsSilenceAndTheSoundKeepsItsTime) {
+    auto channel = mixer->play(Sound::fromBytes(bytes));
+    ASSERT_TRUE(channel);
+    // Mixed as a device's thread does, with no turn of the loop to decode: silence, and the play moves on.
+    std::vector<float> block(2 * 3000, 1.0f);
+    mixer->render(block.data(), 3000);
+    EXPECT_EQ(block, std::vector<float>(2 * 3000, 0.0f));
+    EXPECT_DOUBLE_EQ(channel->position(), 3000 * kMsPerFrame);
+    // The decoder goes on from where the output is.
+    EXPECT_TRUE(samplesNear(pull(5000), expected(0, 3000, 5000)));
+
+    // Moved on without being heard, far past the ring: the next mix is at its place again.
+    mixer->advance(200000);
+    EXPECT_TRUE(samplesNear(pull(1000), expected(0, 208000, 1000)));
+    EXPECT_DOUBLE_EQ(channel->position(), 209000 * kMsPerFrame);
 }
 
 TEST_F(AudioMixerTest, ZeroAndOneLoopBothPlayOnce) {

@@ -34,7 +34,10 @@ struct Damage : testing::Test {
     DamageTracker tracker;
     Renderer renderer;
 
-    std::shared_ptr<Sprite> mover, faded, glowing, masked, maskShape, scroller, scrolled, cached, cachedChild, tinted;
+    std::shared_ptr<Sprite> mover, faded, glowing, glowingChild, masked, maskShape, scroller, scrolled, cached,
+        cachedChild, tinted;
+    // A wide glowed panel with a small label in it.
+    std::shared_ptr<Sprite> panel = sprite(0x404040, 20, 130, 200, 40), label = sprite(0xFFFFFF, 10, 10, 12, 12);
 
     void SetUp() override {
         stage->setColor(0x203040);
@@ -42,6 +45,10 @@ struct Damage : testing::Test {
         faded = sprite(0x00FF00, 60, 10, 30, 30);
         glowing = sprite(0x0000FF, 110, 10, 20, 20);
         glowing->setFilters({std::make_shared<GlowFilter>(0xFFFF00, 1, 8, 8)});
+        glowingChild = sprite(0xFFFFFF, 4, 4, 8, 8);
+        glowing->addChild(glowingChild);
+        panel->setFilters({std::make_shared<GlowFilter>(0xFFFF00, 1, 8, 8)});
+        panel->addChild(label);
         masked = sprite(0xFFFFFF, 150, 10, 60, 40);
         maskShape = sprite(0x000000, 150, 10, 20, 20);
         masked->setMask(maskShape);
@@ -60,7 +67,7 @@ struct Damage : testing::Test {
         cached->addChild(cachedChild);
         cached->addChild(sprite(0x808080, 30, 20, 20, 20));
         tinted = sprite(0xC0C0C0, 170, 100, 40, 40);
-        for (auto* s : {&mover, &faded, &glowing, &masked, &maskShape, &scroller, &cached, &tinted}) {
+        for (auto* s : {&mover, &faded, &glowing, &masked, &maskShape, &scroller, &cached, &tinted, &panel}) {
             stage->addChild(*s);
         }
         EXPECT_EQ(tracker.collect(*stage).size(), 1u) << "the first frame is drawn whole";
@@ -143,6 +150,10 @@ TEST_F(Damage, PartialRedrawsGiveTheSamePixelsAsAWholeOne) {
         // Drawn before, a mask kept the transform of the sibling drawn before it.
         {"masked after a moved sibling", [](Damage& d) { d.glowing->setX(100); }},
         {"add", [](Damage& d) { d.stage->addChild(sprite(0x123456, 200, 150, 30, 20)); }},
+        {"under a filter", [](Damage& d) { d.glowingChild->setX(9); }},
+        {"under a filter, its drawing", [](Damage& d) { d.label->graphics().drawCircle(20, 6, 5); }},
+        {"under a filter, removed", [](Damage& d) { d.glowing->removeChild(d.glowingChild); }},
+        {"under a filter, added", [](Damage& d) { d.panel->addChild(sprite(0x00FF00, 150, 20, 10, 10)); }},
     };
     for (const auto& change : changes) {
         change.apply(*this);
@@ -188,6 +199,26 @@ TEST_F(Damage, OneChangedObjectDamagesOnlyItsOldAndNewPlace) {
     EXPECT_LE(all.x, 10 - 0.75);
     EXPECT_GE(all.right(), 130 + 0.75);
     EXPECT_LE(all.height, 20 + 10);
+}
+
+// Below a filter a change reaches only as far as the filter spreads it, not over the whole filtered object.
+TEST_F(Damage, AChangeUnderAFilterDamagesItsPlaceGrownByTheFiltersSpread) {
+    const int spread = influenceOf(panel->filters());
+    ASSERT_GT(spread, 0);
+    for (const auto& change :
+         std::vector<std::function<void()>>{[&] { label->setX(30); }, [&] { panel->removeChild(label); }}) {
+        change();
+        std::vector<Rectangle> areas = tracker.collect(*stage);
+        ASSERT_EQ(areas.size(), 1u);
+        // The label's 12 x 12 (from x = 30 to 42 of the panel, or where it was), the spread and the margins on each
+        // side; the panel is 200 wide.
+        EXPECT_LE(areas[0].width, 32 + 2.0 * (spread + 3));
+        EXPECT_GE(areas[0].width, 12 + 2.0 * spread);
+        EXPECT_LE(areas[0].height, 12 + 2.0 * (spread + 3));
+        renderer.renderStage(*stage, partial, areas);
+        renderer.renderStage(*stage, full);
+        EXPECT_EQ(differingPixels(), 0);
+    }
 }
 
 // Layout and skin passes set and draw again what they had: only a real difference may damage.

@@ -270,6 +270,46 @@ TEST_F(Scene, KeptVectorPixelsHoldLinesOfDeviceWidth) {
     EXPECT_EQ(pixel(50, 54) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// Only the pixels a drawing paints are kept: none for a hit area of alpha 0 the size of the stage, the painted box
+// for a drawing whose bounds reach far past what it paints. The frames are the same as without kept pixels.
+TEST_F(Scene, KeptVectorPixelsHoldOnlyWhatTheDrawingPaints) {
+    stage->setColor(0x204060);
+    const std::size_t before = Renderer::rasterBytes();
+    auto hitArea = rect(0xFFFFFF, 0, 0, 160, 120, 0);
+    stage->addChild(hitArea);
+    // A dot with a curve whose control point lies far out: its bounds hold the control point.
+    auto dot = std::make_shared<Shape>();
+    dot->graphics().beginFill(0xFF8000);
+    dot->graphics().drawRect(10, 10, 8, 8);
+    dot->graphics().moveTo(150, 110);
+    dot->graphics().lineTo(151, 110);
+    dot->graphics().endFill();
+    stage->addChild(dot);
+    draw();
+    EXPECT_EQ(renderer.stats().rastersDrawn, 2u);
+    EXPECT_EQ(pixel(5, 5), 0xFF204060u);
+    EXPECT_EQ(pixel(12, 12), 0xFFFF8000u);
+    // The dot's 8 x 8 with antialiasing margins, not its 160 x 120 bounds; nothing for the hit area.
+    EXPECT_LE(Renderer::rasterBytes() - before, 4u * 12 * 12);
+
+    // Both serve again without being filled, and still hit.
+    renderer.resetStats();
+    draw();
+    EXPECT_EQ(renderer.stats().rastersDrawn, 0u);
+    EXPECT_EQ(renderer.stats().rasterHits, 2u);
+    EXPECT_EQ(pixel(12, 12), 0xFFFF8000u);
+    EXPECT_EQ(pixel(100, 60), 0xFF204060u);
+    EXPECT_TRUE(hitArea->hitTestPoint(100, 60, true));
+
+    // Seen through: once it paints, it shows.
+    hitArea->graphics().clear();
+    hitArea->graphics().beginFill(0xFFFFFF, 1);
+    hitArea->graphics().drawRect(100, 60, 10, 10);
+    draw();
+    EXPECT_EQ(pixel(102, 62), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(5, 5), 0xFF204060u);
+}
+
 // Past the budget, drawings are filled straight into the frame: the kept pixels stay within it and the frame is
 // whole.
 TEST(KeptVectorPixels, StayWithinTheirBudget) {

@@ -13,7 +13,8 @@
 namespace app {
 
 // A sound reached by its linkage name: an audio file of the sound folder, or the encoded bytes of a
-// checked asset pack, decoded on first use. Every player shares the one decoded copy; it is not drawn.
+// checked asset pack, made into a platform::Sound on first use (which decodes its samples when it first
+// plays, or streams a long one). Every player shares the one copy; it is not drawn.
 class SoundAssetClass final : public AssetClass {
 public:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -24,10 +25,10 @@ public:
 
     // The file it decodes, or empty for bytes.
     const std::filesystem::path& file() const { return file_; }
-    // The decoded sound (decoding the file or the bytes once). Raises platform::Error when the file is
-    // missing or does not decode.
+    // The sound (reading the file or the bytes once). Raises platform::Error when the file is missing or
+    // does not decode.
     const platform::Sound& sound() const;
-    // Whether the samples are in memory.
+    // Whether the sound was made.
     bool decoded() const { return decoded_.has_value(); }
 
 private:

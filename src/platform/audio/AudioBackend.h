@@ -16,6 +16,9 @@ public:
     virtual void start(SoundMixer& mixer) = 0;
     // Once this returns the mixer is never called again. Stopping twice is harmless.
     virtual void stop() = 0;
+    // Whether it pulls samples by itself, on a thread of its own (a device): streamed sounds are then decoded ahead
+    // for it on the loop thread.
+    virtual bool pullsOnItsOwn() const { return true; }
 };
 
 } // namespace platform

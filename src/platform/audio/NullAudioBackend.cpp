@@ -1,6 +1,7 @@
 #include "platform/audio/NullAudioBackend.h"
 
 #include "platform/audio/SoundMixer.h"
+#include "platform/audio/SoundStream.h"
 #include "platform/time/Loop.h"
 
 #include <algorithm>
@@ -42,7 +43,12 @@ std::span<const float> NullAudioBackend::render(std::size_t frames) {
         return {};
     }
     buffer_.resize(frames * 2);
-    mixer_->render(buffer_.data(), frames);
+    // In pieces that a stream's ring holds, each decoded just before it is mixed.
+    constexpr std::size_t kPiece = SoundStream::kRingFrames / 2;
+    for (std::size_t done = 0; done < frames; done += kPiece) {
+        mixer_->fillStreams();
+        mixer_->render(buffer_.data() + 2 * done, std::min(kPiece, frames - done));
+    }
     framesRendered_ += frames;
     return buffer_;
 }

@@ -26,9 +26,10 @@ public:
     const char* name() const override { return "null"; }
     void start(SoundMixer& mixer) override;
     void stop() override;
+    bool pullsOnItsOwn() const override { return false; }
 
     // Pulls `frames` frames from the mixer: interleaved stereo, valid until the next call. Empty
-    // when the back end is not started.
+    // when the back end is not started. Loop thread: streamed sounds are decoded as it goes.
     std::span<const float> render(std::size_t frames);
     std::uint64_t framesRendered() const { return framesRendered_; }
 

@@ -444,4 +444,76 @@ std::vector<float> SoundDecoder::toMixerFormat(std::span<const float> samples, i
     return out;
 }
 
+struct OggStream::State {
+    MemoryReader reader;
+    OggVorbis_File file;
+};
+
+OggStream::OggStream(std::span<const std::uint8_t> bytes) : state_(std::make_unique<State>()) {
+    checkInputSize(bytes);
+    checkOggPages(bytes);
+    state_->reader = MemoryReader{bytes.data(), bytes.size(), 0};
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    if (ov_open_callbacks(&state_->reader, &state_->file, nullptr, 0, callbacks) != 0) {
+        throw Error("corrupt OGG sound: not a Vorbis stream");
+    }
+    vorbis_info* info = ov_info(&state_->file, -1);
+    const ogg_int64_t total = ov_pcm_total(&state_->file, -1);
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate != SoundDecoder::kSampleRate ||
+        total < 0) {
+        ov_clear(&state_->file);
+        throw Error("OGG sound cannot be streamed: not one or two channels at 44100 Hz of a known length");
+    }
+    channels_ = info->channels;
+    frames_ = total;
+}
+
+OggStream::~OggStream() {
+    ov_clear(&state_->file);
+}
+
+bool OggStream::seek(std::int64_t frame) {
+    return frame >= 0 && frame <= frames_ && ov_pcm_seek(&state_->file, frame) == 0;
+}
+
+std::size_t OggStream::read(float* out, std::size_t maxFrames) {
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long frames =
+            ov_read_float(&state_->file, &pcm, static_cast<int>(std::min<std::size_t>(maxFrames, 4096)), &section);
+        if (frames == OV_HOLE) {
+            continue; // vorbisfile resynchronises on the next page
+        }
+        if (frames < 0) {
+            throw Error("corrupt OGG sound: damaged stream");
+        }
+        vorbis_info* info = ov_info(&state_->file, section);
+        if (frames > 0 && (info == nullptr || info->channels != channels_ || info->rate != SoundDecoder::kSampleRate)) {
+            throw Error("corrupt OGG sound: chained streams of different formats");
+        }
+        const float* right = pcm != nullptr ? pcm[channels_ - 1] : nullptr;
+        for (long i = 0; i < frames; ++i) {
+            const float l = pcm[0][i], r = right[i];
+            out[2 * i] = std::isnan(l) ? 0.0f : std::clamp(l, -1.0f, 1.0f);
+            out[2 * i + 1] = std::isnan(r) ? 0.0f : std::clamp(r, -1.0f, 1.0f);
+        }
+        return static_cast<std::size_t>(frames);
+    }
+}
+
+std::int64_t OggStream::check(std::span<const std::uint8_t> bytes) {
+    OggStream stream(bytes);
+    checkDuration(static_cast<double>(stream.frames()), SoundDecoder::kSampleRate);
+    std::vector<float> piece(2 * 4096);
+    std::int64_t frames = 0;
+    while (const std::size_t n = stream.read(piece.data(), 4096)) {
+        frames += static_cast<std::int64_t>(n);
+    }
+    if (frames != stream.frames()) {
+        throw Error("corrupt OGG sound: its length does not match its samples");
+    }
+    return frames;
+}
+
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/audio/SoundStream.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -28,6 +29,8 @@ static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::int64_
 
 namespace {
 SoundMixer* currentMixer = nullptr;
+// What a streamed sound has decoded when its play starts: a frame of the loop many times over (about 370 ms).
+constexpr std::int64_t kStreamStartFrames = 1 << 14;
 } // namespace
 
 SoundMixer::SoundMixer(Loop& loop, std::unique_ptr<AudioBackend> backend) : loop_(loop), backend_(std::move(backend)) {
@@ -93,6 +96,9 @@ std::unique_ptr<SoundMixer> SoundMixer::open(Loop& loop) {
 
 void SoundMixer::switchBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->stop();
+    if (backend->pullsOnItsOwn()) {
+        fillStreams(); // before the device's first pull
+    }
     try {
         backend->start(*this);
     } catch (const Error& e) {
@@ -147,8 +153,23 @@ std::shared_ptr<SoundChannel> SoundMixer::play(const Sound& sound, double startT
         return nullptr;
     }
 
+    std::shared_ptr<SoundStream> stream;
+    if (auto encoded = sound.streamed()) {
+        try {
+            stream = std::make_shared<SoundStream>(std::move(encoded), frames, startFrame);
+        } catch (const Error& e) {
+            Log::warning("audio: {}", e.what());
+            return nullptr;
+        }
+        if (backend_->pullsOnItsOwn()) {
+            stream->fill(kStreamStartFrames);
+        }
+    }
+
     Voice& v = voices_[slot];
-    v.samples = sound.samples().data();
+    v.samples = stream ? nullptr : sound.samples().data();
+    v.stream = stream.get();
+    v.played = 0;
     v.frames = frames;
     v.startFrame = startFrame;
     v.cursor = startFrame;
@@ -160,7 +181,7 @@ std::shared_ptr<SoundChannel> SoundMixer::play(const Sound& sound, double startT
     v.position.store(startFrame, std::memory_order_relaxed);
 
     auto channel = std::shared_ptr<SoundChannel>(new SoundChannel(this, slot, transform));
-    holders_[slot] = Holder{true, sound.sharedSamples(), channel};
+    holders_[slot] = Holder{true, sound.sharedSamples(), channel, std::move(stream)};
     // Publishes the fields above to the audio thread.
     v.state.store(VoiceState::Playing, std::memory_order_release);
     return channel;
@@ -218,7 +239,13 @@ void SoundMixer::mix(float* out, std::size_t frames) {
             // Every pass has at least one frame: play() never starts a voice at its end.
             auto run = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(frames - done), v.frames - v.cursor));
-            if (out != nullptr) {
+            if (v.stream != nullptr) {
+                if (out != nullptr) {
+                    v.stream->mixInto(out + done * 2, v.played, run, left, right);
+                } else {
+                    v.stream->skipTo(v.played + static_cast<std::int64_t>(run));
+                }
+            } else if (out != nullptr) {
                 const float* src = v.samples + v.cursor * 2;
                 float* dst = out + done * 2;
                 for (std::size_t k = 0; k < run; ++k) {
@@ -226,6 +253,7 @@ void SoundMixer::mix(float* out, std::size_t frames) {
                     dst[2 * k + 1] += src[2 * k + 1] * right;
                 }
             }
+            v.played += static_cast<std::int64_t>(run);
             done += run;
             v.cursor += static_cast<std::int64_t>(run);
             if (v.cursor >= v.frames) {
@@ -282,7 +310,18 @@ void SoundMixer::wake() {
     }
 }
 
+void SoundMixer::fillStreams() {
+    for (const Holder& holder : holders_) {
+        if (holder.stream) {
+            holder.stream->fill();
+        }
+    }
+}
+
 void SoundMixer::poll() {
+    if (backend_->pullsOnItsOwn()) {
+        fillStreams();
+    }
     if (wakeFd_ >= 0) {
         std::uint64_t count;
         [[maybe_unused]] auto n = ::read(wakeFd_, &count, sizeof count);
@@ -328,6 +367,7 @@ void SoundMixer::reap() {
         std::uint64_t endedAt = v.endedAt;
         std::int64_t finalFrame = v.cursor;
         v.samples = nullptr;
+        v.stream = nullptr;
         v.state.store(VoiceState::Free, std::memory_order_relaxed);
         std::shared_ptr<SoundChannel> channel = std::move(holder.channel);
         holder = Holder{};
@@ -346,6 +386,8 @@ void SoundMixer::detachAll() {
             holders_[i].channel->detach(voices_[i].position.load(std::memory_order_relaxed));
         }
         holders_[i] = Holder{};
+        voices_[i].samples = nullptr;
+        voices_[i].stream = nullptr;
         voices_[i].state.store(VoiceState::Free, std::memory_order_relaxed);
     }
     notices_.clear();

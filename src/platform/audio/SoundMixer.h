@@ -16,6 +16,7 @@ class AudioBackend;
 class Loop;
 class Sound;
 class SoundChannel;
+class SoundStream;
 
 // Mixes up to 32 playing sounds into float stereo at 44100 Hz for one audio output. The loop
 // thread starts, stops and adjusts channels; the output calls render() from its own thread. The
@@ -77,7 +78,10 @@ public:
     // output that renders on the loop thread, since it reads the audio side's counters.
     std::int64_t framesUntilNextEnd() const;
 
-    // LoopSource: frees ended voices and dispatches their notices.
+    // Loop thread: decodes the streamed sounds that play ahead of the output (each turn for an output of its own).
+    void fillStreams();
+
+    // LoopSource: frees ended voices, dispatches their notices and decodes ahead.
     void poll() override;
     double nextDeadline() const override;
     void collectFds(std::vector<pollfd>& fds) const override;
@@ -94,6 +98,8 @@ private:
     struct Voice {
         // Written by the loop thread while Free, then by the audio thread while Playing.
         const float* samples = nullptr;
+        SoundStream* stream = nullptr; // instead of samples, for a streamed sound
+        std::int64_t played = 0;       // frames mixed over every pass, the stream's count
         std::int64_t frames = 0;
         std::int64_t startFrame = 0;
         std::int64_t cursor = 0;
@@ -112,6 +118,7 @@ private:
         bool busy = false;
         std::shared_ptr<const std::vector<float>> samples;
         std::shared_ptr<SoundChannel> channel; // null once stopped
+        std::shared_ptr<SoundStream> stream;
     };
 
     struct Notice {

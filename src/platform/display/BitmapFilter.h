@@ -3,6 +3,7 @@
 #include "platform/geom/Rectangle.h"
 
 #include <memory>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -22,5 +23,19 @@ public:
     // it, a part of an image can be filtered again alone.
     virtual int influence() const { return -1; }
 };
+
+// How far a chain of filters together spreads a changed pixel: their influences summed, negative when one of them
+// cannot say.
+inline int influenceOf(const std::vector<std::shared_ptr<BitmapFilter>>& filters) {
+    int total = 0;
+    for (const auto& filter : filters) {
+        const int reach = filter->influence();
+        if (reach < 0) {
+            return -1;
+        }
+        total += reach;
+    }
+    return total;
+}
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 
 #include "platform/core/Error.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -159,8 +160,21 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::detachAt(std::size_t inde
     }
     if (raw->parent_ == this) {
         if (Stage* s = raw->stage()) {
-            // What it showed must be drawn over.
-            s->addDamage(raw->paintedArea());
+            // What it showed must be drawn over, and as far as the filters above it spread it.
+            Rectangle shown = raw->paintedArea();
+            for (const DisplayObjectContainer* above = this; above != nullptr && !shown.isEmpty();
+                 above = above->listParent()) {
+                if (above->filters().empty()) {
+                    continue;
+                }
+                const int influence = influenceOf(above->filters());
+                if (influence < 0) {
+                    shown = shown.united(above->paintedArea());
+                } else {
+                    shown.inflate(influence, influence);
+                }
+            }
+            s->addDamage(shown);
         }
         // The container's bounds and pixels change; the rest of what it shows does not.
         raw->invalidatePlacement();

@@ -50,6 +50,9 @@ struct Box {
 // Blurs one row of `count` samples, through `scratch`.
 void blurLine(std::uint8_t* line, int count, const Box& box, std::uint8_t outside,
               std::vector<std::uint32_t>& scratch) {
+    if (std::all_of(line, line + count, [outside](std::uint8_t v) { return v == outside; })) {
+        return; // the same value everywhere, beyond the ends too: blurring keeps it (glows are mostly clear rows)
+    }
     int pad = box.reach();
     scratch.assign(static_cast<std::size_t>(count + 2 * pad), outside);
     for (int i = 0; i < count; ++i) {

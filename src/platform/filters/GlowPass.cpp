@@ -4,6 +4,7 @@
 #include "platform/image/PixelFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -58,12 +59,19 @@ void GlowPass::apply(cairo_surface_t* surface) const {
     double gain = std::clamp(std::isfinite(strength) ? strength : 0.0, 0.0, 255.0) *
                   std::clamp(std::isfinite(alpha) ? alpha : 0.0, 0.0, 1.0);
     std::uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+    // The strength of the glow for each blurred alpha, worked out once rather than at every pixel.
+    std::array<std::uint8_t, 256> spreadOf{};
+    for (std::size_t v = 0; v < spreadOf.size(); ++v) {
+        spreadOf[v] = static_cast<std::uint8_t>(std::min(255.0, static_cast<double>(v) * gain + 0.5));
+    }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             std::uint32_t& p = pixel(x, y);
+            const std::uint32_t spread = spreadOf[plane[static_cast<std::size_t>(y) * w + x]];
+            if (p == 0 && (inner || spread == 0)) {
+                continue; // nothing there and no glow reaches it: it stays clear
+            }
             std::uint32_t sa = p >> 24;
-            auto spread =
-                static_cast<std::uint32_t>(std::min(255.0, plane[static_cast<std::size_t>(y) * w + x] * gain + 0.5));
             // Inner glows stay inside the shape.
             std::uint32_t g = inner ? (spread * sa + 127) / 255 : spread;
             // The glow, premultiplied.

@@ -6,6 +6,7 @@
 #include "platform/display/Stage.h"
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -48,6 +49,14 @@ Rectangle DamageTracker::walk(DisplayObject& node, const Matrix& parent, const R
         return node.paintedArea_;
     }
     Rectangle painted;
+    // A filter spreads a change below it by its influence (or over the whole filtered object when it cannot tell
+    // how far): what the subtree marks is grown by that much once it is walked.
+    const int influence = node.filters().empty() ? 0 : influenceOf(node.filters());
+    const bool spreadBelow = below && !self && !redo && !node.filters().empty() && influence >= 0;
+    std::vector<Rectangle> outside;
+    if (spreadBelow) {
+        outside = std::exchange(areas_, {});
+    }
     Matrix m = parent * node.matrix();
     if (node.visible() && !node.isMask() && finite(m)) {
         Matrix inner = m;
@@ -76,8 +85,14 @@ Rectangle DamageTracker::walk(DisplayObject& node, const Matrix& parent, const R
             painted = reach.intersection(clip);
         }
     }
-    // A filter spreads a change anywhere below it over the whole filtered object.
-    bool whole = self || (below && !node.filters().empty());
+    if (spreadBelow) {
+        const Rectangle reach = node.paintedArea_.united(painted);
+        for (Rectangle area : std::exchange(areas_, std::move(outside))) {
+            area.inflate(influence, influence);
+            add(area.intersection(reach));
+        }
+    }
+    const bool whole = self || (below && !node.filters().empty() && influence < 0);
     if (whole && !redo) {
         add(node.paintedArea_);
         add(painted);

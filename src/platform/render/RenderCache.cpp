@@ -14,6 +14,9 @@ RenderCache::~RenderCache() {
     if (plain != nullptr) {
         cairo_surface_destroy(plain);
     }
+    if (spare != nullptr) {
+        cairo_surface_destroy(spare);
+    }
     if (tinted != nullptr) {
         cairo_surface_destroy(tinted);
     }

@@ -37,6 +37,10 @@ struct RenderCache {
     // filtered again only where it reaches.
     cairo_surface_t* plain = nullptr;
     std::vector<const BitmapFilter*> filtered;
+    // The plain pixels before those, drawn over at the next change instead of a new surface.
+    cairo_surface_t* spare = nullptr;
+    // A kept vector drawing that paints no pixel at its transforms: nothing is kept, nothing is drawn.
+    bool paintsNothing = false;
     // The bytes it counts in the kept vector pixels (see Renderer::drawVector), given back when it goes.
     std::size_t countedBytes = 0;
     // The bytes of every kept vector drawing's pixels (the renderer runs on the main thread only).

@@ -98,19 +98,6 @@ constexpr int kWholeLayerSide = 4096;
 constexpr double kWholeLayerPixels = 4.0 * 1024 * 1024;
 constexpr int kMaxLayerSide = 8192;
 
-// How far the node's filters together spread a changed pixel; negative when one of them cannot say.
-int filtersInfluence(const DisplayObject& node) {
-    int total = 0;
-    for (const auto& filter : node.filters()) {
-        int reach = filter->influence();
-        if (reach < 0) {
-            return -1;
-        }
-        total += reach;
-    }
-    return total;
-}
-
 std::vector<const BitmapFilter*> filterIds(const DisplayObject& node) {
     std::vector<const BitmapFilter*> ids;
     for (const auto& filter : node.filters()) {
@@ -131,13 +118,15 @@ cairo_surface_t* copyOf(cairo_surface_t* surface) {
     return copy;
 }
 
-// The box (x0, y0, x1, y1, ends excluded) of the pixels that differ between two images of one size; x0 == x1 when
-// none does.
+// The box (x0, y0, x1, y1, ends excluded) of the pixels that differ between two images of one size, or with no `b`
+// from fully transparent ones; x0 == x1 when none does.
 std::array<int, 4> changedBox(cairo_surface_t* a, cairo_surface_t* b) {
     const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+    const std::vector<std::uint32_t> clear(b == nullptr ? static_cast<std::size_t>(w) : 0u, 0u);
+    const int sa = cairo_image_surface_get_stride(a), sb = b != nullptr ? cairo_image_surface_get_stride(b) : 0;
     const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
+    const unsigned char* pb =
+        b != nullptr ? cairo_image_surface_get_data(b) : reinterpret_cast<const unsigned char*>(clear.data());
     std::array<int, 4> box{w, h, 0, 0};
     for (int y = 0; y < h; ++y) {
         const auto* ra = reinterpret_cast<const std::uint32_t*>(pa + static_cast<std::ptrdiff_t>(y) * sa);
@@ -317,10 +306,14 @@ void Renderer::drawContent(const DisplayObject& node, cairo_t* cr, const Matrix&
 // are left out (their pixels may change under the same drawing), as are drawings too large or over the budget.
 bool Renderer::drawVector(const Graphics& graphics, cairo_t* cr, const Matrix& m, const ColorTransform& ct) {
     RenderCache* cache = graphics.rasterCache();
-    const bool reuse = cache != nullptr && cache->surface != nullptr && cache->subtreeVersion == graphics.version() &&
-                       sameMatrix(cache->matrix, m) && cache->tintedBy == ct;
+    const bool reuse = cache != nullptr && (cache->surface != nullptr || cache->paintsNothing) &&
+                       cache->subtreeVersion == graphics.version() && sameMatrix(cache->matrix, m) &&
+                       cache->tintedBy == ct;
     if (reuse) {
         ++stats_.rasterHits;
+        if (cache->paintsNothing) {
+            return true;
+        }
     } else {
         graphics.dropRasterCache();
         if (graphics.paintsBitmap()) {
@@ -354,8 +347,35 @@ bool Renderer::drawVector(const Graphics& graphics, cairo_t* cr, const Matrix& m
         fresh->tintedBy = ct;
         fresh->originX = ox;
         fresh->originY = oy;
-        fresh->countedBytes = bytes;
-        RenderCache::vectorBytes += bytes;
+        // Only the pixels it paints are kept: the toolkit's hit areas (fills of alpha 0) are stage-size and paint
+        // none, and a drawing's bounds hold its curves' control points and its strokes' reach, often well past them.
+        const auto painted = changedBox(fresh->surface, nullptr);
+        if (painted[0] >= painted[2]) {
+            cairo_surface_destroy(fresh->surface);
+            fresh->surface = nullptr;
+            fresh->paintsNothing = true;
+            graphics.setRasterCache(std::move(fresh));
+            ++stats_.rastersDrawn;
+            return true;
+        }
+        const int pw = painted[2] - painted[0], ph = painted[3] - painted[1];
+        if (static_cast<double>(pw) * ph < 0.75 * w * h) {
+            cairo_surface_t* box = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+            if (cairo_surface_status(box) == CAIRO_STATUS_SUCCESS) {
+                copyBox(fresh->surface, -painted[0], -painted[1], box, 0, 0, pw, ph);
+                cairo_surface_flush(box);
+                cairo_surface_destroy(fresh->surface);
+                fresh->surface = box;
+                fresh->originX = ox + painted[0];
+                fresh->originY = oy + painted[1];
+            } else {
+                cairo_surface_destroy(box);
+            }
+        }
+        const auto kept = static_cast<std::size_t>(cairo_image_surface_get_stride(fresh->surface)) *
+                          static_cast<std::size_t>(cairo_image_surface_get_height(fresh->surface));
+        fresh->countedBytes = kept;
+        RenderCache::vectorBytes += kept;
         graphics.setRasterCache(std::move(fresh));
         cache = graphics.rasterCache();
         ++stats_.rastersDrawn;
@@ -464,7 +484,17 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
     } else {
         shiftX = shiftY = 0;
         auto fresh = std::make_unique<RenderCache>();
-        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cache != nullptr && cache->spare != nullptr && cairo_image_surface_get_width(cache->spare) == w &&
+            cairo_image_surface_get_height(cache->spare) == h) {
+            // The unfiltered pixels of two changes ago: cleared, not allocated and zeroed again.
+            fresh->surface = std::exchange(cache->spare, nullptr);
+            cairo_t* clear = cairo_create(fresh->surface);
+            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(clear);
+            cairo_destroy(clear);
+        } else {
+            fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        }
         if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS) {
             return;
         }
@@ -487,7 +517,7 @@ void Renderer::drawLayered(const DisplayObject& node, cairo_t* cr, const Matrix&
         ++stats_.layersRendered;
         // A layer that changed once will likely change again (a countdown, a score): its plain pixels are kept, so
         // that the next change filters again only the part that changed.
-        if (cache != nullptr && whole && !node.filters().empty() && filtersInfluence(node) >= 0) {
+        if (cache != nullptr && whole && !node.filters().empty() && influenceOf(node.filters()) >= 0) {
             fresh->plain = copyOf(fresh->surface);
             fresh->filtered = filterIds(node);
         }
@@ -518,7 +548,7 @@ bool Renderer::refilterChanged(const DisplayObject& node, RenderCache* cache, ca
         cache->filtered != filterIds(node)) {
         return false;
     }
-    const int reach = filtersInfluence(node);
+    const int reach = influenceOf(node.filters());
     if (reach < 0) {
         return false;
     }
@@ -547,8 +577,10 @@ bool Renderer::refilterChanged(const DisplayObject& node, RenderCache* cache, ca
     } else {
         ++stats_.cacheHits;
     }
-    cairo_surface_destroy(cache->plain);
-    cache->plain = cairo_surface_reference(plain);
+    if (cache->spare != nullptr) {
+        cairo_surface_destroy(cache->spare);
+    }
+    cache->spare = std::exchange(cache->plain, cairo_surface_reference(plain));
     cache->subtreeVersion = node.subtreeVersion();
     // The tinted copy shows the old pixels.
     if (cache->tinted != nullptr) {

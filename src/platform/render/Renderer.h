@@ -36,7 +36,7 @@ public:
     // Vector drawings whose pixels are kept: at most this many device pixels each, and this many bytes in all
     // (a drawing beyond either is filled straight into the frame each time).
     static constexpr double kMaxRasterPixels = 1024.0 * 1024.0;
-    static constexpr std::size_t kRasterBudgetBytes = 64u << 20;
+    static constexpr std::size_t kRasterBudgetBytes = 32u << 20;
     static std::size_t rasterBytes();
 
     // Clears to the stage colour and draws the whole stage into an ARGB32 surface of its size.
