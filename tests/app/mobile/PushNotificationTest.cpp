@@ -4,6 +4,8 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/net/InternalGateway.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/services/RecordingOpener.h"
 #include "platform/services/RecordingPushService.h"
 
@@ -18,12 +20,16 @@ namespace {
 using app::PushNotification;
 using nlohmann::json;
 
-// The app at its login page with the device's notifications recorded; `logIn` sets the push module up as the
-// reference data of a player does.
+// The app at its login page on an iPhone with the device's notifications recorded; `logIn` sets the push module up
+// as the reference data of a player does.
 class Push : public apptest::WholeApp {
 protected:
     void SetUp() override {
         WholeApp::SetUp();
+        framework::DeviceInfo::resetForTesting();
+        auto iphone = *platform::DeviceProfile::preset("iphone");
+        iphone.language = "en";
+        platform::DeviceProfile::setCurrent(iphone);
         launch();
         settle();
     }
@@ -33,9 +39,10 @@ protected:
     }
     void logIn() {
         app->setPlayerInfos(std::make_shared<apptest::LoggedInPlayer>());
-        app->setUpPush(
-            {{"urls", {{"registerAPNS", "https://push.invalid/apns"}, {"registerGPNS", "https://push.invalid/gpns"}}},
-             {"player", {{"id", 7}}}});
+        app->setUpPush({{"urls",
+                         {{"registerAPNS", standin().baseUrl() + "push/register_apns.php"},
+                          {"registerGPNS", standin().baseUrl() + "push/register_gpns.php"}}},
+                        {"player", {{"id", 7}}}});
         settle();
     }
     std::vector<json> payloadRequests() const {
@@ -73,8 +80,8 @@ TEST_F(Push, TheNotificationThatOpenedTheAppShowsOnceThePlayerIsIn) {
     EXPECT_TRUE(PushNotification::openerNotificationPayload.is_object());
     EXPECT_EQ(popupMessage(), "");
     logIn();
-    EXPECT_EQ(device->calls().trace(), "registerDevice(https://push.invalid/gpns,7) cancelAllLocal()")
-        << "the Android address on an Android phone";
+    EXPECT_EQ(device->calls().trace(), "takeLaunchNotification() registerDevice(apple,) cancelAllLocal()")
+        << "the Apple form on an iPhone";
     EXPECT_EQ(popupMessage(), "A gift waits");
     EXPECT_TRUE(PushNotification::openerNotificationPayload.is_null());
     EXPECT_TRUE(payloadRequests().empty()) << "a notification with its message needs no request";
