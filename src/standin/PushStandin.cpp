@@ -232,6 +232,20 @@ void PushStandin::registerControl(BoundedServer& server) {
     server.Get("/_control/push", [this, reply](const httplib::Request&, httplib::Response& res) {
         reply(res, [this] { return devices(); });
     });
+    auto forget = [this] {
+        clear();
+        return devices();
+    };
+    // The library reads a DELETE's body only when one is announced; both kinds come here.
+    server.Delete("/_control/push",
+                  [reply, forget](const httplib::Request&, httplib::Response& res) { reply(res, forget); });
+    server.Delete("/_control/push", [reply, forget, &server](const httplib::Request& req, httplib::Response& res,
+                                                             const httplib::ContentReader& reader) {
+        std::string body;
+        if (server.readBody(req, res, reader, body)) {
+            reply(res, forget);
+        }
+    });
     server.Post("/_control/push", [this, reply, &server](const httplib::Request& req, httplib::Response& res,
                                                          const httplib::ContentReader& reader) {
         std::string body;

@@ -29,6 +29,7 @@ class Incoming;
 // player. The control route "/_control/push" sends a notification to the player's devices:
 //   POST {"player", "notification", "launch": false}   gives {"delivered", "devices"}
 //   GET                                                 the devices {"token", "form", "player", "connected"}
+//   DELETE                                              forgets every device (their connections close)
 class PushStandin {
 public:
     // A frame is at most this long, and so is a device's first line.

@@ -9,6 +9,7 @@
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/push/APushRemoteNotifications.h"
 #include "framework/net/InternalGateway.h"
+#include "platform/core/Log.h"
 #include "platform/services/Opener.h"
 #include "platform/services/PushService.h"
 
@@ -33,6 +34,11 @@ std::string text(const nlohmann::json& record, const char* name) {
 
 nlohmann::json member(const nlohmann::json& record, const char* name, nlohmann::json fallback = nullptr) {
     return record.is_object() && record.contains(name) && !record[name].is_null() ? record[name] : fallback;
+}
+
+// Logged whatever the build (the app's own log may be off), then the notification is gone.
+void dropped(const std::string& why) {
+    platform::Log::warning("{}{}", PushNotification::DROPPED_PREFIX, why);
 }
 
 } // namespace
@@ -87,7 +93,7 @@ void PushNotification::handleDelayedNotifications() {
 
 void PushNotification::getNotificationPayloadFromServer(const nlohmann::json& data) {
     if (!data.is_object()) {
-        framework::LogMgr::log(DROPPED_PREFIX + std::string("not a record"));
+        dropped("not a record");
         return;
     }
     if (!text(data, "message").empty()) {
@@ -95,7 +101,7 @@ void PushNotification::getNotificationPayloadFromServer(const nlohmann::json& da
         return;
     }
     if (!data.contains("id")) {
-        framework::LogMgr::log(DROPPED_PREFIX + std::string("neither its message nor its id"));
+        dropped("neither its message nor its id");
         return;
     }
     if (!Globals::gateway) {
@@ -113,7 +119,7 @@ void PushNotification::getNotificationPayloadFromServer(const nlohmann::json& da
 
 void PushNotification::handleContent(const nlohmann::json& content) {
     if (!content.is_object()) {
-        framework::LogMgr::log(DROPPED_PREFIX + std::string("its content is not a record"));
+        dropped("its content is not a record");
         return;
     }
     const std::string type = text(content, "type");
@@ -134,14 +140,14 @@ void PushNotification::handleContent(const nlohmann::json& content) {
     } else if (type == "server") {
         runServerAction(content);
     } else {
-        framework::LogMgr::log(DROPPED_PREFIX + std::string("no type \"alert\", \"url\" or \"server\""));
+        dropped("no type \"alert\", \"url\" or \"server\"");
     }
 }
 
 void PushNotification::runServerAction(const nlohmann::json& content) {
     const std::string action = text(content, "url");
     if (action.empty()) {
-        framework::LogMgr::log(DROPPED_PREFIX + std::string("a server notification names no action"));
+        dropped("a server notification names no action");
         return;
     }
     if (!Globals::gateway) {
@@ -157,7 +163,7 @@ void PushNotification::runServerAction(const nlohmann::json& content) {
             const nlohmann::json calls = member(answer, "internalCalls", nlohmann::json::array());
             PopMessageMgr::gI()->showAlertMessage(framework::Translator::tr(key, key), [calls](const nlohmann::json&) {
                 if (!calls.is_array()) {
-                    framework::LogMgr::log(DROPPED_PREFIX + std::string("\"internalCalls\" is not a list"));
+                    dropped("\"internalCalls\" is not a list");
                     return;
                 }
                 // Only the operations of the allowed table run; one not listed is ignored and the next runs.

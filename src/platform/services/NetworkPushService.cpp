@@ -77,8 +77,13 @@ std::string NetworkPushService::registerDevice(Form form, const std::string& /*s
     events_ = std::move(events);
     active_ = true;
     const std::string held = heldToken(form);
+    sendRegistration(held);
+    return held;
+}
+
+void NetworkPushService::sendRegistration(const std::string& held) {
     URLRequest request(baseUrl_ + "devices", URLRequestMethod::POST);
-    nlohmann::json body{{"form", formName(form)}};
+    nlohmann::json body{{"form", formName(form_)}};
     if (!held.empty()) {
         body["token"] = held;
     }
@@ -95,12 +100,12 @@ std::string NetworkPushService::registerDevice(Form form, const std::string& /*s
         self->registering_ = false;
         if (result.outcome != HttpClient::Outcome::Success) {
             self->tell("push: the device did not register (" + result.message + ")");
+            self->retryLater();
             return;
         }
         self->onRegistered(result.body);
     };
     loop_->service<HttpClient>().start(request, std::move(handler));
-    return held;
 }
 
 void NetworkPushService::onRegistered(const std::string& body) {
@@ -255,6 +260,11 @@ void NetworkPushService::readMore() {
 void NetworkPushService::lost(const std::string& why) {
     closeSocket();
     tell("push: connection to the push server lost (" + why + ")");
+    retryLater();
+}
+
+// Registers again, which may bring a new address (a push server that forgot the device), then connects.
+void NetworkPushService::retryLater() {
     if (!active_ || !loopAlive()) {
         return;
     }
@@ -262,7 +272,7 @@ void NetworkPushService::lost(const std::string& why) {
     const std::uint64_t generation = generation_;
     loop_->callLater(kRetryMs, [weak, generation] {
         if (auto self = weak.lock(); self && self->active_ && generation == self->generation_) {
-            self->connect();
+            self->sendRegistration(self->heldToken(self->form_));
         }
     });
 }

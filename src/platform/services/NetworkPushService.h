@@ -9,6 +9,7 @@
 #include <asio.hpp>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@ namespace platform {
 // Our push layer over the network: the device registers with the push server at the base address ("push.url":
 // POST "devices" with its form and the token it holds, kept in the store "pushDevice"), which gives its token and
 // where to connect; the connection stays open and brings one line per notification (PushFrame), each handed on in
-// the device's form. A lost connection is made again after kRetryMs. The launch notification is asked for once
+// the device's form. After a failed registration or a lost connection the device registers again kRetryMs later
+// (a server that forgot it gives a new address, told as such) and connects again. The launch notification is asked for
+// once
 // ("launch?token="). Local notifications are the desktop's (LocalNotifications). Nothing blocks the loop: the
 // transfers go through the loop's HTTP client and the socket is one of its I/O sources.
 class NetworkPushService final : public PushService,
@@ -43,6 +46,7 @@ public:
 
     // The connection is open and has said which device it is.
     bool connected() const { return greeted_; }
+    std::map<std::string, nlohmann::json> scheduled() const { return local_.scheduled(); }
 
     void poll() override;
     void collectFds(std::vector<pollfd>& fds) const override;
@@ -51,7 +55,9 @@ public:
 private:
     std::string heldToken(Form form) const;
     void keepToken(Form form, const std::string& token);
+    void sendRegistration(const std::string& held);
     void onRegistered(const std::string& body);
+    void retryLater();
     void connect();
     void readMore();
     void lost(const std::string& why);

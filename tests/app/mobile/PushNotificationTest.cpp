@@ -5,6 +5,7 @@
 #include "app/gui/common/BtnAction.h"
 #include "framework/net/InternalGateway.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "platform/core/Log.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/services/RecordingOpener.h"
 #include "platform/services/RecordingPushService.h"
@@ -177,6 +178,43 @@ TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer
     advance(1000);
     EXPECT_EQ(ran, (std::vector<std::string>{"cards"}));
     framework::InternalGateway::remove({"Welcome", "refresh"});
+}
+
+} // namespace
+
+namespace {
+
+// Notifications that make no sense, and contents the server gives for them, are logged and dropped: nothing shows,
+// nothing is raised, and the next good one is handled as usual.
+TEST_F(Push, ANotificationOrContentThatMakesNoSenseIsLoggedAndDropped) {
+    std::vector<std::string> logLines;
+    platform::Log::setSink([&logLines](platform::Log::Level, std::string_view text) { logLines.emplace_back(text); });
+    standin().control("PUT", "notificationPayloads",
+                      {{"21", {{"type", "sms"}, {"message", "?"}}}, {"22", {{"type", "server"}}}});
+    logIn();
+    app->screenMgr()->chargerWelcome();
+    settle();
+    const json bad[] = {
+        "a text, not a record",
+        json::array({1, 2}),
+        {{"aps", json::object()}},                                     // neither its message nor its id
+        {{"aps", json::object()}, {"message", "Hi"}, {"type", "sms"}}, // an unknown type
+        {{"aps", json::object()}, {"id", 21}, {"type", "x"}},          // its content has an unknown type
+        {{"aps", json::object()}, {"id", 22}, {"type", "x"}},          // a server content that names no action
+    };
+    for (const json& notification : bad) {
+        ASSERT_NO_THROW(device->deliver(notification)) << notification.dump();
+        settle();
+        EXPECT_EQ(popupMessage(), "") << notification.dump();
+    }
+    platform::Log::setSink({});
+    std::size_t dropped = 0;
+    for (const auto& line : logLines) {
+        dropped += line.find(PushNotification::DROPPED_PREFIX) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(dropped, std::size(bad));
+    ASSERT_TRUE(device->deliver({{"aps", json::object()}, {"type", "alert"}, {"message", "Still here"}}));
+    EXPECT_EQ(popupMessage(), "Still here");
 }
 
 } // namespace

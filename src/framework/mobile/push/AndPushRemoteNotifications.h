@@ -31,6 +31,8 @@ public:
     static nlohmann::json parsePayload(std::string_view text);
 
     const std::string& registrationId() const { return registrationId_; }
+    // A payload came while the app was away and waits for the player to open the app.
+    bool waitingForInvoke() const { return waitingForInvoke_; }
 
 private:
     void sendRegistrationId(const std::string& id);
