@@ -51,6 +51,10 @@ void DesktopAnalyticsService::startSession() {
     ServiceEventLog::record("usage", "startSession");
 }
 
+void DesktopAnalyticsService::stopSession() {
+    ServiceEventLog::record("usage", "stopSession");
+}
+
 void DesktopAnalyticsService::setUserId(const std::string& id) {
     ServiceEventLog::record("usage", "setUserId", json::array({id}));
 }

@@ -12,6 +12,7 @@ class DesktopAnalyticsService final : public AnalyticsService {
 public:
     void configure(const nlohmann::json& keys, bool update) override;
     void startSession() override;
+    void stopSession() override;
     void setUserId(const std::string& id) override;
     void setUserAgeAndGender(int age, const std::string& gender) override;
     void logEvent(const std::string& name, const nlohmann::json& properties, bool toSecondTracker) override;
