@@ -54,7 +54,12 @@ bool sendAll(int fd, const std::string& bytes) {
 
 } // namespace
 
-PushStandin::PushStandin(const std::string& host) : host_(host == "localhost" ? "127.0.0.1" : host) {
+PushStandin::PushStandin(const std::string& host) : host_(host) {
+    // The delivery port listens on IPv4 loopback whatever loopback the stand-in serves on.
+    in_addr v4{};
+    if (inet_pton(AF_INET, host_.c_str(), &v4) != 1) {
+        host_ = "127.0.0.1";
+    }
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
