@@ -308,7 +308,8 @@ void PushStandin::run() {
             std::lock_guard lock(mutex_);
             if (auto it = greeting_.find(fds[i].fd); it != greeting_.end()) {
                 readFrom(fds[i].fd, it->second);
-            } else {
+            } else if (isConnection(fds[i].fd)) {
+                // Only a connection still held: one closed meanwhile may have a new owner under the same number.
                 // A device says nothing after its first line: anything else is its end.
                 char ignored[512];
                 const ssize_t n = ::recv(fds[i].fd, ignored, sizeof ignored, 0);
@@ -354,6 +355,15 @@ void PushStandin::readFrom(int fd, std::string& pending) {
         return;
     }
     device->second.connections.push_back(fd);
+}
+
+bool PushStandin::isConnection(int fd) const {
+    for (const auto& [token, device] : devices_) {
+        if (std::find(device.connections.begin(), device.connections.end(), fd) != device.connections.end()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PushStandin::dropConnection(int fd) {

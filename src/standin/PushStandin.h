@@ -64,6 +64,7 @@ private:
     std::string newToken();
     void run();
     void readFrom(int fd, std::string& pending);
+    bool isConnection(int fd) const;
     void dropConnection(int fd);
 
     std::string host_;

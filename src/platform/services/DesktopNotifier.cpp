@@ -41,6 +41,11 @@ DBusConnection* sessionBus() {
 } // namespace
 
 bool DesktopNotifier::show(const std::string& title, const std::string& body) {
+    // libdbus refuses (and may abort on) texts that are not UTF-8: the app's alert shows those.
+    if (!dbus_validate_utf8(title.c_str(), nullptr) || !dbus_validate_utf8(body.c_str(), nullptr) ||
+        title.find('\0') != std::string::npos || body.find('\0') != std::string::npos) {
+        return false;
+    }
     DBusConnection* bus = sessionBus();
     if (bus == nullptr || !dbus_connection_get_is_connected(bus)) {
         return false;
@@ -75,7 +80,6 @@ bool DesktopNotifier::show(const std::string& title, const std::string& body) {
     built = built && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &list) &&
             dbus_message_iter_close_container(&args, &list);
     built = built && dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
-    // Texts that are not UTF-8 make no message: the app's alert shows them instead.
     dbus_message_set_no_reply(message, TRUE);
     const bool sent = built && dbus_connection_send(bus, message, nullptr);
     dbus_message_unref(message);
