@@ -292,6 +292,8 @@ StandinServer::StandinServer(Options options)
     realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, content_,
                                                          std::move(reportHooks));
     realtimeReports_->install(gateway_);
+    push_ = std::make_unique<PushStandin>(host_);
+    control_.onReset([this] { push_->clear(); });
     FriendsActions::install(gateway_, sessions_, friendsStore_);
     control_.onReset([this] { friendsStore_.clear(); });
     cardStats_.install(gateway_, data_, sessions_);
@@ -369,6 +371,7 @@ void StandinServer::addRoutes() {
                 }).plain);
     realtimeReports_->registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);
+    push_->registerControl(server_);
     control_.registerRoutes(server_);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });
@@ -390,6 +393,10 @@ void StandinServer::addRoutes() {
     auto friends = endpoint([this](const Incoming& in, httplib::Response& res) { friends_.handle(in, res); });
     server_.Get(R"(/tick_amis\.php)", friends.plain);
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
+
+    auto push = endpoint([this](const Incoming& in, httplib::Response& res) { push_->serve(in, res); });
+    server_.Get(R"(/push/.*)", push.plain);
+    server_.Post(R"(/push/.*)", push.withBody);
 
     server_.Get(ServerPictures::kRoute,
                 endpoint([this](const Incoming& in, httplib::Response& res) { pictures_.serve(in, res); }).plain);

@@ -20,6 +20,7 @@
 #include "standin/LoginActions.h"
 #include "standin/MatchHistory.h"
 #include "standin/Players.h"
+#include "standin/PushStandin.h"
 #include "standin/Rankings.h"
 #include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
@@ -168,6 +169,7 @@ private:
     AvatarStore avatars_;
     ServerPictures pictures_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
+    std::unique_ptr<PushStandin> push_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -460,6 +460,8 @@ void AppSession::closeApp() {
     app::Maintenance::resetForTesting();
     framework::Translator::resetForTesting();
     app::Globals::resetForTesting();
+    // A new run starts its push module again.
+    app::PushNotification::resetForTesting();
 }
 
 void AppSession::relaunch() {

@@ -7,7 +7,9 @@
 #include "app/core/VandroGateway.h"
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/Translator.h"
+#include "framework/mobile/push/APushRemoteNotifications.h"
 #include "framework/net/InternalGateway.h"
+#include "platform/core/Log.h"
 #include "platform/services/Opener.h"
 #include "platform/services/PushService.h"
 
@@ -34,6 +36,11 @@ nlohmann::json member(const nlohmann::json& record, const char* name, nlohmann::
     return record.is_object() && record.contains(name) && !record[name].is_null() ? record[name] : fallback;
 }
 
+// Logged whatever the build (the app's own log may be off), then the notification is gone.
+void dropped(const std::string& why) {
+    platform::Log::warning("{}{}", PushNotification::DROPPED_PREFIX, why);
+}
+
 } // namespace
 
 PushNotification::PushNotification(std::string registerUrl, std::string jid)
@@ -47,14 +54,18 @@ void PushNotification::start() {
     currentPush() = weak_from_this();
     try {
         std::weak_ptr<PushNotification> weak = weak_from_this();
-        platform::PushService::current()->registerDevice(registerUrl_, jid_, [weak](const nlohmann::json& payload) {
+        framework::APushRemoteNotifications::gI()->init(registerUrl_, jid_, true, [weak](const nlohmann::json& data) {
             if (auto self = weak.lock()) {
-                self->handleNotificationWhileRunning(payload);
+                self->handleNotificationWhileRunning(data);
             }
         });
     } catch (const std::exception& e) {
         framework::LogMgr::log(ERROR_PREFIX + std::string(e.what()));
     }
+    // A desktop without a notification service shows a due local notification as the app's alert.
+    platform::PushService::current()->setLocalFallback([](const std::string& title, const std::string& body) {
+        PopMessageMgr::gI()->showAlertMessage(title.empty() || body.empty() ? title + body : title + "\n" + body);
+    });
     // The notification that opened the app is never held back.
     if (!openerNotificationPayload.is_null()) {
         nlohmann::json opener = std::move(openerNotificationPayload);
@@ -81,11 +92,19 @@ void PushNotification::handleDelayedNotifications() {
 }
 
 void PushNotification::getNotificationPayloadFromServer(const nlohmann::json& data) {
+    if (!data.is_object()) {
+        dropped("not a record");
+        return;
+    }
     if (!text(data, "message").empty()) {
         handleContent(data);
         return;
     }
-    if (!Globals::gateway || !data.is_object()) {
+    if (!data.contains("id")) {
+        dropped("neither its message nor its id");
+        return;
+    }
+    if (!Globals::gateway) {
         return;
     }
     std::weak_ptr<PushNotification> weak = weak_from_this();
@@ -99,6 +118,10 @@ void PushNotification::getNotificationPayloadFromServer(const nlohmann::json& da
 }
 
 void PushNotification::handleContent(const nlohmann::json& content) {
+    if (!content.is_object()) {
+        dropped("its content is not a record");
+        return;
+    }
     const std::string type = text(content, "type");
     auto popups = PopMessageMgr::gI();
     if (type == "alert") {
@@ -116,12 +139,18 @@ void PushNotification::handleContent(const nlohmann::json& content) {
         popups->showAlertMessage(text(content, "message"), {}, std::move(buttons));
     } else if (type == "server") {
         runServerAction(content);
+    } else {
+        dropped("no type \"alert\", \"url\" or \"server\"");
     }
 }
 
 void PushNotification::runServerAction(const nlohmann::json& content) {
     const std::string action = text(content, "url");
-    if (action.empty() || !Globals::gateway) {
+    if (action.empty()) {
+        dropped("a server notification names no action");
+        return;
+    }
+    if (!Globals::gateway) {
         return;
     }
     Globals::gateway->executeWithCallback(
@@ -134,6 +163,7 @@ void PushNotification::runServerAction(const nlohmann::json& content) {
             const nlohmann::json calls = member(answer, "internalCalls", nlohmann::json::array());
             PopMessageMgr::gI()->showAlertMessage(framework::Translator::tr(key, key), [calls](const nlohmann::json&) {
                 if (!calls.is_array()) {
+                    dropped("\"internalCalls\" is not a list");
                     return;
                 }
                 // Only the operations of the allowed table run; one not listed is ignored and the next runs.
@@ -187,6 +217,7 @@ void PushNotification::handleNotificationsList(const nlohmann::json& datas) {
 void PushNotification::resetForTesting() {
     openerNotificationPayload = nullptr;
     currentPush().reset();
+    framework::APushRemoteNotifications::resetForTesting();
 }
 
 } // namespace app

@@ -20,6 +20,8 @@ public:
     static constexpr const char* ACTION_PAYLOAD = "Notification_getNotificationPayload";
     static constexpr const char* ACTION_LOCAL = "Notification_getLocalNotifications";
     static constexpr const char* ERROR_PREFIX = "ERROR PUSH REMOTE NOTIFICATION => ";
+    // A notification that makes no sense is logged with this and dropped, never raised.
+    static constexpr const char* DROPPED_PREFIX = "PUSH NOTIFICATION DROPPED => ";
 
     // The notification that opened the app (a launch argument with "aps"), until a PushNotification handles it.
     static nlohmann::json openerNotificationPayload;

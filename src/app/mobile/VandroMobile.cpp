@@ -22,6 +22,7 @@
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/AdColony.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/mobile/push/APushRemoteNotifications.h"
 #include "framework/net/InternalGateway.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "framework/tools/system/InternetChecker.h"
@@ -36,6 +37,7 @@
 #include "platform/events/KeyboardEvent.h"
 #include "platform/events/TimerEvent.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/services/PushService.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Folders.h"
 #include "platform/time/Loop.h"
@@ -148,7 +150,32 @@ void VandroMobile::init(platform::Event* event) {
         framework::ListenerMgr::addListener(target, platform::KeyboardEvent::KEY_UP,
                                             platform::Listener(platform::ListenerKey::unique(), onKey));
     }
+    takeLaunchNotification();
     checkMaintenance();
+}
+
+void VandroMobile::takeLaunchNotification() {
+    // The Apple form hands the notification the app was started from over as a launch argument; the Google form
+    // asks for it once registered.
+    if (framework::DeviceInfo::isAirSimulator() ||
+        framework::DeviceInfo::device() != framework::DeviceInfo::IOS_DEVICE) {
+        return;
+    }
+    auto weak = weakSelf();
+    platform::PushService::current()->takeLaunchNotification(
+        platform::PushService::Form::Apple, [weak](const nlohmann::json& notification) {
+            auto self = weak.lock();
+            if (!self || !notification.is_object()) {
+                return;
+            }
+            self->invokeHandler({notification});
+            // Past the login already: handled at once.
+            if (self->push_ && PushNotification::openerNotificationPayload.is_object()) {
+                nlohmann::json opener = std::move(PushNotification::openerNotificationPayload);
+                PushNotification::openerNotificationPayload = nullptr;
+                self->push_->getNotificationPayloadFromServer(opener);
+            }
+        });
 }
 
 void VandroMobile::checkMaintenance() {
@@ -349,6 +376,10 @@ void VandroMobile::invokeHandler(const std::vector<nlohmann::json>& arguments) {
         if (argument.is_object() && argument.contains("aps")) {
             PushNotification::openerNotificationPayload = argument;
         }
+    }
+    // Opened from a notification that came while the app was away (the Google form hands it over now).
+    if (auto remote = framework::APushRemoteNotifications::existing()) {
+        remote->onAppInvoked();
     }
     if (registered && playerInfos()) {
         handleOpenParams();
@@ -659,6 +690,10 @@ void VandroMobile::logout() {
         player->soundMute();
     }
     hideBtnAction(true);
+    // The next player of the device must not get this one's notifications.
+    if (auto remote = framework::APushRemoteNotifications::existing()) {
+        remote->unlinkPlayer();
+    }
     Vandro::logout();
 }
 

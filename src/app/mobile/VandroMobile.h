@@ -119,6 +119,8 @@ protected:
     static void ensureConfiguration();
 
     void checkMaintenance();
+    // Asks the push layer for the notification the app was started from (Apple form).
+    void takeLaunchNotification();
     void callbackNoMaintenance(const nlohmann::json& answer);
     // The reference data, then the device services: connectivity watch, life-cycle events, the stored token, push,
     // video ads and the launch pairs.

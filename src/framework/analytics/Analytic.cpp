@@ -5,6 +5,9 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/storage/SharedObject.h"
 
+#include <charconv>
+#include <optional>
+
 namespace framework {
 
 namespace {
@@ -69,7 +72,11 @@ void Analytic::start_session() {
     }
 }
 
-void Analytic::stop_session() {}
+void Analytic::stop_session() {
+    if (configured_) {
+        analytics_->stopSession();
+    }
+}
 
 void Analytic::setUserInfo(const nlohmann::json& infos) {
     if (!configured_ || !infos.is_object()) {
@@ -80,8 +87,23 @@ void Analytic::setUserInfo(const nlohmann::json& infos) {
     }
     auto age = infos.find("age");
     auto gender = infos.find("gender");
-    if (age != infos.end() && gender != infos.end() && age->is_number() && gender->is_string()) {
-        analytics_->setUserAgeAndGender(static_cast<int>(age->get<double>()), gender->get<std::string>());
+    if (age == infos.end() || gender == infos.end() || !gender->is_string()) {
+        return;
+    }
+    // The age as an integer, whether the server sent a number or its text.
+    std::optional<int> years;
+    if (age->is_number()) {
+        years = static_cast<int>(age->get<double>());
+    } else if (age->is_string()) {
+        const std::string& text = age->get_ref<const std::string&>();
+        int parsed = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (error == std::errc() && end == text.data() + text.size()) {
+            years = parsed;
+        }
+    }
+    if (years) {
+        analytics_->setUserAgeAndGender(*years, gender->get<std::string>());
     }
 }
 

@@ -24,6 +24,7 @@ public:
     // installed before (an update), not just now.
     virtual void configure(const nlohmann::json& keys, bool update) = 0;
     virtual void startSession() = 0;
+    virtual void stopSession() = 0;
     virtual void setUserId(const std::string& id) = 0;
     virtual void setUserAgeAndGender(int age, const std::string& gender) = 0;
     // An event to every package; `toSecondTracker` false keeps it from the second install tracker.

@@ -1,22 +1,19 @@
 #include "platform/services/DesktopPushService.h"
 
 #include "platform/core/Log.h"
+#include "platform/time/Loop.h"
 
 namespace platform {
 
-void DesktopPushService::registerDevice(const std::string& /*registerUrl*/, const std::string& /*playerId*/,
-                                        Handler /*handler*/) {
+std::string DesktopPushService::registerDevice(Form /*form*/, const std::string& /*senderId*/, Events /*events*/) {
     Log::debug("push: no push service on this device");
+    return {};
 }
 
-void DesktopPushService::scheduleLocal(const nlohmann::json& entry) {
-    if (entry.is_object() && entry.contains("id")) {
-        scheduled_[entry["id"].dump()] = entry;
+void DesktopPushService::takeLaunchNotification(Form /*form*/, std::function<void(const nlohmann::json&)> done) {
+    if (Loop* loop = Loop::currentOrNull(); loop != nullptr && done) {
+        loop->callLater(0, [done = std::move(done)] { done(nullptr); });
     }
-}
-
-void DesktopPushService::cancelLocal(const nlohmann::json& id) {
-    scheduled_.erase(id.dump());
 }
 
 } // namespace platform

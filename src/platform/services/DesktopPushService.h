@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/PushService.h"
 
 #include <map>
@@ -7,19 +8,22 @@
 
 namespace platform {
 
-// A desktop has no push service: nothing registers and no remote notification comes. Local notifications are kept
-// in memory for the run (a desktop shows none), so that what the app scheduled can be looked at.
+// A desktop without our push layer: nothing registers and no remote notification comes. Local notifications are
+// shown when due, through the desktop's notification service or the app's alert.
 class DesktopPushService final : public PushService {
 public:
-    void registerDevice(const std::string& registerUrl, const std::string& playerId, Handler handler) override;
-    void scheduleLocal(const nlohmann::json& entry) override;
-    void cancelLocal(const nlohmann::json& id) override;
-    void cancelAllLocal() override { scheduled_.clear(); }
+    std::string registerDevice(Form form, const std::string& senderId, Events events) override;
+    void unregisterDevice() override {}
+    void takeLaunchNotification(Form form, std::function<void(const nlohmann::json&)> done) override;
+    void scheduleLocal(const nlohmann::json& entry) override { local_.schedule(entry); }
+    void cancelLocal(const nlohmann::json& id) override { local_.cancel(id); }
+    void cancelAllLocal() override { local_.cancelAll(); }
+    void setLocalFallback(LocalFallback fallback) override { local_.setFallback(std::move(fallback)); }
 
-    const std::map<std::string, nlohmann::json>& scheduled() const { return scheduled_; }
+    std::map<std::string, nlohmann::json> scheduled() const { return local_.scheduled(); }
 
 private:
-    std::map<std::string, nlohmann::json> scheduled_;
+    LocalNotifications local_;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@ class RecordingAnalyticsService final : public AnalyticsService, public FakeServ
 public:
     void configure(const nlohmann::json& keys, bool update) override { called("configure", {keys, update}); }
     void startSession() override { called("startSession"); }
+    void stopSession() override { called("stopSession"); }
     void setUserId(const std::string& id) override { called("setUserId", {id}); }
     void setUserAgeAndGender(int age, const std::string& gender) override {
         called("setUserAgeAndGender", {age, gender});

@@ -4,6 +4,9 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/common/BtnAction.h"
 #include "framework/net/InternalGateway.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "platform/core/Log.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/services/RecordingOpener.h"
 #include "platform/services/RecordingPushService.h"
 
@@ -18,12 +21,16 @@ namespace {
 using app::PushNotification;
 using nlohmann::json;
 
-// The app at its login page with the device's notifications recorded; `logIn` sets the push module up as the
-// reference data of a player does.
+// The app at its login page on an iPhone with the device's notifications recorded; `logIn` sets the push module up
+// as the reference data of a player does.
 class Push : public apptest::WholeApp {
 protected:
     void SetUp() override {
         WholeApp::SetUp();
+        framework::DeviceInfo::resetForTesting();
+        auto iphone = *platform::DeviceProfile::preset("iphone");
+        iphone.language = "en";
+        platform::DeviceProfile::setCurrent(iphone);
         launch();
         settle();
     }
@@ -33,9 +40,10 @@ protected:
     }
     void logIn() {
         app->setPlayerInfos(std::make_shared<apptest::LoggedInPlayer>());
-        app->setUpPush(
-            {{"urls", {{"registerAPNS", "https://push.invalid/apns"}, {"registerGPNS", "https://push.invalid/gpns"}}},
-             {"player", {{"id", 7}}}});
+        app->setUpPush({{"urls",
+                         {{"registerAPNS", standin().baseUrl() + "push/register_apns.php"},
+                          {"registerGPNS", standin().baseUrl() + "push/register_gpns.php"}}},
+                        {"player", {{"id", 7}}}});
         settle();
     }
     std::vector<json> payloadRequests() const {
@@ -73,8 +81,8 @@ TEST_F(Push, TheNotificationThatOpenedTheAppShowsOnceThePlayerIsIn) {
     EXPECT_TRUE(PushNotification::openerNotificationPayload.is_object());
     EXPECT_EQ(popupMessage(), "");
     logIn();
-    EXPECT_EQ(device->calls().trace(), "registerDevice(https://push.invalid/gpns,7) cancelAllLocal()")
-        << "the Android address on an Android phone";
+    EXPECT_EQ(device->calls().trace(), "takeLaunchNotification() registerDevice(apple,) cancelAllLocal()")
+        << "the Apple form on an iPhone";
     EXPECT_EQ(popupMessage(), "A gift waits");
     EXPECT_TRUE(PushNotification::openerNotificationPayload.is_null());
     EXPECT_TRUE(payloadRequests().empty()) << "a notification with its message needs no request";
@@ -170,6 +178,43 @@ TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer
     advance(1000);
     EXPECT_EQ(ran, (std::vector<std::string>{"cards"}));
     framework::InternalGateway::remove({"Welcome", "refresh"});
+}
+
+} // namespace
+
+namespace {
+
+// Notifications that make no sense, and contents the server gives for them, are logged and dropped: nothing shows,
+// nothing is raised, and the next good one is handled as usual.
+TEST_F(Push, ANotificationOrContentThatMakesNoSenseIsLoggedAndDropped) {
+    std::vector<std::string> logLines;
+    platform::Log::setSink([&logLines](platform::Log::Level, std::string_view text) { logLines.emplace_back(text); });
+    standin().control("PUT", "notificationPayloads",
+                      {{"21", {{"type", "sms"}, {"message", "?"}}}, {"22", {{"type", "server"}}}});
+    logIn();
+    app->screenMgr()->chargerWelcome();
+    settle();
+    const json bad[] = {
+        "a text, not a record",
+        json::array({1, 2}),
+        {{"aps", json::object()}},                                     // neither its message nor its id
+        {{"aps", json::object()}, {"message", "Hi"}, {"type", "sms"}}, // an unknown type
+        {{"aps", json::object()}, {"id", 21}, {"type", "x"}},          // its content has an unknown type
+        {{"aps", json::object()}, {"id", 22}, {"type", "x"}},          // a server content that names no action
+    };
+    for (const json& notification : bad) {
+        ASSERT_NO_THROW(device->deliver(notification)) << notification.dump();
+        settle();
+        EXPECT_EQ(popupMessage(), "") << notification.dump();
+    }
+    platform::Log::setSink({});
+    std::size_t dropped = 0;
+    for (const auto& line : logLines) {
+        dropped += line.find(PushNotification::DROPPED_PREFIX) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(dropped, std::size(bad));
+    ASSERT_TRUE(device->deliver({{"aps", json::object()}, {"type", "alert"}, {"message", "Still here"}}));
+    EXPECT_EQ(popupMessage(), "Still here");
 }
 
 } // namespace

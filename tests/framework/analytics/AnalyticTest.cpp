@@ -111,8 +111,13 @@ TEST_F(AnalyticTest, EventsGoToEachPackageWithTheirDefaults) {
     }
     analytics->calls().clear();
     facade->setUserInfo({{"jid", 42}, {"age", 31.7}, {"gender", "f"}});
+    facade->setUserInfo({{"age", "27"}, {"gender", "m"}});
+    facade->setUserInfo({{"age", "old"}, {"gender", "m"}});
     facade->trackPageView("welcome");
-    EXPECT_EQ(analytics->calls().trace(), "setUserId(42) setUserAgeAndGender(31,f) trackPageView(welcome)");
+    facade->stop_session();
+    EXPECT_EQ(analytics->calls().trace(),
+              "setUserId(42) setUserAgeAndGender(31,f) setUserAgeAndGender(27,m) trackPageView(welcome) stopSession()")
+        << "an age as text is taken as its number, one that is none is not";
 }
 
 TEST_F(AnalyticTest, ACachedInterstitialCallsBackOnceAtItsFirstOutcome) {
