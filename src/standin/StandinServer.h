@@ -3,6 +3,7 @@
 #include "content/GameContent.h"
 #include "standin/AvatarStore.h"
 #include "standin/BoosterShop.h"
+#include "standin/BankService.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
 #include "standin/ChestShop.h"
@@ -29,6 +30,8 @@
 #include "standin/ServiceClock.h"
 #include "standin/SessionStore.h"
 #include "standin/StaticFiles.h"
+#include "standin/StoreReceipts.h"
+#include "standin/StoreStandin.h"
 #include "standin/Translations.h"
 
 #include <httplib.h>
@@ -87,6 +90,9 @@ public:
         std::int64_t seasonSeconds = Leagues::kDefaultSeasonSeconds;
         // The seed of the shop's draws (boosters, chests); 0: a random one.
         std::uint64_t shopSeed = 0;
+        // The key file of the store stand-in's receipt signatures; empty: "store.key" in the data folder.
+        std::filesystem::path storeKeyFile;
+        BankService::Options bank;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -132,6 +138,8 @@ private:
 
     static BoundedServer::Limits serverLimits(const Options& options);
     void loadDefaults();
+    // The game's plix packs, which the store sells unless a test set its products and the bank credits.
+    nlohmann::json plixPacks();
     void addRoutes();
     Routes endpoint(Endpoint handler);
     void serve(const httplib::Request& req, std::string body, httplib::Response& res, const Endpoint& handler);
@@ -170,6 +178,9 @@ private:
     ServerPictures pictures_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
     std::unique_ptr<PushStandin> push_;
+    StoreReceipts storeReceipts_;
+    StoreStandin store_;
+    BankService bank_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
