@@ -2,8 +2,8 @@
 
 #include "content/GameContent.h"
 #include "standin/AvatarStore.h"
-#include "standin/BoosterShop.h"
 #include "standin/BankService.h"
+#include "standin/BoosterShop.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
 #include "standin/ChestShop.h"

@@ -166,9 +166,14 @@ void PushNotification::runServerAction(const nlohmann::json& content) {
                     dropped("\"internalCalls\" is not a list");
                     return;
                 }
-                // Only the operations of the allowed table run; one not listed is ignored and the next runs.
+                // Only the operations of the allowed table run; one not listed is ignored and the next runs, one
+                // that fails stops the rest.
                 for (const auto& entry : calls) {
-                    framework::InternalGateway::execute(member(entry, "call"), member(entry, "params"));
+                    if (const auto failed =
+                            framework::InternalGateway::attempt(member(entry, "call"), member(entry, "params"))) {
+                        platform::Log::warning("SERVER NOTIF ERROR => {}", *failed);
+                        return;
+                    }
                 }
             });
         },

@@ -425,14 +425,13 @@ void VandroMobile::openParamsActions(const nlohmann::json& answer) {
     }
     for (const auto& entry : *calls) {
         if (!entry.is_object() || !entry.contains("call")) {
-            framework::LogMgr::log("SERVER NOTIF ERROR =>", "an entry without a call");
+            platform::Log::warning("SERVER NOTIF ERROR => an entry without a call");
             return;
         }
-        try {
-            // Only the operations of the allowed table run.
-            framework::InternalGateway::execute(entry["call"], entry.value("params", nlohmann::json()));
-        } catch (const std::exception& e) {
-            framework::LogMgr::log("SERVER NOTIF ERROR =>", e.what());
+        // Only the operations of the allowed table run; one that fails ends the walk.
+        if (const auto failed =
+                framework::InternalGateway::attempt(entry["call"], entry.value("params", nlohmann::json()))) {
+            platform::Log::warning("SERVER NOTIF ERROR => {}", *failed);
             return;
         }
     }

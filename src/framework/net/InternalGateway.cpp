@@ -31,13 +31,17 @@ std::optional<InternalGateway::Path> pathOf(const nlohmann::json& path) {
 } // namespace
 
 void InternalGateway::execute(const nlohmann::json& path, const nlohmann::json& params) {
+    (void)attempt(path, params);
+}
+
+std::optional<std::string> InternalGateway::attempt(const nlohmann::json& path, const nlohmann::json& params) {
     std::optional<Path> key = pathOf(path);
     auto entry = key ? table().find(*key) : table().end();
     if (entry == table().end()) {
         // Escaped: the path is server data and may hold anything, line breaks included.
         platform::Log::debug("{} {} is not an allowed client operation", ERROR_PREFIX,
                              path.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
-        return;
+        return std::nullopt;
     }
     Args args;
     if (params.is_array()) {
@@ -45,13 +49,17 @@ void InternalGateway::execute(const nlohmann::json& path, const nlohmann::json& 
     }
     // A copy: the operation may change the table, its own entry included.
     Operation operation = entry->second;
+    std::string failure;
     try {
         operation(args);
+        return std::nullopt;
     } catch (const std::exception& error) {
-        platform::Log::debug("{}{}", ERROR_PREFIX, error.what());
+        failure = error.what();
     } catch (...) {
-        platform::Log::debug("{}an unknown error", ERROR_PREFIX);
+        failure = "an unknown error";
     }
+    platform::Log::debug("{}{}", ERROR_PREFIX, failure);
+    return failure;
 }
 
 void InternalGateway::add(Path path, Operation operation) {

@@ -38,6 +38,9 @@ public:
     // arguments; null or an empty list calls it without arguments. Callers pass null for server
     // parameters that are not a list.
     static void execute(const nlohmann::json& path, const nlohmann::json& params = nullptr);
+    // The same, for callers that stop at the first failure: the message of an operation that could not run (its
+    // arguments unfit) or raised an error; nothing when it ran, or when its path is not allowed (it is ignored).
+    static std::optional<std::string> attempt(const nlohmann::json& path, const nlohmann::json& params = nullptr);
 
     // Lists fn under path, replacing an earlier entry. Its parameters may be std::string, bool,
     // std::int32_t, std::int64_t, double, nlohmann::json (any value) or std::optional of one of these

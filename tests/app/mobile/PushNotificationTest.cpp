@@ -159,11 +159,17 @@ namespace {
 TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer) {
     std::vector<std::string> ran;
     framework::InternalGateway::allow({"Welcome", "refresh"}, [&ran](std::string what) { ran.push_back(what); });
-    // The stand-in's store address record stands for the server action's answer.
+    framework::InternalGateway::allow({"Welcome", "fail"}, [] { throw platform::Error("no such list"); });
+    std::vector<std::string> logLines;
+    platform::Log::setSink([&logLines](platform::Log::Level, std::string_view text) { logLines.emplace_back(text); });
+    // The stand-in's store address record stands for the server action's answer: an operation not allowed is
+    // passed over, one that fails stops the rest.
     standin().control("PUT", "storesUrl",
                       {{"message", "_GIFT_RECEIVED"},
                        {"internalCalls", json::array({{{"call", {"Shell", "format"}}, {"params", {"disk"}}},
-                                                      {{"call", {"Welcome", "refresh"}}, {"params", {"cards"}}}})}});
+                                                      {{"call", {"Welcome", "refresh"}}, {"params", {"cards"}}},
+                                                      {{"call", {"Welcome", "fail"}}},
+                                                      {{"call", {"Welcome", "refresh"}}, {"params", {"after"}}}})}});
     logIn();
     app->screenMgr()->chargerWelcome();
     settle();
@@ -176,8 +182,14 @@ TEST_F(Push, AServerNotificationRunsItsActionThenTheAllowedOperationsOfTheAnswer
     runtime->loop().advanceFrames(5);
     tapOn(*app::PopMessageMgr::gI()->buttons().front());
     advance(1000);
+    platform::Log::setSink({});
     EXPECT_EQ(ran, (std::vector<std::string>{"cards"}));
+    EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
+        return line.find("SERVER NOTIF ERROR =>") != std::string::npos &&
+               line.find("no such list") != std::string::npos;
+    }));
     framework::InternalGateway::remove({"Welcome", "refresh"});
+    framework::InternalGateway::remove({"Welcome", "fail"});
 }
 
 } // namespace
