@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/display/DisplayObject.h"
-
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <vector>
 
 namespace platform {
+class DisplayObject;
 class Font;
 class TextField;
 struct Rectangle;

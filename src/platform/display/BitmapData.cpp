@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/display/BitmapFilter.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PixelFormat.h"
 #include "platform/image/PngCodec.h"

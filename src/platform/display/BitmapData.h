@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/BlendMode.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
@@ -17,6 +17,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 class BitmapFilter;
+class DisplayObject;
 
 // A 32-bit pixel buffer (premultiplied ARGB32 in a Cairo image surface). Colours given and read are
 // straight (not premultiplied) 0xAARRGGBB. Objects that show it are told when its pixels change.

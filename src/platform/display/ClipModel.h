@@ -2,7 +2,7 @@
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/BitmapFilter.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/BlendMode.h"
 #include "platform/display/Graphics.h"
 #include "platform/geom/ColorTransform.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/BlendMode.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
@@ -21,22 +22,6 @@ class InteractiveObject;
 class Stage;
 struct RenderCache;
 class Graphics;
-
-enum class BlendMode {
-    Normal,
-    Layer,
-    Multiply,
-    Screen,
-    Add,
-    Subtract,
-    Lighten,
-    Darken,
-    Difference,
-    Overlay,
-    HardLight,
-    Erase,
-    Alpha
-};
 
 // A node of the display tree. A parent holds its children (std::shared_ptr); a child knows its parent
 // without owning it. A visual change of an object on a stage marks it for the damage tracking of the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/BlendMode.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
@@ -16,6 +16,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 class DisplayObject;
+class Graphics;
 class Stage;
 struct RenderCache;
 

@@ -1,5 +1,7 @@
 #include "platform/text/GraphicElement.h"
 
+#include "platform/display/DisplayObject.h"
+
 #include <algorithm>
 #include <cmath>
 

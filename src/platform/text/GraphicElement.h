@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/display/DisplayObject.h"
 #include "platform/text/ContentElement.h"
 
 namespace platform {
+
+class DisplayObject;
 
 // A display object set in a line like a character: it takes elementWidth x elementHeight of the
 // line, its top-left corner at the element's place. The line it lands in becomes its parent.
