@@ -2,6 +2,9 @@
 
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
+#include "app/bank/APurchaseMgr.h"
+#include "app/bank/Banque.h"
+#include "app/bank/IOSPriceTier.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/TolmireVandroCache.h"
@@ -46,6 +49,17 @@
 
 namespace testsupport {
 
+namespace {
+
+// The purchase manager lives for one run of the app: the next launch sets up its own.
+void resetPurchases() {
+    app::APurchaseMgr::setInstance(nullptr);
+    app::Banque::resetForTesting();
+    app::IOSPriceTier::resetForTesting();
+}
+
+} // namespace
+
 void AppSession::failAndThrow(const std::string& why) const {
     fail(why);
     throw std::runtime_error(why);
@@ -83,6 +97,7 @@ void AppSession::closeSession() {
         app.reset();
     }
     runtime.reset();
+    resetPurchases();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();
     app::Defis::clearDemandeDefi();
@@ -455,6 +470,7 @@ void AppSession::closeApp() {
     settle();
     runtime->stage().removeChild(app.get());
     app.reset();
+    resetPurchases();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();
     app::Maintenance::resetForTesting();
