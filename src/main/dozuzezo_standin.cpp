@@ -81,6 +81,16 @@ int main(int argc, char** argv) {
     cli.add_option("--season-length", options.seasonSeconds, "seconds a league season lasts")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{60}, std::int64_t{86400 * 366}));
+    cli.add_option("--store-key-file", options.storeKeyFile,
+                   "file of the key that signs the store stand-in's receipts (default: store.key in the data folder, "
+                   "made on first use)");
+    cli.add_option("--bank-root", options.bank.root, "path under which the bank stand-in answers")
+        ->capture_default_str();
+    cli.add_option("--bank-store-salt", options.bank.storeSalt, "salt of the bank's store notifications")
+        ->capture_default_str();
+    cli.add_option("--bank-mobile-salt", options.bank.mobileSalt, "salt of the bank's mobile notification")
+        ->capture_default_str();
+    cli.add_option("--bank-site", options.bank.site, "the app's site number at the bank")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     const auto colon = realtimeAddress.rfind(':');

@@ -1,17 +1,11 @@
 #include "standin/LoginSecret.h"
 
-#include "standin/HexText.h"
+#include "standin/KeyFile.h"
 
-#include <fcntl.h>
-#include <fmt/format.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -96,50 +90,13 @@ std::int64_t getInteger(const unsigned char* in) {
     return static_cast<std::int64_t>(bits);
 }
 
-std::optional<std::array<unsigned char, LoginSecret::kKeyBytes>> keyFromHex(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    std::optional<std::vector<unsigned char>> bytes = HexText::decode(text);
-    if (!bytes || bytes->size() != LoginSecret::kKeyBytes) {
-        return std::nullopt;
-    }
-    std::array<unsigned char, LoginSecret::kKeyBytes> key{};
-    std::copy(bytes->begin(), bytes->end(), key.begin());
-    return key;
-}
-
 } // namespace
 
 LoginSecret::LoginSecret(const std::array<unsigned char, kKeyBytes>& key) : key_(key) {}
 
 LoginSecret LoginSecret::fromKeyFile(const std::filesystem::path& file) {
-    std::array<unsigned char, kKeyBytes> key{};
-    randomBytes(key.data(), key.size());
-    std::string text = HexText::encode(key.data(), key.size()) + "\n";
-    // O_EXCL: a key already there is read, never replaced.
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        written = ::fsync(fd) == 0 && written;
-        ::close(fd);
-        if (!written) {
-            std::filesystem::remove(file);
-            throw std::runtime_error(fmt::format("Cannot write the login key {}", file.string()));
-        }
-        return LoginSecret(key);
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::optional<std::array<unsigned char, kKeyBytes>> read = keyFromHex(stored.substr(0, 200));
-    if (!in.good() && !in.eof()) {
-        read.reset();
-    }
-    if (!read) {
-        throw std::runtime_error(
-            fmt::format("{} does not hold a login key (64 hexadecimal characters)", file.string()));
-    }
-    return LoginSecret(*read);
+    static_assert(kKeyBytes == KeyFile::kKeyBytes);
+    return LoginSecret(KeyFile::readOrMake(file, "login key"));
 }
 
 LoginSecret::Sealed LoginSecret::seal(std::int64_t playerId, std::int64_t credentialVersion) const {

@@ -179,7 +179,15 @@ StandinServer::StandinServer(Options options)
       rankings_(
           database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
       history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_), avatars_(database_),
-      pictures_(content_), server_(serverLimits(options_)) {
+      pictures_(content_),
+      storeReceipts_(KeyFile::readOrMake(
+          options_.storeKeyFile.empty() ? options_.dataDir / "store.key" : options_.storeKeyFile, "store key")),
+      store_(
+          database_, storeReceipts_, [this] { return plixPacks(); }, [this] { return clock_.now(); }),
+      bank_(
+          database_, store_, storeReceipts_, [this] { return plixPacks(); }, [this] { return clock_.now(); },
+          options_.bank),
+      server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -296,6 +304,10 @@ StandinServer::StandinServer(Options options)
     });
     history_.install(gateway_, sessions_);
     control_.onReset([this] { history_.clear(); });
+    control_.onReset([this] {
+        store_.clear();
+        bank_.clear();
+    });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -330,6 +342,11 @@ StandinServer::~StandinServer() {
     stop();
 }
 
+nlohmann::json StandinServer::plixPacks() {
+    const nlohmann::json defines = data_.get("defines");
+    return defines.is_object() ? defines.value("_PLIX_PALLIER", nlohmann::json::array()) : nlohmann::json::array();
+}
+
 void StandinServer::loadDefaults() {
     const std::filesystem::path dataFolder = options_.assetsDir / "data";
     data_.setDefault("analytics", readJsonFile(dataFolder / "analytics.json"));
@@ -362,7 +379,30 @@ void StandinServer::addRoutes() {
                 }).plain);
     realtimeReports_->registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);
+    store_.registerControl(server_);
+    bank_.registerControl(server_);
     control_.registerRoutes(server_);
+
+    server_.Post(R"(/store/(.+))", endpoint([this](const Incoming& in, httplib::Response& res) {
+                                       const std::string route = in.path().substr(std::string_view("/store/").size());
+                                       if (!StoreStandin::isRoute(route)) {
+                                           throw HttpError(404, "not_found", "No such store route");
+                                       }
+                                       try {
+                                           JsonReply::send(res, 200, store_.serve(route, in.body()));
+                                       } catch (const StoreStandin::LostAnswer&) {
+                                           // The sale is made; its answer is lost on the way.
+                                           JsonReply::sendError(res, 502, "lost", "The answer was lost");
+                                       }
+                                   }).withBody);
+    server_.Post(options_.bank.root + R"(/mobile/[a-z]+_callback\.php)",
+                 endpoint([this](const Incoming& in, httplib::Response& res) {
+                     const std::string report = bank_.reportOf(in.path());
+                     if (report.empty()) {
+                         throw HttpError(404, "not_found", "No such bank report");
+                     }
+                     JsonReply::send(res, 200, bank_.handle(report, in.form()));
+                 }).withBody);
 
     auto gateway = endpoint([this](const Incoming& in, httplib::Response& res) { gateway_.handle(in, res); });
     server_.Get(R"(/gateway\.php)", gateway.plain);

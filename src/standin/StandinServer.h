@@ -2,6 +2,7 @@
 
 #include "content/GameContent.h"
 #include "standin/AvatarStore.h"
+#include "standin/BankService.h"
 #include "standin/BoundedServer.h"
 #include "standin/CardStatsActions.h"
 #include "standin/ControlApi.h"
@@ -26,6 +27,8 @@
 #include "standin/ServiceClock.h"
 #include "standin/SessionStore.h"
 #include "standin/StaticFiles.h"
+#include "standin/StoreReceipts.h"
+#include "standin/StoreStandin.h"
 #include "standin/Translations.h"
 
 #include <httplib.h>
@@ -82,6 +85,9 @@ public:
         std::int64_t rankingPeriodSeconds = 3600;
         // How long a league season lasts.
         std::int64_t seasonSeconds = Leagues::kDefaultSeasonSeconds;
+        // The key file of the store stand-in's receipt signatures; empty: "store.key" in the data folder.
+        std::filesystem::path storeKeyFile;
+        BankService::Options bank;
     };
 
     static std::filesystem::path defaultAssetsDir();
@@ -127,6 +133,8 @@ private:
 
     static BoundedServer::Limits serverLimits(const Options& options);
     void loadDefaults();
+    // The game's plix packs, which the store sells unless a test set its products and the bank credits.
+    nlohmann::json plixPacks();
     void addRoutes();
     Routes endpoint(Endpoint handler);
     void serve(const httplib::Request& req, std::string body, httplib::Response& res, const Endpoint& handler);
@@ -162,6 +170,9 @@ private:
     AvatarStore avatars_;
     ServerPictures pictures_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
+    StoreReceipts storeReceipts_;
+    StoreStandin store_;
+    BankService bank_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
