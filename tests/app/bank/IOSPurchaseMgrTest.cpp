@@ -121,6 +121,33 @@ TEST_F(AppStorePurchases, CancelledOfflineAndSilentPayments) {
     EXPECT_TRUE(manager->sent.empty());
 }
 
+TEST_F(AppStorePurchases, ARestoreRegistersTheEarlierPurchasesAndReportsItsEnd) {
+    store->addProduct("unlock", 2.99, "US@currency=USD", false);
+    auto manager = startManager<app::IOSPurchaseMgr>(
+        APurchaseMgr::ProductList{std::make_shared<app::APurchasableProduct>("unlock", "Unlock", 3)}, 7, 1234, nullptr);
+    manager->buyProduct("unlock");
+    settle();
+    manager->answer(0, R"({"result": true})");
+    const std::string bought = store->finished().at(0).transactionId;
+    trace.clear();
+    nlohmann::json receipt;
+    manager->addEventListener(app::PurchaseEvent::PURCHASED,
+                              [&](platform::Event& e) { receipt = static_cast<app::PurchaseEvent&>(e).receipt; });
+    manager->restoreAllProducts();
+    settle();
+    // Registered with the earlier transaction's id, without the bank; the end is the timer's.
+    EXPECT_EQ(trace, (std::vector<std::string>{"PurchaseEvent_PURCHASED unlock", APurchaseMgr::RESTORE_COMPLETE}));
+    EXPECT_EQ(receipt, (nlohmann::json{{"transaction_id", bought}, {"unique_identifier", bought}}));
+    EXPECT_EQ(manager->sent.size(), 1U);
+    EXPECT_TRUE(manager->timerRunning());
+
+    store->failRestore = true;
+    trace.clear();
+    manager->restoreAllProducts();
+    settle();
+    EXPECT_EQ(trace, std::vector<std::string>{APurchaseMgr::RESTORE_FAILED});
+}
+
 TEST_F(AppStorePurchases, ThePriceFollowsTheDeviceLanguage) {
     setLanguage("fr");
     auto manager = start();
