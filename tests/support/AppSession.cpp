@@ -96,8 +96,9 @@ void AppSession::closeSession() {
         runtime->stage().removeChild(app.get());
         app.reset();
     }
-    runtime.reset();
+    // Before the loop goes: a store layer may still speak to its service while it is let go.
     resetPurchases();
+    runtime.reset();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();
     app::Defis::clearDemandeDefi();
