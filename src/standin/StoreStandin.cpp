@@ -85,7 +85,8 @@ StoreStandin::StoreStandin(Database& db, const StoreReceipts& receipts, Packs pa
         CREATE TABLE IF NOT EXISTS store_products (
             id TEXT PRIMARY KEY,
             kind TEXT NOT NULL,
-            prices TEXT NOT NULL
+            prices TEXT NOT NULL,
+            title TEXT NOT NULL
         );
         CREATE TABLE IF NOT EXISTS store_sales (
             id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -145,11 +146,12 @@ nlohmann::json StoreStandin::serve(std::string_view route, std::string_view text
 }
 
 std::optional<StoreStandin::Product> StoreStandin::product(std::string_view id, bool anyCase) {
-    for (const auto& row : db_.query("SELECT id, kind, prices FROM store_products")) {
+    for (const auto& row : db_.query("SELECT id, kind, prices, title FROM store_products")) {
         const std::string rowId = Database::text(row[0]);
         if (rowId == id || (anyCase && lower(rowId) == lower(id))) {
             return Product{rowId, Database::text(row[1]) == "entitled",
-                           platform::JsonText::tryDecode(Database::text(row[2])).value_or(nlohmann::json::object())};
+                           platform::JsonText::tryDecode(Database::text(row[2])).value_or(nlohmann::json::object()),
+                           Database::text(row[3])};
         }
     }
     // The game's packs, priced by their tier (tier n: n - 0.01 dollars).
@@ -163,7 +165,9 @@ std::optional<StoreStandin::Product> StoreStandin::product(std::string_view id, 
         const double usd = static_cast<double>(std::clamp<std::int64_t>(tier, 1, 1000)) - 0.01;
         nlohmann::json prices{
             {"US", {{"price", usd}, {"locale", "en_US@currency=USD"}, {"text", priceText("USD", usd)}}}};
-        return Product{packId, !pack.value("consumable", true), prices};
+        const auto name = pack.find("name");
+        return Product{packId, !pack.value("consumable", true), prices,
+                       name != pack.end() && name->is_string() ? name->get<std::string>() : packId};
     }
     return std::nullopt;
 }
@@ -308,6 +312,7 @@ nlohmann::json StoreStandin::apple(std::string_view what, const nlohmann::json& 
             auto pr = p ? price(*p, storefront(body)) : std::nullopt;
             if (pr) {
                 out.push_back({{"identifier", p->id},
+                               {"title", p->title},
                                {"price", pr->price},
                                {"priceLocale", pr->locale},
                                {"priceText", pr->text}});
@@ -392,16 +397,18 @@ nlohmann::json StoreStandin::google(std::string_view what, const nlohmann::json&
             owned.push_back(googlePurchase(s));
         }
         nlohmann::json details = nlohmann::json::object();
+        nlohmann::json titles = nlohmann::json::object();
         if (body.contains("skus") && !body["skus"].is_null()) {
             for (const auto& sku : idList(body, "skus")) {
                 auto p = product(sku, true);
                 auto pr = p ? price(*p, storefront(body)) : std::nullopt;
                 if (pr) {
                     details[lower(sku)] = pr->text;
+                    titles[lower(sku)] = p->title;
                 }
             }
         }
-        return {{"purchases", owned}, {"details", details}};
+        return {{"purchases", owned}, {"details", details}, {"titles", titles}};
     }
     if (what == "purchase") {
         const std::string sku = lower(idField(body, "sku"));
@@ -447,7 +454,7 @@ nlohmann::json StoreStandin::amazon(std::string_view what, const nlohmann::json&
             auto p = product(sku, false);
             auto pr = p ? price(*p, storefront(body)) : std::nullopt;
             if (pr) {
-                out.push_back({{"sku", sku}, {"price", pr->text}});
+                out.push_back({{"sku", sku}, {"title", p->title}, {"price", pr->text}});
             }
         }
         return {{"items", out}};
@@ -549,8 +556,12 @@ void StoreStandin::registerControl(BoundedServer& server) {
                     throw HttpError(400, "bad_product", "each price is {\"price\": number, \"locale\", \"text\"}");
                 }
             }
-            db_.run("INSERT OR REPLACE INTO store_products (id, kind, prices) VALUES (?, ?, ?)",
-                    {id, kind, prices->dump()});
+            const auto title = body.find("title");
+            if (title != body.end() && (!title->is_string() || title->get_ref<const std::string&>().size() > 100)) {
+                throw HttpError(400, "bad_product", "\"title\" is a text of at most 100 bytes");
+            }
+            db_.run("INSERT OR REPLACE INTO store_products (id, kind, prices, title) VALUES (?, ?, ?, ?)",
+                    {id, kind, prices->dump(), title != body.end() ? title->get<std::string>() : id});
             return nlohmann::json{{"id", id}};
         }));
     server.Post("/_control/store/settings", withBody([this](const nlohmann::json& body) {

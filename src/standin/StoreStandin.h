@@ -29,7 +29,7 @@ class Database;
 // Client routes (POST, JSON bodies, each with "account": the device's store account, [A-Za-z0-9._@-]{1,64}, and
 // where prices matter "storefront", a country code, "US" unless given):
 //
-//     /store/apple/products {"ids"} -> {"products": [{"identifier", "price", "priceLocale", "priceText"}]}
+//     /store/apple/products {"ids"} -> {"products": [{"identifier", "title", "price", "priceLocale", "priceText"}]}
 //     /store/apple/pay {"productId", "quantity"} -> {"outcome": "purchased", "transaction"} | {"outcome": "failed",
 //         "error"} | {"outcome": "silent"}; a lost answer is a 502 after the sale is made
 //     /store/apple/queue {} -> {"transactions": [the unfinished purchases]}
@@ -39,12 +39,12 @@ class Database;
 //         (0 good; 21002 not a receipt; 21003 not ours; 21007 a sandbox receipt sent to production; 21008 the other
 //         way round); no account
 //     /store/google/connect {"licenceKey"} -> {"connected": true} (400 for an empty key)
-//     /store/google/restore {"skus"?} -> {"purchases": [owned], "details": {sku: price text}}
+//     /store/google/restore {"skus"?} -> {"purchases": [owned], "details": {sku: price text}, "titles": {sku: title}}
 //     /store/google/purchase {"sku", "type"} -> {"outcome": "purchased" | "owned", "purchase"} | {"outcome": "error",
 //         "error"} | {"outcome": "silent"}; lost: 502
 //     /store/google/consume {"sku"} -> {"consumed": bool, "error"?}
 //     /store/amazon/user {} -> {"userId", "sandbox"}
-//     /store/amazon/items {"skus"} -> {"items": [{"sku", "price"}]}
+//     /store/amazon/items {"skus"} -> {"items": [{"sku", "title", "price"}]}
 //     /store/amazon/purchase {"sku"} -> {"outcome": "succeeded", "receipts"} | {"outcome": "failed" | "invalid" |
 //         "entitled" | "silent"}; lost: 502
 //     /store/amazon/restore {} -> {"receipts": [the entitlements]}
@@ -56,7 +56,8 @@ class Database;
 // Control routes: POST /_control/store/next {"answer": "approve" | "cancel" | "fail" | "silent" | "lost", "store"?
 // ("apple", "google", "amazon"; any when absent), "times"?} queues what the next payments do (approve once the
 // queue is empty), DELETE /_control/store/next empties it; POST /_control/store/products {"id", "kind"
-// ("consumable" | "entitled"), "prices": {storefront: {"price", "locale", "text"}}}; POST /_control/store/settings
+// ("consumable" | "entitled"), "title"?, "prices": {storefront: {"price", "locale", "text"}}}; POST
+// /_control/store/settings
 // {"sandbox"}; GET /_control/store/sales.
 class StoreStandin {
 public:
@@ -103,6 +104,8 @@ private:
         std::string id;
         bool entitled = false;
         nlohmann::json prices;
+        // What the payment sheet names it by: the pack's name, or the id.
+        std::string title;
     };
 
     std::optional<Product> product(std::string_view id, bool anyCase);

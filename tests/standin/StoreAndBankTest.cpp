@@ -309,8 +309,10 @@ TEST_F(StoreAndBankTest, AnAmazonRestoreReturnsTheEntitledReceipts) {
     const Json receipts = store("amazon/restore", Json::object())["receipts"];
     ASSERT_EQ(receipts.size(), 1U);
     EXPECT_EQ(receipts[0]["sku"], "vip");
-    EXPECT_EQ(store("amazon/items", {{"skus", {"vip", "packPlix1", "nothing"}}})["items"],
-              Json::parse(R"([{"sku":"vip","price":"$4.99"},{"sku":"packPlix1","price":"$0.99"}])"));
+    EXPECT_EQ(
+        store("amazon/items", {{"skus", {"vip", "packPlix1", "nothing"}}})["items"],
+        Json::parse(
+            R"([{"sku":"vip","title":"vip","price":"$4.99"},{"sku":"packPlix1","title":"60 plix","price":"$0.99"}])"));
 }
 
 TEST_F(StoreAndBankTest, TheNextPaymentsDoWhatTheControlRouteSays) {

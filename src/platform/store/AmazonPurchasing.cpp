@@ -1,6 +1,6 @@
 #include "platform/store/AmazonPurchasing.h"
 
-#include "platform/store/InMemoryAmazonStore.h"
+#include "platform/store/StandinAmazonStore.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ std::string AmazonReceipt::text() const {
 
 ServiceProvider<AmazonPurchasing>& AmazonPurchasing::provider() {
     static ServiceProvider<AmazonPurchasing> p(
-        [] { return std::static_pointer_cast<AmazonPurchasing>(std::make_shared<InMemoryAmazonStore>()); });
+        [] { return std::static_pointer_cast<AmazonPurchasing>(std::make_shared<StandinAmazonStore>()); });
     return p;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/store/AppStoreService.h"
 
-#include "platform/store/InMemoryAppStore.h"
+#include "platform/store/StandinAppStore.h"
 
 namespace platform {
 
 ServiceProvider<AppStoreService>& AppStoreService::provider() {
     static ServiceProvider<AppStoreService> p(
-        [] { return std::static_pointer_cast<AppStoreService>(std::make_shared<InMemoryAppStore>()); });
+        [] { return std::static_pointer_cast<AppStoreService>(std::make_shared<StandinAppStore>()); });
     return p;
 }
 

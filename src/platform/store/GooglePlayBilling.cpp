@@ -1,12 +1,12 @@
 #include "platform/store/GooglePlayBilling.h"
 
-#include "platform/store/InMemoryGooglePlay.h"
+#include "platform/store/StandinGooglePlay.h"
 
 namespace platform {
 
 ServiceProvider<GooglePlayBilling>& GooglePlayBilling::provider() {
     static ServiceProvider<GooglePlayBilling> p(
-        [] { return std::static_pointer_cast<GooglePlayBilling>(std::make_shared<InMemoryGooglePlay>()); });
+        [] { return std::static_pointer_cast<GooglePlayBilling>(std::make_shared<StandinGooglePlay>()); });
     return p;
 }
 

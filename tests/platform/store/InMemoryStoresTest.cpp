@@ -4,6 +4,8 @@
 #include "platform/time/FakeClock.h"
 #include "platform/time/Loop.h"
 
+#include "StoreEars.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,34 +15,14 @@
 namespace {
 
 using namespace platform;
+using storetest::AmazonEars;
+using storetest::AppStoreEars;
+using storetest::GoogleEars;
 
 struct LoopFixture : testing::Test {
     Loop loop{std::make_shared<FakeClock>()};
     LoopFixture() { loop.makeCurrent(); }
     void settle() { loop.advance(1); }
-};
-
-// What an App Store listener heard, one line per report.
-struct AppStoreEars : AppStoreService::Listener {
-    std::vector<std::string> heard;
-    std::vector<AppStoreTransaction> last;
-    void updatedTransactions(const std::vector<AppStoreTransaction>& ts) override {
-        last = ts;
-        for (const auto& t : ts) {
-            heard.push_back("updated " + std::to_string(t.state) + " " + t.productId +
-                            (t.error.empty() ? "" : " " + t.error));
-        }
-    }
-    void restoreCompleted() override { heard.emplace_back("restoreCompleted"); }
-    void restoreFailed(const std::string& e) override { heard.push_back("restoreFailed " + e); }
-    void removedTransactions(const std::vector<AppStoreTransaction>& ts) override {
-        heard.push_back("removed " + ts.at(0).transactionId);
-    }
-    void productsReceived(const std::vector<AppStoreProduct>& ps) override {
-        for (const auto& p : ps) {
-            heard.push_back("product " + p.identifier + " " + p.priceLocale);
-        }
-    }
 };
 
 using InMemoryAppStoreTest = LoopFixture;
@@ -122,23 +104,6 @@ TEST_F(InMemoryAppStoreTest, RestoreGivesBackFinishedNonConsumablesOnly) {
     EXPECT_EQ(ears.last.at(0).original->state, AppStoreTransaction::Purchased);
 }
 
-struct GoogleEars : GooglePlayBilling::Listener {
-    std::vector<std::string> heard;
-    void connected() override { heard.emplace_back("connected"); }
-    void connectionError(const std::string& e) override { heard.push_back("connectionError " + e); }
-    void restoreSucceeded() override { heard.emplace_back("restored"); }
-    void restoreError(const std::string& e) override { heard.push_back("restoreError " + e); }
-    void purchaseSucceeded(const std::string& sku) override { heard.push_back("bought " + sku); }
-    void alreadyOwned(const std::string& sku) override { heard.push_back("owned " + sku); }
-    void purchaseError(const std::string& sku, const std::string& e) override {
-        heard.push_back("purchaseError " + sku + " " + e);
-    }
-    void consumeSucceeded(const std::string& sku) override { heard.push_back("consumed " + sku); }
-    void consumeError(const std::string& sku, const std::string& e) override {
-        heard.push_back("consumeError " + sku + " " + e);
-    }
-};
-
 using InMemoryGooglePlayTest = LoopFixture;
 
 TEST_F(InMemoryGooglePlayTest, APurchaseStaysOwnedUntilConsumed) {
@@ -184,30 +149,6 @@ TEST_F(InMemoryGooglePlayTest, ALostAnswerLeavesThePurchaseOwnedForTheNextRestor
     settle();
     EXPECT_TRUE(store->purchaseDetails("packa"));
 }
-
-struct AmazonEars : AmazonPurchasing::Listener {
-    std::vector<std::string> heard;
-    std::vector<AmazonReceipt> receipts;
-    void serviceAvailable(bool sandbox) override { heard.push_back(sandbox ? "sandbox" : "live"); }
-    void itemDataLoaded(const std::vector<AmazonItem>& items) override {
-        for (const auto& i : items) {
-            heard.push_back("item " + i.sku + " " + i.price);
-        }
-    }
-    void itemDataFailed(const std::string& e) override { heard.push_back("itemDataFailed " + e); }
-    void purchaseSucceeded(const std::string& sku, const std::vector<AmazonReceipt>& rs) override {
-        heard.push_back("bought " + sku);
-        receipts = rs;
-    }
-    void purchaseFailed(const std::string& sku) override { heard.push_back("failed " + sku); }
-    void skuInvalid(const std::string& sku) override { heard.push_back("invalid " + sku); }
-    void alreadyEntitled(const std::string& sku) override { heard.push_back("entitled " + sku); }
-    void purchasesUpdated(const std::vector<AmazonReceipt>& rs) override {
-        heard.push_back("updated " + std::to_string(rs.size()));
-        receipts = rs;
-    }
-    void purchasesUpdateFailed(const std::string& e) override { heard.push_back("updateFailed " + e); }
-};
 
 using InMemoryAmazonStoreTest = LoopFixture;
 

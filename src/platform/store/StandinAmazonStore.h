@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/store/AmazonPurchasing.h"
+#include "platform/store/StandinStore.h"
+
+namespace platform {
+
+// The Amazon Appstore over the store stand-in: a purchase of a known SKU the user is not entitled to shows the
+// payment sheet, and only Buy sends it to the store. The store keeps the entitlements, which a restore returns.
+class StandinAmazonStore final : public AmazonPurchasing, private StandinStore<AmazonPurchasing::Listener> {
+public:
+    bool isAvailable() const override { return true; }
+    void create() override;
+    void setListener(Listener* listener) override { listener_ = listener; }
+    void loadItemData(const std::vector<std::string>& skus) override;
+    void purchaseItem(const std::string& sku) override;
+    void restoreTransactions() override;
+    std::string currentUserId() const override { return userId_; }
+
+    // A receipt as the stand-in writes it ({"sku", "type", "purchaseToken", "subscriptionStartDate",
+    // "subscriptionEndDate"}).
+    static AmazonReceipt receiptOf(const nlohmann::json& record);
+
+private:
+    void buy(const std::string& sku);
+
+    std::string userId_;
+};
+
+} // namespace platform
