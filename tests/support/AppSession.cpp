@@ -34,6 +34,9 @@
 #include "platform/events/Event.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SharedObjectRegistry.h"
+#include "platform/store/AmazonPurchasing.h"
+#include "platform/store/AppStoreService.h"
+#include "platform/store/GooglePlayBilling.h"
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/tween/Tween.h"
@@ -51,9 +54,13 @@ namespace testsupport {
 
 namespace {
 
-// The purchase manager lives for one run of the app: the next launch sets up its own.
+// The purchase manager lives for one run of the app: the next launch sets up its own, on new store layers (the
+// stores themselves keep their state in the stand-in).
 void resetPurchases() {
     app::APurchaseMgr::setInstance(nullptr);
+    platform::AppStoreService::provider().reset();
+    platform::GooglePlayBilling::provider().reset();
+    platform::AmazonPurchasing::provider().reset();
     app::Banque::resetForTesting();
     app::IOSPriceTier::resetForTesting();
 }

@@ -1,0 +1,98 @@
+#include "app/Vandro.h"
+#include "app/WholeAppFixture.h"
+#include "app/bank/APurchaseMgr.h"
+#include "app/bank/AmaPurchaseMgr.h"
+#include "app/bank/AndPurchaseMgr.h"
+#include "app/bank/IOSPurchaseMgr.h"
+#include "app/core/ScreenMgr.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "platform/device/DeviceProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+struct Store {
+    const char* profile;
+    const char* name;
+};
+
+// A plix pack bought in the window's payment sheet, on each store's device, against the store and bank stand-ins:
+// the shell's direct purchase (a lack of plix with "forceInApp") opens the sheet, Buy pays, the bank credits.
+class StorePurchase : public apptest::WholeApp, public testing::WithParamInterface<Store> {
+protected:
+    void SetUp() override {
+        WholeApp::SetUp();
+        platform::DeviceProfile device = *platform::DeviceProfile::preset(GetParam().profile);
+        device.language = "en";
+        platform::DeviceProfile::setCurrent(device);
+        framework::DeviceInfo::resetForTesting();
+        // The stand-in's URL table names no Google Play licence key by default.
+        standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
+    }
+    void buyThroughTheShell() {
+        app->handleGatewayCommonErrors(
+            {{"error", {{"type", "currency"}, {"currency", "coins"}, {"forceInApp", true}, {"inAppId", "packPlix1"}}}});
+    }
+    bool managerOfTheStore() const {
+        const auto manager = app::APurchaseMgr::gI();
+        const std::string name = GetParam().name;
+        return name == "apple"    ? std::dynamic_pointer_cast<app::IOSPurchaseMgr>(manager) != nullptr
+               : name == "google" ? std::dynamic_pointer_cast<app::AndPurchaseMgr>(manager) != nullptr
+                                  : std::dynamic_pointer_cast<app::AmaPurchaseMgr>(manager) != nullptr;
+    }
+    int coins() const { return app->playerInfo()->nbCoins(); }
+    json credits() const { return standin().control("GET", "/_control/bank/credits")["credits"]; }
+};
+
+TEST_P(StorePurchase, BuyingAPackInThePaymentSheetRaisesTheBalanceOnce) {
+    loginFreshPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(managerOfTheStore());
+    const int before = coins();
+    buyThroughTheShell();
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    click("paymentSheet/btnBuy");
+    ASSERT_TRUE(waitFor([&] { return coins() == before + 60; }, 20000)) << coins() - before;
+    advance(10000);
+    settle();
+    EXPECT_EQ(coins(), before + 60);
+    ASSERT_EQ(credits().size(), 1U);
+    EXPECT_EQ(credits()[0]["store"], GetParam().name);
+    EXPECT_EQ(credits()[0]["player"], playerId());
+    EXPECT_FALSE(app->screenMgr()->loadingScreen());
+
+    // Started again, the app reports nothing twice.
+    relaunch();
+    ASSERT_TRUE(waitForScreen("welcome"));
+    advance(10000);
+    settle();
+    EXPECT_EQ(credits().size(), 1U);
+    EXPECT_EQ(coins(), before + 60);
+}
+
+TEST_P(StorePurchase, ACancelledPaymentEndsTheWaitAndCreditsNothing) {
+    loginFreshPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    const int before = coins();
+    buyThroughTheShell();
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnCancel") != nullptr; }));
+    EXPECT_TRUE(app->screenMgr()->loadingScreen());
+    click("paymentSheet/btnCancel");
+    ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
+    EXPECT_EQ(coins(), before);
+    EXPECT_TRUE(credits().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStore, StorePurchase,
+                         testing::Values(Store{"iphone", "apple"}, Store{"android-phone", "google"},
+                                         Store{"amazon-tablet", "amazon"}),
+                         [](const testing::TestParamInfo<Store>& store) { return std::string(store.param.name); });
+
+} // namespace
