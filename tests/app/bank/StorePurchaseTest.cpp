@@ -7,6 +7,7 @@
 #include "app/core/ScreenMgr.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "framework/tools/system/InternetChecker.h"
 #include "platform/device/DeviceProfile.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,52 @@ TEST_P(StorePurchase, ACancelledPaymentEndsTheWaitAndCreditsNothing) {
     ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
     EXPECT_EQ(coins(), before);
     EXPECT_TRUE(credits().empty());
+}
+
+TEST_P(StorePurchase, OfflineNoSheetOpensAndNothingIsCharged) {
+    loginFreshPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    const int before = coins();
+    standin().setConnectivity(false);
+    ASSERT_TRUE(waitFor([] {
+        auto* watch = framework::InternetChecker::gI();
+        return watch && !watch->internetConnected();
+    }));
+    standin().setConnectivity(true);
+    buyThroughTheShell();
+    EXPECT_FALSE(find("paymentSheet"));
+    ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
+    EXPECT_EQ(coins(), before);
+    EXPECT_TRUE(credits().empty());
+}
+
+TEST_P(StorePurchase, APaymentWhoseAnswerWasLostIsCreditedOnceAfterTheNextStart) {
+    if (std::string(GetParam().name) == "amazon") {
+        GTEST_SKIP() << "the Amazon stand-in gives back entitlements only, never a consumable pack";
+    }
+    loginFreshPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    const int before = coins();
+    standin().control("POST", "/_control/store/next", {{"answer", "lost"}});
+    buyThroughTheShell();
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    click("paymentSheet/btnBuy");
+    // Nothing comes back: the action timer ends the wait.
+    advance(app::APurchaseMgr::MAXTIME_SEC + 3000);
+    settle();
+    EXPECT_FALSE(app->screenMgr()->loadingScreen());
+    EXPECT_TRUE(credits().empty());
+    // Started again while the store holds the paid sale: the bank credits it during the start-up.
+    relaunch();
+    ASSERT_TRUE(waitForScreen("welcome")) << screenKey();
+    ASSERT_TRUE(waitFor([this] { return credits().size() == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return coins() == before + 60; }, 20000)) << coins() - before;
+    relaunch();
+    ASSERT_TRUE(waitForScreen("welcome"));
+    advance(10000);
+    settle();
+    EXPECT_EQ(credits().size(), 1U);
+    EXPECT_EQ(coins(), before + 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStore, StorePurchase,
