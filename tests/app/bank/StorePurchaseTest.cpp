@@ -49,6 +49,15 @@ protected:
                                   : std::dynamic_pointer_cast<app::AmaPurchaseMgr>(manager) != nullptr;
     }
     int coins() const { return app->playerInfo()->nbCoins(); }
+    // Started again, the app reports nothing twice: one credit, the pack's plix once.
+    void expectCreditedOnceAfterARestart(int before) {
+        relaunch();
+        ASSERT_TRUE(waitForScreen("welcome"));
+        advance(10000);
+        settle();
+        EXPECT_EQ(credits().size(), 1U);
+        EXPECT_EQ(coins(), before + 60);
+    }
     json credits() const { return standin().control("GET", "/_control/bank/credits")["credits"]; }
 };
 
@@ -69,13 +78,7 @@ TEST_P(StorePurchase, BuyingAPackInThePaymentSheetRaisesTheBalanceOnce) {
     EXPECT_EQ(credits()[0]["player"], playerId());
     EXPECT_FALSE(app->screenMgr()->loadingScreen());
 
-    // Started again, the app reports nothing twice.
-    relaunch();
-    ASSERT_TRUE(waitForScreen("welcome"));
-    advance(10000);
-    settle();
-    EXPECT_EQ(credits().size(), 1U);
-    EXPECT_EQ(coins(), before + 60);
+    expectCreditedOnceAfterARestart(before);
 }
 
 TEST_P(StorePurchase, ACancelledPaymentEndsTheWaitAndCreditsNothing) {
@@ -129,12 +132,7 @@ TEST_P(StorePurchase, APaymentWhoseAnswerWasLostIsCreditedOnceAfterTheNextStart)
     ASSERT_TRUE(waitForScreen("welcome")) << screenKey();
     ASSERT_TRUE(waitFor([this] { return credits().size() == 1; }, 20000));
     ASSERT_TRUE(waitFor([&] { return coins() == before + 60; }, 20000)) << coins() - before;
-    relaunch();
-    ASSERT_TRUE(waitForScreen("welcome"));
-    advance(10000);
-    settle();
-    EXPECT_EQ(credits().size(), 1U);
-    EXPECT_EQ(coins(), before + 60);
+    expectCreditedOnceAfterARestart(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStore, StorePurchase,
