@@ -34,6 +34,7 @@ protected:
         device.language = "en";
         platform::DeviceProfile::setCurrent(device);
         framework::DeviceInfo::resetForTesting();
+        standin().setConnectivity(true);
         // The stand-in's URL table names no Google Play licence key by default.
         standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
     }
@@ -109,6 +110,28 @@ TEST_P(StorePurchase, OfflineNoSheetOpensAndNothingIsCharged) {
     ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
     EXPECT_EQ(coins(), before);
     EXPECT_TRUE(credits().empty());
+}
+
+TEST_P(StorePurchase, AStoreThatNeverAnswersEndsTheWaitByTheTimerOrTheLinkLoss) {
+    loginFreshPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    standin().control("POST", "/_control/store/next", {{"answer", "silent"}});
+    buyThroughTheShell();
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    click("paymentSheet/btnBuy");
+    advance(app::APurchaseMgr::MAXTIME_SEC - 1000);
+    settle();
+    EXPECT_TRUE(app->screenMgr()->loadingScreen());
+    advance(4000);
+    settle();
+    if (std::string(GetParam().name) == "amazon") {
+        // No action timer on Amazon: only a loss of the link ends it.
+        EXPECT_TRUE(app->screenMgr()->loadingScreen());
+        standin().setConnectivity(false);
+    }
+    ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }, 20000));
+    EXPECT_TRUE(credits().empty());
+    standin().setConnectivity(true);
 }
 
 TEST_P(StorePurchase, APaymentWhoseAnswerWasLostIsCreditedOnceAfterTheNextStart) {
