@@ -202,9 +202,11 @@ StoreStandin::Sale StoreStandin::sell(std::string_view store, std::string_view a
     }
     // An Amazon consumable is no entitlement: nothing stays open for it.
     const bool open = store != "amazon" || p.entitled;
-    db_.run("INSERT INTO store_sales (store, account, product, created, sandbox, open) VALUES (?, ?, ?, ?, ?, ?)",
-            {std::string(store), std::string(account), p.id, now_(), std::int64_t{sandbox}, std::int64_t{open}});
-    const auto rows = db_.query("SELECT last_insert_rowid()");
+    // One statement gives the new id: the server's threads share the connection.
+    const auto rows =
+        db_.query("INSERT INTO store_sales (store, account, product, created, sandbox, open) VALUES (?, "
+                  "?, ?, ?, ?, ?) RETURNING id",
+                  {std::string(store), std::string(account), p.id, now_(), std::int64_t{sandbox}, std::int64_t{open}});
     return Sale{Database::integer(rows.at(0).at(0)), std::string(store), std::string(account), p.id, open, sandbox};
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,22 @@ TEST_F(StoreAndBankTest, TheSameReportAtOnceFromManyClientsCreditsOnce) {
     }
     EXPECT_EQ(credited, 60);
     EXPECT_EQ(coins(), 70);
+}
+
+TEST_F(StoreAndBankTest, PaymentsAtOnceAreEachTheirOwnSale) {
+    std::vector<std::string> ids(8);
+    std::vector<std::thread> threads;
+    for (auto& id : ids) {
+        threads.emplace_back([&] {
+            id = store("apple/pay", {{"productId", "packPlix1"}})["transaction"]["transactionId"];
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(store("apple/queue", Json::object())["transactions"].size(), 8U);
 }
 
 TEST_F(StoreAndBankTest, AForgedReceiptIsRefusedAndCreditsNothing) {

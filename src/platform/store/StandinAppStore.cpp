@@ -116,6 +116,10 @@ void StandinAppStore::restoreCompletedTransactions() {
 }
 
 void StandinAppStore::finishTransaction(const std::string& transactionId) {
+    // A payment that failed before the store had it has no id, and nothing to take off the queue.
+    if (transactionId.empty()) {
+        return;
+    }
     ask("apple/finish", {{"transactionId", transactionId}},
         [this, transactionId](const std::optional<nlohmann::json>& answer) {
             if (!answer) {
