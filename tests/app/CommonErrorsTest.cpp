@@ -143,6 +143,7 @@ TEST_F(CommonErrors, AForcedPurchaseBuysTheProductThenReloadsTheBalancesOnce) {
 }
 
 TEST_F(CommonErrors, AForcedPurchaseWithoutABankEndsTheWaitWithAnError) {
+    app::APurchaseMgr::setInstance(nullptr);
     EXPECT_TRUE(app->handleGatewayCommonErrors(currency("coins", {{"forceInApp", true}})));
     EXPECT_FALSE(app->screenMgr()->loadingScreen());
     EXPECT_EQ(shownType(), "alert");

@@ -2,6 +2,9 @@
 
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
+#include "app/bank/APurchaseMgr.h"
+#include "app/bank/Banque.h"
+#include "app/bank/IOSPriceTier.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/TolmireVandroCache.h"
@@ -31,6 +34,9 @@
 #include "platform/events/Event.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/SharedObjectRegistry.h"
+#include "platform/store/AmazonPurchasing.h"
+#include "platform/store/AppStoreService.h"
+#include "platform/store/GooglePlayBilling.h"
 #include "platform/text/TextField.h"
 #include "platform/time/Loop.h"
 #include "platform/tween/Tween.h"
@@ -45,6 +51,21 @@
 #include <vector>
 
 namespace testsupport {
+
+namespace {
+
+// The purchase manager lives for one run of the app: the next launch sets up its own, on new store layers (the
+// stores themselves keep their state in the stand-in).
+void resetPurchases() {
+    app::APurchaseMgr::setInstance(nullptr);
+    platform::AppStoreService::provider().reset();
+    platform::GooglePlayBilling::provider().reset();
+    platform::AmazonPurchasing::provider().reset();
+    app::Banque::resetForTesting();
+    app::IOSPriceTier::resetForTesting();
+}
+
+} // namespace
 
 void AppSession::failAndThrow(const std::string& why) const {
     fail(why);
@@ -82,6 +103,8 @@ void AppSession::closeSession() {
         runtime->stage().removeChild(app.get());
         app.reset();
     }
+    // Before the loop goes: a store layer may still speak to its service while it is let go.
+    resetPurchases();
     runtime.reset();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();
@@ -455,6 +478,7 @@ void AppSession::closeApp() {
     settle();
     runtime->stage().removeChild(app.get());
     app.reset();
+    resetPurchases();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();
     app::Maintenance::resetForTesting();

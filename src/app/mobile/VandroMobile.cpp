@@ -3,6 +3,7 @@
 #include "app/EmbedSound.h"
 #include "app/Globals.h"
 #include "app/assets/Assets.h"
+#include "app/bank/BanqueMobile.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/RecordKey.h"
@@ -482,7 +483,9 @@ void VandroMobile::onLoadInfos(const nlohmann::json& answer) {
             lifeCycleListening_ = true;
         }
     }
-    // FIXME: the bank ("paliers_banque") starts here once it exists.
+    if (answer.contains("paliers_banque")) {
+        BanqueMobile::init(stage());
+    }
     const nlohmann::json player = answer.contains("player") ? answer["player"] : nlohmann::json();
     if (player.is_object() && player.contains("token")) {
         try {

@@ -255,7 +255,8 @@ void PlayerInfos::rollTo(const char* property, const nlohmann::json& target) {
     const bool cash = std::string_view(property) == "nbCash";
     ++(cash ? cashUpdates_ : coinsUpdates_);
     // A later roll of the same counter takes over from one still running.
-    platform::Tween::to(*this, kCounterSeconds, {.properties = {{property, static_cast<double>(toInt(target))}}});
+    (cash ? cashRoll_ : coinsRoll_) =
+        platform::Tween::to(*this, kCounterSeconds, {.properties = {{property, static_cast<double>(toInt(target))}}});
 }
 
 void PlayerInfos::setCash(const nlohmann::json& value) {
@@ -270,7 +271,11 @@ void PlayerInfos::onCashCheck(const nlohmann::json& balances) {
     if (released_ || !balances.is_object() || !balances.contains("cash") || !balances.contains("coins")) {
         return;
     }
-    platform::Tween::killTweensOf(*this);
+    for (const auto& roll : {cashRoll_.lock(), coinsRoll_.lock()}) {
+        if (roll) {
+            roll->kill();
+        }
+    }
     setNbCash(toInt(balances["cash"]));
     setNbCoins(toInt(balances["coins"]));
 }

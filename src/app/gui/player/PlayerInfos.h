@@ -17,6 +17,7 @@ namespace platform {
 class ClassRegistry;
 class DisplayObject;
 class MovieClip;
+class Tween;
 } // namespace platform
 
 namespace framework {
@@ -153,6 +154,10 @@ private:
     // leaves the newer balance alone.
     std::uint64_t cashUpdates_ = 0;
     std::uint64_t coinsUpdates_ = 0;
+    // The counter animations running, which a balance check stops (and nothing else of the panel: its slide-in
+    // drives the start-up).
+    std::weak_ptr<platform::Tween> cashRoll_;
+    std::weak_ptr<platform::Tween> coinsRoll_;
     bool released_ = false;
 };
 
