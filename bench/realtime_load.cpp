@@ -140,15 +140,24 @@ public:
         : FrameClient(io), counts_(counts), roomName_(std::move(room)), leader_(leader) {}
     std::shared_ptr<PairClient> partner;
 
+    // The leader's room is there; the partner joins it once it is logged in itself.
+    void roomReady() {
+        roomReady_ = true;
+        joinByName();
+    }
+
+private:
+    friend class realtimebench::FrameClient<PairClient>;
+
     void joinByName() {
+        if (!roomReady_ || !logged_) {
+            return;
+        }
         nlohmann::json join = wire::envelope(wire::kJoin);
         join["room"] = roomName_;
         join["dontLeave"] = true;
         send(join);
     }
-
-private:
-    friend class realtimebench::FrameClient<PairClient>;
 
     bool readOn() const { return true; }
     bool over() const { return true; }
@@ -167,12 +176,17 @@ private:
         const std::string& kind = m["k"].get_ref<const std::string&>();
         if (kind == wire::kWelcome) {
             send(realtimebench::guestLogin());
-        } else if (kind == wire::kRoomList && leader_ && room_ < 0) {
-            probe("createRoom", {roomName_});
+        } else if (kind == wire::kRoomList && !logged_) {
+            logged_ = true;
+            if (leader_) {
+                probe("createRoom", {roomName_});
+            } else {
+                joinByName();
+            }
         } else if (kind == wire::kJoinOk) {
             room_ = m["room"]["id"].get<int>();
             if (leader_) {
-                partner->joinByName();
+                partner->roomReady();
             } else {
                 ++counts_.ready;
                 partner->room_ = room_;
@@ -205,6 +219,8 @@ private:
     PairCounts& counts_;
     std::string roomName_;
     bool leader_;
+    bool logged_ = false;
+    bool roomReady_ = false;
     int room_ = -1;
     long long seq_ = 0;
     Clock::time_point sentAt_;
