@@ -139,6 +139,8 @@ public:
     }
 
 protected:
+    // A derived client may take a payload as it stands (true), sparing the driver's thread its decoding.
+    bool onPayload(const std::string&) { return false; }
     void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
     // An extension request in "str".
     void xt(const std::string& module, const std::string& command, nlohmann::json params, int room = -1) {
@@ -166,7 +168,9 @@ private:
                                     }
                                     client.reader_.feed(client.buffer_.data(), n);
                                     while (auto payload = client.reader_.next()) {
-                                        self->onMessage(realtime::wire::decode(*payload));
+                                        if (!self->onPayload(*payload)) {
+                                            self->onMessage(realtime::wire::decode(*payload));
+                                        }
                                     }
                                     if (self->readOn()) {
                                         client.read();

@@ -119,8 +119,8 @@ void BM_ClientsJoinAndExchangeCommands(benchmark::State& state) {
 
 BENCHMARK(BM_ClientsJoinAndExchangeCommands)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-constexpr int kDriverProcesses = 6;
-constexpr int kPairsPerProcess = 200;
+constexpr int kDriverProcesses = 10;
+constexpr int kPairsPerProcess = 120;
 constexpr auto kWindow = std::chrono::seconds(5);
 
 // What one driver process counts in its measuring window.
@@ -172,6 +172,27 @@ private:
         probe("relay", {++seq_});
     }
 
+    // The broadcasts are counted as they come, undecoded: the driver, not the server, would be the bottleneck.
+    bool onPayload(const std::string& payload) {
+        if (!relaying_ || payload.find(R"(["relay",)") == std::string::npos) {
+            return false;
+        }
+        onRelay();
+        return true;
+    }
+
+    void onRelay() {
+        if (counts_.measuring) {
+            ++counts_.out;
+        }
+        if (leader_) {
+            if (counts_.measuring) {
+                counts_.roundTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sentAt_).count());
+            }
+            relay();
+        }
+    }
+
     void onMessage(const nlohmann::json& m) {
         const std::string& kind = m["k"].get_ref<const std::string&>();
         if (kind == wire::kWelcome) {
@@ -200,16 +221,8 @@ private:
                 join["dontLeave"] = true;
                 send(join);
             } else if (command == "relay") {
-                if (counts_.measuring) {
-                    ++counts_.out;
-                }
-                if (leader_) {
-                    if (counts_.measuring) {
-                        counts_.roundTrips.push_back(
-                            std::chrono::duration<double, std::micro>(Clock::now() - sentAt_).count());
-                    }
-                    relay();
-                }
+                relaying_ = true;
+                onRelay();
             }
         } else if (kind == wire::kError || kind == wire::kJoinKo) {
             throw std::runtime_error("refused: " + m.dump());
@@ -221,6 +234,7 @@ private:
     bool leader_;
     bool logged_ = false;
     bool roomReady_ = false;
+    bool relaying_ = false;
     int room_ = -1;
     long long seq_ = 0;
     Clock::time_point sentAt_;
