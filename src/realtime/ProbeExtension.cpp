@@ -108,7 +108,8 @@ bool ProbeExtension::handle(Server& server, const Call& call) {
         }
         nlohmann::json data = call.params;
         data.push_back(std::string(kRelayPadding, 'r'));
-        const std::string frame = server.extensionFrame("relay", std::move(data), false, call.room);
+        const auto frame =
+            std::make_shared<const std::string>(server.extensionFrame("relay", std::move(data), false, call.room));
         for (std::int32_t member : room->members()) {
             if (Session* m = server.session(member)) {
                 m->send(frame);

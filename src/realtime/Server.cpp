@@ -102,6 +102,7 @@ Server::Server(asio::io_context& io, Options options, std::shared_ptr<LoopGroup>
       loop_(loop), acceptor_(io), control_(*this), trim_(io) {
     group_->attach(loop_, *this);
     group_->output.limit = options_.maxOutputBytes;
+    output_.whole = &group_->output;
     if (!options_.unixNow) {
         options_.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     }
@@ -222,7 +223,7 @@ std::shared_ptr<Session> Server::makeSession(asio::ip::tcp::socket socket, std::
     limits.maxQueuedBytes = options_.maxQueuedBytes;
     limits.idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
     limits.frameTimeout = std::chrono::milliseconds(options_.frameTimeoutMs);
-    auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), limits, group_->output);
+    auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), limits, output_);
     sessions_.emplace(id, s);
     return s;
 }
@@ -634,7 +635,7 @@ bool Server::enter(Session& s, Room& room) {
         nlohmann::json entered = wire::envelope(wire::kUserEnter);
         entered["room"] = room.id();
         entered["user"] = userRecord(s, room);
-        const std::string frame = wire::encode(entered);
+        const auto frame = std::make_shared<const std::string>(wire::encode(entered));
         for (std::int32_t member : room.members()) {
             if (Session* m = session(member); m != nullptr && member != s.id()) {
                 m->send(frame);
@@ -672,7 +673,7 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
         exit["room"] = roomId;
         exit["userId"] = s.id();
         exit["name"] = s.name;
-        const std::string frame = wire::encode(exit);
+        const auto frame = std::make_shared<const std::string>(wire::encode(exit));
         for (std::int32_t member : room->members()) {
             if (Session* m = session(member)) {
                 m->send(frame);
@@ -695,11 +696,11 @@ Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers,
     }
     nlohmann::json added = wire::envelope(wire::kRoomAdded);
     added["room"] = room.record();
-    toZoneEverywhere(z, wire::encode(added));
+    toZoneEverywhere(z, std::make_shared<const std::string>(wire::encode(added)));
     return room;
 }
 
-void Server::toZoneEverywhere(const Zone& z, const std::string& frame) {
+void Server::toZoneEverywhere(const Zone& z, const Session::Frame& frame) {
     auto tell = [frame, name = z.name()](Server& server) {
         for (auto& [id, s] : server.sessions_) {
             if (s->zone != nullptr && s->zone->name() == name) {
@@ -736,7 +737,8 @@ void Server::destroyRoom(std::int32_t id) {
     control_.forget(id);
     z->removeRoom(id);
     group_->dropRoom(id);
-    const std::string frame = extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1);
+    const auto frame =
+        std::make_shared<const std::string>(extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1));
     if (!announced) {
         for (std::int32_t member : members) {
             if (Session* m = session(member)) {
@@ -820,7 +822,7 @@ void Server::publicMessage(Session& s, const nlohmann::json& message) {
     msg["text"] = *text;
     msg["from"] = s.id();
     msg["room"] = *room;
-    const std::string frame = wire::encode(msg);
+    const auto frame = std::make_shared<const std::string>(wire::encode(msg));
     auto tell = [frame, room = *room](Server& server) {
         if (Room* here = server.findRoom(room)) {
             for (std::int32_t member : here->members()) {
@@ -857,8 +859,18 @@ bool Server::allowMessage(Session& s) {
     return true;
 }
 
-void Server::shedOutput() {
-    while (group_->output.used > group_->output.limit) {
+void Server::shedOutput(bool here) {
+    std::size_t most = loop_;
+    for (std::size_t loop = 0; loop < group_->size() && !here; ++loop) {
+        if (group_->server(loop).output_.used.load() > group_->server(most).output_.used.load()) {
+            most = loop;
+        }
+    }
+    if (most != loop_) {
+        group_->post(most, [](Server& there) { there.shedOutput(true); });
+        return;
+    }
+    while (group_->output.over()) {
         Session* largest = nullptr;
         for (auto& [id, candidate] : sessions_) {
             if (!candidate->closed() && candidate->queuedBytes() > 0 &&

@@ -142,13 +142,14 @@ private:
     void publicMessage(Session& s, const nlohmann::json& message);
     // Takes one message from the sender's allowance (a token bucket); false when it has none left.
     bool allowMessage(Session& s);
-    // Drops the largest readers' queues until all the output is within the budget again.
-    void shedOutput();
+    // Drops the largest readers' queues until all the output is within the budget again: those of this loop when
+    // it holds the most (or `here`), else the loop that does is asked to.
+    void shedOutput(bool here = false);
     void endGuest(Session& s);
     void extension(Session& s, const nlohmann::json& message);
     void sendRoomList(Session& s);
     // The frame to every user of the zone, on every loop.
-    void toZoneEverywhere(const Zone& z, const std::string& frame);
+    void toZoneEverywhere(const Zone& z, const Session::Frame& frame);
 
     asio::io_context& io_;
     Options options_;
@@ -161,6 +162,7 @@ private:
     std::map<std::string, std::shared_ptr<Extension>> extensions_;
     std::map<std::string, std::uint64_t> refusals_;
     RoomControl control_;
+    Session::OutputBudget output_; // this loop's sessions' unread output, part of the group's
     // The frame being handled, and how many loops it came through (a move never bounces on for ever).
     const std::string* handling_ = nullptr;
     int handlingHops_ = 0;

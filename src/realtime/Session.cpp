@@ -172,6 +172,7 @@ void Session::resume(Carried carried) {
     receivedAt_ = carried.receivedAt;
     queue_ = std::move(carried.queue);
     queuedBytes_ = carried.queuedBytes;
+    budget_.add(queuedBytes_);
     armDeadline();
     if (!queue_.empty()) {
         writeMore();
@@ -202,6 +203,7 @@ void Session::finishMove() {
     carried.unread = reader_.take();
     carried.queue = std::move(queue_);
     carried.queuedBytes = queuedBytes_;
+    budget_.take(queuedBytes_); // counted again on the next loop
     carried.lastFrameAt = lastFrameAt_;
     carried.receivedAt = receivedAt_;
     queue_.clear();
@@ -215,12 +217,12 @@ void Session::finishMove() {
     then(std::move(carried));
 }
 
-void Session::send(std::string frame) {
+void Session::send(Frame frame) {
     if (closed_ || closing_) {
         return;
     }
-    queuedBytes_ += frame.size();
-    budget_.used += frame.size();
+    queuedBytes_ += frame->size();
+    budget_.add(frame->size());
     queue_.push_back(std::move(frame));
     if (queuedBytes_ > limits_.maxQueuedBytes) {
         drop("too much unread output");
@@ -229,13 +231,13 @@ void Session::send(std::string frame) {
     if (!writing_ && !moveThen_) {
         writeMore();
     }
-    if (budget_.used > budget_.limit && handlers_.overBudget) {
+    if (budget_.over() && handlers_.overBudget) {
         handlers_.overBudget();
     }
 }
 
 void Session::releaseQueue() {
-    budget_.used -= queuedBytes_;
+    budget_.take(queuedBytes_);
     queue_.clear();
     queuedBytes_ = 0;
 }
@@ -246,7 +248,7 @@ void Session::drop(const std::string& why) {
     }
     closing_ = true;
     dropped_ = true;
-    budget_.used -= queuedBytes_;
+    budget_.take(queuedBytes_);
     queuedBytes_ = 0;
     if (!writing_) {
         queue_.clear(); // else a gathered write in flight still points into it; the close cancels that first
@@ -272,12 +274,12 @@ void Session::writeMore() {
     std::vector<asio::const_buffer> buffers;
     std::size_t bytes = 0;
     std::size_t count = 0;
-    for (const std::string& f : queue_) {
-        if (count > 0 && bytes + f.size() > 64 * 1024) {
+    for (const Frame& f : queue_) {
+        if (count > 0 && bytes + f->size() > 64 * 1024) {
             break;
         }
-        buffers.emplace_back(asio::buffer(f));
-        bytes += f.size();
+        buffers.emplace_back(asio::buffer(*f));
+        bytes += f->size();
         ++count;
     }
     asio::async_write(socket_, buffers, [self = shared_from_this(), count, bytes](std::error_code ec, std::size_t) {
@@ -295,7 +297,7 @@ void Session::writeMore() {
             return; // its bytes are off the budget already; the close is on its way
         }
         self->queuedBytes_ -= bytes;
-        self->budget_.used -= bytes;
+        self->budget_.take(bytes);
         self->writeMore();
     });
 }

@@ -26,6 +26,10 @@ class Zone;
 // connection to another loop's server.
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    // An encoded frame, shared by every queue that sends it (a broadcast is encoded once) and the ordered-delivery
+    // history that keeps it.
+    using Frame = std::shared_ptr<const std::string>;
+
     struct Handlers {
         std::function<void(Session&, std::string payload)> frame;
         std::function<void(Session&, const std::string& why)> closed;
@@ -39,10 +43,25 @@ public:
         std::function<void()> overBudget;
     };
 
-    // What all sessions' unread output holds together, against the server's budget (shared by every loop).
+    // What sessions' unread output holds together: a loop's, counted also in the whole process's (`whole`), whose
+    // limit is the server's budget.
     struct OutputBudget {
         std::size_t limit = 0;
         std::atomic<std::size_t> used{0};
+        OutputBudget* whole = nullptr;
+        void add(std::size_t bytes) {
+            used += bytes;
+            if (whole != nullptr) {
+                whole->used += bytes;
+            }
+        }
+        void take(std::size_t bytes) {
+            used -= bytes;
+            if (whole != nullptr) {
+                whole->used -= bytes;
+            }
+        }
+        bool over() const { return whole != nullptr ? whole->over() : used.load() > limit; }
     };
 
     // What a connection takes to another loop: its socket, the bytes of frames not handled yet, the output not
@@ -50,7 +69,7 @@ public:
     struct Carried {
         asio::ip::tcp::socket::native_handle_type socket = -1;
         std::string unread;
-        std::deque<std::string> queue;
+        std::deque<Frame> queue;
         std::size_t queuedBytes = 0;
         std::chrono::steady_clock::time_point lastFrameAt{};
         std::chrono::system_clock::time_point receivedAt{};
@@ -77,7 +96,8 @@ public:
     // this call). The session is closed from then on without a `closed` report: it lives on elsewhere.
     void moveOut(std::function<void(Carried)> then);
     // Queues one encoded frame; a client that lets more than the cap pile up is disconnected.
-    void send(std::string frame);
+    void send(Frame frame);
+    void send(std::string frame) { send(std::make_shared<const std::string>(std::move(frame))); }
     void send(const nlohmann::json& message) { send(wire::encode(message)); }
     // Closes once the queued frames are written (at most a short grace), then reports `closed`.
     void closeAfterWrites(const std::string& why);
@@ -111,7 +131,7 @@ public:
     // What the server keeps per connection for the control of rooms, by room id.
     struct Stream {
         std::int64_t nextId = 1;
-        std::deque<std::pair<std::int64_t, std::string>> history; // id -> frame, oldest first
+        std::deque<std::pair<std::int64_t, Frame>> history; // id -> frame, oldest first
         std::int64_t lastReclaim = 0;
         std::chrono::steady_clock::time_point lastReclaimAt{};
     };
@@ -142,7 +162,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> partialSince_;
     wire::FrameReader reader_;
     std::array<char, 16 * 1024> readBuffer_{};
-    std::deque<std::string> queue_;
+    std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
     bool closing_ = false;
