@@ -12,7 +12,10 @@ void LoopGroup::post(std::size_t loop, std::function<void(Server&)> f) const {
 void LoopGroup::putRoom(std::int32_t id, RoomEntry entry) {
     std::lock_guard lock(mutex_);
     roomNames_[entry.name] = id;
-    rooms_[id] = std::move(entry);
+    RoomEntry& kept = rooms_[id] = std::move(entry);
+    if (kept.announced) {
+        announced_[id] = &kept;
+    }
 }
 
 void LoopGroup::updateRoom(std::int32_t id, nlohmann::json record) {
@@ -26,6 +29,7 @@ void LoopGroup::dropRoom(std::int32_t id) {
     std::lock_guard lock(mutex_);
     if (auto it = rooms_.find(id); it != rooms_.end()) {
         roomNames_.erase(it->second.name);
+        announced_.erase(id);
         rooms_.erase(it);
     }
 }
@@ -45,8 +49,16 @@ std::optional<std::size_t> LoopGroup::loopOfRoom(const std::string& name) const 
 std::vector<nlohmann::json> LoopGroup::roomsElsewhere(std::size_t loop, bool all) const {
     std::vector<nlohmann::json> records;
     std::lock_guard lock(mutex_);
+    if (!all) {
+        for (const auto& [id, entry] : announced_) {
+            if (entry->loop != loop) {
+                records.push_back(entry->record);
+            }
+        }
+        return records;
+    }
     for (const auto& [id, entry] : rooms_) {
-        if (entry.loop != loop && (all || entry.announced)) {
+        if (entry.loop != loop) {
             records.push_back(entry.record);
         }
     }

@@ -69,6 +69,7 @@ private:
     std::atomic<std::size_t> nextLoop_{0};
     mutable std::mutex mutex_;
     std::map<std::int32_t, RoomEntry> rooms_;
+    std::map<std::int32_t, const RoomEntry*> announced_; // what everyone's room list shows, of `rooms_`
     std::map<std::string, std::int32_t> roomNames_;
     std::map<std::int32_t, std::shared_ptr<std::atomic<std::int64_t>>> populations_;
 };

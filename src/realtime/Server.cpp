@@ -689,7 +689,7 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
 Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
                          std::size_t maxSpectators, bool announce) {
     Room& room = z.addRoom(group_->nextRoomId++, name, maxUsers, isGame, removeWhenEmpty, maxSpectators);
-    room.setAnnounced(announce);
+    z.setAnnounced(room, announce);
     group_->putRoom(room.id(), {loop_, name, announce, room.record()});
     if (!announce) {
         return room;
