@@ -8,11 +8,19 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace realtimebench {
 
@@ -22,6 +30,76 @@ inline void raiseOpenFileLimit() {
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Runs `drive(index)` in `processes` child processes at once and gives back what each returned, in order: one
+// process cannot open 20,000 sockets under the open-file limit, and one driver thread would be the bottleneck. A
+// driver that throws gives "error: ..." instead.
+inline std::vector<std::string> inProcesses(int processes, const std::function<std::string(int)>& drive) {
+    std::vector<std::pair<pid_t, int>> children;
+    for (int i = 0; i < processes; ++i) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            throw std::runtime_error("fork");
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            std::string out;
+            try {
+                out = drive(i);
+            } catch (const std::exception& e) {
+                out = std::string("error: ") + e.what();
+            }
+            for (std::size_t done = 0; done < out.size();) {
+                const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+                if (n <= 0) {
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        children.emplace_back(pid, fds[0]);
+    }
+    std::vector<std::string> outputs;
+    for (auto [pid, fd] : children) {
+        std::string out;
+        char buffer[65536];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        waitpid(pid, nullptr, 0);
+        outputs.push_back(std::move(out));
+    }
+    return outputs;
+}
+
+// Sorts the samples and puts their median and 99th percentile in the counters "p50_us" and "p99_us".
+template <typename Counters> void putPercentiles(Counters& counters, std::vector<double>& samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double p) {
+        return samples.empty() ? 0.0 : samples[static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1))];
+    };
+    counters["p50_us"] = at(0.50);
+    counters["p99_us"] = at(0.99);
+}
+
+// A line of /proc/<pid>/status in KiB ("VmRSS", "VmHWM").
+inline double statusKiB(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stod(line.substr(field.size() + 1));
+        }
+    }
+    return 0;
 }
 
 // Queues one message as a frame; a failed write ends the run.
@@ -61,7 +139,19 @@ public:
     }
 
 protected:
+    // A derived client may take a payload as it stands (true), sparing the driver's thread its decoding.
+    bool onPayload(const std::string&) { return false; }
     void send(const nlohmann::json& message) { realtimebench::send(socket_, message); }
+    // An extension request in "str".
+    void xt(const std::string& module, const std::string& command, nlohmann::json params, int room = -1) {
+        nlohmann::json m = realtime::wire::envelope(realtime::wire::kExtension);
+        m["module"] = module;
+        m["cmd"] = command;
+        m["room"] = room;
+        m["format"] = "str";
+        m["params"] = std::move(params);
+        send(m);
+    }
 
     asio::ip::tcp::socket socket_;
 
@@ -78,7 +168,9 @@ private:
                                     }
                                     client.reader_.feed(client.buffer_.data(), n);
                                     while (auto payload = client.reader_.next()) {
-                                        self->onMessage(realtime::wire::decode(*payload));
+                                        if (!self->onPayload(*payload)) {
+                                            self->onMessage(realtime::wire::decode(*payload));
+                                        }
                                     }
                                     if (self->readOn()) {
                                         client.read();

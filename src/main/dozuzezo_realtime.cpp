@@ -16,6 +16,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 int main(int argc, char** argv) {
     CLI::App cli{"dozuzezo-realtime: the real-time game server"};
@@ -31,8 +33,12 @@ int main(int argc, char** argv) {
     int challengeWaitMs = static_cast<int>(duels.challengeWait.count());
     int challengeRecheckMs = static_cast<int>(duels.challengeRecheck.count());
     std::string standinHost = "127.0.0.1";
+    unsigned threads = std::max(1U, std::thread::hardware_concurrency());
     unsigned short standinPort = 0;
     cli.add_option("--port", options.port, "TCP port, 0 for any free one");
+    cli.add_option("--threads", threads, "event loops, each on a thread of its own (default: the machine's cores)")
+        ->capture_default_str()
+        ->check(CLI::Range(1U, 1024U));
     cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
     cli.add_option("--token-key-file", keyFile,
                    "file holding the key of the player tokens' signatures (the web services' setting; required)");
@@ -104,36 +110,67 @@ int main(int argc, char** argv) {
     }
 
     try {
-        asio::io_context io(1);
-        realtime::Server server(io, options);
-        if (probe) {
-            server.addExtension(realtime::ProbeExtension::kModule, std::make_shared<realtime::ProbeExtension>());
-        }
+        // One event loop per thread; each loop's server holds its own sessions and duels.
+        struct Loop {
+            asio::io_context io{1};
+            std::unique_ptr<realtime::Server> server;
+        };
+        std::vector<std::unique_ptr<Loop>> loops;
+        auto group = std::make_shared<realtime::LoopGroup>(threads);
+        std::shared_ptr<const content::GameContent> content;
         if (!contentDir.empty()) {
-            duels.content = std::make_shared<const content::GameContent>(content::GameContent::read(contentDir));
-            if (standinPort != 0) {
-                realtime::StandinReports::Options reports;
-                reports.host = standinHost;
-                reports.port = standinPort;
-                reports.key = options.tokenKey; // the same key file as the tokens
-                reports.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-                duels.reports = std::make_shared<realtime::StandinReports>(io, reports);
-            }
-            realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(io, duels));
+            content = std::make_shared<const content::GameContent>(content::GameContent::read(contentDir));
+            duels.shared = std::make_shared<realtime::DuelHost::Shared>(duels.seed);
         } else {
             std::fprintf(stderr, "dozuzezo-realtime: no --content; no duel is served\n");
         }
-        const unsigned short port = server.listen();
-        asio::signal_set signals(io, SIGTERM, SIGINT);
+        for (unsigned i = 0; i < threads; ++i) {
+            auto loop = std::make_unique<Loop>();
+            loop->server = std::make_unique<realtime::Server>(loop->io, options, group, i);
+            realtime::Server& server = *loop->server;
+            if (probe) {
+                server.addExtension(realtime::ProbeExtension::kModule, std::make_shared<realtime::ProbeExtension>());
+            }
+            if (content) {
+                realtime::DuelHost::Options host = duels;
+                host.content = content;
+                if (standinPort != 0) {
+                    realtime::StandinReports::Options reports;
+                    reports.host = standinHost;
+                    reports.port = standinPort;
+                    reports.key = options.tokenKey; // the same key file as the tokens
+                    reports.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+                    host.reports = std::make_shared<realtime::StandinReports>(loop->io, reports);
+                }
+                realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(loop->io, host));
+            }
+            loops.push_back(std::move(loop));
+        }
+        Loop& first = *loops.front();
+        const unsigned short port = first.server->listen();
+        asio::signal_set signals(first.io, SIGTERM, SIGINT);
         signals.async_wait([&](std::error_code, int) {
-            server.stop();
-            io.stop();
+            for (auto& loop : loops) {
+                asio::post(loop->io, [&loop = *loop] {
+                    loop.server->stop();
+                    loop.io.stop();
+                });
+            }
         });
         std::printf("listening on %s:%u\n", options.host.c_str(), static_cast<unsigned>(port));
         std::fflush(stdout);
-        std::fprintf(stderr, "dozuzezo-realtime: listening on %s:%u\n", options.host.c_str(),
-                     static_cast<unsigned>(port));
-        io.run();
+        std::fprintf(stderr, "dozuzezo-realtime: listening on %s:%u (%u event loops)\n", options.host.c_str(),
+                     static_cast<unsigned>(port), threads);
+        std::vector<std::thread> running;
+        std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+        for (std::size_t i = 1; i < loops.size(); ++i) {
+            busy.push_back(asio::make_work_guard(loops[i]->io));
+            running.emplace_back([&io = loops[i]->io] { io.run(); });
+        }
+        first.io.run();
+        for (auto& thread : running) {
+            thread.join();
+        }
         std::fprintf(stderr, "dozuzezo-realtime: stopped\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dozuzezo-realtime: %s\n", e.what());

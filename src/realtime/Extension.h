@@ -34,6 +34,10 @@ public:
     // The session left a room by its own request (`leave`, or `join` leaving the room it was in); once for each
     // extension.
     virtual void roomLeft(Server&, Session&, std::int32_t /*room*/) {}
+    // The session moves to another loop's server (`Server::moveTo`): the module forgets it without a word (it is not
+    // gone) and puts in `carry` what it keeps of it, which the module on the other loop gets in `sessionArrived`.
+    virtual void sessionLeaving(Server&, Session&, nlohmann::json& /*carry*/) {}
+    virtual void sessionArrived(Server&, Session&, const nlohmann::json& /*carry*/) {}
     // The session waits on the module with nothing to say (for an opponent, in a duel, watching one): the idle
     // deadline leaves it alone.
     virtual bool holds(const Session&) const { return false; }

@@ -98,6 +98,23 @@ bool ProbeExtension::handle(Server& server, const Call& call) {
         message["f"] = format;
         message["d"] = call.params["data"];
         s.send(message);
+    } else if (call.command == "relay") {
+        // The duel's pattern for the load driver: one command in, one broadcast of about 530 bytes to the room,
+        // encoded once for all its members.
+        needRoom(call);
+        Room* room = server.findRoom(call.room);
+        if (room == nullptr || call.json) {
+            throw platform::Error("relay takes \"str\" parameters in a room");
+        }
+        nlohmann::json data = call.params;
+        data.push_back(std::string(kRelayPadding, 'r'));
+        const auto frame =
+            std::make_shared<const std::string>(server.extensionFrame("relay", std::move(data), false, call.room));
+        for (std::int32_t member : room->members()) {
+            if (Session* m = server.session(member)) {
+                m->send(frame);
+            }
+        }
     } else if (call.command == "blueBoxed") {
         server.sendExtension(s, "blueBoxed", nlohmann::json::array(), false, call.room);
     } else {

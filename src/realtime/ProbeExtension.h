@@ -15,6 +15,8 @@ public:
     static constexpr const char* kModule = "Probe";
     // Commands one "stream" request may ask beyond what was sent.
     static constexpr std::int64_t kMaxStreamStep = 10000;
+    // Filler of a "relay" broadcast, so that its frame is about as long as a duel's round.
+    static constexpr std::size_t kRelayPadding = 460;
 
     bool handle(Server& server, const Call& call) override;
 

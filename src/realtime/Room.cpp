@@ -11,17 +11,22 @@ bool Room::has(std::int32_t userId) const {
 void Room::add(std::int32_t userId) {
     if (!has(userId)) {
         members_.push_back(userId);
+        if (population_) {
+            ++*population_;
+        }
     }
 }
 
 void Room::remove(std::int32_t userId) {
-    std::erase(members_, userId);
+    if (std::erase(members_, userId) != 0 && population_) {
+        --*population_;
+    }
 }
 
 nlohmann::json Room::record() const {
     return {{"id", id_},
             {"name", name_},
-            {"count", members_.size()},
+            {"count", count()},
             {"maxUsers", maxUsers_},
             {"maxSpectators", maxSpectators_},
             {"game", isGame_}};

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ public:
     bool full() const { return members_.size() >= maxUsers_; }
 
     const std::vector<std::int32_t>& members() const { return members_; }
+    // Its members on every loop: a lobby room has a copy on each, whose members count together.
+    std::size_t count() const { return population_ ? static_cast<std::size_t>(population_->load()) : members_.size(); }
+    void setPopulation(std::shared_ptr<std::atomic<std::int64_t>> population) { population_ = std::move(population); }
+    bool everyLoop() const { return population_ != nullptr; }
     bool has(std::int32_t userId) const;
     void add(std::int32_t userId);
     void remove(std::int32_t userId);
@@ -51,6 +57,7 @@ private:
     bool announced_ = true;
     bool byModuleOnly_ = false;
     std::vector<std::int32_t> members_;
+    std::shared_ptr<std::atomic<std::int64_t>> population_;
 };
 
 } // namespace realtime

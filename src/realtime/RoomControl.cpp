@@ -61,7 +61,8 @@ std::int64_t RoomControl::send(Session& to, std::int32_t room, const std::string
         return 0;
     }
     const std::int64_t id = stream->nextId++;
-    std::string frame = server_.extensionFrame(command, std::move(data), json, room, MessageMark{room, id});
+    auto frame = std::make_shared<const std::string>(
+        server_.extensionFrame(command, std::move(data), json, room, MessageMark{room, id}));
     stream->history.emplace_back(id, frame);
     to.send(std::move(frame));
     return id;

@@ -97,15 +97,22 @@ std::string Server::randomHex(std::size_t bytes) {
     return out;
 }
 
-Server::Server(asio::io_context& io, Options options)
-    : io_(io), options_(std::move(options)), acceptor_(io), control_(*this), trim_(io) {
-    output_.limit = options_.maxOutputBytes;
+Server::Server(asio::io_context& io, Options options, std::shared_ptr<LoopGroup> group, std::size_t loop)
+    : io_(io), options_(std::move(options)), group_(group ? std::move(group) : std::make_shared<LoopGroup>(1)),
+      loop_(loop), acceptor_(io), control_(*this), trim_(io) {
+    group_->attach(loop_, *this);
+    group_->output.limit = options_.maxOutputBytes;
+    output_.whole = &group_->output;
     if (!options_.unixNow) {
         options_.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     }
+    // Every loop has the lobby's rooms, with the same ids; their members count over all loops.
     auto lobby = std::make_unique<Zone>(std::string(kLobbyZone), true);
-    Room& lobbyRoom = lobby->addRoom(nextRoomId_++, "lobby", kRoomCapacity, false, false);
-    lobby->addRoom(nextRoomId_++, "MatchMaking", kRoomCapacity, false, false);
+    Room& lobbyRoom = lobby->addRoom(1, "lobby", kRoomCapacity, false, false);
+    Room& matchMaking = lobby->addRoom(2, "MatchMaking", kRoomCapacity, false, false);
+    for (Room* room : {&lobbyRoom, &matchMaking}) {
+        room->setPopulation(group_->population(room->id()));
+    }
     lobby->setDefaultRoom(lobbyRoom.id());
     zones_.emplace(lobby->name(), std::move(lobby));
 }
@@ -143,6 +150,11 @@ void Server::addExtension(const std::string& module, std::shared_ptr<Extension> 
     extensions_[module] = std::move(extension);
 }
 
+Extension* Server::extensionOf(const std::string& module) const {
+    auto it = extensions_.find(module);
+    return it == extensions_.end() ? nullptr : it->second.get();
+}
+
 Session* Server::session(std::int32_t id) {
     auto it = sessions_.find(id);
     return it == sessions_.end() || it->second->closed() ? nullptr : it->second.get();
@@ -168,64 +180,161 @@ Zone* Server::zoneOfRoom(std::int32_t id) {
 }
 
 void Server::accept() {
-    acceptor_.async_accept([this](std::error_code ec, asio::ip::tcp::socket socket) {
-        if (stopped_) {
+    const std::size_t target = group_->nextLoop();
+    acceptor_.async_accept(group_->server(target).io(),
+                           [this, target](std::error_code ec, asio::ip::tcp::socket socket) {
+                               if (stopped_) {
+                                   return;
+                               }
+                               if (!ec) {
+                                   if (group_->connections.load() >= options_.maxConnections) {
+                                       countRefusal("tooManyConnections");
+                                       asio::error_code ignored;
+                                       socket.close(ignored);
+                                   } else {
+                                       ++group_->connections;
+                                       if (target == loop_) {
+                                           adopt(std::move(socket));
+                                       } else {
+                                           auto moved = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
+                                           group_->post(target, [moved](Server& to) { to.adopt(std::move(*moved)); });
+                                       }
+                                   }
+                               } else if (ec == asio::error::no_descriptors) {
+                                   countRefusal("noDescriptors");
+                               }
+                               accept();
+                           });
+}
+
+std::shared_ptr<Session> Server::makeSession(asio::ip::tcp::socket socket, std::int32_t id) {
+    Session::Handlers handlers;
+    handlers.frame = [this](Session& s, std::string payload) { onFrame(s, std::move(payload)); };
+    handlers.closed = [this](Session& s, const std::string& why) { onClosed(s, why); };
+    handlers.broken = [this](Session& s, const std::string& why) { refuse(s, "frameTooLarge", why + "; closing"); };
+    handlers.expired = [this](Session&, std::string_view code) { countRefusal(std::string(code)); };
+    handlers.overBudget = [this] { shedOutput(); };
+    handlers.mayIdle = [this](const Session& held) {
+        bool any = false;
+        eachExtension([&](Extension& e) { any = any || e.holds(held); });
+        return any;
+    };
+    Session::Limits limits;
+    limits.maxQueuedBytes = options_.maxQueuedBytes;
+    limits.idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
+    limits.frameTimeout = std::chrono::milliseconds(options_.frameTimeoutMs);
+    auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), limits, output_);
+    sessions_.emplace(id, s);
+    return s;
+}
+
+void Server::adopt(asio::ip::tcp::socket socket) {
+    if (stopped_) {
+        --group_->connections;
+        return;
+    }
+    const std::int32_t id = group_->nextSessionId++;
+    auto s = makeSession(std::move(socket), id);
+    auto timer = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(options_.loginTimeoutMs));
+    timer->async_wait([this, id](std::error_code wait) {
+        if (wait) {
             return;
         }
-        if (!ec) {
-            if (sessions_.size() >= options_.maxConnections) {
-                countRefusal("tooManyConnections");
-                asio::error_code ignored;
-                socket.close(ignored);
-            } else {
-                const std::int32_t id = nextSessionId_++;
-                Session::Handlers handlers;
-                handlers.frame = [this](Session& s, std::string payload) { onFrame(s, std::move(payload)); };
-                handlers.closed = [this](Session& s, const std::string& why) { onClosed(s, why); };
-                handlers.broken = [this](Session& s, const std::string& why) {
-                    refuse(s, "frameTooLarge", why + "; closing");
-                };
-                handlers.expired = [this](Session&, std::string_view code) { countRefusal(std::string(code)); };
-                handlers.overBudget = [this] { shedOutput(); };
-                handlers.mayIdle = [this](const Session& held) {
-                    bool any = false;
-                    eachExtension([&](Extension& e) { any = any || e.holds(held); });
-                    return any;
-                };
-                Session::Limits limits;
-                limits.maxQueuedBytes = options_.maxQueuedBytes;
-                limits.idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
-                limits.frameTimeout = std::chrono::milliseconds(options_.frameTimeoutMs);
-                auto s = std::make_shared<Session>(std::move(socket), id, std::move(handlers), limits, output_);
-                sessions_.emplace(id, s);
-                auto timer =
-                    std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(options_.loginTimeoutMs));
-                timer->async_wait([this, id](std::error_code wait) {
-                    if (wait) {
-                        return;
-                    }
-                    loginTimers_.erase(id);
-                    if (Session* late = session(id); late != nullptr && !late->logged()) {
-                        countRefusal("loginTimeout");
-                        late->close("no login in time");
-                    }
-                });
-                loginTimers_.emplace(id, std::move(timer));
-                s->start();
-                nlohmann::json welcome = wire::envelope(wire::kWelcome);
-                welcome["server"] = "dozuzezo-realtime";
-                s->send(welcome);
-            }
-        } else if (ec == asio::error::no_descriptors) {
-            countRefusal("noDescriptors");
+        loginTimers_.erase(id);
+        if (Session* late = session(id); late != nullptr && !late->logged()) {
+            countRefusal("loginTimeout");
+            late->close("no login in time");
         }
-        accept();
     });
+    loginTimers_.emplace(id, std::move(timer));
+    s->start();
+    nlohmann::json welcome = wire::envelope(wire::kWelcome);
+    welcome["server"] = "dozuzezo-realtime";
+    s->send(welcome);
+}
+
+bool Server::mayMove(const Session& s) const {
+    if (handling_ == nullptr || handlingHops_ >= 2 || group_->size() == 1) {
+        return false;
+    }
+    for (std::int32_t id : s.rooms) {
+        const Room* room = s.zone == nullptr ? nullptr : s.zone->room(id);
+        if (room == nullptr || !room->everyLoop()) {
+            return false;
+        }
+    }
+    for (const auto& [module, extension] : extensions_) {
+        if (extension->holds(s)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Server::moveTo(Session& s, std::size_t loop) {
+    auto keep = sessions_.at(s.id());
+    const std::string payload = *handling_;
+    const int hops = handlingHops_ + 1;
+    nlohmann::json carry = nlohmann::json::object();
+    eachExtension([&](Extension& e) { e.sessionLeaving(*this, s, carry); });
+    // The lobby's rooms are on the other loop too: the session is only counted there instead.
+    for (std::int32_t id : s.rooms) {
+        if (Room* room = findRoom(id)) {
+            room->remove(s.id());
+        }
+    }
+    s.streams.clear();
+    loginTimers_.erase(s.id());
+    sessions_.erase(s.id());
+    s.moveOut([group = group_, loop, keep, payload, carry, hops](Session::Carried carried) {
+        auto moved = std::make_shared<Session::Carried>(std::move(carried));
+        group->post(loop, [keep, moved, payload, carry, hops](Server& to) {
+            to.arrive(keep, std::move(*moved), payload, carry, hops);
+        });
+    });
+}
+
+void Server::arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string& payload,
+                    const nlohmann::json& carry, int hops) {
+    asio::ip::tcp::socket socket(io_);
+    asio::error_code ec;
+    if (carried.socket >= 0) {
+        socket.assign(asio::ip::make_address(options_.host).is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
+                      carried.socket, ec);
+    }
+    auto s = makeSession(std::move(socket), from->id());
+    // The user as it was logged in on the other loop.
+    s->zone = from->zone == nullptr ? nullptr : zone(from->zone->name());
+    s->name = from->name;
+    s->playerId = from->playerId;
+    s->vars = from->vars;
+    s->seesAllRooms = from->seesAllRooms;
+    s->randomKey = from->randomKey;
+    s->guest = from->guest;
+    s->messageTokens = from->messageTokens;
+    s->messagesCountedAt = from->messagesCountedAt;
+    for (std::int32_t id : from->rooms) {
+        if (Room* room = findRoom(id)) {
+            room->add(s->id());
+            s->rooms.push_back(id);
+        }
+    }
+    eachExtension([&](Extension& e) { e.sessionArrived(*this, *s, carry); });
+    if (carried.socket < 0 || ec || stopped_) {
+        s->close(stopped_ ? "server stopping" : "the connection could not move");
+        return;
+    }
+    s->resume(std::move(carried));
+    handlingHops_ = hops;
+    onFrame(*s, payload);
+    handlingHops_ = 0;
+    s->readOn();
 }
 
 void Server::onClosed(Session& s, const std::string&) {
     const std::int32_t id = s.id();
     auto keep = sessions_[id]; // the session outlives its own clean-up
+    --group_->connections;
     loginTimers_.erase(id);
     endGuest(s);
     if (s.logged()) {
@@ -261,9 +370,12 @@ void Server::onFrame(Session& s, std::string payload) {
         return;
     }
     const std::string kind = message["k"].get<std::string>();
+    handling_ = &payload;
     try {
         handle(s, kind, message);
+        handling_ = nullptr;
     } catch (const std::exception& e) {
+        handling_ = nullptr;
         // A module's fault ends this request, never the server.
         refuse(s, "badArguments", e.what(), kind);
     }
@@ -382,7 +494,7 @@ void Server::login(Session& s, const nlohmann::json& message) {
         answer(false, "a name needs its player token");
         return;
     }
-    if (!player && guests_ >= options_.maxGuests) {
+    if (!player && group_->guests.load() >= options_.maxGuests) {
         countRefusal("tooManyGuests");
         answer(false, "too many guests; log in with a player token");
         return;
@@ -390,7 +502,7 @@ void Server::login(Session& s, const nlohmann::json& message) {
     s.zone = z;
     s.playerId = player;
     s.guest = !player;
-    guests_ += s.guest ? 1 : 0;
+    group_->guests += s.guest ? 1 : 0;
     // A proved player is shown under the name it gives (its nickname); the name never says who it is.
     if (player) {
         s.name = name->empty() ? fmt::format("player{}", *player) : *name;
@@ -427,24 +539,30 @@ void Server::logout(Session& s) {
 void Server::endGuest(Session& s) {
     if (s.guest) {
         s.guest = false;
-        --guests_;
+        --group_->guests;
     }
 }
 
 void Server::sendRoomList(Session& s) {
     nlohmann::json list = wire::envelope(wire::kRoomList);
     list["rooms"] = s.zone->roomList(s.seesAllRooms);
+    for (auto& record : group_->roomsElsewhere(loop_, s.seesAllRooms)) {
+        list["rooms"].push_back(std::move(record));
+    }
     s.send(list);
 }
 
 void Server::join(Session& s, const nlohmann::json& message, bool defaultRoom) {
     Room* room = nullptr;
+    std::optional<std::size_t> elsewhere; // the loop that holds the room, when it is not this one
     if (defaultRoom) {
         room = s.zone->room(s.zone->defaultRoom());
     } else if (const nlohmann::json* key = field(message, "room"); key != nullptr && key->is_string()) {
         room = s.zone->roomNamed(key->get<std::string>());
+        elsewhere = room == nullptr ? group_->loopOfRoom(key->get<std::string>()) : std::nullopt;
     } else if (auto id = intField(message, "room")) {
         room = s.zone->room(*id);
+        elsewhere = room == nullptr ? group_->loopOfRoom(*id) : std::nullopt;
     } else {
         refuse(s, "badArguments", "join needs a room id or name", wire::kJoin);
         return;
@@ -462,6 +580,10 @@ void Server::join(Session& s, const nlohmann::json& message, bool defaultRoom) {
         ko["error"] = error;
         s.send(ko);
     };
+    if (room == nullptr && elsewhere && *elsewhere != loop_ && mayMove(s)) {
+        moveTo(s, *elsewhere); // the join is handled where the room is
+        return;
+    }
     if (room == nullptr) {
         refuseJoin("noSuchRoom", "no such room");
         return;
@@ -493,6 +615,9 @@ bool Server::enter(Session& s, Room& room) {
     }
     room.add(s.id());
     s.rooms.push_back(room.id());
+    if (!room.everyLoop()) {
+        group_->updateRoom(room.id(), room.record());
+    }
     nlohmann::json ok = wire::envelope(wire::kJoinOk);
     ok["room"] = room.record();
     nlohmann::json users = nlohmann::json::array();
@@ -510,7 +635,7 @@ bool Server::enter(Session& s, Room& room) {
         nlohmann::json entered = wire::envelope(wire::kUserEnter);
         entered["room"] = room.id();
         entered["user"] = userRecord(s, room);
-        const std::string frame = wire::encode(entered);
+        const auto frame = std::make_shared<const std::string>(wire::encode(entered));
         for (std::int32_t member : room.members()) {
             if (Session* m = session(member); m != nullptr && member != s.id()) {
                 m->send(frame);
@@ -535,6 +660,9 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
         return;
     }
     room->remove(s.id());
+    if (!room->everyLoop()) {
+        group_->updateRoom(roomId, room->record());
+    }
     if (tell) {
         nlohmann::json left = wire::envelope(wire::kLeft);
         left["room"] = roomId;
@@ -545,7 +673,7 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
         exit["room"] = roomId;
         exit["userId"] = s.id();
         exit["name"] = s.name;
-        const std::string frame = wire::encode(exit);
+        const auto frame = std::make_shared<const std::string>(wire::encode(exit));
         for (std::int32_t member : room->members()) {
             if (Session* m = session(member)) {
                 m->send(frame);
@@ -560,20 +688,32 @@ void Server::leave(Session& s, std::int32_t roomId, bool tell) {
 
 Room& Server::createRoom(Zone& z, const std::string& name, std::size_t maxUsers, bool isGame, bool removeWhenEmpty,
                          std::size_t maxSpectators, bool announce) {
-    Room& room = z.addRoom(nextRoomId_++, name, maxUsers, isGame, removeWhenEmpty, maxSpectators);
-    room.setAnnounced(announce);
+    Room& room = z.addRoom(group_->nextRoomId++, name, maxUsers, isGame, removeWhenEmpty, maxSpectators);
+    z.setAnnounced(room, announce);
+    group_->putRoom(room.id(), {loop_, name, announce, room.record()});
     if (!announce) {
         return room;
     }
     nlohmann::json added = wire::envelope(wire::kRoomAdded);
     added["room"] = room.record();
-    const std::string frame = wire::encode(added);
-    for (auto& [id, s] : sessions_) {
-        if (s->zone == &z) {
-            s->send(frame);
+    toZoneEverywhere(z, std::make_shared<const std::string>(wire::encode(added)));
+    return room;
+}
+
+void Server::toZoneEverywhere(const Zone& z, const Session::Frame& frame) {
+    auto tell = [frame, name = z.name()](Server& server) {
+        for (auto& [id, s] : server.sessions_) {
+            if (s->zone != nullptr && s->zone->name() == name) {
+                s->send(frame);
+            }
+        }
+    };
+    tell(*this);
+    for (std::size_t loop = 0; loop < group_->size(); ++loop) {
+        if (loop != loop_) {
+            group_->post(loop, tell);
         }
     }
-    return room;
 }
 
 void Server::destroyRoom(std::int32_t id) {
@@ -596,7 +736,9 @@ void Server::destroyRoom(std::int32_t id) {
     }
     control_.forget(id);
     z->removeRoom(id);
-    const std::string frame = extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1);
+    group_->dropRoom(id);
+    const auto frame =
+        std::make_shared<const std::string>(extensionFrame("roomDestroyed", nlohmann::json::array({id}), false, -1));
     if (!announced) {
         for (std::int32_t member : members) {
             if (Session* m = session(member)) {
@@ -605,11 +747,7 @@ void Server::destroyRoom(std::int32_t id) {
         }
         return;
     }
-    for (auto& [sid, s] : sessions_) {
-        if (s->zone == z) {
-            s->send(frame);
-        }
-    }
+    toZoneEverywhere(*z, frame);
 }
 
 void Server::setUserVars(Session& s, const nlohmann::json& message) {
@@ -659,7 +797,7 @@ void Server::sendUserVars(Session& to, const Session& of, const nlohmann::json& 
 }
 
 void Server::sendUserCount(Session& to, const Room& room) {
-    sendExtension(to, "userCount", {{"room", room.id()}, {"count", room.members().size()}}, true);
+    sendExtension(to, "userCount", {{"room", room.id()}, {"count", room.count()}}, true);
 }
 
 void Server::publicMessage(Session& s, const nlohmann::json& message) {
@@ -684,10 +822,22 @@ void Server::publicMessage(Session& s, const nlohmann::json& message) {
     msg["text"] = *text;
     msg["from"] = s.id();
     msg["room"] = *room;
-    const std::string frame = wire::encode(msg);
-    for (std::int32_t member : r->members()) {
-        if (Session* m = session(member)) {
-            m->send(frame);
+    const auto frame = std::make_shared<const std::string>(wire::encode(msg));
+    auto tell = [frame, room = *room](Server& server) {
+        if (Room* here = server.findRoom(room)) {
+            for (std::int32_t member : here->members()) {
+                if (Session* m = server.session(member)) {
+                    m->send(frame);
+                }
+            }
+        }
+    };
+    tell(*this);
+    if (r->everyLoop()) { // its members on the other loops hear it too
+        for (std::size_t loop = 0; loop < group_->size(); ++loop) {
+            if (loop != loop_) {
+                group_->post(loop, tell);
+            }
         }
     }
 }
@@ -709,8 +859,18 @@ bool Server::allowMessage(Session& s) {
     return true;
 }
 
-void Server::shedOutput() {
-    while (output_.used > output_.limit) {
+void Server::shedOutput(bool here) {
+    std::size_t most = loop_;
+    for (std::size_t loop = 0; loop < group_->size() && !here; ++loop) {
+        if (group_->server(loop).output_.used.load() > group_->server(most).output_.used.load()) {
+            most = loop;
+        }
+    }
+    if (most != loop_) {
+        group_->post(most, [](Server& there) { there.shedOutput(true); });
+        return;
+    }
+    while (group_->output.over()) {
         Session* largest = nullptr;
         for (auto& [id, candidate] : sessions_) {
             if (!candidate->closed() && candidate->queuedBytes() > 0 &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "realtime/Extension.h"
+#include "realtime/LoopGroup.h"
 #include "realtime/RoomControl.h"
 #include "realtime/Session.h"
 #include "realtime/Zone.h"
@@ -26,8 +27,9 @@ struct MessageMark {
 };
 
 // The real-time game server on one io_context: sessions, zones and rooms, the login by signed player
-// token, extension modules and the control of rooms. Single-threaded: every handler runs on the thread
-// that runs the io_context, so nothing here takes a lock.
+// token, extension modules and the control of rooms. A process runs one per event loop (a `LoopGroup`); each
+// server's handlers run on its loop's thread only, so nothing here takes a lock: what the loops share is in the
+// group, and a session that must meet a room or a duel of another loop moves there (`moveTo`).
 class Server {
 public:
     struct Options {
@@ -53,16 +55,29 @@ public:
     static constexpr std::string_view kLobbyZone = "DozuzeZOLobby";
     static constexpr std::string_view kGameZone = "DozuzeZO";
 
-    Server(asio::io_context& io, Options options);
+    // Without a group the server is alone (one loop).
+    Server(asio::io_context& io, Options options, std::shared_ptr<LoopGroup> group = nullptr, std::size_t loop = 0);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and starts accepting; gives the port.
+    // Binds and starts accepting, handing the connections to the group's loops in turn; gives the port.
     unsigned short listen();
     void stop();
 
     void addExtension(const std::string& module, std::shared_ptr<Extension> extension);
+    Extension* extensionOf(const std::string& module) const;
+
+    asio::io_context& io() { return io_; }
+    std::size_t loop() const { return loop_; }
+    LoopGroup& group() { return *group_; }
+
+    // Whether the frame being handled may take its session to another loop: one in a room of its loop's own, or
+    // held by a module, or moved for this frame already, stays.
+    bool mayMove(const Session& s) const;
+    // The session goes to that loop's server, where the frame being handled is handled again (the last thing
+    // its handler does here): its lobby rooms and its user go along, the modules hand over what they keep of it.
+    void moveTo(Session& s, std::size_t loop);
 
     Session* session(std::int32_t id);
     Zone* zone(const std::string& name);
@@ -108,6 +123,12 @@ public:
 
 private:
     void accept();
+    std::shared_ptr<Session> makeSession(asio::ip::tcp::socket socket, std::int32_t id);
+    // A connection accepted for this loop.
+    void adopt(asio::ip::tcp::socket socket);
+    // A session moved here from another loop, with the frame it was handling there.
+    void arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string& payload,
+                const nlohmann::json& carry, int hops);
     void onFrame(Session& s, std::string payload);
     void onClosed(Session& s, const std::string& why);
     void handle(Session& s, const std::string& kind, const nlohmann::json& message);
@@ -121,14 +142,19 @@ private:
     void publicMessage(Session& s, const nlohmann::json& message);
     // Takes one message from the sender's allowance (a token bucket); false when it has none left.
     bool allowMessage(Session& s);
-    // Drops the largest readers' queues until all the output is within the budget again.
-    void shedOutput();
+    // Drops the largest readers' queues until all the output is within the budget again: those of this loop when
+    // it holds the most (or `here`), else the loop that does is asked to.
+    void shedOutput(bool here = false);
     void endGuest(Session& s);
     void extension(Session& s, const nlohmann::json& message);
     void sendRoomList(Session& s);
+    // The frame to every user of the zone, on every loop.
+    void toZoneEverywhere(const Zone& z, const Session::Frame& frame);
 
     asio::io_context& io_;
     Options options_;
+    std::shared_ptr<LoopGroup> group_;
+    std::size_t loop_;
     asio::ip::tcp::acceptor acceptor_;
     std::unordered_map<std::int32_t, std::shared_ptr<Session>> sessions_;
     std::unordered_map<std::int32_t, std::unique_ptr<asio::steady_timer>> loginTimers_;
@@ -136,13 +162,13 @@ private:
     std::map<std::string, std::shared_ptr<Extension>> extensions_;
     std::map<std::string, std::uint64_t> refusals_;
     RoomControl control_;
-    Session::OutputBudget output_;
+    Session::OutputBudget output_; // this loop's sessions' unread output, part of the group's
+    // The frame being handled, and how many loops it came through (a move never bounces on for ever).
+    const std::string* handling_ = nullptr;
+    int handlingHops_ = 0;
     // Gives the heap that dropped queues freed back to the system, once a second at most.
     asio::steady_timer trim_;
     bool trimPending_ = false;
-    std::size_t guests_ = 0;
-    std::int32_t nextSessionId_ = 1;
-    std::int32_t nextRoomId_ = 1;
     bool stopped_ = false;
 };
 

@@ -39,10 +39,30 @@ nlohmann::json cardIds(const Duel::Seat& seat) {
 
 } // namespace
 
-DuelHost::DuelHost(asio::io_context& io, Options options)
-    : io_(io), options_(std::move(options)), nextSeed_(options_.seed) {
+void DuelHost::Shared::seat(std::int64_t player, Seat seat) {
+    std::lock_guard lock(mutex_);
+    seats_[player] = seat;
+}
+
+void DuelHost::Shared::unseat(std::int64_t player, std::size_t loop, std::int64_t table) {
+    std::lock_guard lock(mutex_);
+    if (auto it = seats_.find(player); it != seats_.end() && it->second.loop == loop && it->second.table == table) {
+        seats_.erase(it);
+    }
+}
+
+std::optional<DuelHost::Shared::Seat> DuelHost::Shared::seatOf(std::int64_t player) const {
+    std::lock_guard lock(mutex_);
+    auto it = seats_.find(player);
+    return it == seats_.end() ? std::nullopt : std::optional(it->second);
+}
+
+DuelHost::DuelHost(asio::io_context& io, Options options) : io_(io), options_(std::move(options)) {
     if (!options_.content) {
         throw platform::Error("the duel host needs the game content");
+    }
+    if (!options_.shared) {
+        options_.shared = std::make_shared<Shared>(options_.seed);
     }
 }
 
@@ -127,6 +147,7 @@ void DuelHost::lobby(Server& server, const Call& call) {
     } catch (const LobbyRequest::Error& e) {
         throw platform::Error(e.what());
     }
+    request.askedAt = s.receivedAt();
     // The token proves the player; a session logged in as a player may only bring its own.
     const auto claims =
         content::PlayerToken::verifyClaims(server.options().tokenKey, request.token, server.options().unixNow());
@@ -137,6 +158,10 @@ void DuelHost::lobby(Server& server, const Call& call) {
     if (options_.reports && online_.count(s.id()) == 0) {
         online_[s.id()] = claims->player;
         options_.reports->presence(claims->player, true, s.id());
+    }
+    if (const auto loop = route(server, s, request, claims->player)) {
+        server.moveTo(s, *loop); // the request is handled there
+        return;
     }
     // A player who comes for a challenge goes to the challenge, not back to a duel it left (that seat forfeits once
     // the challenge is confirmed); only the challenge's own duel takes it back.
@@ -185,6 +210,21 @@ void DuelHost::lobby(Server& server, const Call& call) {
     });
 }
 
+std::optional<std::size_t> DuelHost::route(Server& server, Session& session, const LobbyRequest& request,
+                                           std::int64_t player) const {
+    if (busy(session.id()) || !server.mayMove(session)) {
+        return std::nullopt;
+    }
+    if (const auto seat = options_.shared->seatOf(player)) {
+        // A "defi" request takes back only the duel of its own challenge.
+        if (request.mode != LobbyRequest::Mode::Defi || seat->challenge == request.challengeId.value_or(-1)) {
+            return seat->loop == server.loop() ? std::nullopt : std::optional(seat->loop);
+        }
+    }
+    const bool matched = request.mode == LobbyRequest::Mode::Pvp || request.mode == LobbyRequest::Mode::Defi;
+    return matched && server.loop() != kMatchingLoop ? std::optional(kMatchingLoop) : std::nullopt;
+}
+
 bool DuelHost::busy(std::int32_t session) const {
     const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
                                          [&](const auto& c) { return c.second.entrant.session == session; });
@@ -210,7 +250,7 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
         return; // the spectator screen lists the duels' rooms and asks for one with "spectatePartie"
     }
     if (request.mode == LobbyRequest::Mode::PvePve) {
-        const std::uint64_t seed = nextSeed_;
+        const std::uint64_t seed = options_.shared->nextSeed.load();
         Entrant first;
         first.seat = computerSeat(seed, lang);
         first.seat.pseudo += " 1";
@@ -230,11 +270,11 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
     }
     seat->ligue = league.first;
     seat->liguePosition = league.second;
-    Entrant me{s.id(), room, claims.player, std::move(*seat)};
+    Entrant me{s.id(), room, claims.player, std::move(*seat), request.askedAt};
     switch (request.mode) {
     case LobbyRequest::Mode::Pve: {
         Entrant computer;
-        computer.seat = computerSeat(nextSeed_, lang);
+        computer.seat = computerSeat(options_.shared->nextSeed.load(), lang);
         startDuel(server, {std::move(me), std::move(computer)}, "pve");
         break;
     }
@@ -246,6 +286,10 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
         } else {
             Entrant first = std::move(*waiting_);
             waiting_.reset();
+            // The one who asked first plays first, whichever loop its request came through to be matched here.
+            if (me.asked < first.asked) {
+                std::swap(first, me);
+            }
             startDuel(server, {std::move(first), std::move(me)}, "pvp");
         }
         break;
@@ -385,6 +429,40 @@ void DuelHost::matchMaker(Server& server, const Call& call) {
         return;
     }
     const auto tableId = call.json || call.params.size() != 1 ? std::nullopt : tableOfRoom(server, call.params[0]);
+    const auto elsewhere = tableId || call.params.size() != 1 || !call.params[0].is_string()
+                               ? std::nullopt
+                               : server.group().loopOfRoom(call.params[0].get<std::string>());
+    if (elsewhere && *elsewhere != server.loop() && call.command == "getRoomVars") {
+        // The duel lives on another loop: its host reads it there, and the answer comes back here.
+        const std::string room = call.params[0].get<std::string>();
+        server.group().post(
+            *elsewhere, [here = server.loop(), session = s.id(), asked = call.room, room](Server& there) {
+                auto* host = dynamic_cast<DuelHost*>(there.extensionOf(kLobbyModule));
+                const auto table = host == nullptr ? std::nullopt : host->tableOfRoom(there, room);
+                std::optional<nlohmann::json> vars;
+                if (table) {
+                    vars = roomVars(*host->tables_.at(*table));
+                }
+                there.group().post(here, [session, asked, vars](Server& back) {
+                    if (Session* to = back.session(session); to == nullptr) {
+                        return;
+                    } else if (vars) {
+                        back.sendExtension(*to, "roomVars", *vars, true, asked);
+                    } else {
+                        back.refuse(*to, "noSuchDuel", "getRoomVars: no duel in that room", wire::kExtension);
+                    }
+                });
+            });
+        return;
+    }
+    if (elsewhere && *elsewhere != server.loop() && seats_.count(s.id()) == 0) {
+        // The duel lives on another loop: the administrator goes there to watch it, leaving the duel it watches here.
+        unwatch(server, s, true);
+        if (server.mayMove(s)) {
+            server.moveTo(s, *elsewhere);
+            return;
+        }
+    }
     if (!tableId) {
         server.refuse(s, "noSuchDuel", call.command + ": no duel in that room", wire::kExtension);
         return;
@@ -403,18 +481,19 @@ void DuelHost::matchMaker(Server& server, const Call& call) {
         watch(server, s, *tableId);
         return;
     }
-    const Table& table = *tables_.at(*tableId);
+    server.sendExtension(s, "roomVars", roomVars(*tables_.at(*tableId)), true, call.room);
+}
+
+nlohmann::json DuelHost::roomVars(const Table& table) {
     const Duel& duel = *table.duel;
-    server.sendExtension(s, "roomVars",
-                         {{"id", table.room},
-                          {"joueur1", nlohmann::json{{"name", duel.seat(0).pseudo}}.dump()},
-                          {"joueur2", nlohmann::json{{"name", duel.seat(1).pseudo}}.dump()},
-                          {"score1", duel.score(0)},
-                          {"score2", duel.score(1)},
-                          {"round", duel.round()},
-                          {"deck1", cardIds(duel.seat(0)).dump()},
-                          {"deck2", cardIds(duel.seat(1)).dump()}},
-                         true, call.room);
+    return {{"id", table.room},
+            {"joueur1", nlohmann::json{{"name", duel.seat(0).pseudo}}.dump()},
+            {"joueur2", nlohmann::json{{"name", duel.seat(1).pseudo}}.dump()},
+            {"score1", duel.score(0)},
+            {"score2", duel.score(1)},
+            {"round", duel.round()},
+            {"deck1", cardIds(duel.seat(0)).dump()},
+            {"deck2", cardIds(duel.seat(1)).dump()}};
 }
 
 std::optional<std::int64_t> DuelHost::tableOfRoom(Server& server, const nlohmann::json& name) {
@@ -432,8 +511,8 @@ std::optional<std::int64_t> DuelHost::tableOfRoom(Server& server, const nlohmann
 
 std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
                                  std::int64_t challenge) {
-    const std::uint64_t seed = nextSeed_++;
-    const std::int64_t id = nextTable_++;
+    const std::uint64_t seed = options_.shared->nextSeed++;
+    const std::int64_t id = options_.shared->nextTable++;
     auto table = std::make_unique<Table>(io_, seed);
     const bool pve = mode == "pve";
     std::array<Duel::Seat, 2> seats{std::move(entrants[0].seat), std::move(entrants[1].seat)};
@@ -462,6 +541,7 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
         table->players[seat] = entrants[seat].player;
         if (entrants[seat].player) {
             tableOfPlayer_[*entrants[seat].player] = id;
+            options_.shared->seat(*entrants[seat].player, {server.loop(), id, challenge});
         }
         Session* session = entrants[seat].session < 0 ? nullptr : server.session(entrants[seat].session);
         if (session == nullptr) {
@@ -591,6 +671,30 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     });
 }
 
+void DuelHost::sessionLeaving(Server& server, Session& session, nlohmann::json& carry) {
+    carry["duelAdmin"] = admins_.erase(session.id()) != 0;
+    if (const auto online = online_.find(session.id()); online != online_.end()) {
+        carry["duelOnline"] = online->second; // still online: the presence report stays as it was
+        online_.erase(online);
+    }
+    // Nothing else holds a session that may move; these go as a closed connection's would, without a word.
+    asking_.erase(session.id());
+    if (waiting_ && waiting_->session == session.id()) {
+        waiting_.reset();
+    }
+    std::erase_if(challenges_, [&](const auto& c) { return c.second.entrant.session == session.id(); });
+    unwatch(server, session, false);
+}
+
+void DuelHost::sessionArrived(Server&, Session& session, const nlohmann::json& carry) {
+    if (carry.value("duelAdmin", false)) {
+        admins_.insert(session.id());
+    }
+    if (const auto online = carry.find("duelOnline"); online != carry.end() && online->is_number_integer()) {
+        online_[session.id()] = online->get<std::int64_t>();
+    }
+}
+
 bool DuelHost::holds(const Session& session) const {
     return busy(session.id());
 }
@@ -644,6 +748,15 @@ bool DuelHost::rejoin(Server& server, Session& session, std::int64_t playerId,
 }
 
 void DuelHost::forfeitOtherDuel(Server& server, std::int64_t playerId, std::int64_t challenge) {
+    if (const auto seat = options_.shared->seatOf(playerId); seat && seat->loop != server.loop()) {
+        // That duel lives on another loop: its host ends the seat there.
+        server.group().post(seat->loop, [playerId, challenge](Server& there) {
+            if (auto* host = dynamic_cast<DuelHost*>(there.extensionOf(kLobbyModule))) {
+                host->forfeitOtherDuel(there, playerId, challenge);
+            }
+        });
+        return;
+    }
     const auto found = tableOfPlayer_.find(playerId);
     if (found == tableOfPlayer_.end()) {
         return;
@@ -814,6 +927,9 @@ void DuelHost::remove(Server& server, std::int64_t tableId) {
         if (const auto mapped = player ? tableOfPlayer_.find(*player) : tableOfPlayer_.end();
             mapped != tableOfPlayer_.end() && mapped->second == tableId) {
             tableOfPlayer_.erase(mapped);
+        }
+        if (player) {
+            options_.shared->unseat(*player, server.loop(), tableId);
         }
     }
     const std::int32_t room = it->second->room;

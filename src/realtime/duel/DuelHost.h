@@ -9,11 +9,13 @@
 #include <asio.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,8 +37,36 @@ namespace realtime {
 //
 // Each duel has a room of its own in the lobby zone, controlled by its duel module, where the players (and
 // administrators who watch) get its commands in order.
+//
+// Each loop's server has a host of its own; a duel lives on one loop (its `Duel`, timers and room), and so do its
+// players' sessions. The hosts match "pvp" players and challenges on the first loop (`kMatchingLoop`), to which those
+// requests take their sessions; a player's return goes to the loop of its seat (`Shared::seatOf`).
 class DuelHost : public Extension {
 public:
+    static constexpr std::size_t kMatchingLoop = 0;
+
+    // What the hosts of all loops share: the dice seeds and duel keys, and where each player's seat is.
+    class Shared {
+    public:
+        explicit Shared(std::uint64_t seed) : nextSeed(seed) {}
+        struct Seat {
+            std::size_t loop = 0;
+            std::int64_t table = 0;
+            std::int64_t challenge = 0;
+        };
+        void seat(std::int64_t player, Seat seat);
+        // Forgets the player's seat when it is still that one (a later duel may hold the player already).
+        void unseat(std::int64_t player, std::size_t loop, std::int64_t table);
+        std::optional<Seat> seatOf(std::int64_t player) const;
+
+        std::atomic<std::uint64_t> nextSeed;
+        std::atomic<std::int64_t> nextTable{1};
+
+    private:
+        mutable std::mutex mutex_;
+        std::map<std::int64_t, Seat> seats_;
+    };
+
     static constexpr const char* kLobbyModule = "DozuzeZOLobby";
     static constexpr const char* kPveModule = "GameLogicPve";
     static constexpr const char* kPvpModule = "GameLogic";
@@ -115,6 +145,7 @@ public:
         std::chrono::milliseconds challengeRecheck{2000};
         std::uint64_t seed = 1;           // of the first duel's dice; each later duel takes the next
         std::shared_ptr<Reports> reports; // none: nothing is reported
+        std::shared_ptr<Shared> shared;   // the same for the hosts of all loops; none: the host is alone
     };
 
     DuelHost(asio::io_context& io, Options options);
@@ -129,6 +160,9 @@ public:
     void sessionLoggedOut(Server& server, Session& session) override;
     // A player who leaves its duel's room leaves the duel (it forfeits); one who watches stops watching.
     void roomLeft(Server& server, Session& session, std::int32_t room) override;
+    // A session that moves to another loop takes its administrator's right and its presence along.
+    void sessionLeaving(Server& server, Session& session, nlohmann::json& carry) override;
+    void sessionArrived(Server& server, Session& session, const nlohmann::json& carry) override;
     // A player waiting for an opponent or the services, seated or watching says nothing for minutes at a time.
     bool holds(const Session& session) const override;
 
@@ -141,6 +175,7 @@ private:
         std::int32_t room = -1;
         std::optional<std::int64_t> player;
         Duel::Seat seat;
+        std::chrono::system_clock::time_point asked{}; // when its lobby request came
     };
 
     struct Table {
@@ -170,6 +205,10 @@ private:
                const content::PlayerToken::Claims& claims, std::pair<int, int> league = {},
                const std::string& lang = {});
     bool busy(std::int32_t session) const;
+    // The loop where the lobby request must be handled, when it is not this one: the loop of the player's seat, or
+    // the matching loop for "pvp" and "defi".
+    std::optional<std::size_t> route(Server& server, Session& session, const LobbyRequest& request,
+                                     std::int64_t player) const;
     void matchMaker(Server& server, const Call& call);
     void move(Server& server, const Call& call);
     // The seat of a proven player: its deck and emotes from its token's claims, else the content's.
@@ -202,11 +241,11 @@ private:
     void playComputer(Server& server, std::int64_t tableId, Duel& duel, int seat);
     void remove(Server& server, std::int64_t tableId);
     std::optional<std::int64_t> tableOfRoom(Server& server, const nlohmann::json& name);
+    // The "roomVars" answer: who plays the duel, its scores, round and decks.
+    static nlohmann::json roomVars(const Table& table);
 
     asio::io_context& io_;
     Options options_;
-    std::uint64_t nextSeed_;
-    std::int64_t nextTable_ = 1;
     std::map<std::int64_t, std::unique_ptr<Table>> tables_;
     std::map<std::int32_t, std::pair<std::int64_t, int>> seats_; // session -> table, seat
     std::map<std::int64_t, std::int64_t> tableOfPlayer_;         // proven player -> its duel

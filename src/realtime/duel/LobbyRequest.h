@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,8 @@ struct LobbyRequest {
     // Unix seconds for "pve", "pvp" and "defi"; the device's milliseconds cut to 32 bits for "PvePve"; 0 to watch.
     std::int64_t serverTime = 0;
     std::optional<std::int64_t> challengeId; // "defi" only
+    // When the server read it (not parsed: the caller sets it), so that who asked first meets the other first.
+    std::chrono::system_clock::time_point askedAt{};
 
     // Throws Error with the reason for a request that is not one.
     static LobbyRequest parse(const nlohmann::json& params);

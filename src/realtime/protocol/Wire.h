@@ -187,6 +187,13 @@ public:
     const std::string& error() const { return error_; }
     // Bytes received and not yet handed out.
     std::size_t buffered() const { return buffer_.size() - start_; }
+    // Those bytes, taken out (the reader starts empty again).
+    std::string take() {
+        std::string rest = buffer_.substr(start_);
+        buffer_.clear();
+        start_ = 0;
+        return rest;
+    }
 
 private:
     void compact() {
