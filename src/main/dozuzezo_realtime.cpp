@@ -3,6 +3,7 @@
 #include "realtime/ProbeExtension.h"
 #include "realtime/Server.h"
 #include "realtime/StandinReports.h"
+#include "realtime/cluster/RedisDirectory.h"
 #include "realtime/duel/DuelHost.h"
 
 #include <CLI/CLI.hpp>
@@ -77,7 +78,31 @@ int main(int argc, char** argv) {
                    "port of the web services on --standin-host, to which results, presence and challenges go; 0: "
                    "none (challenges are then refused)");
     cli.add_option("--standin-host", standinHost, "numeric address of the web services")->capture_default_str();
+    std::string redisAddress;
+    int processId = 1;
+    cli.add_option("--redis", redisAddress,
+                   "HOST:PORT (numeric) of the Redis shared by several processes: the pvp queue, challenges, seats and "
+                   "who is online go there; none: this process serves alone");
+    cli.add_option("--process-id", processId, "this process's number among those sharing the Redis (1 to 65535)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 65535));
     CLI11_PARSE(cli, argc, argv);
+    realtime::cluster::RedisClient::Options redisOptions;
+    if (!redisAddress.empty()) {
+        const auto colon = redisAddress.rfind(':');
+        int redisPort = 0;
+        try {
+            redisPort = colon == std::string::npos ? 0 : std::stoi(redisAddress.substr(colon + 1));
+        } catch (const std::exception&) {
+            redisPort = 0;
+        }
+        if (colon == 0 || redisPort < 1 || redisPort > 65535) {
+            std::fprintf(stderr, "dozuzezo-realtime: --redis is HOST:PORT\n");
+            return 2;
+        }
+        redisOptions.host = redisAddress.substr(0, colon);
+        redisOptions.port = static_cast<unsigned short>(redisPort);
+    }
     options.idleTimeoutMs = std::max(1, options.idleTimeoutMs);
     options.frameTimeoutMs = std::max(1, options.frameTimeoutMs);
     options.messagesPerSecond = std::max(0.0, options.messagesPerSecond);
@@ -119,11 +144,30 @@ int main(int argc, char** argv) {
                 reports.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
                 duels.reports = std::make_shared<realtime::StandinReports>(io, reports);
             }
-            realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(io, duels));
         } else {
             std::fprintf(stderr, "dozuzezo-realtime: no --content; no duel is served\n");
         }
         const unsigned short port = server.listen();
+        if (!redisAddress.empty() && duels.content) {
+            realtime::cluster::RedisDirectory::Options shared;
+            shared.redis = redisOptions;
+            shared.process = processId;
+            shared.address = options.host + ":" + std::to_string(port);
+            shared.challengeWait = duels.challengeWait;
+            shared.load = [&server] { return static_cast<std::int64_t>(server.sessionCount()); };
+            if (auto standin = std::dynamic_pointer_cast<realtime::StandinReports>(duels.reports)) {
+                shared.report = [standin, processId, address = shared.address](
+                                    std::int64_t load, const std::vector<std::int64_t>& players) {
+                    standin->load(processId, address, load, players);
+                };
+            }
+            duels.directory = std::make_shared<realtime::cluster::RedisDirectory>(io, shared);
+        }
+        if (duels.content) {
+            realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(io, duels));
+        }
+        // The host holds the directory from here: it goes with the host, before the io_context its timers run on.
+        duels.directory.reset();
         asio::signal_set signals(io, SIGTERM, SIGINT);
         signals.async_wait([&](std::error_code, int) {
             server.stop();

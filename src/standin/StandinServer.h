@@ -19,6 +19,7 @@
 #include "standin/MatchHistory.h"
 #include "standin/Players.h"
 #include "standin/Rankings.h"
+#include "standin/RealtimeAddressFiles.h"
 #include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
@@ -161,6 +162,7 @@ private:
     LevelRewards levels_;
     AvatarStore avatars_;
     ServerPictures pictures_;
+    std::unique_ptr<RealtimeAddressFiles> realtimeAddresses_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
 
     std::mutex stopMutex_;
