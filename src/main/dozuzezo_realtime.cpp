@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     cli.add_option("--redis", redisAddress,
                    "HOST:PORT (numeric) of the Redis shared by several processes: the pvp queue, challenges, seats and "
                    "who is online go there; none: this process serves alone");
+    std::string publicHost;
+    cli.add_option("--public-host", publicHost,
+                   "numeric address at which clients reach this process, given to the others sharing the Redis and "
+                   "to the address files (default: --host)");
     cli.add_option("--process-id", processId, "this process's number among those sharing the Redis (1 to 65535)")
         ->capture_default_str()
         ->check(CLI::Range(1, 65535));
@@ -152,7 +156,7 @@ int main(int argc, char** argv) {
             realtime::cluster::RedisDirectory::Options shared;
             shared.redis = redisOptions;
             shared.process = processId;
-            shared.address = options.host + ":" + std::to_string(port);
+            shared.address = (publicHost.empty() ? options.host : publicHost) + ":" + std::to_string(port);
             shared.challengeWait = duels.challengeWait;
             shared.load = [&server] { return static_cast<std::int64_t>(server.sessionCount()); };
             if (auto standin = std::dynamic_pointer_cast<realtime::StandinReports>(duels.reports)) {

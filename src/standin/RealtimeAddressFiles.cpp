@@ -6,6 +6,8 @@
 #include "standin/BoundedServer.h"
 #include "standin/JsonReply.h"
 
+#include <arpa/inet.h>
+
 #include <ctime>
 #include <stdexcept>
 
@@ -29,15 +31,16 @@ RealtimeAddressFiles::Load RealtimeAddressFiles::parseLoad(const nlohmann::json&
     const auto colon = text.rfind(':');
     const std::string host = colon == std::string::npos ? std::string() : text.substr(0, colon);
     const std::string port = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-    // A numeric address or a host name: it is written into the address file's XML as it stands.
-    const bool hostOk = !host.empty() && host.size() <= 253 &&
-                        host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") ==
-                            std::string::npos;
+    // A numeric address, as the app's client takes it; it goes into the address file's XML as it stands.
+    in6_addr v6{};
+    in_addr v4{};
+    const bool hostOk = !host.empty() && host.size() < INET6_ADDRSTRLEN &&
+                        (inet_pton(AF_INET, host.c_str(), &v4) == 1 || inet_pton(AF_INET6, host.c_str(), &v6) == 1);
     const bool portOk = !port.empty() && port.size() <= 5 &&
                         port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) >= 1 &&
                         std::stoi(port) <= 65535;
     if (!hostOk || !portOk) {
-        throw std::invalid_argument("\"address\" must be \"host:port\"");
+        throw std::invalid_argument("\"address\" must be \"<numeric address>:<port>\"");
     }
     load.host = host;
     load.port = std::stoi(port);

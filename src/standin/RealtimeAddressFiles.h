@@ -30,8 +30,8 @@ public:
     // Longest list of players one report may carry (about what the body limit of 1 MiB lets through).
     static constexpr std::size_t kMaxPlayers = 100000;
 
-    // One process's load report {"process" (1 to 65535), "address" ("host:port"), "load" (0 or more), "players"
-    // (ids)}; throws std::invalid_argument with the reason.
+    // One process's load report {"process" (1 to 65535), "address" ("<numeric address>:<port>"), "load" (0 or more),
+    // "players" (ids)}; throws std::invalid_argument with the reason.
     struct Load {
         int process = 0;
         std::string host;

@@ -44,6 +44,7 @@ TEST(RealtimeLoad, ABadReportIsRefusedWithItsReason) {
         {report(70000, "127.0.0.1:1", 0, json::array()), "\"process\""},
         {report(1, "127.0.0.1", 0, json::array()), "\"address\""},
         {report(1, "<ip>x</ip>:1", 0, json::array()), "\"address\""},
+        {report(1, "game.example:7000", 0, json::array()), "\"address\""}, // the app takes numeric addresses
         {report(1, "127.0.0.1:0", 0, json::array()), "\"address\""},
         {report(1, "127.0.0.1:65536", 0, json::array()), "\"address\""},
         {report(1, "127.0.0.1:1", -1, json::array()), "\"load\""},
