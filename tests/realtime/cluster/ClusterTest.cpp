@@ -274,6 +274,15 @@ TEST_F(Cluster, AProcessThatDiesTakesOnlyItsOwnDuelsAndItsPlayersStartAfresh) {
     }
     ASSERT_TRUE(keyExists("seat:321"));
     ASSERT_TRUE(keyExists("seat:324"));
+    // And a "pvp" player and the first side of a challenge waiting on the first process.
+    Player queued(servers_[0].port());
+    queued.call("DozuzeZOLobby", "lobby", {token(325), "pvp", "0"});
+    ASSERT_TRUE(queueHolds(1));
+    standin_.control("POST", "realtime/challenge",
+                     {{"idDefi", 78}, {"challenger", 326}, {"challenged", 327}, {"state", "accepted"}});
+    Player challenger(servers_[0].port());
+    challenger.call("DozuzeZOLobby", "lobby", {token(326), "defi", "0", "78"});
+    ASSERT_TRUE(keyExists("defi:78"));
 
     ::kill(servers_[0].pid(), SIGKILL);
     EXPECT_TRUE(closes(a1));
@@ -297,6 +306,25 @@ TEST_F(Cluster, AProcessThatDiesTakesOnlyItsOwnDuelsAndItsPlayersStartAfresh) {
     ASSERT_EQ(command, "mactchLaunch") << launch.dump();
     EXPECT_EQ(launch["user_score"], 0);
     EXPECT_EQ(launch["opp_score"], 0);
+
+    // Nobody is sent to the dead process: the next "pvp" player and the other side of the challenge wait here.
+    const auto waitsOnTheThird = [&](const std::vector<std::string>& read) {
+        return within(std::chrono::seconds(20), [&] {
+            const auto reply = redis(read);
+            if (!reply) {
+                return false;
+            }
+            const std::string text =
+                reply->isBulk() ? reply->text : (reply->items.size() == 1 ? reply->items[0].text : "");
+            return text.rfind("3 ", 0) == 0;
+        });
+    };
+    Player next(servers_[2].port());
+    next.call("DozuzeZOLobby", "lobby", {token(328), "pvp", "0"});
+    EXPECT_TRUE(waitsOnTheThird({"ZRANGE", "pvp", "0", "-1"}));
+    Player challenged(servers_[2].port());
+    challenged.call("DozuzeZOLobby", "lobby", {token(327), "defi", "0", "78"});
+    EXPECT_TRUE(waitsOnTheThird({"GET", "defi:78"}));
 }
 
 TEST_F(Cluster, AfterRedisRestartsTheWaitingPlayersAreQueuedAgainAndMatchingResumes) {
