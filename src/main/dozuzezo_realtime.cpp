@@ -3,6 +3,7 @@
 #include "realtime/ProbeExtension.h"
 #include "realtime/Server.h"
 #include "realtime/StandinReports.h"
+#include "realtime/cluster/RedisDirectory.h"
 #include "realtime/duel/DuelHost.h"
 
 #include <CLI/CLI.hpp>
@@ -36,9 +37,10 @@ int main(int argc, char** argv) {
     unsigned threads = std::max(1U, std::thread::hardware_concurrency());
     unsigned short standinPort = 0;
     cli.add_option("--port", options.port, "TCP port, 0 for any free one");
-    cli.add_option("--threads", threads, "event loops, each on a thread of its own (default: the machine's cores)")
-        ->capture_default_str()
-        ->check(CLI::Range(1U, 1024U));
+    auto* threadsOption =
+        cli.add_option("--threads", threads,
+                       "event loops, each on a thread of its own (default: the machine's cores; one with --redis)");
+    threadsOption->capture_default_str()->check(CLI::Range(1U, 1024U));
     cli.add_option("--host", options.host, "address to listen on")->capture_default_str();
     cli.add_option("--token-key-file", keyFile,
                    "file holding the key of the player tokens' signatures (the web services' setting; required)");
@@ -83,7 +85,41 @@ int main(int argc, char** argv) {
                    "port of the web services on --standin-host, to which results, presence and challenges go; 0: "
                    "none (challenges are then refused)");
     cli.add_option("--standin-host", standinHost, "numeric address of the web services")->capture_default_str();
+    std::string redisAddress;
+    int processId = 1;
+    cli.add_option("--redis", redisAddress,
+                   "HOST:PORT (numeric) of the Redis shared by several processes: the pvp queue, challenges, seats and "
+                   "who is online go there; none: this process serves alone");
+    std::string publicHost;
+    cli.add_option("--public-host", publicHost,
+                   "numeric address at which clients reach this process, given to the others sharing the Redis and "
+                   "to the address files (default: --host)");
+    cli.add_option("--process-id", processId, "this process's number among those sharing the Redis (1 to 65535)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 65535));
     CLI11_PARSE(cli, argc, argv);
+    realtime::cluster::RedisClient::Options redisOptions;
+    if (!redisAddress.empty()) {
+        const auto colon = redisAddress.rfind(':');
+        int redisPort = 0;
+        try {
+            redisPort = colon == std::string::npos ? 0 : std::stoi(redisAddress.substr(colon + 1));
+        } catch (const std::exception&) {
+            redisPort = 0;
+        }
+        if (colon == 0 || redisPort < 1 || redisPort > 65535) {
+            std::fprintf(stderr, "dozuzezo-realtime: --redis is HOST:PORT\n");
+            return 2;
+        }
+        redisOptions.host = redisAddress.substr(0, colon);
+        redisOptions.port = static_cast<unsigned short>(redisPort);
+        // The shared directory is a client of one loop: a process sharing a Redis serves on that loop alone.
+        if (threadsOption->count() != 0 && threads != 1) {
+            std::fprintf(stderr, "dozuzezo-realtime: --redis serves on one event loop (--threads 1)\n");
+            return 2;
+        }
+        threads = 1;
+    }
     options.idleTimeoutMs = std::max(1, options.idleTimeoutMs);
     options.frameTimeoutMs = std::max(1, options.frameTimeoutMs);
     options.messagesPerSecond = std::max(0.0, options.messagesPerSecond);
@@ -127,27 +163,50 @@ int main(int argc, char** argv) {
         for (unsigned i = 0; i < threads; ++i) {
             auto loop = std::make_unique<Loop>();
             loop->server = std::make_unique<realtime::Server>(loop->io, options, group, i);
-            realtime::Server& server = *loop->server;
             if (probe) {
-                server.addExtension(realtime::ProbeExtension::kModule, std::make_shared<realtime::ProbeExtension>());
-            }
-            if (content) {
-                realtime::DuelHost::Options host = duels;
-                host.content = content;
-                if (standinPort != 0) {
-                    realtime::StandinReports::Options reports;
-                    reports.host = standinHost;
-                    reports.port = standinPort;
-                    reports.key = options.tokenKey; // the same key file as the tokens
-                    reports.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-                    host.reports = std::make_shared<realtime::StandinReports>(loop->io, reports);
-                }
-                realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(loop->io, host));
+                loop->server->addExtension(realtime::ProbeExtension::kModule,
+                                           std::make_shared<realtime::ProbeExtension>());
             }
             loops.push_back(std::move(loop));
         }
         Loop& first = *loops.front();
         const unsigned short port = first.server->listen();
+        for (auto& loop : loops) {
+            if (!content) {
+                break;
+            }
+            realtime::Server& server = *loop->server;
+            realtime::DuelHost::Options host = duels;
+            host.content = content;
+            std::shared_ptr<realtime::StandinReports> standin;
+            if (standinPort != 0) {
+                realtime::StandinReports::Options reports;
+                reports.host = standinHost;
+                reports.port = standinPort;
+                reports.key = options.tokenKey; // the same key file as the tokens
+                reports.unixNow = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+                standin = std::make_shared<realtime::StandinReports>(loop->io, reports);
+                host.reports = standin;
+            }
+            if (!redisAddress.empty()) {
+                // One loop (see the option's check): the directory lives on it with the host.
+                realtime::cluster::RedisDirectory::Options shared;
+                shared.redis = redisOptions;
+                shared.process = processId;
+                shared.address = (publicHost.empty() ? options.host : publicHost) + ":" + std::to_string(port);
+                shared.challengeWait = duels.challengeWait;
+                shared.load = [&server] { return static_cast<std::int64_t>(server.sessionCount()); };
+                if (standin) {
+                    shared.report = [standin, processId, address = shared.address](
+                                        std::int64_t load, const std::vector<std::int64_t>& players) {
+                        standin->load(processId, address, load, players);
+                    };
+                }
+                host.directory = std::make_shared<realtime::cluster::RedisDirectory>(loop->io, shared);
+            }
+            // The host holds the directory: it goes with the host, before the io_context its timers run on.
+            realtime::DuelHost::install(server, std::make_shared<realtime::DuelHost>(loop->io, host));
+        }
         asio::signal_set signals(first.io, SIGTERM, SIGINT);
         signals.async_wait([&](std::error_code, int) {
             for (auto& loop : loops) {

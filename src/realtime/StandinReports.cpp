@@ -217,6 +217,12 @@ void StandinReports::presence(std::int64_t player, bool online, std::int32_t ses
          [](std::optional<nlohmann::json>) {});
 }
 
+void StandinReports::load(int process, const std::string& address, std::int64_t load,
+                          const std::vector<std::int64_t>& players) {
+    post("/_realtime/load", {{"process", process}, {"address", address}, {"load", load}, {"players", players}},
+         [](std::optional<nlohmann::json>) {});
+}
+
 void StandinReports::challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) {
     post("/_realtime/challenge", {{"idDefi", id}}, [answer = std::move(answer)](std::optional<nlohmann::json> got) {
         if (!got || !(*got)["challenger"].is_number_integer() || !(*got)["challenged"].is_number_integer() ||

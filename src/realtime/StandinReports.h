@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace realtime {
 
@@ -22,6 +23,8 @@ namespace realtime {
 //   /_realtime/presence  {"player", "online", "sfsID"}
 //   /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"}
 //   /_realtime/player    {"player"} -> {"cards", "admin"}
+//   /_realtime/load      {"process", "address", "load", "players"}: one of several processes sharing a Redis, each
+//                        heartbeat, with the players whose duel or challenge it holds (the address files' choice)
 // A result the services did not take is sent again a few times; nothing here waits on the services.
 class StandinReports : public DuelHost::Reports {
 public:
@@ -44,6 +47,7 @@ public:
     void presence(std::int64_t player, bool online, std::int32_t session) override;
     void challenge(std::int64_t id, std::function<void(std::optional<Challenge>)> answer) override;
     void player(std::int64_t id, std::function<void(std::optional<PlayerFacts>)> answer) override;
+    void load(int process, const std::string& address, std::int64_t load, const std::vector<std::int64_t>& players);
 
     // One signed POST; `answer` gets the decoded record of a 200 answer, or nothing.
     void post(const std::string& path, nlohmann::json body, std::function<void(std::optional<nlohmann::json>)> answer);

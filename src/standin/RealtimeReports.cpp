@@ -350,6 +350,15 @@ void RealtimeReports::registerRoutes(BoundedServer& server) {
         }
     });
 
+    route("/_realtime/load", [this](const nlohmann::json& body, httplib::Response& res) {
+        if (!hooks_.load) {
+            JsonReply::sendError(res, 404, "no_load", "the address files take no load reports");
+            return;
+        }
+        hooks_.load(body);
+        JsonReply::send(res, 200, nlohmann::json{{"success", true}});
+    });
+
     route("/_realtime/player", [this](const nlohmann::json& body, httplib::Response& res) {
         const std::int64_t player = integer(body, "player");
         std::optional<nlohmann::json> facts = hooks_.player ? hooks_.player(player) : std::nullopt;

@@ -34,6 +34,8 @@ class SessionStore;
 //   POST /_realtime/player    {"player"} -> {"cards", "admin", "emotes", "lang" (the player's language), "ligue" and
 //                             "position" once ranked}
 //                             (404 when unknown)
+//   POST /_realtime/load      one of several real-time processes: its address, load and the players it holds
+//                             (Hooks::load; RealtimeAddressFiles::parseLoad)
 // "Game_endGame" answers the session's player from the latest duel the server reported, never from the app, with
 // its league status block as "ligue" once the player is ranked, the trophies' progress as "tropheesDeclenchement"; its
 // "gains" add to the duel's "cash" and "xp" the balances they led to (Hooks::balances), which the app's panel takes
@@ -100,6 +102,8 @@ public:
         std::function<std::optional<nlohmann::json>(std::int64_t player)> trophies;
         // A duel reported for the first time, once it is on record (ratings, match history, trophies).
         std::function<void(const Result& result)> finished;
+        // A process's load report; throws std::invalid_argument for a bad one.
+        std::function<void(const nlohmann::json& body)> load;
     };
 
     // Checks a report's body: throws std::invalid_argument with the reason.

@@ -297,6 +297,11 @@ StandinServer::StandinServer(Options options)
         }
         return events;
     };
+    realtimeAddresses_ =
+        std::make_unique<RealtimeAddressFiles>(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
+    reportHooks.load = [this](const nlohmann::json& body) {
+        realtimeAddresses_->report(RealtimeAddressFiles::parseLoad(body));
+    };
     realtimeReports_ = std::make_unique<RealtimeReports>(data_, sessions_, options_.realtimeTokenKey, content_,
                                                          std::move(reportHooks));
     realtimeReports_->install(gateway_);
@@ -380,12 +385,20 @@ void StandinServer::addRoutes() {
     rankings_.registerControl(server_);
     PlayerControl::registerRoutes(server_, players_, login_, daily_);
     daily_.registerControl(server_);
-    const RealtimeAddressFiles realtime(options_.realtimeHost, options_.realtimePort, options_.realtimeTokenKey);
-    realtime.registerRoutes(server_);
-    server_.Get(RealtimeAddressFiles::kRoute,
-                endpoint([file = realtime.addressFile()](const Incoming&, httplib::Response& res) {
-                    res.set_content(file, "application/xml");
-                }).plain);
+    realtimeAddresses_->registerRoutes(server_);
+    server_.Get(RealtimeAddressFiles::kRoute, endpoint([this](const Incoming& in, httplib::Response& res) {
+                                                  // The player of the session, where its duel is.
+                                                  std::optional<std::int64_t> player;
+                                                  const std::string session = in.sessionId();
+                                                  if (SessionStore::isWellFormed(session)) {
+                                                      const auto id = sessions_.value(session, "player");
+                                                      if (id && id->is_number_integer()) {
+                                                          player = id->get<std::int64_t>();
+                                                      }
+                                                  }
+                                                  res.set_content(realtimeAddresses_->addressFile(player),
+                                                                  "application/xml");
+                                              }).plain);
     realtimeReports_->registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);
     push_->registerControl(server_);

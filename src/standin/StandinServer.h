@@ -23,6 +23,7 @@
 #include "standin/Players.h"
 #include "standin/PushStandin.h"
 #include "standin/Rankings.h"
+#include "standin/RealtimeAddressFiles.h"
 #include "standin/RealtimeReports.h"
 #include "standin/RequestLog.h"
 #include "standin/ScriptTable.h"
@@ -176,6 +177,7 @@ private:
     ChestShop chests_;
     AvatarStore avatars_;
     ServerPictures pictures_;
+    std::unique_ptr<RealtimeAddressFiles> realtimeAddresses_;
     std::unique_ptr<RealtimeReports> realtimeReports_;
     std::unique_ptr<PushStandin> push_;
     StoreReceipts storeReceipts_;

@@ -64,6 +64,9 @@ DuelHost::DuelHost(asio::io_context& io, Options options) : io_(io), options_(st
     if (!options_.shared) {
         options_.shared = std::make_shared<Shared>(options_.seed);
     }
+    if (!options_.directory) {
+        options_.directory = std::make_shared<cluster::LocalDirectory>();
+    }
 }
 
 DuelHost::~DuelHost() = default;
@@ -155,9 +158,12 @@ void DuelHost::lobby(Server& server, const Call& call) {
         server.refuse(s, "badToken", "lobby: the player token is not valid", wire::kExtension);
         return;
     }
-    if (options_.reports && online_.count(s.id()) == 0) {
+    if (online_.count(s.id()) == 0) {
         online_[s.id()] = claims->player;
-        options_.reports->presence(claims->player, true, s.id());
+        options_.directory->online(claims->player, true);
+        if (options_.reports) {
+            options_.reports->presence(claims->player, true, s.id());
+        }
     }
     if (const auto loop = route(server, s, request, claims->player)) {
         server.moveTo(s, *loop); // the request is handled there
@@ -176,14 +182,37 @@ void DuelHost::lobby(Server& server, const Call& call) {
         server.refuse(s, "inDuel", "lobby: already in a duel or waiting for one", wire::kExtension);
         return;
     }
+    if (!onlyChallenge && seats_.count(s.id()) == 0) {
+        // A duel of the player's on another process takes it back there.
+        asking_.insert(s.id());
+        options_.directory->placeOf(claims->player, [this, &server, sessionId = s.id(), request, call_room = call.room,
+                                                     claims = *claims](std::optional<std::string> address) {
+            asking_.erase(sessionId);
+            Session* session = server.session(sessionId);
+            if (session == nullptr || session->closed()) {
+                return;
+            }
+            if (address) {
+                sendElsewhere(server, *session, call_room, *address);
+                return;
+            }
+            lobbyWithFacts(server, *session, call_room, request, claims);
+        });
+        return;
+    }
+    lobbyWithFacts(server, s, call.room, request, *claims);
+}
+
+void DuelHost::lobbyWithFacts(Server& server, Session& s, std::int32_t room, const LobbyRequest& request,
+                              const content::PlayerToken::Claims& claims) {
     if (!options_.reports) {
-        admit(server, s.id(), call.room, request, *claims);
+        admit(server, s.id(), room, request, claims);
         return;
     }
     // The services' word on the player's deck and rights goes beyond the token's (issued at login).
     asking_.insert(s.id());
-    options_.reports->player(claims->player, [this, &server, sessionId = s.id(), room = call.room, request,
-                                              claims = *claims](std::optional<Reports::PlayerFacts> facts) mutable {
+    options_.reports->player(claims.player, [this, &server, sessionId = s.id(), room, request,
+                                             claims = claims](std::optional<Reports::PlayerFacts> facts) mutable {
         asking_.erase(sessionId);
         Session* session = server.session(sessionId);
         if (session == nullptr || session->closed()) {
@@ -228,8 +257,8 @@ std::optional<std::size_t> DuelHost::route(Server& server, Session& session, con
 bool DuelHost::busy(std::int32_t session) const {
     const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
                                          [&](const auto& c) { return c.second.entrant.session == session; });
-    return seats_.count(session) != 0 || watching_.count(session) != 0 || (waiting_ && waiting_->session == session) ||
-           challenging || asking_.count(session) != 0;
+    return seats_.count(session) != 0 || watching_.count(session) != 0 || waiters_.count(session) != 0 || challenging ||
+           asking_.count(session) != 0;
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
@@ -279,19 +308,7 @@ void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, 
         break;
     }
     case LobbyRequest::Mode::Pvp: {
-        // The first player waits; the next one meets it. A second connection of the waiting player replaces it.
-        Session* other = waiting_ ? server.session(waiting_->session) : nullptr;
-        if (other == nullptr || other->closed() || waiting_->player == claims.player) {
-            waiting_ = std::move(me);
-        } else {
-            Entrant first = std::move(*waiting_);
-            waiting_.reset();
-            // The one who asked first plays first, whichever loop its request came through to be matched here.
-            if (me.asked < first.asked) {
-                std::swap(first, me);
-            }
-            startDuel(server, {std::move(first), std::move(me)}, "pvp");
-        }
+        seekOpponent(server, std::move(me));
         break;
     }
     case LobbyRequest::Mode::Defi:
@@ -343,6 +360,7 @@ void DuelHost::defi(Server& server, Session& s, std::int32_t room, std::int64_t 
             server.session(waiting->second.entrant.session) != nullptr) {
             Entrant first = std::move(waiting->second.entrant);
             challenges_.erase(waiting);
+            options_.directory->challengeClosed(challenge);
             startDuel(server, {std::move(first), std::move(me)}, "defi", challenge);
             return;
         }
@@ -354,18 +372,100 @@ void DuelHost::defi(Server& server, Session& s, std::int32_t room, std::int64_t 
                 return;
             }
             challenges_.erase(waiting);
+            awaitChallenger(server, challenge, opponent, std::move(me));
+            return;
         }
-        Challenger& c = challenges_[challenge];
-        c.entrant = std::move(me);
-        c.opponent = opponent;
-        c.timeout = std::make_unique<asio::steady_timer>(io_, options_.challengeWait);
-        c.timeout->async_wait([this, &server, challenge](std::error_code ec) {
-            if (!ec) {
-                cancelChallenge(server, challenge);
+        // The first side may wait on another process.
+        asking_.insert(sessionId);
+        options_.directory->awaitChallenge(
+            challenge, {sessionId, player},
+            [this, &server, challenge, opponent, me = std::move(me)](cluster::Directory::Pairing pairing) mutable {
+                asking_.erase(me.session);
+                Session* waiter = server.session(me.session);
+                if (waiter == nullptr || waiter->closed()) {
+                    options_.directory->challengeClosed(challenge);
+                    return;
+                }
+                if (pairing.kind == cluster::Directory::Pairing::Kind::Elsewhere) {
+                    sendElsewhere(server, *waiter, me.room, pairing.address);
+                    return;
+                }
+                awaitChallenger(server, challenge, opponent, std::move(me));
+            });
+    });
+}
+
+void DuelHost::awaitChallenger(Server& server, std::int64_t challenge, std::int64_t opponent, Entrant me) {
+    Challenger& c = challenges_[challenge];
+    c.entrant = std::move(me);
+    c.opponent = opponent;
+    c.timeout = std::make_unique<asio::steady_timer>(io_, options_.challengeWait);
+    c.timeout->async_wait([this, &server, challenge](std::error_code ec) {
+        if (!ec) {
+            cancelChallenge(server, challenge);
+        }
+    });
+    recheckChallenge(server, challenge);
+}
+
+void DuelHost::seekOpponent(Server& server, Entrant me) {
+    const std::int32_t sessionId = me.session;
+    asking_.insert(sessionId);
+    options_.directory->seekOpponent(
+        {sessionId, *me.player}, [this, &server, me = std::move(me)](cluster::Directory::Pairing pairing) mutable {
+            asking_.erase(me.session);
+            Session* session = server.session(me.session);
+            if (session == nullptr || session->closed()) {
+                options_.directory->stopSeeking(me.session);
+                return;
+            }
+            switch (pairing.kind) {
+            case cluster::Directory::Pairing::Kind::Wait:
+                // A second connection of the waiting player replaces it.
+                std::erase_if(waiters_, [&](const auto& w) { return w.second.player == me.player; });
+                waiters_.emplace(me.session, std::move(me));
+                return;
+            case cluster::Directory::Pairing::Kind::Meet: {
+                const auto other = waiters_.find(pairing.other.session);
+                Session* first = other == waiters_.end() ? nullptr : server.session(other->first);
+                if (first == nullptr || first->closed()) {
+                    if (other != waiters_.end()) {
+                        waiters_.erase(other);
+                    }
+                    seekOpponent(server, std::move(me)); // it went meanwhile: the next one
+                    return;
+                }
+                Entrant waiting = std::move(other->second);
+                waiters_.erase(other);
+                // The one who asked first plays first, whichever loop its request came through to be matched here.
+                if (me.asked < waiting.asked) {
+                    std::swap(waiting, me);
+                }
+                startDuel(server, {std::move(waiting), std::move(me)}, "pvp");
+                return;
+            }
+            case cluster::Directory::Pairing::Kind::Elsewhere:
+                sendElsewhere(server, *session, me.room, pairing.address);
+                return;
             }
         });
-        recheckChallenge(server, challenge);
-    });
+}
+
+void DuelHost::stopWaiting(std::int32_t session) {
+    if (waiters_.erase(session) != 0) {
+        options_.directory->stopSeeking(session);
+    }
+    for (auto it = challenges_.begin(); it != challenges_.end(); ++it) {
+        if (it->second.entrant.session == session) {
+            options_.directory->challengeClosed(it->first);
+            challenges_.erase(it);
+            break;
+        }
+    }
+}
+
+void DuelHost::sendElsewhere(Server& server, Session& session, std::int32_t room, const std::string& address) {
+    server.sendExtension(session, "annulationOK", nlohmann::json::array({"moved", address}), false, room);
 }
 
 void DuelHost::recheckChallenge(Server& server, std::int64_t challenge) {
@@ -398,6 +498,7 @@ void DuelHost::cancelChallenge(Server& server, std::int64_t challenge) {
     }
     const Entrant entrant = std::move(it->second.entrant);
     challenges_.erase(it); // its timers' waits end as aborted
+    options_.directory->challengeClosed(challenge);
     server.countRefusal("noDefy");
     if (Session* session = server.session(entrant.session); session != nullptr && !session->closed()) {
         server.sendExtension(*session, "annulationOK", nlohmann::json::array({"noDefy"}), false, entrant.room);
@@ -411,15 +512,7 @@ void DuelHost::matchMaker(Server& server, const Call& call) {
             server.refuse(s, "inDuel", "a duel that has begun is left, not cancelled", wire::kExtension);
             return;
         }
-        if (waiting_ && waiting_->session == s.id()) {
-            waiting_.reset();
-        }
-        for (auto it = challenges_.begin(); it != challenges_.end(); ++it) {
-            if (it->second.entrant.session == s.id()) {
-                challenges_.erase(it);
-                break;
-            }
-        }
+        stopWaiting(s.id());
         server.sendExtension(s, "annulationOK", nlohmann::json::array(), false, call.room);
         return;
     }
@@ -542,6 +635,7 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
         if (entrants[seat].player) {
             tableOfPlayer_[*entrants[seat].player] = id;
             options_.shared->seat(*entrants[seat].player, {server.loop(), id, challenge});
+            options_.directory->seated(*entrants[seat].player, true);
         }
         Session* session = entrants[seat].session < 0 ? nullptr : server.session(entrants[seat].session);
         if (session == nullptr) {
@@ -618,15 +712,21 @@ void DuelHost::move(Server& server, const Call& call) {
 }
 
 void DuelHost::sessionLoggedIn(Server&, Session& session) {
-    if (options_.reports && session.playerId && online_.count(session.id()) == 0) {
+    if (session.playerId && online_.count(session.id()) == 0) {
         online_[session.id()] = *session.playerId;
-        options_.reports->presence(*session.playerId, true, session.id());
+        options_.directory->online(*session.playerId, true);
+        if (options_.reports) {
+            options_.reports->presence(*session.playerId, true, session.id());
+        }
     }
 }
 
 void DuelHost::sessionLoggedOut(Server&, Session& session) {
     if (const auto online = online_.find(session.id()); online != online_.end()) {
-        options_.reports->presence(online->second, false, session.id());
+        options_.directory->online(online->second, false);
+        if (options_.reports) {
+            options_.reports->presence(online->second, false, session.id());
+        }
         online_.erase(online);
     }
 }
@@ -635,15 +735,7 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     admins_.erase(session.id());
     asking_.erase(session.id());
     sessionLoggedOut(server, session);
-    if (waiting_ && waiting_->session == session.id()) {
-        waiting_.reset();
-    }
-    for (auto it = challenges_.begin(); it != challenges_.end(); ++it) {
-        if (it->second.entrant.session == session.id()) {
-            challenges_.erase(it);
-            break;
-        }
-    }
+    stopWaiting(session.id());
     if (watching_.count(session.id()) != 0) {
         unwatch(server, session, false);
         return;
@@ -679,10 +771,7 @@ void DuelHost::sessionLeaving(Server& server, Session& session, nlohmann::json& 
     }
     // Nothing else holds a session that may move; these go as a closed connection's would, without a word.
     asking_.erase(session.id());
-    if (waiting_ && waiting_->session == session.id()) {
-        waiting_.reset();
-    }
-    std::erase_if(challenges_, [&](const auto& c) { return c.second.entrant.session == session.id(); });
+    stopWaiting(session.id());
     unwatch(server, session, false);
 }
 
@@ -927,6 +1016,7 @@ void DuelHost::remove(Server& server, std::int64_t tableId) {
         if (const auto mapped = player ? tableOfPlayer_.find(*player) : tableOfPlayer_.end();
             mapped != tableOfPlayer_.end() && mapped->second == tableId) {
             tableOfPlayer_.erase(mapped);
+            options_.directory->seated(*player, false);
         }
         if (player) {
             options_.shared->unseat(*player, server.loop(), tableId);

@@ -2,6 +2,7 @@
 
 #include "content/PlayerToken.h"
 #include "realtime/Extension.h"
+#include "realtime/cluster/Directory.h"
 #include "realtime/duel/Duel.h"
 #include "realtime/duel/LobbyRequest.h"
 #include "realtime/duel/SeededDice.h"
@@ -146,6 +147,9 @@ public:
         std::uint64_t seed = 1;           // of the first duel's dice; each later duel takes the next
         std::shared_ptr<Reports> reports; // none: nothing is reported
         std::shared_ptr<Shared> shared;   // the same for the hosts of all loops; none: the host is alone
+        // Where the "pvp" queue, the challenges' waiting sides, the seats and who is online are shared with the other
+        // processes; none: this process alone (`cluster::LocalDirectory`).
+        std::shared_ptr<cluster::Directory> directory;
     };
 
     DuelHost(asio::io_context& io, Options options);
@@ -204,6 +208,9 @@ private:
     void admit(Server& server, std::int32_t session, std::int32_t room, const LobbyRequest& request,
                const content::PlayerToken::Claims& claims, std::pair<int, int> league = {},
                const std::string& lang = {});
+    // The lobby request once no other process holds the player's duel: the services' facts, then admit.
+    void lobbyWithFacts(Server& server, Session& session, std::int32_t room, const LobbyRequest& request,
+                        const content::PlayerToken::Claims& claims);
     bool busy(std::int32_t session) const;
     // The loop where the lobby request must be handled, when it is not this one: the loop of the player's seat, or
     // the matching loop for "pvp" and "defi".
@@ -255,8 +262,12 @@ private:
     // session in a second duel meanwhile.
     std::set<std::int32_t> asking_;
     std::map<std::int32_t, std::int64_t> online_; // sessions reported online -> player
-    // The player waiting for an opponent in "pvp".
-    std::optional<Entrant> waiting_;
+    // The players waiting here for an opponent in "pvp", by session; the directory says who meets whom.
+    std::map<std::int32_t, Entrant> waiters_;
+    void seekOpponent(Server& server, Entrant me);
+    // The player's duel or challenge is held by the process at `address`: its client goes there.
+    static void sendElsewhere(Server& server, Session& session, std::int32_t room, const std::string& address);
+    void stopWaiting(std::int32_t session);
     // The first player of each challenge, waiting for the other.
     struct Challenger {
         Entrant entrant;
@@ -264,6 +275,7 @@ private:
         std::unique_ptr<asio::steady_timer> timeout;
         std::unique_ptr<asio::steady_timer> recheck;
     };
+    void awaitChallenger(Server& server, std::int64_t challenge, std::int64_t opponent, Entrant me);
     void recheckChallenge(Server& server, std::int64_t challenge);
     void cancelChallenge(Server& server, std::int64_t challenge);
     std::map<std::int64_t, Challenger> challenges_;
