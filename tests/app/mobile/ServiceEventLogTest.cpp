@@ -1,12 +1,17 @@
 #include "platform/services/ServiceEventLog.h"
+#include "app/Vandro.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/ScreenMgr.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/services/AdPlaceholder.h"
 #include "platform/services/DesktopAdService.h"
 #include "platform/services/DesktopAnalyticsService.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -68,6 +73,33 @@ TEST_F(ServiceEvents, AScreenViewIsLoggedForTheWebTrackerAndTheUsageServiceAndNo
                                "standin-mat-android-key", "UA-00000000-1"}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     }
+}
+
+TEST_F(ServiceEvents, APackBoughtInThePaymentSheetIsLoggedWithItsPriceCurrencyAndProduct) {
+    platform::DeviceProfile device = *platform::DeviceProfile::preset("iphone");
+    device.language = "en";
+    platform::DeviceProfile::setCurrent(device);
+    framework::DeviceInfo::resetForTesting();
+    standin().setConnectivity(true);
+    loginFreshPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    const int before = app->playerInfo()->nbCoins();
+    // A lack of plix that asks for the store: the shell's direct purchase opens the sheet.
+    app->handleGatewayCommonErrors(
+        {{"error", {{"type", "currency"}, {"currency", "coins"}, {"forceInApp", true}, {"inAppId", "packPlix1"}}}});
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    click("paymentSheet/btnBuy");
+    ASSERT_TRUE(waitFor([&] { return app->playerInfo()->nbCoins() == before + 60; }, 20000));
+    // The purchase goes to the install tracker, with the pack's price in the store's currency.
+    const auto tracked = calls("secondInstallTracker");
+    const auto bought = std::find_if(tracked.begin(), tracked.end(), [](const json& call) {
+        return call[0] == "trackAction" && call[1].is_array() && call[1][0] == "purchase";
+    });
+    ASSERT_NE(bought, tracked.end());
+    const json& purchase = (*bought)[1][1];
+    EXPECT_EQ(purchase["reference"], "packPlix1");
+    EXPECT_GT(purchase["revenue"].get<double>(), 0.0);
+    EXPECT_FALSE(purchase["currency"].get<std::string>().empty());
 }
 
 TEST_F(ServiceEvents, AnInterstitialAndAVideoShowAsPlaceholdersThatTheirCloseButtonsTakeAway) {
