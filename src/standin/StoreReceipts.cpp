@@ -55,7 +55,8 @@ bool StoreReceipts::matches(std::string_view text, std::string_view given) const
 }
 
 std::string StoreReceipts::appleReceipt(const nlohmann::json& transaction) const {
-    const std::string text = transaction.dump();
+    // A text that is not UTF-8 is written with replacement characters rather than raised: a receipt always comes.
+    const std::string text = transaction.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string hex = HexText::encode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     return hex + "." + mac(hex);
 }
