@@ -872,7 +872,7 @@ void Vandro::onDailyBonusComplete(const nlohmann::json& answer) {
     if (truthy(pending)) {
         screenMgr_->chargerBoutique(pending);
     } else if (!tutoriel.is_null()) {
-        screenMgr_->chargerTutoriel(tutoriel.is_number() ? tutoriel.get<std::int32_t>() : 0, true);
+        screenMgr_->chargerTutoriel(platform::JsonText::whole<std::int32_t>(tutoriel), true);
     } else {
         screenMgr_->chargerWelcome();
     }

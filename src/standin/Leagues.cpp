@@ -257,7 +257,7 @@ std::optional<nlohmann::json> Leagues::takeStatus(std::int64_t player) {
             ended = nlohmann::json{{"ligue", Database::integer(rows[0][0])},
                                    {"position", Database::integer(rows[0][1])},
                                    {"season", Database::integer(rows[0][2])},
-                                   {"reward", nlohmann::json::parse(Database::text(rows[0][3]))}};
+                                   {"reward", platform::JsonText::decode(Database::text(rows[0][3]))}};
             db_.run("DELETE FROM league_season_ends WHERE player_id = ?", {player});
         } else if (s && s->status != kStatusNone) {
             db_.run("UPDATE player_leagues SET status = 0 WHERE player_id = ?", {player});

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -110,11 +111,14 @@ void RealtimeAddressFiles::registerRoutes(BoundedServer& server) const {
         }
         long long ttl = 86400;
         if (auto it = body->find("ttlSeconds"); it != body->end()) {
-            if (!it->is_number_integer()) {
-                JsonReply::sendError(res, 400, "bad_token", "\"ttlSeconds\" must be a whole number");
+            // Ten years either way: enough for an expired token, and no overflow of the expiry.
+            constexpr long long kTenYears = 10LL * 366 * 86400;
+            if (!it->is_number_integer() || std::llabs(platform::JsonText::whole<long long>(*it)) > kTenYears) {
+                JsonReply::sendError(res, 400, "bad_token",
+                                     "\"ttlSeconds\" must be a whole number of ten years or less");
                 return;
             }
-            ttl = it->get<long long>();
+            ttl = platform::JsonText::whole<long long>(*it);
         }
         const std::int64_t expires = static_cast<std::int64_t>(std::time(nullptr)) + ttl;
         JsonReply::send(res, 200,

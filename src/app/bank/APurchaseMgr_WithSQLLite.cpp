@@ -6,6 +6,7 @@
 #include "framework/core/LogMgr.h"
 #include "framework/data/DB.h"
 #include "framework/tools/JsonTools.h"
+#include "platform/core/JsonText.h"
 #include "platform/time/Loop.h"
 
 #include <utility>
@@ -150,9 +151,10 @@ std::optional<APurchaseMgr_WithSQLLite::Kept> APurchaseMgr_WithSQLLite::keptRepo
         return std::nullopt;
     }
     for (const nlohmann::json& row : rows) {
-        nlohmann::json report = nlohmann::json::parse(textOf(row, "receipt"), nullptr, false);
+        nlohmann::json report = platform::JsonText::tryDecode(textOf(row, "receipt")).value_or(nlohmann::json());
         if (report.is_object() && textOf(report, "kind") == kStoreReport && textOf(report, "tx") == transactionId) {
-            return Kept{row.value("transaction_id", std::int64_t{0}), row.value("validated", 0), std::move(report)};
+            return Kept{platform::JsonText::whole<std::int64_t>(row.value("transaction_id", nlohmann::json())),
+                        platform::JsonText::whole<int>(row.value("validated", nlohmann::json())), std::move(report)};
         }
     }
     return std::nullopt;
@@ -164,7 +166,7 @@ std::vector<APurchaseMgr_WithSQLLite::Kept> APurchaseMgr_WithSQLLite::unanswered
         for (const nlohmann::json& row : framework::DB::getResults(
                  "SELECT transaction_id, receipt FROM purchase_transactions WHERE validated = 0 ORDER BY "
                  "transaction_id")) {
-            nlohmann::json report = nlohmann::json::parse(textOf(row, "receipt"), nullptr, false);
+            nlohmann::json report = platform::JsonText::tryDecode(textOf(row, "receipt")).value_or(nlohmann::json());
             if (report.is_object() && report.contains("path")) {
                 kept.push_back(Kept{row.value("transaction_id", std::int64_t{0}), 0, std::move(report)});
             }

@@ -6,6 +6,7 @@
 #include "app/bank/PurchaseEvent.h"
 #include "framework/core/LogMgr.h"
 #include "framework/i18n/Translator.h"
+#include "platform/core/JsonText.h"
 
 #include <array>
 #include <utility>
@@ -64,7 +65,7 @@ std::string textOf(const nlohmann::json& entry, const char* key) {
 
 int intOf(const nlohmann::json& entry, const char* key) {
     const auto found = entry.find(key);
-    return found != entry.end() && found->is_number() ? found->get<int>() : 0;
+    return found != entry.end() ? platform::JsonText::whole<int>(*found) : 0;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/core/LogMgr.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "platform/core/JsonText.h"
 #include "platform/time/Loop.h"
 
 #include <charconv>
@@ -21,7 +22,7 @@ std::int64_t integerOf(const nlohmann::json& value) {
         return value.get<std::int64_t>();
     }
     if (value.is_number()) {
-        return static_cast<std::int64_t>(value.get<double>());
+        return platform::JsonText::whole<std::int64_t>(value);
     }
     std::int64_t parsed = 0;
     if (value.is_string()) {

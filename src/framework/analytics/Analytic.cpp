@@ -1,6 +1,7 @@
 #include "framework/analytics/Analytic.h"
 
 #include "framework/tools/system/DeviceInfo.h"
+#include "platform/core/JsonText.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/storage/SharedObject.h"
@@ -93,7 +94,7 @@ void Analytic::setUserInfo(const nlohmann::json& infos) {
     // The age as an integer, whether the server sent a number or its text.
     std::optional<int> years;
     if (age->is_number()) {
-        years = static_cast<int>(age->get<double>());
+        years = platform::JsonText::whole<int>(*age);
     } else if (age->is_string()) {
         const std::string& text = age->get_ref<const std::string&>();
         int parsed = 0;

@@ -3,6 +3,7 @@
 #include "framework/data/DB.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
@@ -239,7 +240,7 @@ void AirCacheLoader::revalidate() {
     nlohmann::json stored =
         DB::isConnected() ? DB::getVar("SELECT filemtime FROM cache_files WHERE unique_id = ?", "filemtime", fileName())
                           : nlohmann::json(false);
-    std::string filemtime = stored.is_number()   ? std::to_string(stored.get<std::int64_t>())
+    std::string filemtime = stored.is_number()   ? std::to_string(platform::JsonText::whole<std::int64_t>(stored))
                             : stored.is_string() ? stored.get<std::string>()
                                                  : std::string();
     startTransfer(config().scriptUrl + "?file=" + platform::URLVariables::escape(relative) +

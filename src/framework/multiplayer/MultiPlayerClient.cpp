@@ -658,7 +658,8 @@ void MultiPlayerClient::extensionResponse(const std::string& format, const nlohm
     }
     if (customLogin_ && (command == "logOK" || command == "logKO")) {
         if (command == "logOK") {
-            loginResult(true, payload.value("name", ""), payload.value("id", -1), payload.value("zone", ""), "");
+            loginResult(true, payload.value("name", ""), platform::JsonText::wholeAt(payload, "id", -1),
+                        payload.value("zone", ""), "");
         } else {
             loginResult(false, "", -1, "", payload.value("err", ""));
         }
@@ -714,7 +715,7 @@ bool MultiPlayerClient::frameworkCommand(const std::string& command, const nlohm
         } else if (command == "zmStopAdvancedExtension") {
             dropControl(asRoomId(data.at(0)));
         } else if (command == "userVars") {
-            const std::int32_t user = data.at("userId").get<std::int32_t>();
+            const std::int32_t user = platform::JsonText::wholeAt<std::int32_t>(data, "userId");
             const nlohmann::json& vars = data.at("vars");
             nlohmann::json cached = userVariables_.getValue(user).value_or(nlohmann::json::object());
             for (const auto& [name, value] : vars.items()) {
@@ -726,7 +727,7 @@ bool MultiPlayerClient::frameworkCommand(const std::string& command, const nlohm
         } else if (command == "userCount") {
             platform::RealtimeRoom* room = client_->getRoom(asRoomId(data.at("room")));
             if (room != nullptr) {
-                room->userCount = data.at("count").get<std::size_t>();
+                room->userCount = platform::JsonText::wholeAt<std::size_t>(data, "count");
                 const std::string name = room->name;
                 const nlohmann::json users = getRoomUserList(room->id);
                 notify([&](IMultiPlayerApplication& d) { d.userListUpdated(name, users); });

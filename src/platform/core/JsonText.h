@@ -5,10 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,6 +86,60 @@ public:
         if (depth(value) > kMaxDepth) {
             throw Error("JSON: a value nested deeper than " + std::to_string(kMaxDepth) + " levels");
         }
+    }
+
+    // The whole number a value holds, held to T's range, a fraction dropped toward zero; `fallback` for a
+    // value that is no number. A text's 1e30 where a count belongs must not reach a cast, whose result
+    // is undefined outside the type's range.
+    template <typename T> static T whole(const nlohmann::json& value, T fallback = 0) {
+        static_assert(std::is_integral_v<T>);
+        constexpr T lowest = std::numeric_limits<T>::min();
+        constexpr T highest = std::numeric_limits<T>::max();
+        if (value.is_number_unsigned()) {
+            const auto n = value.get<std::uint64_t>();
+            return n > static_cast<std::uint64_t>(highest) ? highest : static_cast<T>(n);
+        }
+        if (value.is_number_integer()) {
+            const auto n = value.get<std::int64_t>();
+            if constexpr (std::is_signed_v<T>) {
+                return static_cast<T>(std::clamp<std::int64_t>(n, lowest, highest));
+            } else {
+                return n < 0
+                           ? T{0}
+                           : (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(highest) ? highest
+                                                                                                  : static_cast<T>(n));
+            }
+        }
+        if (value.is_number_float()) {
+            const double d = value.get<double>();
+            if (std::isnan(d)) {
+                return fallback;
+            }
+            // The limits as doubles: the highest may round up to a power of two just outside the range.
+            if (d >= static_cast<double>(highest)) {
+                return highest;
+            }
+            if (d <= static_cast<double>(lowest)) {
+                return lowest;
+            }
+            return static_cast<T>(d);
+        }
+        return fallback;
+    }
+
+    // The same for a record's member, the way the library reads one: out_of_range when it is missing (or
+    // `fallback`, when given), type_error when it is no number.
+    template <typename T> static T wholeAt(const nlohmann::json& record, const char* key) {
+        const nlohmann::json& value = record.at(key);
+        return value.is_number() ? whole<T>(value) : value.template get<T>();
+    }
+
+    template <typename T> static T wholeAt(const nlohmann::json& record, const char* key, T fallback) {
+        const auto it = record.find(key);
+        if (it == record.end()) {
+            return fallback;
+        }
+        return it->is_number() ? whole<T>(*it) : it->template get<T>();
     }
 
     // Compact text of the value; bytes that are not UTF-8 become U+FFFD. Throws Error for a value nested

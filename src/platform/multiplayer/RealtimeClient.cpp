@@ -1,5 +1,7 @@
 #include "platform/multiplayer/RealtimeClient.h"
 
+#include "platform/core/JsonText.h"
+
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -348,20 +350,20 @@ namespace {
 
 RealtimeRoom roomFromRecord(const nlohmann::json& record) {
     RealtimeRoom room;
-    room.id = record.at("id").get<std::int32_t>();
+    room.id = JsonText::wholeAt<std::int32_t>(record, "id");
     room.name = record.at("name").get<std::string>();
-    room.userCount = record.value("count", std::size_t{0});
-    room.maxUsers = record.value("maxUsers", std::size_t{0});
-    room.maxSpectators = record.value("maxSpectators", std::size_t{0});
+    room.userCount = JsonText::wholeAt(record, "count", std::size_t{0});
+    room.maxUsers = JsonText::wholeAt(record, "maxUsers", std::size_t{0});
+    room.maxSpectators = JsonText::wholeAt(record, "maxSpectators", std::size_t{0});
     room.game = record.value("game", false);
     return room;
 }
 
 RealtimeUser userFromRecord(const nlohmann::json& record) {
     RealtimeUser user;
-    user.id = record.at("id").get<std::int32_t>();
+    user.id = JsonText::wholeAt<std::int32_t>(record, "id");
     user.name = record.at("name").get<std::string>();
-    user.playerIndex = record.value("playerIndex", -1);
+    user.playerIndex = JsonText::wholeAt(record, "playerIndex", -1);
     if (auto vars = record.find("vars"); vars != record.end() && vars->is_object()) {
         user.vars = *vars;
     }
@@ -395,10 +397,11 @@ void RealtimeClient::dispatch(const std::string& kind, const nlohmann::json& m) 
         const bool ok = m.at("ok").get<bool>();
         if (ok) {
             myUserName = m.at("name").get<std::string>();
-            myUserId = m.at("id").get<std::int32_t>();
+            myUserId = JsonText::wholeAt<std::int32_t>(m, "id");
         }
         if (listener_ != nullptr) {
-            listener_->onLogin(ok, m.value("name", ""), m.value("id", -1), m.value("zone", ""), m.value("error", ""));
+            listener_->onLogin(ok, m.value("name", ""), JsonText::wholeAt(m, "id", -1), m.value("zone", ""),
+                               m.value("error", ""));
         }
     } else if (kind == wire::kLogoutResult) {
         rooms_.clear();
@@ -443,7 +446,7 @@ void RealtimeClient::dispatch(const std::string& kind, const nlohmann::json& m) 
             listener_->onError("join refused", m.value("error", ""));
         }
     } else if (kind == wire::kLeft) {
-        const auto id = m.at("room").get<std::int32_t>();
+        const auto id = JsonText::wholeAt<std::int32_t>(m, "room");
         if (RealtimeRoom* room = getRoom(id)) {
             room->users.clear();
         }
@@ -451,7 +454,7 @@ void RealtimeClient::dispatch(const std::string& kind, const nlohmann::json& m) 
             listener_->onRoomLeft(id);
         }
     } else if (kind == wire::kUserEnter) {
-        const auto id = m.at("room").get<std::int32_t>();
+        const auto id = JsonText::wholeAt<std::int32_t>(m, "room");
         RealtimeUser user = userFromRecord(m.at("user"));
         if (RealtimeRoom* room = getRoom(id)) {
             room->users[user.id] = user;
@@ -460,8 +463,8 @@ void RealtimeClient::dispatch(const std::string& kind, const nlohmann::json& m) 
             listener_->onUserEnterRoom(id, user);
         }
     } else if (kind == wire::kUserExit) {
-        const auto id = m.at("room").get<std::int32_t>();
-        const auto userId = m.at("userId").get<std::int32_t>();
+        const auto id = JsonText::wholeAt<std::int32_t>(m, "room");
+        const auto userId = JsonText::wholeAt<std::int32_t>(m, "userId");
         if (RealtimeRoom* room = getRoom(id)) {
             room->users.erase(userId);
         }
@@ -470,7 +473,8 @@ void RealtimeClient::dispatch(const std::string& kind, const nlohmann::json& m) 
         }
     } else if (kind == wire::kMessage) {
         if (listener_ != nullptr) {
-            listener_->onMessage(m.at("level").get<int>(), m.at("text").get<std::string>(), m.value("from", -1));
+            listener_->onMessage(JsonText::wholeAt<int>(m, "level"), m.at("text").get<std::string>(),
+                                 JsonText::wholeAt(m, "from", -1));
         }
     } else if (kind == wire::kAdminMessage) {
         if (listener_ != nullptr) {

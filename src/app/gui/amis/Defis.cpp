@@ -57,7 +57,7 @@ void Defis::openChallenge(const std::string& action, std::int64_t amiId, Complet
             }
             if (Globals::app) {
                 const nlohmann::json time = answer.value("time", nlohmann::json());
-                const auto serverTime = time.is_number() ? static_cast<std::int32_t>(time.get<double>()) : 0;
+                const auto serverTime = platform::JsonText::whole<std::int32_t>(time);
                 Globals::app->screenMgr()->chargerMatchMaking(
                     "defi", serverTime, nlohmann::json::array({answer.value("idDefi", nlohmann::json())}));
             }

@@ -16,6 +16,7 @@
 #include "app/gui/ligues/LigueMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/controls/UISymbolicText.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -42,7 +43,7 @@ std::optional<std::int64_t> whole(const nlohmann::json& stats, const char* key) 
     if (it == stats.end() || !it->is_number()) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(it->get<double>());
+    return platform::JsonText::whole<std::int64_t>(*it);
 }
 
 std::string withPercent(std::int64_t count, std::int64_t percent) {

@@ -10,6 +10,7 @@
 #include "framework/net/InternalGateway.h"
 #include "framework/tools/TimerChrono.h"
 #include "ondrel/controls/UIBitmap.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -30,7 +31,7 @@ std::string textOf(const json& record, const char* key) {
 std::int64_t secondsOf(const json& record, const char* key) {
     const json& value = record.is_object() ? record.value(key, json()) : json();
     if (value.is_number_float()) {
-        return static_cast<std::int64_t>(value.get<double>());
+        return platform::JsonText::whole<std::int64_t>(value);
     }
     return RecordKey::integerOf(value).value_or(0);
 }

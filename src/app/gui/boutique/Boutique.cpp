@@ -26,6 +26,7 @@
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/core/managers/LayerManager.h"
 #include "ondrel/utils/DataProvider.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/tween/Tween.h"
 
@@ -573,7 +574,7 @@ void Boutique::reroll(BtnAction& button) {
     json product = ServerDefMgr::getDefine("DIRECT_INAPP_REROLL");
     const std::string sku = product.is_string() ? product.get<std::string>() : std::string();
     if (!player || !price.is_number() ||
-        !player->checkCurrency("coins", price.get<std::int64_t>(), true, sku, "reroll")) {
+        !player->checkCurrency("coins", platform::JsonText::whole<std::int64_t>(price), true, sku, "reroll")) {
         return;
     }
     std::weak_ptr<Boutique*> weak = alive_;

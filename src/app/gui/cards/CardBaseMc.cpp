@@ -19,6 +19,7 @@
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/UIElementRenderer.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
@@ -83,7 +84,7 @@ std::shared_ptr<platform::DisplayObject> CardBaseMc::child(const platform::Displ
 int CardBaseMc::readInt(const nlohmann::json& record, const char* key, int fallback, bool logMissing) {
     auto it = record.find(key);
     if (it != record.end() && it->is_number()) {
-        return it->get<int>();
+        return platform::JsonText::whole<int>(*it);
     }
     if (logMissing) {
         framework::LogMgr::logAlert(framework::LogMgr::WARNING, "CardBaseMc :: card", cardName(record),
@@ -318,7 +319,7 @@ void CardBaseMc::build() {
                 });
                 *activation = sorted;
                 for (const auto& face : sorted) {
-                    faces.push_back(face.is_number() ? face.get<int>() : -1);
+                    faces.push_back(platform::JsonText::whole<int>(face, -1));
                 }
             }
             for (int j = 1; j <= 6; ++j) {
@@ -378,8 +379,8 @@ void CardBaseMc::build() {
             } catch (const std::exception&) {
                 continue;
             }
-            if (value.is_number() && value.get<int>() != 0) {
-                addAlterationUI(value.get<int>(), effect, false);
+            if (const int n = platform::JsonText::whole<int>(value); n != 0) {
+                addAlterationUI(n, effect, false);
             }
         }
     }
@@ -818,7 +819,7 @@ void CardBaseMc::onAlterationClick(const std::string& badgeName) {
     if (alterations != data_->end() && alterations->is_object()) {
         auto entry = alterations->find(std::to_string(effectID));
         if (entry != alterations->end() && entry->is_number()) {
-            value = std::to_string(entry->get<int>());
+            value = std::to_string(platform::JsonText::whole<int>(*entry));
         }
     }
     std::uint32_t colour = cadreType_ == 1 ? GuiDef::DESC_CAPA_COLOR_MYTHIQUE : GuiDef::DESC_CAPA_COLOR;
@@ -929,7 +930,7 @@ std::shared_ptr<platform::MovieClip> CardBaseMc::setAlteration(int value, int ef
     if (!badge) {
         return nullptr;
     }
-    int sum = (alterations[key].is_number() ? alterations[key].get<int>() : 0) + value;
+    int sum = platform::JsonText::whole<int>(alterations[key]) + value;
     alterations[key] = sum;
     if (sum == 0) {
         int index = box->getChildIndex(badge.get());

@@ -7,6 +7,7 @@
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/game/GameAnimMcMgr.h"
 #include "ondrel/controls/UIFTEText.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
 #include "platform/geom/ColorTransform.h"
@@ -46,7 +47,7 @@ CardGame::CardGame(Record data, int size) : CardBaseMc(std::move(data), size, tr
     registerClass(platform::ClassRegistry::instance());
     auto frame = data_->find("type_cadre");
     if (frame != data_->end() && frame->is_number()) {
-        setCadreType(frame->get<int>());
+        setCadreType(platform::JsonText::whole<int>(*frame));
     }
     id = readInt(*data_, "id", 0);
     idListing = readInt(*data_, "id_listing", 0);

@@ -3,6 +3,7 @@
 #include "app/assets/Assets.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/ServerDefMgr.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 
 namespace app {
@@ -27,7 +28,7 @@ CardOwned::CardOwned(Record pData, int size, bool pDisposeOnDestroy)
     }
     auto frame = copy->find("type_cadre");
     if (frame != copy->end() && frame->is_number()) {
-        setCadreType(frame->get<int>());
+        setCadreType(platform::JsonText::whole<int>(*frame));
     }
 }
 
@@ -50,7 +51,7 @@ void CardOwned::setXP(int pXp, bool /*useAnim*/) {
         return;
     }
     auto define = ServerDefMgr::getDefine("XP_EVOLUTION_" + std::to_string(readInt(*data_, "niveau", 0) + 1));
-    int needed = define.is_number() ? define.get<int>() : -1;
+    int needed = platform::JsonText::whole<int>(define, -1);
     for (int i = 0; i < needed; ++i) {
         auto pip = Assets::get(i < pXp ? "slotXpPlein" : "slotXpVide");
         if (!pip) {

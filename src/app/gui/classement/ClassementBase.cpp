@@ -13,6 +13,7 @@
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/utils/DataProvider.h"
+#include "platform/core/JsonText.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ void ClassementBase::onAnswer(const nlohmann::json& answer) {
     neighbourhood_ = !classements->empty() && (*classements)[0].is_array() ? (*classements)[0] : nlohmann::json();
     top_ = classements->size() > 1 && (*classements)[1].is_array() ? (*classements)[1] : nlohmann::json::array();
     const auto position = answer.find("myPosition");
-    position_ = position != answer.end() && position->is_number() ? position->get<std::int64_t>() : 0;
+    position_ = position != answer.end() ? platform::JsonText::whole<std::int64_t>(*position) : 0;
     topReceived_ = true;
     show();
 

@@ -7,6 +7,7 @@
 #include "framework/controls/TimerTextField.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
 #include "platform/text/TextField.h"
@@ -22,7 +23,7 @@ constexpr double kPanelIcon = 200;
 
 int intOf(const nlohmann::json& answer, const char* key) {
     const auto it = answer.find(key);
-    return it != answer.end() && it->is_number() ? static_cast<int>(it->get<double>()) : 0;
+    return it != answer.end() ? platform::JsonText::whole<int>(*it) : 0;
 }
 
 } // namespace

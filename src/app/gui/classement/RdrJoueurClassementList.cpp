@@ -9,6 +9,7 @@
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/controls/UIBitmap.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
@@ -31,7 +32,7 @@ std::map<std::string, std::shared_ptr<platform::BitmapData>>& avatarCache() {
 
 std::int64_t wholeOf(const nlohmann::json& value) {
     if (value.is_number()) {
-        return static_cast<std::int64_t>(std::floor(value.get<double>()));
+        return platform::JsonText::whole<std::int64_t>(nlohmann::json(std::floor(value.get<double>())));
     }
     if (value.is_string()) {
         try {

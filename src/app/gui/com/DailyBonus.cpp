@@ -9,6 +9,7 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/controls/UIFTEText.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -31,7 +32,7 @@ std::int64_t intOf(const json& record, const char* key) {
     if (it == record.end() || !it->is_number()) {
         return 0;
     }
-    return it->is_number_integer() ? it->get<std::int64_t>() : static_cast<std::int64_t>(it->get<double>());
+    return platform::JsonText::whole<std::int64_t>(*it);
 }
 
 const json& memberOf(const json& record, const char* key) {

@@ -12,6 +12,7 @@
 #include "app/gui/game/GameSound.h"
 #include "app/gui/game/IGameAnimHost.h"
 #include "framework/i18n/Translator.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MovieClip.h"
@@ -57,7 +58,7 @@ std::optional<int> intValue(const nlohmann::json& value) {
         return value.get<int>();
     }
     if (value.is_number()) {
-        return static_cast<int>(value.get<double>());
+        return platform::JsonText::whole<int>(value);
     }
     if (value.is_string()) {
         try {

@@ -14,6 +14,7 @@
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/controls/UISymbolicText.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/events/Event.h"
 #include "platform/events/MouseEvent.h"
@@ -32,7 +33,7 @@ int faceAt(const nlohmann::json& faces, std::size_t i) {
     if (!faces.is_array() || i >= faces.size() || !faces[i].is_number()) {
         return -1;
     }
-    return static_cast<int>(faces[i].get<double>());
+    return platform::JsonText::whole<int>(faces[i]);
 }
 
 } // namespace

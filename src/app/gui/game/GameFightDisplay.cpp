@@ -11,6 +11,7 @@
 #include "app/gui/game/IGameFightHost.h"
 #include "framework/tools/Tools.h"
 #include "ondrel/containers/UIGroup.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/tween/Tween.h"
@@ -128,7 +129,7 @@ void GameFightDisplay::displayRoundSequence(const nlohmann::json& args) {
             continue;
         }
         for (std::size_t i = 0; i < faces.size(); ++i) {
-            createDice(side, static_cast<int>(i), faces[i].is_number() ? faces[i].get<int>() : -1);
+            createDice(side, static_cast<int>(i), platform::JsonText::whole<int>(faces[i], -1));
         }
     }
     host_->onFightBegin();

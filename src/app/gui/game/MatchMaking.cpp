@@ -23,6 +23,7 @@
 #include "framework/tools/Random.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/core/Application.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/MouseEvent.h"
@@ -115,7 +116,7 @@ MatchMaking::MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const 
     Amis::addDelegate(this);
 
     if (playMode_ == SmartfoxDef::MODE_DEFI && params.is_array() && !params.empty() && params[0].is_number()) {
-        idDefi_ = params[0].get<std::int32_t>();
+        idDefi_ = platform::JsonText::whole<std::int32_t>(params[0]);
     }
     if (Globals::app) {
         mpc_ = Globals::app->initMpc();

@@ -9,6 +9,7 @@
 #include "app/gui/player/PlayerInfos.h"
 #include "ondrel/controls/UIBitmap.h"
 #include "ondrel/controls/UIFTEText.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MovieClip.h"
@@ -40,7 +41,7 @@ std::int64_t whole(const nlohmann::json& match, const char* key) {
         return 0;
     }
     if (it->is_number()) {
-        return static_cast<std::int64_t>(it->get<double>());
+        return platform::JsonText::whole<std::int64_t>(*it);
     }
     if (it->is_string()) {
         try {
@@ -62,12 +63,12 @@ std::optional<nlohmann::json> listOf(const nlohmann::json& encoded) {
     if (!encoded.is_string()) {
         return std::nullopt;
     }
-    nlohmann::json decoded = nlohmann::json::parse(encoded.get<std::string>(), nullptr, false);
-    return decoded.is_array() ? std::optional(std::move(decoded)) : std::nullopt;
+    std::optional<nlohmann::json> decoded = platform::JsonText::tryDecode(encoded.get_ref<const std::string&>());
+    return decoded && decoded->is_array() ? std::move(decoded) : std::nullopt;
 }
 
 std::int64_t cardOf(const nlohmann::json& value) {
-    return value.is_number() ? static_cast<std::int64_t>(value.get<double>()) : 0;
+    return platform::JsonText::whole<std::int64_t>(value);
 }
 
 // Takes the card out of its deck list when it is there.

@@ -22,6 +22,7 @@
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIVGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/core/JsonText.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
@@ -420,7 +421,7 @@ void Options::onDragEnd(platform::Event&) {
     if (volume < 0) {
         // NOTE: a track of no width gives no value; the record's stays.
         const json stored = player ? player->get(field) : json();
-        volume = stored.is_number() ? stored.get<int>() : 100;
+        volume = platform::JsonText::whole<int>(stored, 100);
     }
     if (player) {
         player->set(field, volume);

@@ -1,6 +1,7 @@
 #include "app/gui/player/PlayerInfos.h"
 
 #include "ondrel/core/Application.h"
+#include "platform/core/JsonText.h"
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
@@ -436,7 +437,7 @@ void PlayerInfos::setEnergyValues(const nlohmann::json& energy) {
     peMax_ = toInt(member(energy, "pe_max"));
     // A server time: 64 bits, so that it outlives 2038.
     const nlohmann::json regen = member(energy, "pe_regen");
-    regen_ = (regen.is_number() ? static_cast<std::int64_t>(regen.get<double>()) : 0) + kRegenMarginSeconds;
+    regen_ = platform::JsonText::whole<std::int64_t>(regen) + kRegenMarginSeconds;
     const int frame = peMax_ == 0 ? 0 : static_cast<int>(static_cast<double>(pe_) / peMax_ * 100);
     showGauge(part({"energie_infos", "barre_anim", "jauge"}), frame);
     setLabel({"energie_infos", "txt_xp"}, std::to_string(pe_) + "/" + std::to_string(peMax_));
@@ -489,7 +490,7 @@ void PlayerInfos::onEnergyEndTime() {
 void PlayerInfos::onClickRefill() {
     BtnAction::playSoundById("_clic");
     const nlohmann::json price = ServerDefMgr::getDefine("COUT_ENERGIE_REFILL_PLIX");
-    const std::int64_t cost = price.is_number() ? static_cast<std::int64_t>(price.get<double>()) : -1;
+    const std::int64_t cost = platform::JsonText::whole<std::int64_t>(price, -1);
     if (!checkCurrency("coins", cost)) {
         return;
     }

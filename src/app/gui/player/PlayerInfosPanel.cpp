@@ -1,6 +1,7 @@
 #include "app/gui/player/PlayerInfosPanel.h"
 
 #include "app/gui/common/WidgetArt.h"
+#include "platform/core/JsonText.h"
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
@@ -44,7 +45,7 @@ using framework::Translator;
 
 int intOf(const json& value) {
     if (value.is_number()) {
-        return static_cast<int>(value.get<double>());
+        return platform::JsonText::whole<int>(value);
     }
     if (value.is_boolean()) {
         return value.get<bool>() ? 1 : 0;

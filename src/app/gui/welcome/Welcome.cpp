@@ -21,6 +21,7 @@
 #include "framework/i18n/Translator.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/utils/DataProvider.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/MouseEvent.h"
@@ -42,7 +43,7 @@ bool truthy(const json& value) {
 int positionOf(const json& playerCard) {
     const json& position = playerCard.value("position", json());
     if (position.is_number()) {
-        return static_cast<int>(position.get<double>());
+        return platform::JsonText::whole<int>(position);
     }
     if (position.is_string()) {
         try {
@@ -96,7 +97,7 @@ int Welcome::defineOr4(const char* name) {
     const json value = ServerDefMgr::getDefine(name);
     int read = -1;
     if (value.is_number()) {
-        read = static_cast<int>(value.get<double>());
+        read = platform::JsonText::whole<int>(value);
     } else if (value.is_string()) {
         try {
             read = std::stoi(value.get<std::string>());
