@@ -1,5 +1,6 @@
 #include "standin/BankService.h"
 
+#include "platform/core/JsonText.h"
 #include "standin/BoundedServer.h"
 #include "standin/Database.h"
 #include "standin/HexText.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <stdexcept>
 
 namespace standin {
@@ -106,7 +108,15 @@ std::string BankService::reportOf(std::string_view path) const {
     return {};
 }
 
+void BankService::waitWhileHeld() {
+    std::unique_lock lock(holdMutex_);
+    // Never longer than a client would wait: a forgotten hold cannot keep a worker for good.
+    holdReleased_.wait_for(lock, std::chrono::seconds(60), [this] { return !held_; });
+}
+
 nlohmann::json BankService::handle(std::string_view report, const FormFields& form) {
+    ++received_;
+    waitWhileHeld();
     const bool mobile = report == "mobile";
     std::vector<std::pair<std::string, std::string>> hashed;
     for (const char* name : mobile ? std::vector<const char*>(kMobileHashed.begin(), kMobileHashed.end())
@@ -226,6 +236,12 @@ nlohmann::json BankService::credit(const Verified& sale, std::optional<std::int6
 
 void BankService::clear() {
     db_.run("DELETE FROM bank_credits");
+    {
+        std::lock_guard lock(holdMutex_);
+        held_ = false;
+    }
+    holdReleased_.notify_all();
+    received_ = 0;
 }
 
 void BankService::registerControl(BoundedServer& server) {
@@ -239,7 +255,25 @@ void BankService::registerControl(BoundedServer& server) {
                            {"product", Database::text(r[3])},
                            {"plix", Database::integer(r[4])}});
         }
-        JsonReply::send(res, 200, {{"credits", out}});
+        JsonReply::send(res, 200, {{"credits", out}, {"received", received_.load()}});
+    });
+    server.Post("/_control/bank/hold", [this, &server](const httplib::Request& req, httplib::Response& res,
+                                                       const httplib::ContentReader& reader) {
+        std::string text;
+        if (!server.readBody(req, res, reader, text)) {
+            return;
+        }
+        const auto body = platform::JsonText::tryDecode(text);
+        if (!body || !body->is_object() || !body->value("on", nlohmann::json()).is_boolean()) {
+            JsonReply::sendError(res, 400, "bad_hold", "{\"on\": true|false}");
+            return;
+        }
+        {
+            std::lock_guard lock(holdMutex_);
+            held_ = (*body)["on"].get<bool>();
+        }
+        holdReleased_.notify_all();
+        JsonReply::send(res, 200, {{"on", (*body)["on"]}});
     });
 }
 

@@ -5,8 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,12 +77,19 @@ private:
     std::optional<std::int64_t> plixOf(std::string_view product);
     nlohmann::json credit(const Verified& sale, std::optional<std::int64_t> player);
 
+    // A test's hold: reports wait (on the server's worker threads) until it is released, as a bank slow to answer.
+    void waitWhileHeld();
+
     Database& db_;
     StoreStandin& store_;
     const StoreReceipts& receipts_;
     Packs packs_;
     Clock now_;
     Options options_;
+    std::mutex holdMutex_;
+    std::condition_variable holdReleased_;
+    bool held_ = false;
+    std::atomic<std::int64_t> received_{0};
 };
 
 } // namespace standin

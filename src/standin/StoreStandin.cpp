@@ -523,7 +523,7 @@ void StoreStandin::registerControl(BoundedServer& server) {
         "/_control/store/next", withBody([this](const nlohmann::json& body) {
             const std::string answer = body.value("answer", std::string());
             const std::string store = body.value("store", std::string());
-            const auto times = body.value("times", std::int64_t{1});
+            const auto times = platform::JsonText::wholeAt(body, "times", std::int64_t{1});
             static constexpr std::array<std::string_view, 5> kAnswers{"approve", "cancel", "fail", "silent", "lost"};
             if (std::ranges::find(kAnswers, answer) == kAnswers.end() ||
                 !(store.empty() || store == "apple" || store == "google" || store == "amazon") || times < 1 ||

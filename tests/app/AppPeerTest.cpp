@@ -44,6 +44,7 @@ TEST(AppPeerCommand, ReadsEachFormAndRefusesOtherLinesWithTheReason) {
              Good{"duel", Verb::Duel, "", "", 30000},
              Good{"hit 547 187", Verb::Hit, "", "", 547},
              Good{"duel 500", Verb::Duel, "", "", 500},
+             Good{"buy packPlix1", Verb::Buy, "packPlix1", "", 0},
          }) {
         SCOPED_TRACE(c.line);
         const AppPeerCommand command = AppPeerCommand::parse(c.line);

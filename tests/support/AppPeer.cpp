@@ -127,6 +127,14 @@ public:
             return window_.duelMove(static_cast<double>(command.number));
         case Verb::Tree:
             return window_.tree(command.word);
+        case Verb::Buy:
+            app->handleGatewayCommonErrors(
+                {{"error",
+                  {{"type", "currency"}, {"currency", "coins"}, {"forceInApp", true}, {"inAppId", command.word}}}});
+            if (!waitFor([&] { return find("paymentSheet/btnBuy") != nullptr; })) {
+                throw std::runtime_error("no payment sheet for " + command.word);
+            }
+            return {};
         case Verb::Quit:
             return {};
         }
@@ -207,6 +215,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--window", inWindow, "run the app in a real window on the real clock");
     cli.add_option("--scale", windowScale, "the window's scale against the stage (0 fits the desktop)")
         ->check(CLI::Range(0.0, 4.0));
+    std::string storage;
+    cli.add_option("--storage", storage, "the app's storage folder, kept after the peer ends (default: a new one)");
+    std::string deviceProfile = "android-phone";
+    cli.add_option("--device-profile", deviceProfile, "the device the app runs as (a preset's name)");
     CLI11_PARSE(cli, argc, argv);
     // Tests reach only loopback.
     const std::string loopback = "http://127.0.0.1:";
@@ -229,6 +241,8 @@ int main(int argc, char** argv) {
     AppPeer peer;
     peer.inWindow = inWindow;
     peer.windowScale = windowScale;
+    peer.keptStorage = storage;
+    peer.deviceProfile = deviceProfile;
     try {
         peer.openSession(gatewayRoot);
     } catch (const std::exception& error) {

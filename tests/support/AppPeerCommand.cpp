@@ -61,6 +61,7 @@ constexpr std::array kGrammar{
     Grammar{"gone", Verb::Gone, Takes::PathAndOptionalNumber, 1, 60000, 10000},
     Grammar{"duel", Verb::Duel, Takes::OptionalNumber, 1, 60000, 30000},
     Grammar{"tree", Verb::Tree, Takes::Path},
+    Grammar{"buy", Verb::Buy, Takes::Word},
 };
 
 [[noreturn]] void refuse(const std::string& why) {

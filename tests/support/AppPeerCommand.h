@@ -19,6 +19,8 @@ namespace testsupport {
 //     run KEY [MS]          the loop turned in real time, the clock still, until the screen is current or MS
 //                           (default 20000) have passed
 //     launch                the app started with an empty store (its login page)
+//     buy SKU               the store's sale of the plix pack begun as the shell begins it (a lack of plix), until
+//                           the payment sheet shows
 //
 // In a real window (dozuzezo-app-peer --window), on the real clock, `wait` counts steps of 100 ms of real time, and:
 //
@@ -59,7 +61,8 @@ public:
         Gone,
         Hit,
         Duel,
-        Tree
+        Tree,
+        Buy
     };
 
     static constexpr std::size_t kMaxLine = 4096;

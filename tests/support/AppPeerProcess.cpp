@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace testsupport {
@@ -32,13 +33,21 @@ AppPeerProcess::~AppPeerProcess() {
     std::filesystem::remove_all(workDir_, ignored);
 }
 
-void AppPeerProcess::start(const std::string& gatewayRoot) {
-    const std::string line =
-        child_.startPiped({DOZ_BINARY_DIR "/tests/dozuzezo-app-peer", "--gateway-root", gatewayRoot},
-                          workDir_ / "stderr.log", 30000, kWho);
+void AppPeerProcess::start(const std::string& gatewayRoot, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{DOZ_BINARY_DIR "/tests/dozuzezo-app-peer", "--gateway-root", gatewayRoot};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const std::string line = child_.startPiped(args, workDir_ / "stderr.log", 30000, kWho);
     if (line != "ready") {
         failWith(fmt::format("its first line was \"{}\"", line));
     }
+}
+
+void AppPeerProcess::kill() {
+    if (child_.pid() > 0) {
+        ::kill(child_.pid(), SIGKILL);
+    }
+    child_.stop(0);
+    pending_.clear();
 }
 
 std::string AppPeerProcess::call(const std::string& command, int timeoutMs) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,7 +30,8 @@ public:
     AppPeerProcess(const AppPeerProcess&) = delete;
     AppPeerProcess& operator=(const AppPeerProcess&) = delete;
 
-    void start(const std::string& gatewayRoot);
+    // Extra arguments of dozuzezo-app-peer ("--storage", "--device-profile") follow the gateway's root.
+    void start(const std::string& gatewayRoot, const std::vector<std::string>& extra = {});
     // Sends the command and gives its answer's value.
     std::string call(const std::string& command, int timeoutMs = 60000);
     // Sends the command without waiting; answer() then gives its answer.
@@ -39,6 +41,8 @@ public:
     std::string answer(int timeoutMs = 60000);
     // "quit", then the exit status (-1 when it had to be killed).
     int stop();
+    // SIGKILL at once, as a device ends a program: nothing of the app runs after it.
+    void kill();
     // What the peer wrote to its standard error.
     std::string output() const;
 

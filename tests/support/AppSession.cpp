@@ -74,7 +74,7 @@ void AppSession::failAndThrow(const std::string& why) const {
 
 void AppSession::openSession(const std::string& gatewayRoot) {
     try {
-        storage = ChildProcess::makeTempDir("doz-startup");
+        storage = keptStorage.empty() ? ChildProcess::makeTempDir("doz-startup") : keptStorage;
     } catch (const std::runtime_error& e) {
         failAndThrow(std::string("cannot make the app's storage folder: ") + e.what());
     }
@@ -83,7 +83,7 @@ void AppSession::openSession(const std::string& gatewayRoot) {
     settings.set("config.gatewayURLRoot", gatewayRoot);
     // The app's stores in this run's folder, starting empty.
     platform::SharedObjectRegistry::resetForTesting();
-    useLanguage("en");
+    useLanguage("en", deviceProfile);
     platform::RuntimeOptions options;
     // A window on the real clock for a script that clicks in it, or one on the fake clock for a test that sends its
     // events at window coordinates; headless otherwise.
@@ -125,13 +125,19 @@ void AppSession::closeSession() {
     auto& settings = platform::Settings::instance();
     settings.erase("folders.storage");
     settings.erase("config.gatewayURLRoot");
-    std::error_code ec;
-    std::filesystem::remove_all(storage, ec);
+    if (keptStorage.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(storage, ec);
+    }
 }
 
-void AppSession::useLanguage(const std::string& code) {
+void AppSession::useLanguage(const std::string& code, const std::string& preset) {
     framework::DeviceInfo::resetForTesting();
-    auto profile = *platform::DeviceProfile::preset("android-phone");
+    const auto found = platform::DeviceProfile::preset(preset);
+    if (!found) {
+        throw std::invalid_argument("no device profile \"" + preset + "\"");
+    }
+    auto profile = *found;
     profile.language = code;
     platform::DeviceProfile::setCurrent(profile);
 }

@@ -39,7 +39,7 @@ public:
     void openSession(const std::string& gatewayRoot);
     void closeSession();
 
-    static void useLanguage(const std::string& code);
+    static void useLanguage(const std::string& code, const std::string& preset = "android-phone");
     // Builds the app and puts it on the stage, which starts it.
     void launch();
     // Lets every request in flight be answered, and what the answers send in turn.
@@ -119,6 +119,11 @@ public:
     // design (the tests' SDL_VIDEODRIVER=offscreen draws it nowhere), on the fake clock unless inWindow, without
     // sound on the fake clock.
     double windowScale = 0;
+    // Set before the session opens: the app's storage in this folder, which outlives the session (a program killed
+    // and started again keeps its files); a temporary folder otherwise.
+    std::filesystem::path keptStorage;
+    // Set before the session opens: the device profile's preset the app runs as ("iphone", "android-phone"...).
+    std::string deviceProfile = "android-phone";
     std::unique_ptr<platform::Runtime> runtime;
     std::shared_ptr<app::DozuzeZOMobile> app;
     std::filesystem::path storage;
