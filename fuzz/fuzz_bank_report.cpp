@@ -16,7 +16,7 @@ struct Bank {
     standin::Database db{":memory:"};
     standin::StoreReceipts receipts{standin::KeyFile::Key{2, 7, 1, 8}};
     nlohmann::json packs = nlohmann::json::parse(R"([{"inAppProductId": "packPlix1", "nb_plix": 60, "priceTier": 1}])");
-    standin::StoreStandin store{db, receipts, [this] { return packs; }, [] { return std::int64_t{1000}; }};
+    standin::StoreStandin store{db, receipts, [this] { return packs; }, [] { return std::int64_t{1000}; }, "licence"};
     standin::BankService bank{db, store, receipts, [this] { return packs; }, [] { return std::int64_t{1000}; }, {}};
 
     Bank() {

@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
     cli.add_option("--store-key-file", options.storeKeyFile,
                    "file of the key that signs the store stand-in's receipts (default: store.key in the data folder, "
                    "made on first use)");
+    cli.add_option("--google-licence-key", options.googleLicenceKey,
+                   "the app's Google Play licence key (the URL table's, which billing checks)")
+        ->capture_default_str();
     cli.add_option("--bank-root", options.bank.root, "path under which the bank stand-in answers")
         ->capture_default_str();
     cli.add_option("--bank-store-salt", options.bank.storeSalt, "salt of the bank's store notifications")

@@ -21,7 +21,7 @@ using json = nlohmann::json;
 const json kMenu = {"options",     "tutoriel",   "aide",    "classement", "historique",
                     "recrutement", "communaute", "liaison", "logout"};
 
-json defaultUrls() {
+json defaultUrls(const std::string& googleLicenceKey) {
     return {{"aide", "aide.html"},
             {"parrainage", "parrainage.php"},
             {"registerAPNS", "push/register_apns.php"},
@@ -33,7 +33,7 @@ json defaultUrls() {
             {"imagePublishFBWin", "publish/win.png"},
             {"imagePublishFBLose", "publish/lose.png"},
             {"imagePublishFBDraw", "publish/draw.png"},
-            {"googleLicenceKey", ""}};
+            {"googleLicenceKey", googleLicenceKey}};
 }
 
 json resolvedUrls(const json& urls, const std::string& base) {
@@ -45,7 +45,9 @@ json resolvedUrls(const json& urls, const std::string& base) {
         if (it->is_string()) {
             const std::string& text = it->get_ref<const std::string&>();
             bool absolute = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
-            out[it.key()] = absolute || text.empty() ? text : base + text;
+            // The licence key rides in the table but is no address.
+            const bool address = it.key() != "googleLicenceKey";
+            out[it.key()] = absolute || text.empty() || !address ? text : base + text;
         } else {
             out[it.key()] = *it;
         }
@@ -117,8 +119,9 @@ json PlayerDataActions::playerCards(Players& players, std::int64_t player) {
 
 void PlayerDataActions::install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                                 LoginActions& login, std::shared_ptr<const content::GameContent> content,
-                                BaseUrl baseUrl, DailyBlock daily, PendingBooster pendingBooster) {
-    data.setDefault("urls", defaultUrls());
+                                BaseUrl baseUrl, DailyBlock daily, PendingBooster pendingBooster,
+                                const std::string& googleLicenceKey) {
+    data.setDefault("urls", defaultUrls(googleLicenceKey));
     data.setDefault("access",
                     {{"amis", true}, {"defis", true}, {"ligues", true}, {"card_stats", true}, {"sounds", true}});
     const std::int64_t started = players.now();

@@ -41,7 +41,8 @@ public:
 
     static void install(Gateway& gateway, DataStore& data, SessionStore& sessions, Players& players,
                         LoginActions& login, std::shared_ptr<const content::GameContent> content, BaseUrl baseUrl,
-                        DailyBlock daily = {}, PendingBooster pendingBooster = {});
+                        DailyBlock daily = {}, PendingBooster pendingBooster = {},
+                        const std::string& googleLicenceKey = {});
 
     // The record "player" of the answer. `token` is the session's player token; `lang` the content language of
     // the suggested nickname.

@@ -184,7 +184,8 @@ StandinServer::StandinServer(Options options)
       storeReceipts_(KeyFile::readOrMake(
           options_.storeKeyFile.empty() ? options_.dataDir / "store.key" : options_.storeKeyFile, "store key")),
       store_(
-          database_, storeReceipts_, [this] { return plixPacks(); }, [this] { return clock_.now(); }),
+          database_, storeReceipts_, [this] { return plixPacks(); }, [this] { return clock_.now(); },
+          options_.googleLicenceKey),
       bank_(
           database_, store_, storeReceipts_, [this] { return plixPacks(); }, [this] { return clock_.now(); },
           options_.bank),
@@ -201,7 +202,8 @@ StandinServer::StandinServer(Options options)
     PlayerDataActions::install(
         gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
         [this](std::int64_t player) { return daily_.block(player); },
-        [this](std::int64_t player) { return boosters_.pending(player).value_or(nlohmann::json(false)); });
+        [this](std::int64_t player) { return boosters_.pending(player).value_or(nlohmann::json(false)); },
+        options_.googleLicenceKey);
     PlayerRecordActions::install(gateway_, sessions_, players_);
     NewPlayerActions::install(gateway_, sessions_, players_);
     daily_.install(gateway_, data_, sessions_);

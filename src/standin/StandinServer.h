@@ -93,6 +93,8 @@ public:
         std::uint64_t shopSeed = 0;
         // The key file of the store stand-in's receipt signatures; empty: "store.key" in the data folder.
         std::filesystem::path storeKeyFile;
+        // The app's Google Play licence key, as the URL table gives it and Google Play billing expects it.
+        std::string googleLicenceKey = "dozuzezo-standin-licence";
         BankService::Options bank;
     };
 

@@ -79,8 +79,8 @@ bool decimal(std::string_view text, std::int64_t& out) {
 
 } // namespace
 
-StoreStandin::StoreStandin(Database& db, const StoreReceipts& receipts, Packs packs, Clock now)
-    : db_(db), receipts_(receipts), packs_(std::move(packs)), now_(std::move(now)) {
+StoreStandin::StoreStandin(Database& db, const StoreReceipts& receipts, Packs packs, Clock now, std::string licenceKey)
+    : db_(db), receipts_(receipts), packs_(std::move(packs)), now_(std::move(now)), licenceKey_(std::move(licenceKey)) {
     db_.execScript(R"(
         CREATE TABLE IF NOT EXISTS store_products (
             id TEXT PRIMARY KEY,
@@ -390,6 +390,9 @@ nlohmann::json StoreStandin::google(std::string_view what, const nlohmann::json&
         auto key = body.find("licenceKey");
         if (key == body.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
             throw HttpError(400, "no_licence_key", "Billing needs the app's licence key");
+        }
+        if (key->get_ref<const std::string&>() != licenceKey_) {
+            throw HttpError(400, "bad_licence_key", "Not the app's licence key");
         }
         return {{"connected", true}};
     }

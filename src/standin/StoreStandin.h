@@ -74,8 +74,9 @@ public:
         bool sandbox = false;
     };
 
-    // `packs`: the game's plix packs (the defines' "_PLIX_PALLIER"), the default products.
-    StoreStandin(Database& db, const StoreReceipts& receipts, Packs packs, Clock now);
+    // `packs`: the game's plix packs (the defines' "_PLIX_PALLIER"), the default products; `licenceKey`: the
+    // app's Google Play licence key, which billing's connection must name.
+    StoreStandin(Database& db, const StoreReceipts& receipts, Packs packs, Clock now, std::string licenceKey);
 
     // Answers one client route (the path below "/store/"); throws HttpError for a bad request.
     nlohmann::json serve(std::string_view route, std::string_view body);
@@ -131,6 +132,7 @@ private:
     const StoreReceipts& receipts_;
     Packs packs_;
     Clock now_;
+    std::string licenceKey_;
     std::mutex mutex_;
     struct Queued {
         std::string store;

@@ -110,7 +110,7 @@ protected:
                 kind, store("apple/pay", {{"productId", "packPlix1"}, {"quantity", 1}})["transaction"]["receipt"], {}};
         }
         if (kind == "google") {
-            store("google/connect", {{"licenceKey", "key"}});
+            store("google/connect", {{"licenceKey", "dozuzezo-standin-licence"}});
             return {kind,
                     store("google/purchase", {{"sku", "packplix1"}, {"type", "inapp"}})["purchase"]["data"],
                     {{"device", "ANDROID_DEVICE"}}};
@@ -298,8 +298,10 @@ TEST_F(StoreAndBankTest, VerificationTellsSandboxReceiptsFromProductionOnes) {
 }
 
 TEST_F(StoreAndBankTest, AGooglePurchaseStaysOwnedUntilConsumed) {
-    store("google/connect", {{"licenceKey", "key"}});
+    store("google/connect", {{"licenceKey", "dozuzezo-standin-licence"}});
+    // Billing connects with the app's own licence key only, the one the URL table gives.
     store("google/connect", {{"licenceKey", ""}}, 400);
+    store("google/connect", {{"licenceKey", "another-apps-key"}}, 400);
     const Json first = store("google/purchase", {{"sku", "packplix1"}, {"type", "inapp"}});
     EXPECT_EQ(first["outcome"], "purchased");
     const Json again = store("google/purchase", {{"sku", "packplix1"}, {"type", "inapp"}});

@@ -33,7 +33,6 @@ protected:
     void SetUp() override {
         testsupport::StandinSuite::SetUp();
         storageRoot_ = testsupport::ChildProcess::makeTempDir("doz-purchase-kill");
-        standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
     }
     void TearDown() override {
         std::error_code ignored;
@@ -44,8 +43,7 @@ protected:
     // The app as the store's device runs it, logged in as that device's player, on its home screen.
     void startOn(testsupport::AppPeerProcess& peer, const std::string& store) {
         const std::string device = store == "apple" ? "iphone" : "android-phone";
-        peer.start(standin().baseUrl(),
-                   {"--storage", (storageRoot_ / store).string(), "--device-profile", device});
+        peer.start(standin().baseUrl(), {"--storage", (storageRoot_ / store).string(), "--device-profile", device});
         peer.call("login kill-" + store);
         peer.call("wait welcome 600");
     }

@@ -35,8 +35,6 @@ protected:
         platform::DeviceProfile::setCurrent(device);
         framework::DeviceInfo::resetForTesting();
         standin().setConnectivity(true);
-        // The stand-in's URL table names no Google Play licence key by default.
-        standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
     }
     void buyThroughTheShell() {
         app->handleGatewayCommonErrors(

@@ -178,7 +178,9 @@ TEST_F(StandinStoresTest, AGooglePurchaseStaysOwnedUntilConsumed) {
     billing->setListener(&ears);
     billing->connect("");
     settle();
-    billing->connect("licence");
+    billing->connect("another-apps-key");
+    settle();
+    billing->connect("dozuzezo-standin-licence");
     settle();
     billing->restore(std::vector<std::string>{"packplix1", "packplix2"});
     settle();
@@ -204,10 +206,10 @@ TEST_F(StandinStoresTest, AGooglePurchaseStaysOwnedUntilConsumed) {
     settle();
     billing->purchase("nothing", "inapp");
     settle();
-    EXPECT_EQ(ears.heard, (std::vector<std::string>{"connectionError billing unavailable", "connected", "restored",
-                                                    "bought packplix1", "owned packplix1", "consumed packplix1",
-                                                    "purchaseError packplix1 user cancelled",
-                                                    "purchaseError nothing item unavailable"}));
+    EXPECT_EQ(ears.heard, (std::vector<std::string>{
+                              "connectionError billing unavailable", "connectionError billing unavailable", "connected",
+                              "restored", "bought packplix1", "owned packplix1", "consumed packplix1",
+                              "purchaseError packplix1 user cancelled", "purchaseError nothing item unavailable"}));
 }
 
 TEST_F(StandinStoresTest, AnAmazonPurchaseGivesTheStoresSignedReceipt) {
