@@ -67,6 +67,7 @@ TEST_P(StorePurchase, BuyingAPackInThePaymentSheetRaisesTheBalanceOnce) {
     const int before = coins();
     buyThroughTheShell();
     ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    shoot(std::string("payment-sheet-") + GetParam().name + ".png");
     click("paymentSheet/btnBuy");
     ASSERT_TRUE(waitFor([&] { return coins() == before + 60; }, 20000)) << coins() - before;
     advance(10000);

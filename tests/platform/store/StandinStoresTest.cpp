@@ -66,17 +66,6 @@ protected:
         stage.pointerUp(r.x + r.width / 2, r.y + r.height / 2);
     }
 
-    // The stage as drawn, into build/test-output (for docs/screens).
-    void shoot(const std::string& name) {
-        BitmapData shot(stage.stageWidth(), stage.stageHeight(), false, 0x1B2A49);
-        shot.draw(stage);
-        const auto out = std::filesystem::path(DOZ_BINARY_DIR) / "test-output";
-        std::filesystem::create_directories(out);
-        const auto png = shot.encodePNG();
-        std::ofstream(out / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-
     testsupport::StandinProcess standin;
     Loop loop{std::make_shared<FakeClock>()};
     Stage stage{768, 1024};
@@ -91,7 +80,6 @@ TEST_F(StandinStoresTest, AnAppStorePaymentGoesThroughTheSheetAndStaysQueuedUnti
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheetText("product"), "60 plix");
     EXPECT_EQ(sheetText("price"), "$0.99");
-    shoot("payment-sheet-app-store.png");
     ASSERT_EQ(ears.products.size(), 1U);
     EXPECT_EQ(ears.products[0].priceLocale, "en_US@currency=USD");
     ASSERT_EQ(ears.updates.size(), 1U);
@@ -188,7 +176,6 @@ TEST_F(StandinStoresTest, AGooglePurchaseStaysOwnedUntilConsumed) {
     billing->purchase("packplix1", "inapp");
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheetText("price"), "$0.99");
-    shoot("payment-sheet-google-play.png");
     press("btnBuy");
     settle();
     auto details = billing->purchaseDetails("packplix1");
