@@ -1,5 +1,4 @@
 #include "platform/core/Settings.h"
-#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/PaymentSheet.h"
@@ -15,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
