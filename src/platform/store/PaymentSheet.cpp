@@ -1,6 +1,7 @@
 #include "platform/store/PaymentSheet.h"
 
 #include "platform/display/Stage.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/text/TextField.h"
 #include "platform/text/TextFormat.h"
@@ -56,6 +57,24 @@ bool PaymentSheet::show(const Offer& offer, Choice choice) {
     sheet->build(offer, stage->stageWidth(), stage->stageHeight());
     stage->addChild(sheet);
     shown() = sheet;
+    // Before the app's own listeners of the key, which would otherwise act below the sheet.
+    std::weak_ptr<PaymentSheet> weak = sheet;
+    auto onKey = [weak](Event& e) {
+        auto* key = dynamic_cast<KeyboardEvent*>(&e);
+        if (key == nullptr || key->keyCode != Keyboard::BACK) {
+            return;
+        }
+        key->preventDefault();
+        key->stopImmediatePropagation();
+        if (auto self = weak.lock(); self && e.type() == KeyboardEvent::KEY_UP) {
+            self->cancel();
+        }
+    };
+    sheet->backKey_ = ListenerKey::unique();
+    constexpr int kBeforeTheApp = 1000;
+    for (const auto* type : {KeyboardEvent::KEY_DOWN, KeyboardEvent::KEY_UP}) {
+        stage->addEventListener(type, Listener(sheet->backKey_, onKey), false, kBeforeTheApp);
+    }
     return true;
 }
 
@@ -118,6 +137,11 @@ void PaymentSheet::close(bool buy) {
     choice_ = nullptr;
     // Held while it leaves the stage and its listener returns.
     auto self = std::static_pointer_cast<PaymentSheet>(shared_from_this());
+    if (Stage* stage = Stage::instance()) {
+        for (const auto* type : {KeyboardEvent::KEY_DOWN, KeyboardEvent::KEY_UP}) {
+            stage->removeEventListener(type, backKey_);
+        }
+    }
     if (auto* parent = this->parent()) {
         parent->removeChild(this);
     }

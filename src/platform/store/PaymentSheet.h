@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Sprite.h"
+#include "platform/events/Listener.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,8 @@ namespace platform {
 
 // The store's payment sheet, ours, drawn over the app on the stage: the store, the product, its price, Buy and
 // Cancel. It takes every click while it is up, so the app below cannot be used. Tests answer it by name:
-// "paymentSheet/btnBuy", "paymentSheet/btnCancel" (and read "paymentSheet/product", "paymentSheet/price").
+// "paymentSheet/btnBuy", "paymentSheet/btnCancel" (and read "paymentSheet/product", "paymentSheet/price"). The
+// device's back key cancels it, as a store's sheet takes that key before the app.
 class PaymentSheet final : public Sprite {
 public:
     struct Offer {
@@ -36,6 +38,8 @@ private:
     void close(bool buy);
 
     Choice choice_;
+    // The back key's listeners on the stage while the sheet is up.
+    ListenerKey backKey_;
 };
 
 } // namespace platform

@@ -85,13 +85,23 @@ TEST_P(StorePurchase, ACancelledPaymentEndsTheWaitAndCreditsNothing) {
     loginFreshPlayer();
     ASSERT_FALSE(HasFatalFailure());
     const int before = coins();
-    buyThroughTheShell();
-    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnCancel") != nullptr; }));
-    EXPECT_TRUE(app->screenMgr()->loadingScreen());
-    click("paymentSheet/btnCancel");
-    ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
-    EXPECT_EQ(coins(), before);
-    EXPECT_TRUE(credits().empty());
+    // By its Cancel button, then by the back key, which the sheet takes before the app.
+    for (const bool byTheBackKey : {false, true}) {
+        SCOPED_TRACE(byTheBackKey ? "back key" : "Cancel");
+        buyThroughTheShell();
+        ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnCancel") != nullptr; }));
+        EXPECT_TRUE(app->screenMgr()->loadingScreen());
+        if (byTheBackKey) {
+            pressBack();
+        } else {
+            click("paymentSheet/btnCancel");
+        }
+        ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
+        EXPECT_EQ(find("paymentSheet"), nullptr);
+        EXPECT_EQ(popupMessage("confirm"), "") << "the app's quit prompt came up below the sheet";
+        EXPECT_EQ(coins(), before);
+        EXPECT_TRUE(credits().empty());
+    }
 }
 
 TEST_P(StorePurchase, OfflineNoSheetOpensAndNothingIsCharged) {
