@@ -106,9 +106,9 @@ protected:
             if (!message || message->is_null()) {
                 break;
             }
-            const json& d = (*message)["d"];
-            if (d.is_object() && d.value("_cmd", "") == command) {
-                return d;
+            const auto d = message->find("d");
+            if (d != message->end() && d->is_object() && d->value("_cmd", "") == command) {
+                return *d;
             }
         }
         return nullptr;
