@@ -69,12 +69,7 @@ public:
         testsupport::SeededDuel player(*gate_);
         tapOn(*app->getBtnAction());
         auto& loop = runtime->loop();
-        if (!loop.runUntil(
-                [this] {
-                    advance(100);
-                    return screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE;
-                },
-                10000)) {
+        if (!testsupport::SeededDuel::awaitDuelScreen(*this, *gate_)) {
             throw std::runtime_error("no duel screen");
         }
         auto screen =

@@ -16,7 +16,8 @@ class FrameProxy::Pipe : public std::enable_shared_from_this<Pipe> {
 public:
     Pipe(FrameProxy& proxy, std::shared_ptr<asio::ip::tcp::socket> from, std::shared_ptr<asio::ip::tcp::socket> to,
          std::uint32_t seed, bool downstream)
-        : proxy_(proxy), from_(std::move(from)), to_(std::move(to)), random_(seed), downstream_(downstream) {}
+        : proxy_(proxy), from_(std::move(from)), to_(std::move(to)), random_(seed), downstream_(downstream),
+          connection_(proxy.connection_) {}
 
     void start() {
         if (downstream_) {
@@ -25,7 +26,8 @@ public:
         read();
     }
 
-    // A frame from the server: it waits while the proxy holds, else passes, and a marked one starts the hold.
+    // A frame from the server: it waits while the proxy holds, else passes, and a marked one starts the hold. A
+    // marked frame the server sends again (a client that reclaimed it) passes as any other: it is no new mark.
     void offer(std::string frame) {
         if (!downstream_ || proxy_.marker_.empty()) {
             judge(std::move(frame));
@@ -35,7 +37,8 @@ public:
             proxy_.heldBack_.push_back(std::move(frame));
             return;
         }
-        const bool marked = frame.find(proxy_.marker_) != std::string::npos;
+        const bool marked =
+            frame.find(proxy_.marker_) != std::string::npos && proxy_.markedFrames_.insert(frame).second;
         judge(std::move(frame));
         if (marked) {
             ++proxy_.marked_;
@@ -46,6 +49,9 @@ public:
 private:
     void read() {
         from_->async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code ec, std::size_t n) {
+            if (self->connection_ != self->proxy_.connection_) {
+                return; // a connection given up for a newer one: nothing of it counts
+            }
             if (ec) {
                 asio::error_code ignored;
                 self->to_->shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
@@ -133,6 +139,7 @@ private:
     std::optional<std::string> held_;
     bool writing_ = false;
     bool downstream_;
+    std::uint64_t connection_;
 };
 
 FrameProxy::FrameProxy(int upstreamPort, std::uint32_t seed)
@@ -191,6 +198,18 @@ void FrameProxy::accept() {
             asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(upstreamPort_)),
             failed);
         if (!failed) {
+            // One connection at a time: the one before is closed (its client gave it up), and what it had on its
+            // way, held frames included, is no part of the new one.
+            ++connection_;
+            for (const auto& weak : open_) {
+                if (auto open = weak.lock()) {
+                    open->close(failed);
+                }
+            }
+            open_ = {client, server};
+            holding_ = false;
+            heldBack_.clear();
+            markedFrames_.clear();
             toServer_ = 0;
             toClient_ = 0;
             requests_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +15,8 @@ namespace testsupport {
 
 // A loopback proxy in front of a real-time server that works on whole frames: once faults are switched on it
 // drops, duplicates or holds back (to send after the next frame) the given share of the frames in each
-// direction, chosen by a seeded generator. It runs on a thread of its own and serves one connection at a time.
+// direction, chosen by a seeded generator. It runs on a thread of its own and serves one connection at a time: a new
+// one closes the one before, and its counts and hold start afresh.
 //
 //     testsupport::FrameProxy proxy(server.port());
 //     client.explicitConnect("127.0.0.1", proxy.port());
@@ -47,7 +49,7 @@ public:
     void holdAfter(std::string marker);
     // The waiting frames go on, up to and with the next marked one among them.
     void release();
-    // Marked frames that reached the client so far.
+    // Marked frames that reached the client so far, over all connections (one the server sent again counts once).
     int marked() const { return marked_; }
 
     // What is on its way, for waiting only while something is: frames from the client passed on to the server,
@@ -77,8 +79,11 @@ private:
 
     // Touched on the proxy's thread only.
     std::vector<std::string> answerless_;
+    std::uint64_t connection_ = 0; // bumped by each accepted connection
+    std::vector<std::weak_ptr<asio::ip::tcp::socket>> open_;
     bool holding_ = false;
     std::deque<std::string> heldBack_;
+    std::set<std::string> markedFrames_; // the marked frames passed on the connection
     std::weak_ptr<Pipe> downstream_;
     int port_ = 0;
     std::thread thread_;

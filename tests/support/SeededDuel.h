@@ -9,6 +9,7 @@
 //     gate.holdAfter(testsupport::SeededDuel::kHoldAfter);
 //     gate.noAnswerTo(testsupport::SeededDuel::unanswered());
 //     testsupport::SeededDuel player(gate);      // observes the sequencer
+//     ... tap PLAY ... testsupport::SeededDuel::awaitDuelScreen(session, gate);
 //     while (!done) {
 //         testsupport::SeededDuel::awaitServer(loop, gate, client);
 //         player.step(*duelScreen);
@@ -26,6 +27,7 @@
 #include "app/gui/welcome/WelcomeQV.h"
 #include "platform/multiplayer/RealtimeClient.h"
 #include "platform/time/Loop.h"
+#include "support/AppSession.h"
 #include "support/FrameProxy.h"
 
 #include <nlohmann/json.hpp>
@@ -108,18 +110,34 @@ public:
         }
     }
 
-    // Turns the loop while something is on its way between the client and the server, and only then: a frame of
-    // the client's not yet through the gate, a request the server has not answered yet, or a frame written to the
-    // client that it has not read. The client is the one connected through the gate, its frames counted from its
-    // start. Gives false when that took more than `timeoutMs` of real time.
+    // Turns the loop while something is on its way between the client and the server, and only then: the
+    // connection being made, a frame of the client's not yet through the gate, a request the server has not answered
+    // yet, or a frame written to the client that it has not read. The client is the one connected through the gate,
+    // its frames counted from its start. Gives false when that took more than `timeoutMs` of real time.
     static bool awaitServer(platform::Loop& loop, const FrameProxy& gate, const platform::RealtimeClient& client,
                             double timeoutMs = 5000) {
         return loop.runUntil(
             [&] {
                 // The answered count first: the frame that moved it was counted as written to the client before.
                 const std::uint64_t answered = gate.requestsAnswered();
-                return client.framesSent() <= gate.framesToServer() && answered >= gate.requests() &&
+                return !client.busy() && client.framesSent() <= gate.framesToServer() && answered >= gate.requests() &&
                        gate.framesToClient() <= client.framesReceived();
+            },
+            timeoutMs);
+    }
+    // From the tap on PLAY to the duel screen: the clock moves on in steps of `stepMs`, each once the app's real-time
+    // client (when there is one) awaits nothing from the server. On a clock that ran on meanwhile the app would give
+    // up a connection the server is still answering and make another. False when the screen did not come within
+    // `timeoutMs` of real time.
+    static bool awaitDuelScreen(AppSession& session, const FrameProxy& gate, double timeoutMs = 10000) {
+        auto& loop = session.runtime->loop();
+        return loop.runUntil(
+            [&] {
+                const auto& mpc = session.app->multiPlayerClient();
+                if (!mpc || awaitServer(loop, gate, mpc->library(), 0)) {
+                    session.advance(100);
+                }
+                return session.screenKey() == app::ScreenMgr::KEY_GAMEINTERFACE;
             },
             timeoutMs);
     }

@@ -40,6 +40,8 @@ public:
     static constexpr const char* RP_MATCH_LAUNCH = "mactchLaunch";
     static constexpr const char* RP_ANNULATION_OK = "annulationOK";
     static constexpr const char* RP_NO_DEFY = "noDefy";
+    // The reason of an "annulationOK" that sends the client to another process of the server: ["moved", address].
+    static constexpr const char* RP_MOVED = "moved";
     static constexpr const char* RP_ROOM_VARS = "roomVars";
     static constexpr const char* RP_CHOICE_CARD = "choiceCard";
     static constexpr const char* RP_CHOICE_CARD_DEF = "choiceCardDef";

@@ -212,6 +212,26 @@ void MultiPlayerClient::explicitConnect(const std::string& address, int port) {
     client_->connect(address, port);
 }
 
+void MultiPlayerClient::moveTo(const std::string& host, int port, double timeoutMs) {
+    for (const auto room : controllers_.getKeys()) {
+        dropControl(room);
+    }
+    isLogged_ = false;
+    blueBoxed_ = false;
+    connectionLost_ = false;
+    manualDisconnection_ = false;
+    roomList_.reset();
+    joinedRooms_.clear();
+    userVariables_.clear();
+    randomKey_.reset();
+    client_->rooms().clear();
+    client_->activeRoomId = -1;
+    client_->myUserId = -1;
+    client_->myUserName.clear();
+    // Connecting closes the old socket first; its late handlers find a newer connection and do nothing.
+    client_->connect(host, port, timeoutMs);
+}
+
 void MultiPlayerClient::disconnect() {
     if (isLogged_ && client_->connected()) {
         logoutUser();

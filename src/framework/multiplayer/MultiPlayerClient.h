@@ -36,6 +36,10 @@ public:
 
     void connect(const std::string& url = "config.xml", double timeoutMs = 20000);
     void explicitConnect(const std::string& address, int port = 9339);
+    // The server handed the client to another of its processes: the connection ends without a report, nothing of
+    // its session stays (login, rooms, ordered delivery), and the one made there is reported by connectedToServer as
+    // a first one.
+    void moveTo(const std::string& host, int port, double timeoutMs = 20000);
     void disconnect();
     bool connected() const;
 

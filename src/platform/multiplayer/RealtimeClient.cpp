@@ -37,23 +37,43 @@ RealtimeClient::Address RealtimeClient::parseAddressFile(std::string_view text) 
         throw Error(std::string("address file: ") + parsed.description());
     }
     pugi::xml_node root = doc.document_element();
-    Address address;
-    address.host = root.child("ip").text().as_string();
+    Address address = checkedAddress(root.child("ip").text().as_string(), root.child("port").text().as_string(),
+                                     "address file", "<ip>", "<port>");
     address.zone = root.child("zone").text().as_string();
-    const std::string port = root.child("port").text().as_string();
+    return address;
+}
+
+RealtimeClient::Address RealtimeClient::parseServerAddress(std::string_view text) {
+    if (text.size() > kMaxServerAddressBytes) {
+        throw Error("server address: too long");
+    }
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) {
+        throw Error("server address: no port");
+    }
+    std::string_view host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    } else if (host.find(':') != std::string_view::npos) {
+        throw Error("server address: an IPv6 host goes in brackets");
+    }
+    return checkedAddress(std::string(host), text.substr(colon + 1), "server address", "the host", "the port");
+}
+
+RealtimeClient::Address RealtimeClient::checkedAddress(std::string host, std::string_view port, const char* what,
+                                                       const char* hostName, const char* portName) {
+    Address address;
     int number = 0;
     auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
     if (port.empty() || error != std::errc{} || end != port.data() + port.size() || number < 1 || number > 65535) {
-        throw Error("address file: no valid <port>");
+        throw Error(std::string(what) + ": no valid " + portName);
     }
     address.port = number;
-    if (address.host == "localhost") {
-        address.host = "127.0.0.1";
-    }
+    address.host = host == "localhost" ? std::string("127.0.0.1") : std::move(host);
     asio::error_code bad;
     asio::ip::make_address(address.host, bad);
     if (bad) {
-        throw Error("address file: <ip> is not a numeric address");
+        throw Error(std::string(what) + ": " + hostName + " is not a numeric address");
     }
     return address;
 }

@@ -39,6 +39,10 @@ public:
     };
     static constexpr std::size_t kMaxAddressFileBytes = 64 * 1024;
     static Address parseAddressFile(std::string_view text);
+    // The "<host>:<port>" (a numeric host, "[...]" around an IPv6 one, or "localhost") of the process a server hands
+    // the client to; throws Error for other text. The zone stays empty.
+    static constexpr std::size_t kMaxServerAddressBytes = 128;
+    static Address parseServerAddress(std::string_view text);
     ~RealtimeClient() override;
     RealtimeClient(const RealtimeClient&) = delete;
     RealtimeClient& operator=(const RealtimeClient&) = delete;
@@ -93,6 +97,9 @@ public:
 
 private:
     RealtimeClient(Loop& loop, bool debug);
+    // A host and port as a socket takes them; what names them goes in the error.
+    static Address checkedAddress(std::string host, std::string_view port, const char* what, const char* hostName,
+                                  const char* portName);
 
     void send(const nlohmann::json& message);
     void writeMore();

@@ -4,6 +4,7 @@
 
 #include "realtime/cluster/Resp.h"
 #include "support/ChildProcess.h"
+#include "support/RedisProcess.h"
 #include "support/StandinProcess.h"
 
 #include <httplib.h>
@@ -26,22 +27,6 @@ namespace {
 using namespace duelloop;
 using nlohmann::json;
 using realtime::cluster::RespValue;
-
-// redis-server from PATH, else /usr/bin; empty when there is none (scripts/setup installs it).
-std::string redisServer() {
-    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    path += ":/usr/bin";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const auto end = std::min(path.find(':', start), path.size());
-        const std::filesystem::path candidate = std::filesystem::path(path.substr(start, end - start)) / "redis-server";
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        start = end + 1;
-    }
-    return {};
-}
 
 // One command on a fresh connection to the test's Redis; nothing when it cannot be reached.
 std::optional<RespValue> redisCommand(int port, const std::vector<std::string>& args) {
@@ -82,45 +67,28 @@ protected:
     static constexpr int kProcesses = 3;
 
     void SetUp() override {
-        redisPath_ = redisServer();
-        if (redisPath_.empty()) {
+        if (!redis_.available()) {
             GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
         }
-        redisDir_ = testsupport::ChildProcess::makeTempDir("doz-redis");
-        redisPort_ = testsupport::ChildProcess::freeLoopbackPort();
-        startRedis();
+        redis_.start();
         standin_.start({}, {"--realtime-key-file", servers_[0].keyFile().string()});
         for (int i = 0; i < kProcesses; ++i) {
             servers_[i].start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
                                "--fight-pause-ms", "0", "--reconnect-ms", "0", "--challenge-recheck-ms", "50",
-                               "--standin-port", std::to_string(standin_.port()), "--redis",
-                               "127.0.0.1:" + std::to_string(redisPort_), "--process-id", std::to_string(i + 1)});
+                               "--standin-port", std::to_string(standin_.port()), "--redis", redis_.address(),
+                               "--process-id", std::to_string(i + 1)});
         }
         ASSERT_TRUE(allRegistered()) << "the processes never showed up in Redis: " << logs();
     }
-    void TearDown() override {
-        redis_.stop(2000);
-        std::error_code ignored;
-        std::filesystem::remove_all(redisDir_, ignored);
-    }
-
     std::string logs() const {
-        std::string text = "\nredis: " + testsupport::ChildProcess::fileText(redisDir_ / "redis.log");
+        std::string text = "\nredis: " + redis_.log();
         for (const auto& server : servers_) {
             text += "\nprocess: " + server.output();
         }
         return text;
     }
-    void startRedis() {
-        // Nothing is saved: a restart starts empty, as a Redis that lost its memory.
-        // Its log goes to a file; the line the child process waits for is the shell's.
-        redis_.start({"/bin/sh", "-c", "echo starting; exec \"$0\" \"$@\"", redisPath_, "--port",
-                      std::to_string(redisPort_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no", "--dir",
-                      redisDir_.string(), "--logfile", (redisDir_ / "redis.log").string()},
-                     redisDir_ / "redis.err", 15000, "redis-server");
-    }
     std::optional<RespValue> redis(const std::vector<std::string>& args) const {
-        return redisCommand(redisPort_, args);
+        return redisCommand(redis_.port(), args);
     }
     // Every live process has its heartbeat key and hears its channel.
     bool allRegistered(const std::vector<int>& processes = {1, 2, 3}) const {
@@ -190,10 +158,7 @@ protected:
         EXPECT_TRUE(queueHolds(0));
     }
 
-    std::string redisPath_;
-    std::filesystem::path redisDir_;
-    int redisPort_ = 0;
-    testsupport::ChildProcess redis_;
+    testsupport::RedisProcess redis_;
     testsupport::StandinProcess standin_;
     std::array<testsupport::RealtimeProcess, kProcesses> servers_;
 };
@@ -333,7 +298,7 @@ TEST_F(Cluster, AfterRedisRestartsTheWaitingPlayersAreQueuedAgainAndMatchingResu
     ASSERT_TRUE(queueHolds(1));
 
     redis_.stop(5000);
-    startRedis();
+    redis_.start();
     // Each process comes back, and puts back the player waiting on it.
     ASSERT_TRUE(allRegistered());
     ASSERT_TRUE(queueHolds(1));

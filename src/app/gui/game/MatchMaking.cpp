@@ -23,10 +23,12 @@
 #include "framework/tools/Random.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/core/Application.h"
+#include "platform/core/Error.h"
 #include "platform/core/JsonText.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/multiplayer/RealtimeClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,6 +324,9 @@ void MatchMaking::commandReceived(std::int32_t /*senderId*/, const std::string& 
         }
         onLaunchGame(data);
     } else if (command == SmartfoxDef::RP_ANNULATION_OK) {
+        if (handOver(data)) {
+            return;
+        }
         VandroMobile::backFunction = nullptr;
         if (Globals::app) {
             Globals::app->closeGame();
@@ -330,6 +335,31 @@ void MatchMaking::commandReceived(std::int32_t /*senderId*/, const std::string& 
             PopMessageMgr::gI()->showAlertMessage(framework::Translator::tr("_DEFY_CANCELED", "_DEFY_CANCELED"));
         }
     }
+}
+
+bool MatchMaking::handOver(const nlohmann::json& data) {
+    if (!mpc_ || !data.is_array() || data.size() != 2 || data[0] != SmartfoxDef::RP_MOVED || !data[1].is_string()) {
+        return false;
+    }
+    if (handOvers_ >= kMaxHandOvers) {
+        framework::LogMgr::log("MatchMaking: sent on again past", kMaxHandOvers, "processes; the search ends");
+        return false;
+    }
+    platform::RealtimeClient::Address address;
+    try {
+        address = platform::RealtimeClient::parseServerAddress(data[1].get<std::string>());
+    } catch (const platform::Error& e) {
+        framework::LogMgr::log("MatchMaking: not sent elsewhere,", e.what());
+        return false;
+    }
+    ++handOvers_;
+    // The new process is a server of its own: login, default room and lobby request all again. A failure there ends
+    // the search at once (the address files named this server already).
+    firstConnectionTry_ = false;
+    defaultRoomRequested_ = false;
+    lobbySent_ = false;
+    mpc_->moveTo(address.host, address.port, kSecondTimeoutMs);
+    return true;
 }
 
 void MatchMaking::onLaunchGame(const nlohmann::json& data) {

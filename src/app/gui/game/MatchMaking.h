@@ -36,6 +36,9 @@ public:
     static constexpr const char* LISTENER_GROUP = "matchmaking";
     static constexpr double kFirstTimeoutMs = 5000;
     static constexpr double kSecondTimeoutMs = 20000;
+    // Hand-overs to another process of the server followed for one search; past them the search ends as cancelled
+    // (processes that keep sending the player on to each other would hold it for ever).
+    static constexpr int kMaxHandOvers = 3;
 
     MatchMaking(std::string pPlayMode, std::int64_t pServerTime, const nlohmann::json& params = nullptr);
     ~MatchMaking() override;
@@ -75,6 +78,8 @@ public:
     void randomKeyReceived(const std::string& key) override;
     void commandReceived(std::int32_t senderId, const std::string& command, const nlohmann::json& data) override;
 
+    int handOvers() const { return handOvers_; }
+
 protected:
     // Whether the screen draws the waiting frame (title, picture, status, cancel button and back key).
     enum class Frame { Waiting, None };
@@ -89,6 +94,9 @@ private:
     void build();
     void connectTo(const std::string& file, double timeoutMs);
     void connectionFailed();
+    // An "annulationOK" ["moved", "<host>:<port>"]: the search goes on at that process (the lobby request is sent
+    // again there). False for any other answer, an address that is not one, or past kMaxHandOvers.
+    bool handOver(const nlohmann::json& data);
     void sendLobby();
     void detachClient();
 
@@ -97,6 +105,7 @@ private:
     bool connectionEnded_ = false;
     bool defaultRoomRequested_ = false;
     bool lobbySent_ = false;
+    int handOvers_ = 0;
     std::string playMode_;
     std::int64_t serverTime_;
     std::int32_t idDefi_ = -1;

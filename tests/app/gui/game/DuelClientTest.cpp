@@ -715,11 +715,8 @@ TEST_F(DuelSeeded, EveryAnimOfTheDuelPlaysThroughItsHandlerFromPlayToTheResultAn
     ASSERT_TRUE(WholeApp::waitFor([this] { return testsupport::SeededDuel::readyToPlay(*app); }));
     advance(2000); // the button's slide
     tapOn(*app->getBtnAction());
-    ASSERT_TRUE(DuelClient::waitFor([this] {
-        advance(100);
-        return screenKey() == ScreenMgr::KEY_GAMEINTERFACE;
-    })) << screenKey()
-        << " " << popupMessage() << " " << nlohmann::json(actions()).dump();
+    ASSERT_TRUE(testsupport::SeededDuel::awaitDuelScreen(*this, *gate_))
+        << screenKey() << " " << popupMessage() << " " << nlohmann::json(actions()).dump();
     auto screen = duel();
     ASSERT_TRUE(screen);
     for (int step = 0; step < 2000 && !resultOf(*screen); ++step) {
