@@ -27,6 +27,7 @@ using app::ScreenMgr;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
+// The processes and Redis serve the whole suite: each test has players of its own.
 class DuelHandOver : public apptest::WholeApp {
 public:
     static void SetUpTestSuite() {
@@ -140,11 +141,36 @@ TEST_F(DuelHandOver, APvpSearchSentToTheProcessWhereItsOpponentWaitsPlaysTheDuel
     EXPECT_EQ(redis_->integer({"ZCARD", "pvp"}), 0);
 }
 
+// A player whose connection went in the middle of its duel on the first process searches again through the second:
+// sent back to the first, it takes its seat there and the duel goes on.
+TEST_F(DuelHandOver, APlayerWhoseDuelIsOnAnotherProcessIsSentThereAndTakesItsSeatBack) {
+    auto left = waitingOnTheFirst(17);
+    ASSERT_TRUE(within([] { return redis_->integer({"ZCARD", "pvp"}) == 1; })) << redis_->log();
+    auto opponent = waitingOnTheFirst(18);
+    ASSERT_TRUE(commandOf(*left, "mactchLaunch").is_object());
+    const json opponentLaunch = commandOf(*opponent, "mactchLaunch");
+    ASSERT_TRUE(opponentLaunch.is_object()) << servers_[0]->output();
+    ASSERT_TRUE(within([] { return redis_->integer({"EXISTS", "seat:17"}) == 1; })) << redis_->log();
+    left.reset(); // its seat waits for it
+
+    launchLoggedIn();
+    app::Globals::playerToken = token(17);
+    app->screenMgr()->chargerMatchMaking("pvp", 0);
+    ASSERT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; }))
+        << screenKey() << " " << servers_[0]->output() << servers_[1]->output();
+    auto screen = std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
+    ASSERT_TRUE(screen);
+    // The same duel, its seat now named by the app's connection on the first process.
+    EXPECT_EQ(screen->secondPlayerId(), opponentLaunch["userID_1"]);
+    EXPECT_EQ(screen->gameParams().value("userID_1", -1), app->multiPlayerClient()->userId());
+    EXPECT_EQ(screen->gameParams().value("userID_2", -1), opponentLaunch["userID_1"]);
+}
+
 // An "annulationOK" that names no process, or the same hand-over past the bound, ends the search as a cancellation:
 // home, the client let go.
 TEST_F(DuelHandOver, AHandOverToNoAddressOrPastTheBoundGoesHome) {
     launchLoggedIn();
-    app::Globals::playerToken = token(7);
+    app::Globals::playerToken = token(27);
     for (const json& reason : {json::array({"moved", "nowhere"}), json::array({"moved", "127.0.0.1:0"}),
                                json::array({"moved", 42}), json::array({"moved", "::1:9339"})}) {
         app->screenMgr()->chargerMatchMaking("pvp", 0);
