@@ -8,6 +8,7 @@
 #include "support/ChildProcess.h"
 #include "support/RealtimeProcess.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,26 @@ protected:
     // `standinExtra`, `realtimeExtra`: more of the stand-in's and of the server's options.
     static void startServers(int reconnectMs, const std::vector<std::string>& standinExtra = {},
                              const std::vector<std::string>& realtimeExtra = {}) {
+        // The stand-in's port is chosen before either starts, so another program may take it meanwhile: a few
+        // tries with a new port. (A failure here would show as the suite's tests skipped, not failed.)
+        for (int attempt = 1;; ++attempt) {
+            try {
+                startBoth(reconnectMs, standinExtra, realtimeExtra);
+                return;
+            } catch (const std::exception&) {
+                realtime_.reset();
+                if (attempt == 3) {
+                    throw;
+                }
+            }
+        }
+    }
+
+    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
+
+private:
+    static void startBoth(int reconnectMs, const std::vector<std::string>& standinExtra,
+                          const std::vector<std::string>& realtimeExtra) {
         const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
         realtime_ = std::make_unique<testsupport::RealtimeProcess>();
         std::vector<std::string> serverArgs{"--content",
@@ -52,8 +73,6 @@ protected:
         args.insert(args.end(), standinExtra.begin(), standinExtra.end());
         startStandin(args);
     }
-
-    static inline std::unique_ptr<testsupport::RealtimeProcess> realtime_;
 };
 
 } // namespace apptest
