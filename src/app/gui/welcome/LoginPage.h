@@ -18,6 +18,10 @@ class MovieClip;
 class Timer;
 } // namespace platform
 
+namespace framework {
+class GameCenterManager;
+}
+
 namespace ondrel {
 class UIFTEText;
 class UIVGroup;
@@ -71,6 +75,15 @@ public:
     // Back to the menu after reloading the texts.
     void loginScreen();
     void stopTimers();
+
+    // The Google and Game Center logins, the Game Center set-up of an automatic login and the guest link.
+    void initGameCenter();
+    void sendGPLogin();
+    void sendGCMLogin();
+    void onGPLogged();
+    void onGCMLogged();
+    void onGameCenterLogged();
+    const std::shared_ptr<framework::GameCenterManager>& gameCenter() const { return gameCenter_; }
 
     // The menu; a form in its place (sign-up or log-in); the forms' actions.
     void activateLogin();
@@ -150,6 +163,7 @@ private:
     std::shared_ptr<CheckBox> checkCgu_;
     std::shared_ptr<CheckBox> checkOptin_;
     bool loggingTaps_ = false;
+    std::shared_ptr<framework::GameCenterManager> gameCenter_;
 };
 
 } // namespace app
