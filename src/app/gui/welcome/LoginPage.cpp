@@ -315,9 +315,9 @@ void LoginPage::sendGPLogin() {
     auto google = framework::GooglePlus::gI(stage());
     std::weak_ptr<bool> alive = alive_;
     framework::ListenerMgr::removeListener(google, framework::GooglePlus::GPLUS_LOAD_COMPLETE,
-                                           platform::ListenerKey::of(this, 20));
+                                           platform::ListenerKey::of(this, 20), LISTENER_GROUP);
     framework::ListenerMgr::removeListener(google, framework::GooglePlus::GPLUS_LOAD_ERROR,
-                                           platform::ListenerKey::of(this, 21));
+                                           platform::ListenerKey::of(this, 21), LISTENER_GROUP);
     framework::ListenerMgr::addListener(google, framework::GooglePlus::GPLUS_LOAD_COMPLETE,
                                         platform::Listener(platform::ListenerKey::of(this, 20),
                                                            [this, alive](platform::Event&) {
@@ -350,7 +350,7 @@ void LoginPage::sendGCMLogin() {
         return;
     }
     framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-                                           platform::ListenerKey::of(this, 10));
+                                           platform::ListenerKey::of(this, 10), LISTENER_GROUP);
     framework::ListenerMgr::addListener(
         gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
         platform::Listener(platform::ListenerKey::of(this, 10), [this](platform::Event&) { onGCMLogged(); }),
@@ -363,7 +363,7 @@ void LoginPage::onGCMLogged() {
         return;
     }
     framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-                                           platform::ListenerKey::of(this, 10));
+                                           platform::ListenerKey::of(this, 10), LISTENER_GROUP);
     const auto* player = gameCenter_->getPlayer();
     if (!player) {
         return;
