@@ -3,9 +3,6 @@
 #include "platform/core/Log.h"
 #include "platform/events/Event.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace framework {
 
 namespace {
@@ -101,29 +98,32 @@ void GameCenterManager::showLeaderBoardView() {
     controller_->showLeaderboard(defaultLeaderBoard_);
 }
 
-int GameCenterManager::percentOf(std::int64_t progression, std::int64_t max) {
-    if (max <= 0) {
-        return 0;
-    }
-    // Progress stops at its target; held there, the percentage is 0 to 100 and the product fits below that bound.
-    const std::int64_t held = std::clamp<std::int64_t>(progression, 0, max);
-    if (max <= std::numeric_limits<std::int64_t>::max() / 100) {
-        return static_cast<int>(held * 100 / max);
-    }
-    return static_cast<int>(static_cast<long double>(held) * 100 / static_cast<long double>(max));
-}
-
 void GameCenterManager::submitScore(std::int64_t score, const std::string& leaderboard, Callback callback) {
     if (auto manager = single()) {
         manager->submitScoreTo(score, leaderboard, std::move(callback));
     }
 }
 
-void GameCenterManager::submitAchievementProgression(const std::string& achievement, std::int64_t progression,
-                                                     std::int64_t max, Callback callback) {
+void GameCenterManager::submitAchievementProgression(const std::string& achievement, double progression, double max,
+                                                     Callback callback) {
     if (auto manager = single()) {
-        manager->submitAchievement(achievement, percentOf(progression, max), std::move(callback));
+        manager->submitAchievement(achievement, IGameCenterManager::achievementPercent(progression, max),
+                                   std::move(callback));
     }
+}
+
+std::shared_ptr<IGameCenterManager> GameCenterManager::trophyReporter() {
+    class Reporter final : public IGameCenterManager {
+    public:
+        void submitAchievementProgression(const std::string& achievement, double progression, double max) override {
+            GameCenterManager::submitAchievementProgression(
+                achievement, progression, max, [achievement](platform::Event& result) {
+                    platform::Log::info("Game Center: achievement {}: {}", achievement, result.type());
+                });
+        }
+    };
+    static const auto reporter = std::make_shared<Reporter>();
+    return reporter;
 }
 
 } // namespace framework

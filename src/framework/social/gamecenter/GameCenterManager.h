@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/mobile/ios/IGameCenterManager.h"
 #include "framework/social/gamecenter/GameCenterController.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -27,10 +28,11 @@ public:
     // Drops the current manager (tests, the end of the run).
     static void reset();
     static void submitScore(std::int64_t score, const std::string& leaderboard = "", Callback callback = nullptr);
-    // progression x 100 / max, truncated; 0 for a target of 0 or less.
-    static void submitAchievementProgression(const std::string& achievement, std::int64_t progression, std::int64_t max,
+    // IGameCenterManager::achievementPercent(progression, max) for the achievement, through the current manager.
+    static void submitAchievementProgression(const std::string& achievement, double progression, double max,
                                              Callback callback = nullptr);
-    static int percentOf(std::int64_t progression, std::int64_t max);
+    // What the trophy holder reports trophy progress to: always the current manager (each login page makes one).
+    static std::shared_ptr<IGameCenterManager> trophyReporter();
 
     ~GameCenterManager() override;
 

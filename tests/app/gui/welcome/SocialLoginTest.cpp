@@ -1,10 +1,8 @@
+#include "app/GameCenterDevice.h"
 #include "app/WholeAppFixture.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "framework/social/gamecenter/GameCenterManager.h"
-#include "framework/tools/system/DeviceInfo.h"
-#include "platform/core/Settings.h"
-#include "platform/device/DeviceProfile.h"
 #include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +26,7 @@ using nlohmann::json;
 class SocialLogin : public WholeApp {
 protected:
     void TearDown() override {
-        for (const char* key : {"gamecenter.account", "gamecenter.secret", "gamecenter.alias"}) {
-            platform::Settings::instance().erase(key);
-        }
+        forgetGameCenter();
         WholeApp::TearDown();
     }
 
@@ -40,18 +36,6 @@ protected:
     bool menuShown() const { return page() && page()->menu() && find("loginpage/btnInscription") != nullptr; }
     static std::optional<std::string> stored(const char* key) { return app::TolmireVandroCache().text(key); }
     static void remember(const char* network) { app::TolmireVandroCache().storeLogin({{"network", network}}); }
-
-    // The device an iPhone signed in to Game Center with the account.
-    static void iphoneWithGameCenter(const std::string& account) {
-        framework::DeviceInfo::resetForTesting();
-        auto profile = *platform::DeviceProfile::preset("iphone");
-        profile.language = "en";
-        platform::DeviceProfile::setCurrent(profile);
-        auto& settings = platform::Settings::instance();
-        settings.set("gamecenter.account", account);
-        settings.set("gamecenter.secret", account + "-secret");
-        settings.set("gamecenter.alias", account + " GC");
-    }
 
     // The browser the app opened: the authorisation page, the user's answer, then the redirect to the app's loopback
     // listener. Gives the status of the listener's answer; -1 when something on the way failed.
