@@ -83,7 +83,9 @@ void GooglePlus::connect() {
                                                        return;
                                                    }
                                                    if (result.code.empty()) {
-                                                       fail("the sign-in was refused: " + result.error);
+                                                       // The error text comes from outside: it is not written to the
+                                                       // log.
+                                                       fail("the sign-in was refused in the browser");
                                                    } else {
                                                        onCode(result.code);
                                                    }
