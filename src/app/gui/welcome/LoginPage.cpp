@@ -336,7 +336,10 @@ void LoginPage::sendGPLogin() {
                                                                }
                                                            }),
                                         LISTENER_GROUP);
-    google->addCloseButton(Assets::get("clipBtnFermer"));
+    if (auto close = Assets::get("clipBtnFermer")) {
+        close->setName("btnFermerGoogle");
+        google->addCloseButton(close);
+    }
     google->connect();
 }
 

@@ -1,9 +1,13 @@
 #include "framework/social/google/GooglePlus.h"
 
+#include "framework/events/ListenerMgr.h"
+
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/InteractiveObject.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/events/MouseEvent.h"
@@ -25,6 +29,7 @@ std::shared_ptr<GooglePlus>& instanceSlot() {
 }
 
 constexpr const char* kDefaultClientId = "dozuzezo-desktop.apps.standin";
+constexpr const char* kGroup = "googlePlus";
 
 std::string textAt(const nlohmann::json& record, const char* key) {
     auto it = record.find(key);
@@ -68,7 +73,10 @@ bool GooglePlus::signingIn() const {
 }
 
 void GooglePlus::connect() {
-    closeView();
+    // A sign-in under way gives way; the close button given for this one stays.
+    if (authorization_) {
+        authorization_->cancel();
+    }
     auto* loop = platform::Loop::currentOrNull();
     if (!loop) {
         return;
@@ -102,12 +110,22 @@ void GooglePlus::connect() {
         const double top = stage_->stageHeight() / 2.0 - stage_->stageHeight() * 0.8 / 2;
         closeBtn_->setX(left + viewWidth - (closeBtn_->width() - 10));
         closeBtn_->setY(top - (closeBtn_->height() - 10));
-        closeBtn_->addEventListener(platform::MouseEvent::CLICK, platform::Listener(platform::ListenerKey::of(this, 1),
-                                                                                    [this, alive](platform::Event&) {
-                                                                                        if (!alive.expired()) {
-                                                                                            closeView();
-                                                                                        }
-                                                                                    }));
+        // Pressed as a whole.
+        if (auto* interactive = dynamic_cast<platform::InteractiveObject*>(closeBtn_.get())) {
+            interactive->setMouseEnabled(true);
+        }
+        if (auto* container = closeBtn_->asContainer()) {
+            container->setMouseChildren(false);
+        }
+        // Through the listener manager, which maps a click to a tap on touch devices.
+        ListenerMgr::addListener(closeBtn_, platform::MouseEvent::CLICK,
+                                 platform::Listener(platform::ListenerKey::of(this, 1),
+                                                    [this, alive](platform::Event&) {
+                                                        if (!alive.expired()) {
+                                                            closeView();
+                                                        }
+                                                    }),
+                                 kGroup);
         stage_->addChild(closeBtn_);
     }
 }
@@ -121,7 +139,7 @@ void GooglePlus::closeView() {
         authorization_->cancel();
     }
     if (closeBtn_) {
-        closeBtn_->removeEventListener(platform::MouseEvent::CLICK, platform::ListenerKey::of(this, 1));
+        ListenerMgr::removeListener(closeBtn_, platform::MouseEvent::CLICK, platform::ListenerKey::of(this, 1), kGroup);
         if (auto* parent = closeBtn_->parent()) {
             parent->removeChild(closeBtn_.get());
         }

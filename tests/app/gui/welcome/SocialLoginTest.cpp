@@ -3,6 +3,7 @@
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "framework/social/gamecenter/GameCenterManager.h"
+#include "framework/social/google/GooglePlus.h"
 #include "platform/services/RecordingOpener.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,18 @@ TEST_F(SocialLogin, ANewPlayerSignsInWithGoogleAndTheNextStartFindsTheSameAccoun
     EXPECT_EQ(playerId(), first) << "no tap in the app; the same Google user is the same account";
 }
 
+TEST_F(SocialLogin, TheCloseButtonEndsTheGoogleSignInWithoutARequestAndTheTimersStillBringTheMenu) {
+    remember("googleplus");
+    launch();
+    ASSERT_TRUE(waitFor([this] { return find("btnFermerGoogle") != nullptr && !opener->opened().empty(); }));
+    click("btnFermerGoogle");
+    EXPECT_FALSE(find("btnFermerGoogle")) << "the button goes with the sign-in";
+    // The browser's late answer finds nobody listening.
+    EXPECT_FALSE(framework::GooglePlus::gI()->signingIn());
+    EXPECT_TRUE(requestsOf("LoginGateway_GPLogin").empty());
+    ASSERT_TRUE(waitFor([this] { return menuShown(); }, 25000)) << "the page's no-answer timers";
+}
+
 TEST_F(SocialLogin, AGoogleSignInRefusedInTheBrowserOrAForgedTokenShowsTheMenuAgain) {
     remember("googleplus");
     launch();
@@ -167,6 +180,36 @@ TEST_F(SocialLogin, AnIphoneLogsInThroughGameCenterWithItsSignatureAndTheNextSta
     relaunch();
     ASSERT_TRUE(loggedInAs("gamecenter"));
     EXPECT_EQ(playerId(), first);
+}
+
+TEST_F(SocialLogin, WithGameCenterAuthenticatedThePlayNowButtonAndALateGuestAnswerLogInThroughGameCenter) {
+    iphoneWithGameCenter("mats");
+    launch();
+    ASSERT_TRUE(
+        waitFor([this] { return menuShown() && page()->gameCenter() && page()->gameCenter()->autenticated(); }));
+    advance(1000);
+    click("loginpage/btnJouer");
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouerMaintenant") != nullptr; }));
+    advance(300);
+    click("loginpage/btnJouerMaintenant");
+    ASSERT_TRUE(loggedInAs("gamecenter"));
+    EXPECT_TRUE(requestsOf("LoginGateway_autologin").empty()) << "the Game Center login instead of the guest's";
+    EXPECT_EQ(requestsOf("LoginGateway_GCLogin").size(), 1u);
+    const std::int64_t mats = playerId();
+    closeApp();
+
+    // A stored guest whose answer comes after Game Center's: the Game Center login follows instead of the hand-over.
+    rememberGuest("mats-device");
+    standin().setFault({{"path", "/gateway.php"},
+                        {"action", "LoginGateway_autologin"},
+                        {"kind", "delay"},
+                        {"delayMs", 800},
+                        {"times", 1}});
+    launch();
+    ASSERT_TRUE(waitFor([this] { return requestsOf("LoginGateway_GCLogin").size() == 2; }));
+    ASSERT_TRUE(loggedInAs("gamecenter"));
+    EXPECT_EQ(playerId(), mats);
+    EXPECT_TRUE(requestsOf("LoginGateway_lierGC").empty());
 }
 
 TEST_F(SocialLogin, ABadGameCenterSignatureIsRefusedAndTheMenuComesBack) {
