@@ -123,6 +123,17 @@ TEST_F(SocialLogin, ANewPlayerSignsInWithGoogleAndTheNextStartFindsTheSameAccoun
     ASSERT_EQ(playBrowser("hana@example.test"), 200);
     ASSERT_TRUE(loggedInAs("googleplus"));
     EXPECT_EQ(playerId(), first) << "no tap in the app; the same Google user is the same account";
+
+    // A profile answer that names another user changes nothing: the server asks who the token belongs to.
+    standin().setFault({{"path", "/oauth2/v1/userinfo"},
+                        {"kind", "notJson"},
+                        {"status", 200},
+                        {"body", R"({"id": "100000000000000000099", "given_name": "Other"})"},
+                        {"times", 1}});
+    relaunch();
+    ASSERT_EQ(playBrowser("hana@example.test"), 200);
+    ASSERT_TRUE(loggedInAs("googleplus"));
+    EXPECT_EQ(playerId(), first);
 }
 
 TEST_F(SocialLogin, TheCloseButtonEndsTheGoogleSignInWithoutARequestAndTheTimersStillBringTheMenu) {
