@@ -304,11 +304,23 @@ void LoginPage::initGameCenter() {
     }
     gameCenter_ = framework::GameCenterManager::init(framework::ConfigXMLManager::getOption("gameCenterKey"));
     if (cache_ && cache_->autoLog() == std::optional<std::string>(TolmireVandroCache::NETWORK_GAMECENTER)) {
-        framework::ListenerMgr::addListener(
-            gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-            platform::Listener(platform::ListenerKey::of(this, 10), [this](platform::Event&) { onGCMLogged(); }),
-            LISTENER_GROUP);
+        hookGameCenter(kGCMLoggedHook, [this] { onGCMLogged(); });
     }
+}
+
+void LoginPage::hookGameCenter(std::uint64_t hook, std::function<void()> handler) {
+    // Never hooked twice: a new hook replaces the one of the same name.
+    framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
+                                           platform::ListenerKey::of(this, hook), LISTENER_GROUP);
+    std::weak_ptr<bool> alive = alive_;
+    framework::ListenerMgr::addListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
+                                        platform::Listener(platform::ListenerKey::of(this, hook),
+                                                           [alive, handler = std::move(handler)](platform::Event&) {
+                                                               if (alive.lock()) {
+                                                                   handler();
+                                                               }
+                                                           }),
+                                        LISTENER_GROUP);
 }
 
 void LoginPage::sendGPLogin() {
@@ -352,12 +364,7 @@ void LoginPage::sendGCMLogin() {
     if (!gameCenter_) {
         return;
     }
-    framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-                                           platform::ListenerKey::of(this, 10), LISTENER_GROUP);
-    framework::ListenerMgr::addListener(
-        gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-        platform::Listener(platform::ListenerKey::of(this, 10), [this](platform::Event&) { onGCMLogged(); }),
-        LISTENER_GROUP);
+    hookGameCenter(kGCMLoggedHook, [this] { onGCMLogged(); });
     gameCenter_->authenticate();
 }
 
@@ -366,7 +373,7 @@ void LoginPage::onGCMLogged() {
         return;
     }
     framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-                                           platform::ListenerKey::of(this, 10), LISTENER_GROUP);
+                                           platform::ListenerKey::of(this, kGCMLoggedHook), LISTENER_GROUP);
     const auto* player = gameCenter_->getPlayer();
     if (!player) {
         return;
@@ -453,15 +460,7 @@ void LoginPage::onResultLogin(const nlohmann::json& answer) {
             sendGCMLogin();
             return;
         }
-        std::weak_ptr<bool> alive = alive_;
-        framework::ListenerMgr::addListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
-                                            platform::Listener(platform::ListenerKey::of(this, 11),
-                                                               [this, alive](platform::Event&) {
-                                                                   if (alive.lock()) {
-                                                                       onGameCenterLogged();
-                                                                   }
-                                                               }),
-                                            LISTENER_GROUP);
+        hookGameCenter(kGameCenterLinkHook, [this] { onGameCenterLogged(); });
     }
     if (Globals::app && !network.empty()) {
         Globals::app->setNetwork(appNetwork(network));

@@ -131,6 +131,10 @@ private:
     static std::string appNetwork(const std::string& network);
     void sendLoglogin(const std::string& network);
     static std::string systemDescription();
+    // The page's hooks on the Game Center manager's "playerAuthenticated", by name: the login and the guest's link.
+    static constexpr std::uint64_t kGCMLoggedHook = 10;
+    static constexpr std::uint64_t kGameCenterLinkHook = 11;
+    void hookGameCenter(std::uint64_t hook, std::function<void()> handler);
     // Taps on the stage are written to the debug log by the names of their targets.
     void logTaps();
     // Listens for a tap on the object with the page's group.
