@@ -51,6 +51,7 @@
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/mobile/RateBox.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "framework/social/gamecenter/GameCenterManager.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/core/managers/LayerManager.h"
@@ -188,6 +189,7 @@ void Vandro::connectServices() {
     HolderTrophees::Services trophies;
     trophies.popMessageMgr = PopMessageMgr::gI();
     trophies.gateway = Globals::gateway;
+    trophies.gameCenter = framework::GameCenterManager::trophyReporter();
     HolderTrophees::gI()->setServices(trophies);
     Maintenance::Services maintenance;
     maintenance.gateway = Globals::gateway;

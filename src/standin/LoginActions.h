@@ -61,9 +61,10 @@ public:
     const PasswordHash& hasher() const { return hasher_; }
     const LoginSecret& secret() const { return secret_; }
 
-private:
+    // Binds the session to the player and gives the login's answer, for the network the player logged in through.
     nlohmann::json loggedIn(const std::string& sessionId, std::int64_t player, const std::string& network);
 
+private:
     Players& players_;
     SessionStore& sessions_;
     DataStore& data_;

@@ -189,7 +189,9 @@ StandinServer::StandinServer(Options options)
       bank_(
           database_, store_, storeReceipts_, [this] { return plixPacks(); }, [this] { return clock_.now(); },
           options_.bank),
-      server_(serverLimits(options_)) {
+      google_(database_, [this] { return clock_.now(); }),
+      gameCenter_(database_, options_.dataDir / "gamecenter.pem", [this] { return clock_.now(); }),
+      identities_(players_, sessions_, login_, google_, gameCenter_), server_(serverLimits(options_)) {
     loadDefaults();
     // Each group of gateway actions registers its handlers here, before the server starts.
     StartupActions::install(gateway_, data_);
@@ -199,6 +201,7 @@ StandinServer::StandinServer(Options options)
     ShellActions::install(gateway_, data_, [this](const std::string& sessionId) { friends_.seen(sessionId); });
     DuelActions::install(gateway_, data_);
     login_.install(gateway_);
+    identities_.install(gateway_);
     PlayerDataActions::install(
         gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
         [this](std::int64_t player) { return daily_.block(player); },
@@ -404,6 +407,7 @@ void StandinServer::addRoutes() {
     realtimeReports_->registerRoutes(server_);
     FriendsActions::registerControl(server_, friendsStore_);
     push_->registerControl(server_);
+    gameCenter_.registerControl(server_);
     store_.registerControl(server_);
     bank_.registerControl(server_);
     control_.registerRoutes(server_);
@@ -448,6 +452,13 @@ void StandinServer::addRoutes() {
     auto friends = endpoint([this](const Incoming& in, httplib::Response& res) { friends_.handle(in, res); });
     server_.Get(R"(/tick_amis\.php)", friends.plain);
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
+
+    auto google = endpoint([this](const Incoming& in, httplib::Response& res) { google_.serve(in, res); });
+    server_.Get(R"(/o/oauth2/.*|/oauth2/.*)", google.plain);
+    server_.Post(R"(/o/oauth2/.*|/oauth2/.*)", google.withBody);
+    auto gameCenter = endpoint([this](const Incoming& in, httplib::Response& res) { gameCenter_.serve(in, res); });
+    server_.Get(R"(/gamecenter/.*)", gameCenter.plain);
+    server_.Post(R"(/gamecenter/.*)", gameCenter.withBody);
 
     auto push = endpoint([this](const Incoming& in, httplib::Response& res) { push_->serve(in, res); });
     server_.Get(R"(/push/.*)", push.plain);

@@ -14,7 +14,10 @@
 #include "standin/FaultTable.h"
 #include "standin/FriendsPoll.h"
 #include "standin/FriendsStore.h"
+#include "standin/GameCenterStandin.h"
 #include "standin/Gateway.h"
+#include "standin/GoogleOAuth.h"
+#include "standin/IdentityLogins.h"
 #include "standin/Incoming.h"
 #include "standin/Leagues.h"
 #include "standin/LevelRewards.h"
@@ -185,6 +188,9 @@ private:
     StoreReceipts storeReceipts_;
     StoreStandin store_;
     BankService bank_;
+    GoogleOAuth google_;
+    GameCenterStandin gameCenter_;
+    IdentityLogins identities_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -19,6 +19,8 @@
 #include "app/tools/Maintenance.h"
 #include "framework/analytics/Analytic.h"
 #include "framework/i18n/Translator.h"
+#include "framework/social/gamecenter/GameCenterManager.h"
+#include "framework/social/google/GooglePlus.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "framework/tools/system/InternetChecker.h"
 #include "ondrel/containers/Layer.h"
@@ -119,6 +121,8 @@ void AppSession::closeSession() {
     app::PushNotification::resetForTesting();
     framework::Analytic::resetForTesting();
     framework::InternetChecker::resetForTesting();
+    framework::GooglePlus::reset();
+    framework::GameCenterManager::reset();
     framework::DeviceInfo::resetForTesting();
     platform::DeviceProfile::reload();
     platform::SharedObjectRegistry::resetForTesting();

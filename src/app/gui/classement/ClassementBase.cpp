@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
+#include "app/assets/Assets.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/amis/AmisText.h"
 #include "app/gui/classement/RdrJoueurClassementList.h"
@@ -11,11 +12,16 @@
 #include "framework/controls/TimerTextField.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
+#include "framework/social/gamecenter/GameCenterManager.h"
+#include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIListRenderer.h"
 #include "ondrel/utils/DataProvider.h"
 #include "platform/core/JsonText.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/MouseEvent.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace app {
 
@@ -24,6 +30,8 @@ namespace {
 constexpr const char* kGroup = "classement";
 constexpr int kGap = 5;
 constexpr double kButtonHeight = 120;
+constexpr double kGameCenterSize = 100;
+constexpr double kGameCenterPressed = 120;
 
 } // namespace
 
@@ -31,13 +39,55 @@ ClassementBase::ClassementBase(double width, double height, const Shape& shape)
     : ondrel::UIGroup(width, height), shape_(shape), alive_(std::make_shared<ClassementBase*>(this)) {
     MenuPageParts::addHomeFrame(*this, group(), alive_);
 
-    viewButton_ = std::make_shared<BtnSmall>("", width - 30, kButtonHeight);
+    const bool ios = framework::DeviceInfo::device() == framework::DeviceInfo::IOS_DEVICE;
+    // On iOS the view button leaves room at the right for the Game Center button.
+    viewButton_ = std::make_shared<BtnSmall>("", ios ? width * 0.7 : width - 30, kButtonHeight);
     viewButton_->setName("btnVue");
     viewButton_->setX(15);
     viewButton_->setY(height - kButtonHeight - 10);
     viewButton_->setVisible(false);
     MenuPageParts::onTap(viewButton_, group(), alive_, [this] { switchView(); });
     addChild(viewButton_);
+    if (ios) {
+        addGameCenterButton();
+    }
+}
+
+void ClassementBase::addGameCenterButton() {
+    auto image = Assets::get("gamecenterimg");
+    if (!image) {
+        return;
+    }
+    auto button = std::make_shared<platform::Sprite>();
+    button->setName("btnGameCenter");
+    button->setButtonMode(true);
+    button->addChild(image);
+    const double right = width() - 15;
+    const double middle = height() - kButtonHeight / 2 - 10;
+    // The image grows about its middle while pressed.
+    auto size = [image, right, middle](double side) {
+        image->setWidth(side);
+        image->setHeight(side);
+        image->setX(right - kGameCenterSize / 2 - side / 2);
+        image->setY(middle - side / 2);
+    };
+    size(kGameCenterSize);
+    std::weak_ptr<const void> alive = alive_;
+    for (const char* type :
+         {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_UP, platform::MouseEvent::ROLL_OUT}) {
+        const bool down = std::string_view(type) == platform::MouseEvent::MOUSE_DOWN;
+        framework::ListenerMgr::addListener(button, type, platform::Listener::function([size, down](platform::Event&) {
+                                                size(down ? kGameCenterPressed : kGameCenterSize);
+                                            }),
+                                            group());
+    }
+    // A failure of the view is ignored.
+    MenuPageParts::onTap(button, group(), alive_, [] {
+        if (auto manager = framework::GameCenterManager::gI()) {
+            manager->showLeaderBoardView();
+        }
+    });
+    addChild(button);
 }
 
 ClassementBase::~ClassementBase() = default;

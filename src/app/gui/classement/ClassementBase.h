@@ -77,6 +77,8 @@ protected:
 
 private:
     void show();
+    // iOS: the button that opens the Game Center leaderboard, at the bottom right.
+    void addGameCenterButton();
 
     Shape shape_;
     std::shared_ptr<ClassementBase*> alive_;

@@ -34,10 +34,12 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "framework/social/gamecenter/GameCenterManager.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "ondrel/core/Application.h"
 #include "ondrel/core/managers/LayerManager.h"
+#include "platform/core/JsonText.h"
 #include "platform/display/InteractiveObject.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
@@ -932,6 +934,12 @@ void GameInterface::showLevelUp(const nlohmann::json& answer) {
     options["no_bg"] = true;
     PopMessageMgr::gI()->showCustomMessage("levelup", "", {},
                                            {{framework::Translator::tr("_CONTINUER", "_CONTINUER"), nullptr}}, options);
+}
+
+void GameInterface::submitGameCenterScore(double score, const std::string& leaderboard) {
+    // The rating comes from the server: held to the integers' range on the way.
+    framework::GameCenterManager::submitScore(platform::JsonText::whole<std::int64_t>(nlohmann::json(score)),
+                                              leaderboard);
 }
 
 std::string GameInterface::platform() const {

@@ -154,7 +154,7 @@ public:
     void raiseXp(int amount) override;
     void showLevelUp(const nlohmann::json& answer) override;
     std::string platform() const override;
-    void submitGameCenterScore(double, const std::string&) override {}
+    void submitGameCenterScore(double score, const std::string& leaderboard) override;
     bool canPublishFB() const override;
     void publishFB(const std::string& title, const std::string& message, const std::string& link,
                    const std::string& image) override;

@@ -20,6 +20,8 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/social/gamecenter/GameCenterManager.h"
+#include "framework/social/google/GooglePlus.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "framework/tools/system/UIDUtil.h"
 #include "ondrel/containers/UIHGroup.h"
@@ -67,6 +69,10 @@ bool succeeded(const nlohmann::json& answer) {
 
 std::string textOf(const nlohmann::json& value) {
     return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+bool isIos() {
+    return framework::DeviceInfo::device() == framework::DeviceInfo::IOS_DEVICE;
 }
 
 } // namespace
@@ -248,7 +254,8 @@ void LoginPage::loadLang(std::function<void()> callback) {
 
 void LoginPage::autoLogin() {
     framework::LogMgr::log("LoginPage - autoLogin");
-    // FIXME: the Facebook and Game Center connectors are set up here once the social logins exist.
+    // FIXME: the Facebook connector is set up here once the social logins exist.
+    initGameCenter();
     const TolmireVandroCache::AutoLogin plan = cache_->autoLogin();
     if (!cache_->autoLog()) {
         activateLogin();
@@ -277,9 +284,12 @@ void LoginPage::autoLogin() {
         activateLogin();
         break;
     case Kind::GooglePlus:
-        // FIXME: the Google connector logs in here once the social logins exist; until then the menu, as above.
-        stopTimers();
-        activateLogin();
+        if (framework::GooglePlus::gI()->isConnected()) {
+            sendGPLogin();
+        } else {
+            stopTimers();
+            activateLogin();
+        }
         break;
     case Kind::WaitFacebook:
     case Kind::WaitGameCenter:
@@ -288,8 +298,112 @@ void LoginPage::autoLogin() {
     }
 }
 
+void LoginPage::initGameCenter() {
+    if (!isIos()) {
+        return;
+    }
+    gameCenter_ = framework::GameCenterManager::init(framework::ConfigXMLManager::getOption("gameCenterKey"));
+    if (cache_ && cache_->autoLog() == std::optional<std::string>(TolmireVandroCache::NETWORK_GAMECENTER)) {
+        hookGameCenter(kGCMLoggedHook, [this] { onGCMLogged(); });
+    }
+}
+
+void LoginPage::hookGameCenter(std::uint64_t hook, std::function<void()> handler) {
+    // Never hooked twice: a new hook replaces the one of the same name.
+    framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
+                                           platform::ListenerKey::of(this, hook), LISTENER_GROUP);
+    std::weak_ptr<bool> alive = alive_;
+    framework::ListenerMgr::addListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
+                                        platform::Listener(platform::ListenerKey::of(this, hook),
+                                                           [alive, handler = std::move(handler)](platform::Event&) {
+                                                               if (alive.lock()) {
+                                                                   handler();
+                                                               }
+                                                           }),
+                                        LISTENER_GROUP);
+}
+
+void LoginPage::sendGPLogin() {
+    auto google = framework::GooglePlus::gI(stage());
+    std::weak_ptr<bool> alive = alive_;
+    framework::ListenerMgr::removeListener(google, framework::GooglePlus::GPLUS_LOAD_COMPLETE,
+                                           platform::ListenerKey::of(this, 20), LISTENER_GROUP);
+    framework::ListenerMgr::removeListener(google, framework::GooglePlus::GPLUS_LOAD_ERROR,
+                                           platform::ListenerKey::of(this, 21), LISTENER_GROUP);
+    framework::ListenerMgr::addListener(google, framework::GooglePlus::GPLUS_LOAD_COMPLETE,
+                                        platform::Listener(platform::ListenerKey::of(this, 20),
+                                                           [this, alive](platform::Event&) {
+                                                               if (alive.lock()) {
+                                                                   onGPLogged();
+                                                               }
+                                                           }),
+                                        LISTENER_GROUP);
+    // Refused in the browser or by Google: the menu again rather than the no-answer wait.
+    framework::ListenerMgr::addListener(google, framework::GooglePlus::GPLUS_LOAD_ERROR,
+                                        platform::Listener(platform::ListenerKey::of(this, 21),
+                                                           [this, alive](platform::Event&) {
+                                                               if (alive.lock()) {
+                                                                   stopTimers();
+                                                                   onLoginError(nullptr);
+                                                               }
+                                                           }),
+                                        LISTENER_GROUP);
+    if (auto close = Assets::get("clipBtnFermer")) {
+        close->setName("btnFermerGoogle");
+        google->addCloseButton(close);
+    }
+    google->connect();
+}
+
+void LoginPage::onGPLogged() {
+    const nlohmann::json& infos = framework::GooglePlus::gI()->getInfos();
+    sendLogin("GPLogin", {member(infos, "ACCESS_TOKEN")});
+}
+
+void LoginPage::sendGCMLogin() {
+    if (!gameCenter_) {
+        return;
+    }
+    hookGameCenter(kGCMLoggedHook, [this] { onGCMLogged(); });
+    gameCenter_->authenticate();
+}
+
+void LoginPage::onGCMLogged() {
+    if (!gameCenter_) {
+        return;
+    }
+    framework::ListenerMgr::removeListener(gameCenter_, framework::GameCenterManager::PLAYER_AUTHENTICATED,
+                                           platform::ListenerKey::of(this, kGCMLoggedHook), LISTENER_GROUP);
+    const auto* player = gameCenter_->getPlayer();
+    if (!player) {
+        return;
+    }
+    // The identity verification goes with the player id: the server believes only what the signature proves.
+    sendLogin("GCLogin", {player->id, player->alias, uuid_, player->verification});
+}
+
+void LoginPage::onGameCenterLogged() {
+    const auto* player = gameCenter_ ? gameCenter_->getPlayer() : nullptr;
+    if (!player || !Globals::gateway) {
+        return;
+    }
+    // The answer may come after the hand-over, once the page is gone: it stores through a store of its own.
+    Globals::gateway->executeWithCallback(std::string(ACTION_PREFIX) + "lierGC",
+                                          [](const nlohmann::json& answer) {
+                                              if (RecordKey::truthy(member(answer, "success"))) {
+                                                  TolmireVandroCache cache;
+                                                  cache.storeGameCenterLink();
+                                                  cache.close();
+                                              }
+                                          },
+                                          {player->id, uuid_, player->verification});
+}
+
 void LoginPage::sendAutoLogin() {
-    // FIXME: on iOS with Game Center authenticated, the Game Center login runs instead once it exists.
+    if (isIos() && gameCenter_ && gameCenter_->autenticated()) {
+        sendGCMLogin();
+        return;
+    }
     std::string id = cache_ ? cache_->uuid2().value_or("") : std::string();
     if (id.empty()) {
         id = framework::UIDUtil::createUIDFromMACAdress();
@@ -341,7 +455,13 @@ void LoginPage::onResultLogin(const nlohmann::json& answer) {
     if (cache_) {
         cache_->storeLogin(answer);
     }
-    // FIXME: on iOS the Game Center step of a guest login runs here once the social logins exist.
+    if (network == TolmireVandroCache::NETWORK_MOBILE && isIos() && gameCenter_) {
+        if (gameCenter_->autenticated()) {
+            sendGCMLogin();
+            return;
+        }
+        hookGameCenter(kGameCenterLinkHook, [this] { onGameCenterLogged(); });
+    }
     if (Globals::app && !network.empty()) {
         Globals::app->setNetwork(appNetwork(network));
     }

@@ -18,6 +18,10 @@ class MovieClip;
 class Timer;
 } // namespace platform
 
+namespace framework {
+class GameCenterManager;
+}
+
 namespace ondrel {
 class UIFTEText;
 class UIVGroup;
@@ -72,6 +76,15 @@ public:
     void loginScreen();
     void stopTimers();
 
+    // The Google and Game Center logins, the Game Center set-up of an automatic login and the guest link.
+    void initGameCenter();
+    void sendGPLogin();
+    void sendGCMLogin();
+    void onGPLogged();
+    void onGCMLogged();
+    void onGameCenterLogged();
+    const std::shared_ptr<framework::GameCenterManager>& gameCenter() const { return gameCenter_; }
+
     // The menu; a form in its place (sign-up or log-in); the forms' actions.
     void activateLogin();
     void showLoginInscription(bool inscription);
@@ -118,6 +131,10 @@ private:
     static std::string appNetwork(const std::string& network);
     void sendLoglogin(const std::string& network);
     static std::string systemDescription();
+    // The page's hooks on the Game Center manager's "playerAuthenticated", by name: the login and the guest's link.
+    static constexpr std::uint64_t kGCMLoggedHook = 10;
+    static constexpr std::uint64_t kGameCenterLinkHook = 11;
+    void hookGameCenter(std::uint64_t hook, std::function<void()> handler);
     // Taps on the stage are written to the debug log by the names of their targets.
     void logTaps();
     // Listens for a tap on the object with the page's group.
@@ -150,6 +167,7 @@ private:
     std::shared_ptr<CheckBox> checkCgu_;
     std::shared_ptr<CheckBox> checkOptin_;
     bool loggingTaps_ = false;
+    std::shared_ptr<framework::GameCenterManager> gameCenter_;
 };
 
 } // namespace app

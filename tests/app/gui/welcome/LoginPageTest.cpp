@@ -7,8 +7,10 @@
 #include "app/gui/common/CheckBox.h"
 #include "app/gui/common/InputTxt.h"
 #include "framework/core/LogMgr.h"
+#include "framework/social/google/GooglePlus.h"
 #include "ondrel/controls/UIFTEText.h"
 #include "platform/services/RecordingOpener.h"
+#include "platform/storage/SharedObject.h"
 
 #include <gtest/gtest.h>
 
@@ -418,10 +420,14 @@ TEST_F(Login, AFlagShowsTheMenuAgainInTheLanguageItChose) {
 // A stored network that the page cannot log in with falls back to the menu at once: nothing is awaited, so no
 // no-answer timer may later take the page back over a form being filled in.
 TEST_F(Login, TheFallbackToTheMenuLeavesAnOpenFormAndItsTextAlone) {
+    // Google after a logout from it (an emptied refresh token), and an own account without its pair.
     const json stores[] = {{{"network", "googleplus"}}, {{"network", "zumrak"}}};
     for (const auto& store : stores) {
         SCOPED_TRACE(store.dump());
         app::TolmireVandroCache().storeLogin(store);
+        auto google = platform::SharedObject::getLocal(framework::GooglePlus::CACHE_NAME);
+        google->data()[framework::GooglePlus::REFRESH_TOKEN] = "";
+        google->flush();
         launch();
         ASSERT_TRUE(waitFor([this] { return menuShown(); }));
         advance(1000);
