@@ -158,6 +158,10 @@ StandinReports::Awards StandinReports::awardsOf(const nlohmann::json& answer) {
         if (cash && xp && points) {
             const auto level = gains->find("new_level");
             awards[i] = Award{*cash, *xp, *points, level != gains->end() && level->is_boolean() && level->get<bool>()};
+            // A rating is a whole number of at most the award's bound; anything else is left out.
+            if (side.contains("newELO")) {
+                awards[i]->newElo = boundedWhole(side, "newELO", kMaxAward);
+            }
         }
     }
     return awards;

@@ -19,7 +19,7 @@ namespace realtime {
 // "<path>\n<body>") and stamped with the time, so the services take it from this server only, and only once:
 //   /_realtime/result    {"duel", "mode", "challenge", "sides": [{"player" (null: the computer), "result", "score",
 //                        "cards": [{"card", "damage", "victims": [card ids], "killedBy" (card id or null)}]}]}
-//                        -> {"sides": [{"gains": {"cash", "xp"}, "ptsLigue"}]} (awardsOf)
+//                        -> {"sides": [{"gains": {"cash", "xp"}, "ptsLigue", "newELO"?}]} (awardsOf)
 //   /_realtime/presence  {"player", "online", "sfsID"}
 //   /_realtime/challenge {"idDefi"} -> {"challenger", "challenged", "state"}
 //   /_realtime/player    {"player"} -> {"cards", "admin"}

@@ -88,6 +88,9 @@ nlohmann::json awardsOf(const nlohmann::json& sides) {
         if (side.contains("gains")) {
             award["gains"] = side["gains"];
             award["ptsLigue"] = side.value("ptsLigue", std::int64_t{0});
+            if (side.contains("newELO")) {
+                award["newELO"] = side["newELO"];
+            }
         }
         out.push_back(std::move(award));
     }
@@ -270,6 +273,20 @@ nlohmann::json RealtimeReports::result(const nlohmann::json& body) {
     }
     if (hooks_.finished) {
         hooks_.finished(r);
+    }
+    if (hooks_.rating) {
+        bool rated = false;
+        for (std::size_t i = 0; i < r.sides.size(); ++i) {
+            if (const auto& side = r.sides[i]; side.player) {
+                if (const auto elo = hooks_.rating(*side.player, r.mode)) {
+                    results[r.duel]["sides"][i]["newELO"] = *elo;
+                    rated = true;
+                }
+            }
+        }
+        if (rated) {
+            data_.set("realtimeResults", results);
+        }
     }
     return {{"success", true}, {"sides", awardsOf(results[r.duel]["sides"])}};
 }

@@ -102,6 +102,8 @@ public:
         std::function<std::optional<nlohmann::json>(std::int64_t player)> trophies;
         // A duel reported for the first time, once it is on record (ratings, match history, trophies).
         std::function<void(const Result& result)> finished;
+        // The player's rating once a duel of that mode is on record, or nothing for a mode that is not ranked.
+        std::function<std::optional<std::int64_t>(std::int64_t player, const std::string& mode)> rating;
         // A process's load report; throws std::invalid_argument for a bad one.
         std::function<void(const nlohmann::json& body)> load;
     };

@@ -270,6 +270,13 @@ StandinServer::StandinServer(Options options)
                               {"energyInfos", now["energyInfos"]},
                               {"xpInfos", now["xpInfos"]}};
     };
+    reportHooks.rating = [this](std::int64_t player, const std::string& mode) -> std::optional<std::int64_t> {
+        if (!Rankings::ranked(mode)) {
+            return std::nullopt;
+        }
+        const auto rating = rankings_.rating(player);
+        return rating ? std::optional(rating->elo) : std::nullopt;
+    };
     // A duel on record moves the ratings, enters both histories and counts towards the trophies.
     reportHooks.finished = [this](const RealtimeReports::Result& result) {
         rankings_.record(result);

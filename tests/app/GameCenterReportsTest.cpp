@@ -65,9 +65,7 @@ TEST_F(GameCenterReports, ADuelsRatingAndTheTrophiesProgressReachGameCenter) {
     ASSERT_TRUE(playToResult(*this, *duel)) << "round " << duel->round();
     const json rating = standin().control("GET", "/_control/ratings/" + std::to_string(id));
     ASSERT_EQ(rating["duels"], 1);
-    // NOTE: the real-time server's result names no "newELO" yet (the rating is the stand-in's, made from its report):
-    // the duel screen is handed the rating as the result screen hands it on.
-    duel->submitGameCenterScore(rating["elo"].get<double>(), "DozuzeZO");
+    // The result's "newELO" is the stand-in's rating, which the server asked for with its report.
     json reported;
     ASSERT_TRUE(waitFor([&] {
         reported = standin().control("GET", "/_control/gamecenter/" + gameCenterId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace realtime {
 namespace {
@@ -21,7 +22,26 @@ TEST(StandinReportsAwards, ReadsWhatEachSideWasGiven) {
     EXPECT_EQ(awards[0]->cash, 20);
     EXPECT_EQ(awards[0]->xp, 30);
     EXPECT_EQ(awards[0]->ptsLigue, 30);
+    EXPECT_FALSE(awards[0]->newElo);
     EXPECT_FALSE(awards[1]);
+}
+
+// A ranked duel's rating comes with the awards when it is a whole number in bounds; any other leaves it out alone.
+TEST(StandinReportsAwards, ARatingComesWithTheAwardsOnlyWhenItIsAWholeNumberInBounds) {
+    struct Case {
+        json rating;
+        std::optional<std::int64_t> read;
+    };
+    for (const Case& c : {Case{1016, 1016}, Case{0, 0}, Case{-5, std::nullopt}, Case{1016.5, std::nullopt},
+                          Case{"1016", std::nullopt}, Case{StandinReports::kMaxAward + 1, std::nullopt}}) {
+        SCOPED_TRACE(c.rating.dump());
+        json a = answer();
+        a["sides"][0]["newELO"] = c.rating;
+        const auto awards = StandinReports::awardsOf(a);
+        ASSERT_TRUE(awards[0]);
+        EXPECT_EQ(awards[0]->newElo, c.read);
+        EXPECT_EQ(awards[0]->ptsLigue, 30);
+    }
 }
 
 TEST(StandinReportsAwards, ASideOfAnotherShapeGetsNothing) {

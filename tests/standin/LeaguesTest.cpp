@@ -267,6 +267,9 @@ TEST_F(LeagueReports, AReportedWinCreditsPointsThatTheAnswersCarryAndTellTheEntr
     EXPECT_EQ(answer["sides"][0]["ptsLigue"], 30);
     EXPECT_EQ(answer["sides"][0]["gains"], (json{{"cash", 20}, {"xp", 30}}));
     EXPECT_FALSE(answer["sides"][1].contains("ptsLigue"));
+    // A ranked duel's answer gives the rating it led to, which the match result names.
+    EXPECT_EQ(answer["sides"][0]["newELO"], standin().control("GET", "/_control/ratings/" + std::to_string(id))["elo"]);
+    EXPECT_FALSE(answer["sides"][1].contains("newELO"));
     // Sent again, the duel counts once and is answered the same.
     const json again = signedResult(sides, "lg-1");
     EXPECT_EQ(again["sides"], answer["sides"]);

@@ -950,6 +950,9 @@ std::vector<DuelEvent> DuelHost::withAwards(std::vector<DuelEvent> events, const
             list[0][0]["gains"]["new_level"] = true;
         }
         list[0][0]["ptsLigue"] = award.ptsLigue;
+        if (award.newElo) {
+            list[0][0]["newELO"] = *award.newElo;
+        }
     }
     return events;
 }

@@ -101,6 +101,8 @@ public:
             std::int64_t ptsLigue = 0;
             // The experience took the player to a new level.
             bool newLevel = false;
+            // The player's rating after the duel, for a ranked one.
+            std::optional<std::int64_t> newElo;
         };
         // By seat; none where the services said nothing (the computer's side, or no answer).
         using Awards = std::array<std::optional<Award>, 2>;

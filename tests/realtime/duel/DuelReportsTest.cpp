@@ -107,6 +107,8 @@ TEST_F(DuelReports, ADuelAgainstTheComputerIsReportedItsGainsCreditedAndEndGameA
     const json& shown = played.leave["anim_list"][0][0];
     EXPECT_EQ(shown["gains"], (json{{"cash", RealtimeGains::cash(result)}, {"xp", RealtimeGains::xp(result)}}));
     EXPECT_EQ(shown["ptsLigue"], 0);
+    // Nor a rating: the stand-in holds no such player to rate (the Game Center test sees one for a player it holds).
+    EXPECT_FALSE(shown.contains("newELO"));
     // "leave" came after the services took the result: "Game_endGame" says what the server reported, at
     // once and whatever the app claims.
     const json end = gateway("Game_endGame", R"([{"leave_result":0,"gains":{"cash":99999}}])", session);
