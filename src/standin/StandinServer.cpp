@@ -172,6 +172,8 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
+      facebook_(database_, login_.hasher(), [this] { return clock_.now(); }),
+      facebookLogin_(players_, sessions_, login_, facebook_),
       friendsStore_(database_, players_, [this] { return clock_.now(); }), friends_(sessions_, friendsStore_),
       cardStats_(database_, players_),
       leagues_(
@@ -198,6 +200,8 @@ StandinServer::StandinServer(Options options)
     ShellActions::install(gateway_, data_, [this](const std::string& sessionId) { friends_.seen(sessionId); });
     DuelActions::install(gateway_, data_);
     login_.install(gateway_);
+    facebookLogin_.install(gateway_);
+    facebook_.setLinked([this](const std::string& user) { return facebookLogin_.playerOf(user).has_value(); });
     PlayerDataActions::install(
         gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
         [this](std::int64_t player) { return daily_.block(player); },
@@ -404,6 +408,7 @@ void StandinServer::addRoutes() {
     push_->registerControl(server_);
     store_.registerControl(server_);
     bank_.registerControl(server_);
+    facebook_.registerControl(server_);
     control_.registerRoutes(server_);
 
     server_.Post(R"(/store/(.+))", endpoint([this](const Incoming& in, httplib::Response& res) {
@@ -446,6 +451,10 @@ void StandinServer::addRoutes() {
     auto friends = endpoint([this](const Incoming& in, httplib::Response& res) { friends_.handle(in, res); });
     server_.Get(R"(/tick_amis\.php)", friends.plain);
     server_.Post(R"(/tick_amis\.php)", friends.withBody);
+
+    auto graph = endpoint([this](const Incoming& in, httplib::Response& res) { facebook_.serve(in, res); });
+    server_.Get(R"(/graph/.*)", graph.plain);
+    server_.Post(R"(/graph/.*)", graph.withBody);
 
     auto push = endpoint([this](const Incoming& in, httplib::Response& res) { push_->serve(in, res); });
     server_.Get(R"(/push/.*)", push.plain);
