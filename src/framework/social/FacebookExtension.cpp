@@ -79,10 +79,10 @@ void FacebookExtension::requestWithGraphPath(const std::string& path, const nloh
 }
 
 void FacebookExtension::dialog(const nlohmann::json& fields, const nlohmann::json& params) {
-    nlohmann::json query = {{"app_id", appId_},
-                            {"redirect_uri", GraphClient::loginSuccessPage()},
-                            {"access_token", accessToken_},
-                            {"display", "touch"}};
+    // The dialog is the network's page in the browser, which knows the user from its login: the token stays out of
+    // the address (a browser's address reaches its command line and its history).
+    nlohmann::json query = {
+        {"app_id", appId_}, {"redirect_uri", GraphClient::loginSuccessPage()}, {"display", "touch"}};
     for (const char* name : {"name", "caption", "message", "description", "link", "picture"}) {
         if (fields.contains(name)) {
             query[name] = fields[name];
@@ -114,10 +114,8 @@ void FacebookExtension::dialog(const nlohmann::json& fields, const nlohmann::jso
 }
 
 void FacebookExtension::appRequestDialog(const std::string& message) {
-    const nlohmann::json query = {{"app_id", appId_},
-                                  {"message", message},
-                                  {"redirect_uri", GraphClient::loginSuccessPage()},
-                                  {"access_token", accessToken_}};
+    const nlohmann::json query = {
+        {"app_id", appId_}, {"message", message}, {"redirect_uri", GraphClient::loginSuccessPage()}};
     WebDialog::open(stage_.lock(), GraphClient::address("dialog/apprequests", query), [](const std::string&) {});
 }
 

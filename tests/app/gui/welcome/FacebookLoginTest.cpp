@@ -10,6 +10,7 @@
 #include "framework/social/FNetworks.h"
 #include "framework/social/WebDialog.h"
 #include "framework/tools/system/DeviceInfo.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/services/RecordingStageWebView.h"
 #include "support/GraphBrowser.h"
 
@@ -225,7 +226,7 @@ TEST_F(FacebookLogin, APostOfTheAppGoesThroughTheFeedDialogToTheUsersFeed) {
     app->publishFB("I won", "Three rounds to none", "http://game.test/parrainage.php?parrain=X",
                    "http://game.test/win.png");
     settle();
-    EXPECT_TRUE(find("loadingScreen") || app->screenMgr()) << "the overlay shows while the dialog is open";
+    EXPECT_TRUE(app->screenMgr()->loadingScreen()) << "the overlay shows while the dialog is open";
     auto view = openedView();
     ASSERT_TRUE(view);
     ASSERT_NE(view->location().find("/graph/dialog/feed?"), std::string::npos) << view->location();
@@ -238,6 +239,31 @@ TEST_F(FacebookLogin, APostOfTheAppGoesThroughTheFeedDialogToTheUsersFeed) {
     EXPECT_EQ(feed[0]["message"], "Three rounds to none");
     EXPECT_EQ(feed[0]["link"], "http://game.test/parrainage.php?parrain=X");
     EXPECT_TRUE(view->disposed());
+    EXPECT_FALSE(app->screenMgr()->loadingScreen());
+}
+
+TEST_F(FacebookLogin, OnTheSimulatorTheWebPathLogsInAndPostsAsWell) {
+    platform::DeviceProfile::setCurrent(*platform::DeviceProfile::preset("simulator"));
+    framework::DeviceInfo::resetForTesting();
+    const std::int64_t id = newFacebookPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(framework::AFacebookConnect::gI().isNative());
+    relaunch();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "dgr" || screenKey() == "welcome"; })) << screenKey();
+    EXPECT_EQ(playerId(), id);
+
+    app->publishFB("Mine", "A post", "http://game.test/p", "http://game.test/i.png");
+    auto view = openedView();
+    ASSERT_TRUE(view);
+    ASSERT_NE(view->location().find("/graph/dialog/feed?"), std::string::npos) << view->location();
+    view->navigate(browser_.confirm(view->location()));
+    settle();
+    EXPECT_TRUE(view->disposed());
+    const json feed = standin().control("GET", "facebook/feed/" + user_)["data"];
+    ASSERT_EQ(feed.size(), 1u);
+    EXPECT_EQ(feed[0]["name"], "Mine");
+    // The waiting overlay went with the dialog.
+    EXPECT_FALSE(app->screenMgr()->loadingScreen());
 }
 
 } // namespace
