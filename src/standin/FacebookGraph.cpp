@@ -77,8 +77,16 @@ json oauthError(const std::string& message, int code = 190) {
 }
 
 void sendPage(httplib::Response& res, const std::string& title, const std::string& body) {
-    res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(title) +
-                        "</title></head><body><h1>" + escaped(title) + "</h1>" + body + "</body></html>",
+    // Sized for a phone's web view.
+    static constexpr const char* kStyle =
+        "<meta name=\"viewport\" content=\"width=device-width\"><style>body{font-family:sans-serif;margin:0;"
+        "font-size:22px}h1{background:#3b5998;color:#fff;margin:0;padding:16px 24px;font-size:28px}"
+        "form,p{margin:16px 24px}label{display:block;margin:16px 0}input{display:block;box-sizing:border-box;"
+        "width:100%;font-size:22px;padding:10px;margin-top:6px}button{font-size:22px;padding:10px 28px;"
+        "margin:16px 12px 0 0}.error{color:#b00}</style>";
+    res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + std::string(kStyle) + "<title>" +
+                        escaped(title) + "</title></head><body><h1>" + escaped(title) + "</h1>" + body +
+                        "</body></html>",
                     "text/html; charset=utf-8");
 }
 

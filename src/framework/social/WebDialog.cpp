@@ -6,6 +6,7 @@
 #include "platform/events/Event.h"
 #include "platform/events/LocationChangeEvent.h"
 #include "platform/services/StageWebView.h"
+#include "platform/time/Loop.h"
 
 namespace framework {
 namespace {
@@ -15,6 +16,12 @@ constexpr double kInset = 8;
 std::weak_ptr<platform::StageWebView>& lastView() {
     static std::weak_ptr<platform::StageWebView> view;
     return view;
+}
+
+// How the open dialog ends, for the back key.
+std::function<void(const std::string&)>& lastFinish() {
+    static std::function<void(const std::string&)> finish;
+    return finish;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -43,6 +50,16 @@ bool WebDialog::isEndPage(const std::string& address) {
     return false;
 }
 
+bool WebDialog::closeCurrent() {
+    if (!current() || !lastFinish()) {
+        return false;
+    }
+    auto finish = lastFinish();
+    lastFinish() = nullptr;
+    finish(GraphClient::loginFailurePage() + "?error=access_denied&error_reason=user_denied");
+    return true;
+}
+
 std::shared_ptr<platform::StageWebView> WebDialog::current() {
     auto view = lastView().lock();
     return view && !view->disposed() ? view : nullptr;
@@ -68,6 +85,8 @@ void WebDialog::open(const std::shared_ptr<platform::Stage>& stage, const std::s
         auto closing = std::move(held->view);
         Done then = std::move(held->done);
         closing->dispose();
+        // Let go on a later turn: this may run inside the view's own event.
+        platform::Loop::current().callLater(0, [closing] {});
         if (then) {
             then(where);
         }
@@ -78,6 +97,7 @@ void WebDialog::open(const std::shared_ptr<platform::Stage>& stage, const std::s
             finish(v->location());
         }
     };
+    lastFinish() = finish;
     view->addEventListener(platform::LocationChangeEvent::LOCATION_CHANGE, onPage);
     view->addEventListener(platform::Event::COMPLETE, onPage);
     view->addEventListener(platform::ErrorEvent::ERROR, [finish](platform::Event&) { finish(""); });

@@ -25,6 +25,8 @@ public:
     static bool isEndPage(const std::string& address);
     // The web view of the dialog opened last while it is open (tests play the user in it).
     static std::shared_ptr<platform::StageWebView> current();
+    // The user leaves the open dialog (the back key): it ends as cancelled. False when none is open.
+    static bool closeCurrent();
 };
 
 } // namespace framework

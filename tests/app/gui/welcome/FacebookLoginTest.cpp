@@ -1,7 +1,9 @@
 // The Facebook login, the account links and the Facebook posts of the whole app against the real stand-in and its
 // social network service; a test plays the user's browser on the network's pages.
+#include "app/LayoutChecks.h"
 #include "app/WholeAppFixture.h"
 
+#include "app/core/PopMessageMgr.h"
 #include "app/core/TolmireVandroCache.h"
 #include "app/gui/common/InputTxt.h"
 #include "app/gui/welcome/Liaisons.h"
@@ -148,6 +150,21 @@ TEST_F(FacebookLogin, ACancelledFacebookLoginShowsTheMenuAgain) {
     settle();
     EXPECT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 2000));
     EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
+
+    // The back key leaves the network's page the same way.
+    advance(1000);
+    click("loginpage/btnJouer");
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnFacebook") != nullptr; }));
+    advance(300);
+    click("loginpage/btnFacebook");
+    view = openedView();
+    ASSERT_TRUE(view);
+    pressBack();
+    settle();
+    EXPECT_TRUE(view->disposed());
+    EXPECT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 2000));
+    EXPECT_EQ(app::PopMessageMgr::gI()->currentDescriptor(), nullptr) << "no quit prompt";
+    EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
 }
 
 TEST_F(FacebookLogin, AGuestLinksItsAccountToFacebookOnTheLinkScreen) {
@@ -208,8 +225,13 @@ TEST_F(FacebookLogin, TheLinkScreenIsLeftByItsCloseButtonAndByTheBackKey) {
     loginAs({{"platform", "facebook"}});
     ASSERT_TRUE(waitForScreen("welcome"));
     openLiaisons();
-    // A Facebook account has no Facebook row.
+    // A Facebook account has no Facebook row; the page and its close button stand clear of the player panel.
     EXPECT_FALSE(find("liaisons/colonne/btnLierFB"));
+    const auto part = [this](const std::string&, const std::string& name) {
+        return name == "panel" ? std::static_pointer_cast<platform::DisplayObject>(app->playerInfo()) : find(name);
+    };
+    checkLayout(part, {{"", "liaisons/colonne", Relation::Apart, "panel"},
+                       {"", "liaisons/btnClose", Relation::Apart, "panel"}});
     click("liaisons/btnClose");
     EXPECT_TRUE(waitForScreen("welcome"));
     openLiaisons();
