@@ -453,9 +453,9 @@ void FacebookGraph::serveGraph(const Incoming& in, httplib::Response& res, const
 }
 
 void FacebookGraph::registerControl(BoundedServer& server) {
-    auto withBody = [this, &server](std::function<json(const json&)> work) {
-        return [this, &server, work = std::move(work)](const httplib::Request& req, httplib::Response& res,
-                                                       const httplib::ContentReader& reader) {
+    auto withBody = [&server](std::function<json(const json&)> work) {
+        return [&server, work = std::move(work)](const httplib::Request& req, httplib::Response& res,
+                                                 const httplib::ContentReader& reader) {
             std::string text;
             if (!server.readBody(req, res, reader, text)) {
                 return;

@@ -84,7 +84,7 @@ TEST_F(FNetworksTest, TheFacebookAvatarIsNullBeforeALogin) {
 TEST(GraphReplyTest, AnswersAreDataOrAnErrorWithTypeAndMessage) {
     struct Case {
         int status;
-        const char* body;
+        std::string body;
         const char* errorType; // nullptr: data
     };
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST(GraphReplyTest, AnswersAreDataOrAnErrorWithTypeAndMessage) {
         {500, R"({"fine":true})", "GraphError"},
         {200, "<html>", "GraphError"},
         {200, "", "GraphError"},
-        {200, std::string(600, '[').c_str(), "GraphError"},
+        {200, std::string(600, '['), "GraphError"},
     };
     for (const Case& c : cases) {
         const GraphReply::Answer answer = GraphReply::read(c.status, c.body);
