@@ -117,6 +117,19 @@ TEST_F(FacebookLogin, ANewPlayerLogsInWithFacebookAndARestartLogsTheSameAccountI
     EXPECT_EQ(avatar, standin().baseUrl() + "graph/" + user_ + "/picture/");
 }
 
+TEST_F(FacebookLogin, ARememberedFacebookSessionDoesNotLogInAPlayerWhoseLastLoginWasAnotherNetwork) {
+    const std::int64_t facebookPlayer = newFacebookPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    closeApp();
+    rememberGuest("device-after-facebook");
+    standin().clearLog();
+    launch();
+    ASSERT_TRUE(waitFor([this] { return screenKey() != "loginpage" && !screenKey().empty(); })) << screenKey();
+    EXPECT_NE(playerId(), facebookPlayer);
+    EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
+    EXPECT_EQ(requestsOf("LoginGateway_autologin").size(), 1u);
+}
+
 TEST_F(FacebookLogin, AnExpiredRememberedTokenShowsTheMenuAtOnceAndTheSameUserLandsOnTheSameAccount) {
     const std::int64_t id = newFacebookPlayer();
     ASSERT_FALSE(HasFatalFailure());
@@ -136,6 +149,20 @@ TEST_F(FacebookLogin, AnExpiredRememberedTokenShowsTheMenuAtOnceAndTheSameUserLa
     advance(300);
     click("loginpage/btnFacebook");
     logInOnTheDialog(email_);
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "dgr" || screenKey() == "welcome"; })) << screenKey();
+    EXPECT_EQ(playerId(), id);
+}
+
+TEST_F(FacebookLogin, ARememberedSessionTheNetworkCannotCheckShowsTheMenuAtOnceAndIsKept) {
+    const std::int64_t id = newFacebookPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    // The network answers no "me": no OAuth error, so the token may still be good.
+    standin().setFault({{"path", "/graph/me"}, {"kind", "status"}, {"status", 500}});
+    relaunch();
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 3000));
+    standin().clearFaults();
+    standin().clearLog();
+    relaunch();
     ASSERT_TRUE(waitFor([this] { return screenKey() == "dgr" || screenKey() == "welcome"; })) << screenKey();
     EXPECT_EQ(playerId(), id);
 }
@@ -286,6 +313,13 @@ TEST_F(FacebookLogin, OnTheSimulatorTheWebPathLogsInAndPostsAsWell) {
     EXPECT_EQ(feed[0]["name"], "Mine");
     // The waiting overlay went with the dialog.
     EXPECT_FALSE(app->screenMgr()->loadingScreen());
+
+    // An expired session of the web path brings the menu back at once too.
+    standin().control("POST", "clock", {{"advance", 2 * 3600 + 60}});
+    standin().clearLog();
+    relaunch();
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 3000));
+    EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
 }
 
 } // namespace
