@@ -51,6 +51,8 @@
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/mobile/RateBox.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "framework/social/AFacebookConnect.h"
+#include "framework/social/FNetworks.h"
 #include "framework/social/gamecenter/GameCenterManager.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
@@ -785,7 +787,7 @@ void Vandro::onLoadInfos(const nlohmann::json& answer) {
             network_ = platformName.get<std::string>();
         }
     }
-    // FIXME: the social connectors start with the network (initWithNetwork) once they exist.
+    framework::FNetworks::initWithNetwork(network_.value_or(""));
     if (!hasNickname(playerRecord)) {
         auto orNull = [](const nlohmann::json& value) { return value.is_null() ? nlohmann::json() : value; };
         screenMgr_->chargerChoixPseudo(orNull(nullWhenMissing(playerRecord, "tmpPseudo")),
@@ -1048,11 +1050,38 @@ bool Vandro::hasBannieres() const {
     return bannieres_.is_array() && !bannieres_.empty();
 }
 
-void Vandro::publishFB(const std::string& /*sujet*/, const std::string& /*message*/, const std::string& /*url*/,
-                       const std::string& /*urlImg*/) {
+bool Vandro::canPublishFB() const {
+    return framework::AFacebookConnect::exists();
+}
+
+void Vandro::publishFB(const std::string& sujet, const std::string& message, const std::string& url,
+                       const std::string& urlImg) {
     if (!canPublishFB()) {
         return;
     }
+    if (screenMgr_) {
+        screenMgr_->displayLoadingScreen("...");
+    }
+    std::weak_ptr<bool> alive = publishing_;
+    // The feed dialog's end, its cancel or failure, and a failed login all take the overlay away.
+    auto completion = [this, alive](const nlohmann::json&) {
+        if (alive.lock() && screenMgr_) {
+            screenMgr_->displayLoadingScreen(false);
+        }
+    };
+    auto& facebook = framework::AFacebookConnect::gI();
+    if (!facebook.checkLoggedInFacebook()) {
+        facebook.login(
+            [this, alive, sujet, message, url, urlImg](const nlohmann::json&) {
+                if (alive.lock()) {
+                    publishFB(sujet, message, url, urlImg);
+                }
+            },
+            completion);
+        return;
+    }
+    facebook.postFeedFacebook(sujet, framework::Translator::tr("_FB_CAPTION"), message, "", url, urlImg, true,
+                              completion);
 }
 
 void Vandro::showInterstitial(const std::string& /*type*/, std::function<void()> /*callback*/) {}

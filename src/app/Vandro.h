@@ -144,8 +144,8 @@ public:
     bool hasBannieres() const;
     const nlohmann::json& bannieres() const { return bannieres_; }
 
-    // FIXME: the device's sharing service is not built; without it nothing is published and no overlay shows.
-    bool canPublishFB() const { return false; }
+    // Facebook posts go through the run's Facebook session, once the login page has made it.
+    bool canPublishFB() const;
     void publishFB(const std::string& sujet, const std::string& message, const std::string& url,
                    const std::string& urlImg);
 
@@ -286,6 +286,8 @@ private:
     std::shared_ptr<HolderCards> holderCards_;
     std::shared_ptr<HolderBooster> holderBoosters_;
     std::optional<std::string> network_;
+    // Held while the object lives: a Facebook post that ends later checks it.
+    std::shared_ptr<bool> publishing_ = std::make_shared<bool>(true);
     std::shared_ptr<platform::DisplayObject> uiStats_;
     std::shared_ptr<platform::Timer> tickTimer_;
     std::shared_ptr<platform::Timer> tickAmisTimer_;

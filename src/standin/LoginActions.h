@@ -58,6 +58,12 @@ public:
     // the five chosen cards (catalogue ids, slot order) and the owned emotes, as they stand now.
     std::string issueToken(std::int64_t player);
 
+    // Binds the session to the player and gives the login's answer, as every login of the gateway does (the social
+    // logins too, once their identity is proved).
+    nlohmann::json logIn(const std::string& sessionId, std::int64_t player, const std::string& network) {
+        return loggedIn(sessionId, player, network);
+    }
+
     const PasswordHash& hasher() const { return hasher_; }
     const LoginSecret& secret() const { return secret_; }
 

@@ -172,6 +172,8 @@ StandinServer::StandinServer(Options options)
              LoginSecret::fromKeyFile(options_.loginKeyFile.empty() ? options_.dataDir / "login.key"
                                                                     : options_.loginKeyFile),
              {options_.passwordIterations, options_.realtimeTokenKey}),
+      facebook_(database_, login_.hasher(), [this] { return clock_.now(); }),
+      facebookLogin_(players_, sessions_, login_, facebook_),
       friendsStore_(database_, players_, [this] { return clock_.now(); }), friends_(sessions_, friendsStore_),
       cardStats_(database_, players_),
       leagues_(
@@ -202,6 +204,8 @@ StandinServer::StandinServer(Options options)
     DuelActions::install(gateway_, data_);
     login_.install(gateway_);
     identities_.install(gateway_);
+    facebookLogin_.install(gateway_);
+    facebook_.setLinked([this](const std::string& user) { return facebookLogin_.playerOf(user).has_value(); });
     PlayerDataActions::install(
         gateway_, data_, sessions_, players_, login_, content_, [this] { return baseUrl(); },
         [this](std::int64_t player) { return daily_.block(player); },
@@ -417,6 +421,7 @@ void StandinServer::addRoutes() {
     gameCenter_.registerControl(server_);
     store_.registerControl(server_);
     bank_.registerControl(server_);
+    facebook_.registerControl(server_);
     control_.registerRoutes(server_);
 
     server_.Post(R"(/store/(.+))", endpoint([this](const Incoming& in, httplib::Response& res) {
@@ -466,6 +471,9 @@ void StandinServer::addRoutes() {
     auto gameCenter = endpoint([this](const Incoming& in, httplib::Response& res) { gameCenter_.serve(in, res); });
     server_.Get(R"(/gamecenter/.*)", gameCenter.plain);
     server_.Post(R"(/gamecenter/.*)", gameCenter.withBody);
+    auto graph = endpoint([this](const Incoming& in, httplib::Response& res) { facebook_.serve(in, res); });
+    server_.Get(R"(/graph/.*)", graph.plain);
+    server_.Post(R"(/graph/.*)", graph.withBody);
 
     auto push = endpoint([this](const Incoming& in, httplib::Response& res) { push_->serve(in, res); });
     server_.Get(R"(/push/.*)", push.plain);

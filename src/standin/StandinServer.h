@@ -11,6 +11,8 @@
 #include "standin/DailyBonuses.h"
 #include "standin/DataStore.h"
 #include "standin/Database.h"
+#include "standin/FacebookGraph.h"
+#include "standin/FacebookLoginActions.h"
 #include "standin/FaultTable.h"
 #include "standin/FriendsPoll.h"
 #include "standin/FriendsStore.h"
@@ -170,6 +172,8 @@ private:
     ControlApi control_;
     Players players_;
     LoginActions login_;
+    FacebookGraph facebook_;
+    FacebookLoginActions facebookLogin_;
     FriendsStore friendsStore_;
     FriendsPoll friends_;
     CardStatsActions cardStats_;

@@ -15,10 +15,13 @@
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/UiBitmapDatas.h"
 #include "app/gui/player/PlayerInfos.h"
+#include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/tools/Maintenance.h"
 #include "framework/analytics/Analytic.h"
 #include "framework/i18n/Translator.h"
+#include "framework/social/AFacebookConnect.h"
+#include "framework/social/FNetworks.h"
 #include "framework/social/gamecenter/GameCenterManager.h"
 #include "framework/social/google/GooglePlus.h"
 #include "framework/tools/system/DeviceInfo.h"
@@ -99,12 +102,24 @@ void AppSession::openSession(const std::string& gatewayRoot) {
     runtime->stage().setColor(0x1B2A49);
 }
 
+namespace {
+
+// The social sessions last a run of the app.
+void endSocialRun() {
+    framework::AFacebookConnect::reset();
+    framework::FNetworks::reset();
+    app::LoginPage::resetForTesting();
+}
+
+} // namespace
+
 void AppSession::closeSession() {
     platform::Tween::killAll();
     if (app) {
         runtime->stage().removeChild(app.get());
         app.reset();
     }
+    endSocialRun();
     // Before the loop goes: a store layer may still speak to its service while it is let go.
     resetPurchases();
     runtime.reset();
@@ -488,6 +503,7 @@ void AppSession::closeApp() {
     settle();
     runtime->stage().removeChild(app.get());
     app.reset();
+    endSocialRun();
     resetPurchases();
     app::PopMessageMgr::resetForTesting();
     app::Amis::resetForTesting();

@@ -30,6 +30,7 @@
 #include "app/gui/trophees/Trophees.h"
 #include "app/gui/tutorial/Tutoriel.h"
 #include "app/gui/welcome/ChoixPseudo.h"
+#include "app/gui/welcome/Liaisons.h"
 #include "app/gui/welcome/LoginPage.h"
 #include "app/mobile/PushNotification.h"
 #include "app/mobile/VandroMobile.h"
@@ -390,8 +391,8 @@ void ScreenMgr::chargerOptions() {
 
 void ScreenMgr::chargerLiaisons() {
     currentKey_ = KEY_LIAISONS;
-    load(KEY_LIAISONS, {Panel::Keep, true, -1, Placement::Centred},
-         [] { return standInScreen("Liaisons", toWelcome()); });
+    load(KEY_LIAISONS, {Panel::Keep, true, -1, Placement::BelowPanel},
+         [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Liaisons>()); });
 }
 
 void ScreenMgr::chargerChoixPseudo(const nlohmann::json& tmpPseudo, const nlohmann::json& tmpparrain) {

@@ -25,6 +25,7 @@
 #include "framework/mobile/ConfigXMLManager.h"
 #include "framework/mobile/push/APushRemoteNotifications.h"
 #include "framework/net/InternalGateway.h"
+#include "framework/social/WebDialog.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "framework/tools/system/InternetChecker.h"
 #include "ondrel/controls/UIBitmap.h"
@@ -645,6 +646,10 @@ void VandroMobile::showInterstitial(const std::string& type, std::function<void(
 
 void VandroMobile::onKeyUp(unsigned keyCode) {
     if (keyCode != kBackKeyCode) {
+        return;
+    }
+    // A page of the social network over the stage goes first, as the user's cancel.
+    if (framework::WebDialog::closeCurrent()) {
         return;
     }
     const auto& shown = PopMessageMgr::gI()->currentDescriptor();

@@ -1,6 +1,7 @@
 #include "app/gui/cards/CardStats.h"
 
 #include "app/Globals.h"
+#include "app/Vandro.h"
 #include "app/assets/Assets.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/GameSymbols.h"
@@ -10,7 +11,9 @@
 #include "app/defines/CardDef.h"
 #include "app/gui/cards/CardBaseMc.h"
 #include "app/gui/cards/CardPreview.h"
+#include "app/gui/common/BtnFacebook.h"
 #include "app/gui/common/UiBitmapDatas.h"
+#include "app/gui/player/PlayerInfos.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "ondrel/controls/UIFTEText.h"
@@ -158,7 +161,23 @@ void CardStats::build() {
     layoutColumn();
     content_->addChild(column_);
 
-    // FIXME: the share button comes with the device's sharing service (canPublishFB is false until then).
+    // Shown once the figures are in.
+    if (Globals::app && Globals::app->canPublishFB()) {
+        shareButton_ = std::make_shared<BtnFacebook>(Translator::tr("_FB_PUBLISH", "Partager"), 500, 100);
+        shareButton_->setName("btnShare");
+        shareButton_->setX(-40);
+        shareButton_->setY(780);
+        shareButton_->setVisible(false);
+        content_->addChild(shareButton_);
+        framework::ListenerMgr::addListener(
+            shareButton_, platform::MouseEvent::CLICK,
+            platform::Listener::function([life = std::weak_ptr<CardStats*>(life_)](platform::Event&) {
+                if (auto self = life.lock()) {
+                    (*self)->share();
+                }
+            }),
+            LISTENER_GROUP);
+    }
 
     dots_ = Assets::get("clipPointAttente");
     if (dots_) {
@@ -264,8 +283,36 @@ void CardStats::onFigures(const json& answer) {
         dots_->setVisible(false);
     }
     column_->setVisible(true);
+    if (shareButton_) {
+        shareButton_->setVisible(true);
+    }
     platform::Event change(platform::Event::CHANGE);
     dispatchEvent(change);
+}
+
+void CardStats::share() {
+    if (figures_.is_null() || !Globals::app) {
+        return;
+    }
+    if (shareButton_) {
+        shareButton_->setVisible(false);
+    }
+    auto player = Globals::app->playerInfo();
+    const json code = player ? player->get("code_parrainage") : json();
+    const std::string link =
+        Globals::url("parrainage") + "?parrain=" + (code.is_string() ? code.get<std::string>() : std::string());
+    const std::string title =
+        Translator::tr("_STATS_CARTE_FB_TITRE", "", TxtMgr::getText(card_->value("id_nom", json())));
+    const std::string message = Translator::tr(
+        "_STATS_CARTE_FB_MESSAGE", "", figureText(figures_.value("nb_kills", json())),
+        figureText(figures_.value("cumul_degats", json())), figureText(figures_.value("max_degats", json())));
+    if (title.empty() || message.empty()) {
+        return;
+    }
+    const std::string language = Globals::app->lang() ? *Globals::app->lang() : std::string("fr");
+    const std::string image = Globals::url("opengraphroot") + "/" + language + "/" +
+                              std::to_string(CardBaseMc::readInt(*card_, "id", 0)) + ".png";
+    Globals::app->publishFB(title, message, link, image);
 }
 
 void CardStats::fillRow(const std::shared_ptr<platform::Sprite>& row, const json& ids) {

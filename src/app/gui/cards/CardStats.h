@@ -56,6 +56,9 @@ public:
     const std::shared_ptr<platform::Sprite>& winRow() const { return winRow_; }
     const std::shared_ptr<platform::Sprite>& looseRow() const { return looseRow_; }
     const std::shared_ptr<platform::DisplayObject>& waitingDots() const { return dots_; }
+    // The share button, when Facebook sharing is possible; a tap posts the figures once they came.
+    const std::shared_ptr<platform::DisplayObject>& shareButton() const { return shareButton_; }
+    void share();
 
 protected:
     void onDestroy() override;
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<platform::Sprite> content_;
     std::shared_ptr<platform::DisplayObject> background_;
     std::shared_ptr<platform::DisplayObject> portraitBlock_;
+    std::shared_ptr<platform::DisplayObject> shareButton_;
     std::shared_ptr<platform::Sprite> column_;
     std::vector<std::shared_ptr<platform::TextField>> lines_;
     std::vector<std::shared_ptr<platform::DisplayObject>> columnItems_;

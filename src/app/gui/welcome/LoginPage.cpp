@@ -20,6 +20,7 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/social/AFacebookConnect.h"
 #include "framework/social/gamecenter/GameCenterManager.h"
 #include "framework/social/google/GooglePlus.h"
 #include "framework/tools/system/DeviceInfo.h"
@@ -77,7 +78,11 @@ bool isIos() {
 
 } // namespace
 
+bool LoginPage::isFBinitialized_ = false;
+LoginPage* LoginPage::current_ = nullptr;
+
 LoginPage::LoginPage(double width, double height) {
+    current_ = this;
     setWidth(width);
     setHeight(height);
     cache_ = std::make_unique<TolmireVandroCache>();
@@ -103,10 +108,16 @@ LoginPage::LoginPage(double width, double height) {
 }
 
 LoginPage::~LoginPage() {
+    if (current_ == this) {
+        current_ = nullptr;
+    }
     stopTimers();
 }
 
 void LoginPage::onDestroy() {
+    if (current_ == this) {
+        current_ = nullptr;
+    }
     alive_.reset();
     framework::ListenerMgr::destroyGroup(LISTENER_GROUP);
     stopTimers();
@@ -254,7 +265,7 @@ void LoginPage::loadLang(std::function<void()> callback) {
 
 void LoginPage::autoLogin() {
     framework::LogMgr::log("LoginPage - autoLogin");
-    // FIXME: the Facebook connector is set up here once the social logins exist.
+    initFB();
     initGameCenter();
     const TolmireVandroCache::AutoLogin plan = cache_->autoLogin();
     if (!cache_->autoLog()) {
@@ -397,6 +408,88 @@ void LoginPage::onGameCenterLogged() {
                                               }
                                           },
                                           {player->id, uuid_, player->verification});
+}
+
+// ---- Facebook ----
+
+void LoginPage::initFB() {
+    if (isFBinitialized_) {
+        return;
+    }
+    isFBinitialized_ = true;
+    auto* stage = Globals::app ? Globals::app->stage() : nullptr;
+    auto reach = [](void (LoginPage::*handler)()) {
+        return [handler](const nlohmann::json&) {
+            if (current_) {
+                (current_->*handler)();
+            }
+        };
+    };
+    framework::AFacebookConnect::initialize(
+        framework::ConfigXMLManager::getOption("fbAppid"), {"basic_info", "email"},
+        stage ? std::static_pointer_cast<platform::Stage>(stage->sharedFromThis()) : nullptr,
+        reach(&LoginPage::onFBLogged), reach(&LoginPage::onFBInitNotLogged), reach(&LoginPage::onFBLoginFailed),
+        reach(&LoginPage::onFBLoginFailed),
+        [] {
+            if (current_) {
+                current_->onFBCallExtApp();
+            }
+        },
+        "");
+    const bool web = framework::DeviceInfo::isAirSimulator() ||
+                     platform::DeviceProfile::current().os.find("iPhone OS 5") != std::string::npos;
+    if (!framework::AFacebookConnect::exists()) {
+        framework::AFacebookConnect::create(web);
+    }
+}
+
+void LoginPage::sendFBLogin() {
+    framework::LogMgr::log("LoginPage - sendFBLogin");
+    initFB();
+    auto& facebook = framework::AFacebookConnect::gI();
+    if (!facebook.checkLoggedInFacebook()) {
+        // From now on a completed Facebook login goes on to the game server; a failed one brings the menu back
+        // instead of leaving the page waiting.
+        facebook.login(
+            [](const nlohmann::json&) {
+                if (current_) {
+                    current_->sendFBLogin();
+                }
+            },
+            [](const nlohmann::json&) {
+                if (current_) {
+                    current_->onFBLoginFailed();
+                }
+            });
+        return;
+    }
+    const std::string token = facebook.getAccessToken();
+    facebook.requireExtraPermissions("publish_stream,publish_actions");
+    sendLogin("FBLogin", {token});
+}
+
+void LoginPage::onFBLogged() {
+    if (cache_ && cache_->autoLog() == TolmireVandroCache::NETWORK_FACEBOOK) {
+        sendFBLogin();
+    }
+}
+
+void LoginPage::onFBInitNotLogged() {
+    framework::LogMgr::log("LoginPage - no remembered Facebook login");
+    // A start that waits for the remembered Facebook login has nothing more to wait for.
+    if (cache_ && cache_->autoLog() == TolmireVandroCache::NETWORK_FACEBOOK && !sendLoginOK_ && !logged_) {
+        stopTimers();
+        onLoginError(nullptr);
+    }
+}
+
+void LoginPage::onFBLoginFailed() {
+    stopTimers();
+    onLoginError(nullptr);
+}
+
+void LoginPage::onFBCallExtApp() {
+    stopTimers();
 }
 
 void LoginPage::sendAutoLogin() {
@@ -706,7 +799,16 @@ void LoginPage::onFlag(const std::string& langToLoad) {
 
 // ---- forms ----
 
-std::shared_ptr<platform::DisplayObject> LoginPage::separator() const {
+std::shared_ptr<InputTxt> LoginPage::inputField(const std::string& placeholder, const char* name) {
+    auto input =
+        std::make_shared<InputTxtCustom>(placeholder, "champInputAccueil", "textInputAccueil", "textInputAccueil");
+    input->setName(name);
+    input->setWidth(kFieldWidth);
+    input->modifyTxt("width", kFieldWidth - 20);
+    return input;
+}
+
+std::shared_ptr<platform::DisplayObject> LoginPage::separatorBar() {
     auto bar = std::make_shared<ondrel::UIGroup>();
     bar->setWidth(kFieldWidth);
     bar->setHeight(5);
@@ -751,8 +853,7 @@ void LoginPage::showLoginInscription(bool inscription) {
         icon->setHeight(100);
         fb->setIcon(icon);
     }
-    // FIXME: the Facebook login (sendFBLogin) runs here once the social logins exist.
-    onTap(fb, [] { framework::LogMgr::log("LoginPage - the Facebook login is not available"); });
+    onTap(fb, [this] { sendFBLogin(); });
     column->addChild(fb);
     column->addChild(separator());
 
@@ -763,16 +864,8 @@ void LoginPage::showLoginInscription(bool inscription) {
         kFieldWidth, 40);
     column->addChild(description);
 
-    auto field = [](const std::string& placeholder, const char* name) {
-        auto input =
-            std::make_shared<InputTxtCustom>(placeholder, "champInputAccueil", "textInputAccueil", "textInputAccueil");
-        input->setName(name);
-        input->setWidth(kFieldWidth);
-        input->modifyTxt("width", kFieldWidth - 20);
-        return std::static_pointer_cast<InputTxt>(input);
-    };
-    fieldLogin_ = field(framework::Translator::tr("_IDENTIFIANT_MAJ", "IDENTIFIANT"), "login");
-    fieldPassword_ = field(framework::Translator::tr("_PASSWORD_MAJ", "PASSWORD"), "password");
+    fieldLogin_ = inputField(framework::Translator::tr("_IDENTIFIANT_MAJ", "IDENTIFIANT"), "login");
+    fieldPassword_ = inputField(framework::Translator::tr("_PASSWORD_MAJ", "PASSWORD"), "password");
     fieldPassword_->setDisplayAsPassword(true);
     column->addChild(fieldLogin_);
     column->addChild(fieldPassword_);
@@ -790,7 +883,7 @@ void LoginPage::showLoginInscription(bool inscription) {
                                             LISTENER_GROUP);
     }
     if (inscription) {
-        fieldMail_ = field(framework::Translator::tr("_MAIL", "MAIL*"), "mail");
+        fieldMail_ = inputField(framework::Translator::tr("_MAIL", "MAIL*"), "mail");
         column->addChild(fieldMail_);
 
         // A check box (unticked) with its text, in a row.

@@ -65,6 +65,17 @@ public:
     void onResultLogin(const nlohmann::json& answer);
     void onLogged();
     void onLoginError(const nlohmann::json& answer);
+    // The Facebook login: the connector's login first when none is open, then "LoginGateway_FBLogin" with its token.
+    void sendFBLogin();
+    // The Facebook connector of the run, set up once by the first page that runs an automatic login.
+    void initFB();
+    static bool isFBinitialized() { return isFBinitialized_; }
+    // A new run of the app (tests).
+    static void resetForTesting() { isFBinitialized_ = false; }
+    // The separator bar of the forms (464 by 5), shared with the account-link screen.
+    static std::shared_ptr<platform::DisplayObject> separatorBar();
+    // An input of the forms on the field art, 464 wide, named.
+    static std::shared_ptr<InputTxt> inputField(const std::string& placeholder, const char* name);
     // The play-now button: the guest login with the device identifier.
     void sendAutoLogin();
     void sendInscription(const std::string& pseudo, const std::string& password, const std::string& mail = "",
@@ -112,6 +123,12 @@ public:
 protected:
     void onDestroy() override;
 
+    // The Facebook connector's callbacks; the connector's later callbacks reach the page on screen.
+    void onFBLogged();
+    void onFBInitNotLogged();
+    void onFBLoginFailed();
+    void onFBCallExtApp();
+
 private:
     using Timers = std::vector<std::pair<const char*, std::shared_ptr<platform::Timer>*>>;
     Timers timers();
@@ -125,7 +142,7 @@ private:
     void buildMenu();
     std::shared_ptr<ondrel::UIGroup> buildFlags();
     void onFlag(const std::string& langToLoad);
-    std::shared_ptr<platform::DisplayObject> separator() const;
+    std::shared_ptr<platform::DisplayObject> separator() const { return separatorBar(); }
     void openCgu();
     // The network of the application from a login's network: "facebook" becomes "facebookMobile".
     static std::string appNetwork(const std::string& network);
@@ -139,6 +156,10 @@ private:
     void logTaps();
     // Listens for a tap on the object with the page's group.
     void onTap(const std::shared_ptr<platform::DisplayObject>& target, std::function<void()> action);
+
+    static bool isFBinitialized_;
+    // The page on screen, which the connector's callbacks reach.
+    static LoginPage* current_;
 
     // Held while the page lives: what calls back later checks it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

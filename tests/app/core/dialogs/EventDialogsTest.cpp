@@ -403,7 +403,8 @@ TEST_F(EventDialogs, LeaguePopupsShowTheLeagueOfTheBlockAndTheSeasonsReward) {
                 EXPECT_EQ(picture->type(), app::UiBitmapDatas::TYPE_BOOSTER);
                 EXPECT_EQ(json(picture->id), boosterId);
             }
-            EXPECT_FALSE(descendant(content, "btnPublish")) << "no sharing on this device";
+            // The run's Facebook session shares the season's end.
+            EXPECT_TRUE(descendant(content, "btnPublish"));
         } else {
             EXPECT_EQ(textOf(descendant(descendant(content, "titre"), "txt")),
                       framework::Translator::tr("_TITRE_CLASSEMENT_LIGUE", "Ligue {0}",

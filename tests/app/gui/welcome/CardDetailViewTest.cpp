@@ -350,6 +350,9 @@ TEST_F(CardDetailViewTest, TheStatisticsPageShowsTheCardsFiguresOnceWithOrWithou
         EXPECT_EQ(changes, c.figures ? 2 : 1);
         EXPECT_EQ(stats->waitingDots()->visible(), !c.figures);
         EXPECT_EQ(stats->column()->visible(), c.figures);
+        // The run's Facebook session shares the figures once they came.
+        ASSERT_TRUE(stats->shareButton());
+        EXPECT_EQ(stats->shareButton()->visible(), c.figures);
         if (c.figures) {
             EXPECT_EQ(stats->lines()[0]->text(), Translator::tr("_CARD_STATS_NB_KILL", "Nb Kill : {0}", c.kills));
             EXPECT_EQ(stats->winRow()->numChildren(), 1); // the placeholder stays for an empty list

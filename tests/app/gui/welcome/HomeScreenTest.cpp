@@ -699,7 +699,6 @@ TEST_F(HomeScreen, TheScreensNotOpenYetStandClearOfThePanelUnderTheirOwnName) {
         std::function<void(app::ScreenMgr&)> load;
     };
     const std::vector<Case> cases = {
-        {"Liaisons", "_LIAISON_COMPTE", [](app::ScreenMgr& s) { s.chargerLiaisons(); }},
         {"BoutiqueSocial", "_RECRUTEMENT", [](app::ScreenMgr& s) { s.chargerBoutiqueSocial(); }},
     };
     for (const Case& c : cases) {
