@@ -5,6 +5,7 @@
 #include "standin/Database.h"
 #include "standin/FormFields.h"
 #include "standin/HexText.h"
+#include "standin/HtmlEscape.h"
 #include "standin/HttpError.h"
 #include "standin/Incoming.h"
 #include "standin/JsonReply.h"
@@ -36,32 +37,6 @@ std::string randomToken() {
     return "EAAG" + HexText::encode(raw.data(), raw.size());
 }
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // A field of the query or of the posted form, clipped.
 std::string field(const Incoming& in, std::string_view name) {
     std::optional<std::string> value = in.formField(name);
@@ -85,7 +60,7 @@ void sendPage(httplib::Response& res, const std::string& title, const std::strin
         "width:100%;font-size:22px;padding:10px;margin-top:6px}button{font-size:22px;padding:10px 28px;"
         "margin:16px 12px 0 0}.error{color:#b00}</style>";
     res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + std::string(kStyle) + "<title>" +
-                        escaped(title) + "</title></head><body><h1>" + escaped(title) + "</h1>" + body +
+                        htmlEscaped(title) + "</title></head><body><h1>" + htmlEscaped(title) + "</h1>" + body +
                         "</body></html>",
                     "text/html; charset=utf-8");
 }
@@ -98,7 +73,8 @@ void redirect(httplib::Response& res, const std::string& to) {
 std::string hidden(const Incoming& in, std::initializer_list<const char*> names) {
     std::string out;
     for (const char* name : names) {
-        out += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + escaped(field(in, name)) + "\">";
+        out +=
+            "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + htmlEscaped(field(in, name)) + "\">";
     }
     return out;
 }
@@ -286,8 +262,8 @@ void FacebookGraph::serveOauth(const Incoming& in, httplib::Response& res) {
     }
     sendPage(res, "Log in",
              error + "<form method=\"post\" action=\"/graph/dialog/oauth\">" +
-                 hidden(in, {"client_id", "redirect_uri", "scope", "display"}) + "<p>Application " + escaped(appId) +
-                 " asks for: " + escaped(field(in, "scope")) +
+                 hidden(in, {"client_id", "redirect_uri", "scope", "display"}) + "<p>Application " +
+                 htmlEscaped(appId) + " asks for: " + htmlEscaped(field(in, "scope")) +
                  "</p><label>E-mail <input name=\"email\" type=\"email\"></label>"
                  "<label>Password <input name=\"pass\" type=\"password\"></label>"
                  "<button type=\"submit\" name=\"login\" value=\"1\">Log in</button>"
@@ -365,9 +341,9 @@ void FacebookGraph::serveDialog(const Incoming& in, httplib::Response& res, bool
                                            "caption", "description", "message", "actions"})
                              : hidden(in, {"app_id", "redirect_uri", "access_token", "message"}));
     const json me = userRecord(*user);
-    form += "<p>" + escaped(me.value("name", "")) + "</p>";
-    form += feed ? "<p>" + escaped(field(in, "name")) + "</p><p>" + escaped(field(in, "description")) + "</p>"
-                 : "<p>" + escaped(field(in, "message")) + "</p>";
+    form += "<p>" + htmlEscaped(me.value("name", "")) + "</p>";
+    form += feed ? "<p>" + htmlEscaped(field(in, "name")) + "</p><p>" + htmlEscaped(field(in, "description")) + "</p>"
+                 : "<p>" + htmlEscaped(field(in, "message")) + "</p>";
     form += std::string("<button type=\"submit\" name=\"send\" value=\"1\">") + (feed ? "Share" : "Send") +
             "</button><button type=\"submit\" name=\"cancel\" value=\"1\">Cancel</button></form>";
     sendPage(res, feed ? "Share" : "Invite friends", form);

@@ -5,6 +5,7 @@
 #include "standin/BoundedServer.h"
 #include "standin/Database.h"
 #include "standin/HexText.h"
+#include "standin/HtmlEscape.h"
 #include "standin/HttpError.h"
 #include "standin/Incoming.h"
 #include "standin/JsonReply.h"
@@ -67,14 +68,6 @@ std::string digestHex(std::string_view text) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
     SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
     return HexText::encode(digest.data(), digest.size());
-}
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
-    }
-    return out;
 }
 
 std::vector<unsigned char> payload(std::string_view playerId, std::uint64_t timestampMs,
@@ -338,13 +331,13 @@ std::string GameCenterStandin::leaderboardPage(const std::string& id) {
     std::string table;
     int rank = 0;
     for (const auto& row : rows) {
-        table += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td></tr>", ++rank, escapeHtml(Database::text(row[0])),
+        table += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td></tr>", ++rank, htmlEscaped(Database::text(row[0])),
                              Database::integer(row[1]));
     }
     return fmt::format("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Game Center - {0}</title></head>"
                        "<body><h1>{0}</h1><table><tr><th>#</th><th>Player</th><th>Score</th></tr>{1}</table></body>"
                        "</html>",
-                       escapeHtml(id), table);
+                       htmlEscaped(id), table);
 }
 
 void GameCenterStandin::registerControl(BoundedServer& server) {

@@ -3,6 +3,7 @@
 #include "standin/Database.h"
 #include "standin/FormFields.h"
 #include "standin/HexText.h"
+#include "standin/HtmlEscape.h"
 #include "standin/HttpError.h"
 #include "standin/Incoming.h"
 #include "standin/JsonReply.h"
@@ -81,32 +82,6 @@ bool isEmail(std::string_view text) {
         }
     }
     return true;
-}
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string required(const FormFields& fields, std::string_view name) {
@@ -223,7 +198,7 @@ void GoogleOAuth::page(const Request& request, httplib::Response& res) {
                                       {"state", request.state},
                                       {"code_challenge", request.challenge},
                                       {"code_challenge_method", "S256"}}) {
-        hidden += fmt::format("<input type=\"hidden\" name=\"{}\" value=\"{}\">", name, escapeHtml(value));
+        hidden += fmt::format("<input type=\"hidden\" name=\"{}\" value=\"{}\">", name, htmlEscaped(value));
     }
     res.set_content(fmt::format("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in - Google "
                                 "Accounts</title><style>{}</style></head><body><main><h1>Sign in</h1>"
