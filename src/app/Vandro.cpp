@@ -25,6 +25,7 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/DefiNotice.h"
 #include "app/gui/amis/Defis.h"
+#include "app/gui/boutique/BanquePlix.h"
 #include "app/gui/boutique/Boutique.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
@@ -152,6 +153,7 @@ void Vandro::init(platform::Event* event) {
     PopMessageMgr::gI()->registerPopMessageHandler("carte_debloquee", std::make_shared<CarteDebloqueeDialog>());
     PopMessageMgr::gI()->registerPopMessageHandler("trophee", std::make_shared<TropheeDialog>());
     PopMessageMgr::gI()->registerPopMessageHandler("rater", std::make_shared<RaterBox>());
+    PopMessageMgr::gI()->registerPopMessageHandler("banque", std::make_shared<BanquePlix>());
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {

@@ -1,0 +1,145 @@
+// The bank's popups on the real stand-in, on an Android phone whose store is the store stand-in: the plix bank
+// reached by a lack of plix, its packs bought in the payment sheet; every balance shown is the stand-in's.
+
+#include "app/WholeAppFixture.h"
+#include "app/bank/APurchaseMgr.h"
+#include "app/core/PopMessageMgr.h"
+#include "app/core/PopupDescriptor.h"
+#include "app/core/ScreenMgr.h"
+#include "app/gui/boutique/BanquePlix.h"
+#include "app/gui/player/PlayerInfos.h"
+#include "framework/i18n/Translator.h"
+#include "framework/tools/system/DeviceInfo.h"
+#include "platform/device/DeviceProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+using json = nlohmann::json;
+
+class BankPopups : public WholeApp {
+protected:
+    void SetUp() override {
+        WholeApp::SetUp();
+        platform::DeviceProfile device = *platform::DeviceProfile::preset("android-phone");
+        platform::DeviceProfile::setCurrent(device);
+        framework::DeviceInfo::resetForTesting();
+        standin().setConnectivity(true);
+        standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
+    }
+
+    void openHome(json state) {
+        state["starter"] = false;
+        playerId_ = loginAs(state);
+        ASSERT_TRUE(waitForScreen("welcome"));
+        advance(2500);
+        for (int i = 0; i < 10 && shownType() != ""; ++i) {
+            app::PopMessageMgr::gI()->closeCurrentPopup();
+            advance(800);
+        }
+    }
+    static std::string shownType() {
+        const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
+        return shown ? shown->type() : std::string();
+    }
+    json server() const { return standin().control("GET", "/_control/players/" + std::to_string(playerId_)); }
+    void expectBalancesAsTheServer() {
+        advance(1500); // counters roll
+        const json player = server();
+        EXPECT_EQ(app->playerInfo()->nbCoins(), player["coins"]);
+        EXPECT_EQ(app->playerInfo()->nbCash(), player["cash"]);
+    }
+    bool popupShown(const std::string& type) {
+        return waitFor([&] { return shownType() == type; }) && (advance(1000), true);
+    }
+
+    std::int64_t playerId_ = 0;
+};
+
+TEST_F(BankPopups, WithoutPlixTheEnergyRefillOpensTheBankWhereAPackIsBoughtThenTheRefill) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 5}, {"energy", 0}, {"energy_max", 5}, {"energy_regen", 4102444800}}));
+    clickDrawn("btn_energie_refill");
+    ASSERT_TRUE(popupShown("banque"));
+    const std::string message = app::PopMessageMgr::gI()->currentDescriptor()->message();
+    EXPECT_NE(message.find(framework::Translator::tr("_PAS_ASSEZ_PLIX")), std::string::npos) << message;
+    // The message takes the fifth pack's room (no offer wall here).
+    for (const int pack : {0, 1, 2, 3}) {
+        EXPECT_TRUE(find("banquePlix/pack" + std::to_string(pack))) << pack;
+    }
+    EXPECT_FALSE(find("banquePlix/pack4"));
+    EXPECT_FALSE(find("banquePlix/offerWall"));
+    EXPECT_EQ(requestsOf("Load_log_page").back(), json::array({"banque"}));
+    writeScreenshot("bank-popup.png");
+
+    clickDrawn("banquePlix/pack0");
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    EXPECT_TRUE(app->screenMgr()->loadingScreen()) << "the overlay holds the popup while the store pays";
+    click("paymentSheet/btnBuy");
+    ASSERT_TRUE(
+        waitFor([this] { return app->playerInfo()->nbCoins() == 65 && !app->screenMgr()->loadingScreen(); }, 20000));
+    EXPECT_EQ(shownType(), "banque") << "the popup stays open for another pack";
+    expectBalancesAsTheServer();
+
+    // Bought a moment ago: closing leads nowhere else.
+    clickDrawn("banquePlix/btnClose");
+    EXPECT_TRUE(waitFor([] { return shownType().empty(); }));
+    advance(2000);
+    EXPECT_EQ(shownType(), "");
+    clickDrawn("btn_energie_refill");
+    ASSERT_TRUE(popupShown("confirm"));
+    answerPopup(0);
+    ASSERT_TRUE(waitFor([this] { return server()["energy"] == 5; }));
+    EXPECT_EQ(server()["coins"], 55);
+    expectBalancesAsTheServer();
+}
+
+TEST_F(BankPopups, ACancelledPaymentReloadsTheBalancesAndTheBackKeyLeadsToTheSharingRewards) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 3}, {"cash", 9}}));
+    app->screenMgr()->chargerBoutiquePlix("");
+    ASSERT_TRUE(popupShown("banque"));
+    for (const int pack : {0, 1, 2, 3, 4}) {
+        EXPECT_TRUE(find("banquePlix/pack" + std::to_string(pack))) << "without a message every pack: " << pack;
+    }
+    // Credited elsewhere while the popup is open: the reload after the flow shows the server's balance.
+    standin().control("POST", "/_control/players/" + std::to_string(playerId_), {{"coins", 33}});
+    clickDrawn("banquePlix/pack2");
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnCancel") != nullptr; }));
+    click("paymentSheet/btnCancel");
+    advance(app::BanquePlix::kReloadDelayMs - 500);
+    EXPECT_TRUE(app->screenMgr()->loadingScreen()) << "the overlay stays until the reload";
+    ASSERT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
+    expectBalancesAsTheServer();
+    EXPECT_TRUE(standin().control("GET", "/_control/bank/credits")["credits"].empty());
+
+    pressBack();
+    EXPECT_TRUE(popupShown("social")) << "no purchase was made: the sharing rewards follow";
+}
+
+TEST(BanquePlixRows, AMessageTakesTheRoomOfOnePackAndTheOfferWallComesLast) {
+    json packs = json::array();
+    for (int i = 0; i < 5; ++i) {
+        packs.push_back({{"nb_plix", 10 * (i + 1)}, {"inAppProductId", "packPlix" + std::to_string(i + 1)}});
+    }
+    const auto indexes = [](const std::vector<json>& rows) {
+        std::vector<std::string> out;
+        for (const json& row : rows) {
+            out.push_back(row.contains("index") ? row["index"].dump() : row["inAppProductId"].get<std::string>());
+        }
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(indexes(app::BanquePlix::packRows(packs, false, false)), (V{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(indexes(app::BanquePlix::packRows(packs, true, false)), (V{"0", "1", "2", "3"}));
+    EXPECT_EQ(indexes(app::BanquePlix::packRows(packs, true, true)), (V{"0", "2", "3", "4", "tapjoy"}));
+    const json free = app::BanquePlix::packRows(packs, false, true).back();
+    EXPECT_EQ(free["nb_plix"], framework::Translator::tr("_PLIX_FREE", "Gratuits"));
+    EXPECT_EQ(free["priceTier"], -1);
+}
+
+} // namespace
+} // namespace apptest
