@@ -7,6 +7,7 @@
 #include "app/core/PopupDescriptor.h"
 #include "app/core/ScreenMgr.h"
 #include "app/gui/boutique/BanquePlix.h"
+#include "app/gui/boutique/Promotions.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
@@ -118,6 +119,73 @@ TEST_F(BankPopups, ACancelledPaymentReloadsTheBalancesAndTheBackKeyLeadsToTheSha
 
     pressBack();
     EXPECT_TRUE(popupShown("social")) << "no purchase was made: the sharing rewards follow";
+}
+
+TEST_F(BankPopups, ARunningPromotionCountsDownAndSellsItsPackAtTheServersPlix) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 2}}));
+    const std::int64_t now = standin().control("GET", "/_control/clock")["now"].get<std::int64_t>();
+    const std::int64_t fin = now + 2 * 3600 + 3 * 60 + 4;
+    standin().control("POST", "/_control/promotion", {{"debut", now - 60}, {"fin", fin}});
+    app::PopMessageMgr::gI()->showCustomMessage("promo", "", {}, {}, {{"no_bg", true}, {"alpha", 1}});
+    ASSERT_TRUE(popupShown("promo"));
+    const auto countdown = [this, fin] { return app::Promotions::countdownText(fin, clock->unixMillis()); };
+    EXPECT_EQ(textAt("promotions/txt_timer"), countdown());
+    const std::string before = textAt("promotions/txt_timer");
+    advance(1000);
+    EXPECT_NE(textAt("promotions/txt_timer"), before) << "the countdown ticks";
+    EXPECT_EQ(textAt("promotions/txt_timer"), countdown());
+    EXPECT_EQ(textAt("promotions/pack2/txt_cristaux"), "1200");
+    EXPECT_EQ(textAt("promotions/pack2/txt_prix_barre"), "800");
+    EXPECT_EQ(textAt("promotions/pack2/txt_meill_vente"), framework::Translator::tr("_PROMO_POPULAR"));
+    EXPECT_EQ(textAt("promotions/pack3/txt_meill_vente"), framework::Translator::tr("_PROMO_BEST"));
+    EXPECT_FALSE(textAt("promotions/pack2/txt_prix_euros").empty()) << "the store's price";
+    writeScreenshot("promotions.png");
+
+    clickDrawn("promotions/pack2");
+    ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
+    click("paymentSheet/btnBuy");
+    ASSERT_TRUE(waitFor([] { return shownType().empty(); }, 20000)) << "the end of the purchase closes the popup";
+    EXPECT_FALSE(app->screenMgr()->loadingScreen());
+    ASSERT_TRUE(waitFor([this] { return server()["coins"] == 1202; }, 20000));
+    ASSERT_TRUE(waitFor([this] { return app->playerInfo()->nbCoins() == 1202; }, 20000));
+    expectBalancesAsTheServer();
+}
+
+TEST_F(BankPopups, AnEndedPromotionSellsNothingAndTheCloseButtonOrTheBackKeyLeaves) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 2}}));
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back);
+        app::PopMessageMgr::gI()->showCustomMessage("promo", "", {}, {}, {{"no_bg", true}, {"alpha", 1}});
+        ASSERT_TRUE(popupShown("promo"));
+        EXPECT_EQ(textAt("promotions/txt_timer"), framework::Translator::tr("_PROMO_FINI"));
+        EXPECT_FALSE(get("promotions/pack1")->visible());
+        if (back) {
+            pressBack();
+        } else {
+            clickDrawn("promotions/btnClose");
+        }
+        EXPECT_TRUE(waitFor([] { return shownType().empty(); }));
+        advance(1000);
+    }
+}
+
+TEST_F(BankPopups, APromotionThatNeverAnswersStaysClosable) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 2}}));
+    standin().setFault({{"path", "/gateway.php"}, {"action", "Load_get_promos"}, {"kind", "hang"}, {"maxMs", 300}});
+    app::PopMessageMgr::gI()->showCustomMessage("promo", "", {}, {}, {{"no_bg", true}, {"alpha", 1}});
+    ASSERT_TRUE(popupShown("promo"));
+    clickDrawn("promotions/btnClose");
+    EXPECT_TRUE(waitFor([] { return shownType().empty(); }));
+    standin().clearFaults();
+}
+
+TEST(PromotionCountdown, HoursMinutesAndSecondsLeft) {
+    const double now = 1'000'000'000'000.0;
+    const std::int64_t at = 1'000'000'000;
+    EXPECT_EQ(app::Promotions::countdownText(at + 2 * 3600 + 3 * 60 + 4, now), "02:03:04");
+    EXPECT_EQ(app::Promotions::countdownText(at + 100 * 3600, now), "100:00:00") << "hours are not bounded";
+    EXPECT_EQ(app::Promotions::countdownText(at + 59, now + 1), "00:00:58") << "the current second counts as begun";
+    EXPECT_EQ(app::Promotions::countdownText(at - 5, now), "00:00:00") << "a passed end";
 }
 
 TEST(BanquePlixRows, AMessageTakesTheRoomOfOnePackAndTheOfferWallComesLast) {
