@@ -1,13 +1,13 @@
 // The bank's popups on the real stand-in, on an Android phone whose store is the store stand-in: the plix bank
 // reached by a lack of plix, its packs bought in the payment sheet; every balance shown is the stand-in's.
 
-#include "app/WholeAppFixture.h"
 #include "app/bank/APurchaseMgr.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/PopupDescriptor.h"
 #include "app/core/ScreenMgr.h"
 #include "app/gui/boutique/BanquePlix.h"
 #include "app/gui/boutique/Promotions.h"
+#include "app/gui/boutique/ShopPopupFixture.h"
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
@@ -23,43 +23,16 @@ namespace {
 
 using json = nlohmann::json;
 
-class BankPopups : public WholeApp {
+class BankPopups : public ShopPopups {
 protected:
     void SetUp() override {
-        WholeApp::SetUp();
+        ShopPopups::SetUp();
         platform::DeviceProfile device = *platform::DeviceProfile::preset("android-phone");
         platform::DeviceProfile::setCurrent(device);
         framework::DeviceInfo::resetForTesting();
         standin().setConnectivity(true);
         standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
     }
-
-    void openHome(json state) {
-        state["starter"] = false;
-        playerId_ = loginAs(state);
-        ASSERT_TRUE(waitForScreen("welcome"));
-        advance(2500);
-        for (int i = 0; i < 10 && shownType() != ""; ++i) {
-            app::PopMessageMgr::gI()->closeCurrentPopup();
-            advance(800);
-        }
-    }
-    static std::string shownType() {
-        const auto& shown = app::PopMessageMgr::gI()->currentDescriptor();
-        return shown ? shown->type() : std::string();
-    }
-    json server() const { return standin().control("GET", "/_control/players/" + std::to_string(playerId_)); }
-    void expectBalancesAsTheServer() {
-        advance(1500); // counters roll
-        const json player = server();
-        EXPECT_EQ(app->playerInfo()->nbCoins(), player["coins"]);
-        EXPECT_EQ(app->playerInfo()->nbCash(), player["cash"]);
-    }
-    bool popupShown(const std::string& type) {
-        return waitFor([&] { return shownType() == type; }) && (advance(1000), true);
-    }
-
-    std::int64_t playerId_ = 0;
 };
 
 TEST_F(BankPopups, WithoutPlixTheEnergyRefillOpensTheBankWhereAPackIsBoughtThenTheRefill) {
