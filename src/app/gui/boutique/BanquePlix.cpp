@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
+#include "app/bank/FTapjoy.h"
 #include "app/core/GameSymbols.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/PopupDescriptor.h"
@@ -14,6 +15,7 @@
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
+#include "framework/mobile/ConfigXMLManager.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/controls/UISymbolicText.h"
@@ -37,7 +39,22 @@ bool defineOn(const char* name) {
     return value == true || value == 1;
 }
 
-void openOfferWall() {}
+void openOfferWall() {
+    auto wall = FTapjoy::gI();
+    if (!wall) {
+        using framework::ConfigXMLManager;
+        wall = FTapjoy::create(
+            {ConfigXMLManager::getOption("offerWallIosKey"), ConfigXMLManager::getOption("offerWallIosPass")},
+            {ConfigXMLManager::getOption("offerWallAndroidKey"), ConfigXMLManager::getOption("offerWallAndroidPass")},
+            [](std::int64_t /*amount*/) {
+                // The service credited the game's side: its balances are the ones to show.
+                if (auto player = Globals::app ? Globals::app->playerInfos() : nullptr) {
+                    player->reloadCreditInfos();
+                }
+            });
+    }
+    wall->show();
+}
 
 } // namespace
 

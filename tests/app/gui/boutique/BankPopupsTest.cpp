@@ -2,6 +2,7 @@
 // reached by a lack of plix, its packs bought in the payment sheet; every balance shown is the stand-in's.
 
 #include "app/bank/APurchaseMgr.h"
+#include "app/bank/FTapjoy.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/PopupDescriptor.h"
 #include "app/core/ScreenMgr.h"
@@ -12,6 +13,12 @@
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/services/Opener.h"
+#include "platform/services/RecordingOpener.h"
+
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +39,11 @@ protected:
         framework::DeviceInfo::resetForTesting();
         standin().setConnectivity(true);
         standin().control("POST", "/_control/urls", {{"googleLicenceKey", "test-licence-key"}});
+    }
+    void TearDown() override {
+        ShopPopups::TearDown();
+        app::FTapjoy::resetForTesting();
+        platform::Opener::provider().reset();
     }
 };
 
@@ -159,6 +171,52 @@ TEST(PromotionCountdown, HoursMinutesAndSecondsLeft) {
     EXPECT_EQ(app::Promotions::countdownText(at + 100 * 3600, now), "100:00:00") << "hours are not bounded";
     EXPECT_EQ(app::Promotions::countdownText(at + 59, now + 1), "00:00:58") << "the current second counts as begun";
     EXPECT_EQ(app::Promotions::countdownText(at - 5, now), "00:00:00") << "a passed end";
+}
+
+// The wall where enabled: its page opens outside, the advertisers' reports credit the stand-in, and the app shows
+// the stand-in's balance once the player is back.
+TEST_F(BankPopups, PlixEarnedOnTheOfferWallAreTheServersAndTheWallIsOpenedByOneFacade) {
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::Opener::provider().install(opener);
+    standin().setData("defines", {{"ACTIVATE_TAPJOY_ANDROID", true}});
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 5}, {"cash", 0}}));
+    app->screenMgr()->chargerBoutiquePlix("");
+    ASSERT_TRUE(popupShown("banque"));
+    ASSERT_TRUE(find("banquePlix/offerWall"));
+    EXPECT_EQ(textAt("banquePlix/offerWall/txt_nb"), framework::Translator::tr("_PLIX_FREE", "Gratuits"));
+    EXPECT_EQ(textAt("banquePlix/offerWall/txt_prix"), "");
+    const std::size_t checks = requestsOf("Player_cashCheck").size();
+    clickDrawn("banquePlix/offerWall");
+    advance(500);
+    auto wall = app::FTapjoy::gI();
+    ASSERT_TRUE(wall);
+    EXPECT_TRUE(wall->connected() && wall->isAndroid());
+    ASSERT_EQ(opener->opened().size(), 1u);
+    const std::string user = app::FTapjoy::userId(playerId_, "1", *app->lang());
+    EXPECT_NE(opener->opened()[0].find("/offerwall/wall?user=" + user), std::string::npos) << opener->opened()[0];
+    EXPECT_GT(requestsOf("Player_cashCheck").size(), checks) << "the closed wall reloads the balances";
+
+    // An advertiser reports an offer done, twice: the stand-in credits it once.
+    httplib::Client service(standin().host(), standin().port());
+    for (int i = 0; i < 2; ++i) {
+        const auto done =
+            service.Post("/offerwall/complete", json{{"user", user}, {"offer", "install"}}.dump(), "application/json");
+        ASSERT_TRUE(done && done->status == 200);
+    }
+    EXPECT_EQ(server()["coins"], 45);
+    // Back in the app: the points earned meanwhile, then the stand-in's balance.
+    platform::Event activate(platform::Event::ACTIVATE);
+    app->stage()->dispatchEvent(activate);
+    ASSERT_TRUE(waitFor([this] { return app->playerInfo()->nbCoins() == 45; }));
+    expectBalancesAsTheServer();
+
+    // A second opening reuses the facade.
+    clickDrawn("banquePlix/offerWall");
+    advance(500);
+    EXPECT_EQ(app::FTapjoy::gI(), wall);
+    EXPECT_EQ(opener->opened().size(), 2u);
+    clickDrawn("banquePlix/btnClose");
+    EXPECT_TRUE(waitFor([] { return shownType() == "social"; }));
 }
 
 TEST(BanquePlixRows, AMessageTakesTheRoomOfOnePackAndTheOfferWallComesLast) {
