@@ -69,36 +69,41 @@ std::optional<std::int64_t> OfferWallStandin::playerOf(std::string_view user) {
     return std::stoll(std::string(player));
 }
 
-std::int64_t OfferWallStandin::playerNamed(const json& body) {
-    const auto it = body.find("user");
-    const std::optional<std::int64_t> player =
-        it != body.end() && it->is_string() ? playerOf(it->get<std::string>()) : std::nullopt;
-    if (!player) {
-        throw HttpError(400, "bad_user", "The user id must be <player>_<bank number>_<language>");
-    }
-    if (!players_.exists(*player)) {
-        throw HttpError(404, "unknown_player", "No such player");
-    }
-    return *player;
-}
-
-json OfferWallStandin::serve(std::string_view route, const std::string& text) {
+OfferWallStandin::Request OfferWallStandin::parse(std::string_view route, const std::string& text) {
     const std::optional<json> body = platform::JsonText::tryDecode(text);
     if (!body || !body->is_object()) {
         throw HttpError(400, "bad_json", "The body must be a JSON object");
     }
-    const std::int64_t player = playerNamed(*body);
+    Request request;
+    const auto user = body->find("user");
+    const std::optional<std::int64_t> player =
+        user != body->end() && user->is_string() ? playerOf(user->get<std::string>()) : std::nullopt;
+    if (!player) {
+        throw HttpError(400, "bad_user", "The user id must be <player>_<bank number>_<language>");
+    }
+    request.player = *player;
     if (route == "complete") {
-        const auto offerIt = body->find("offer");
-        const Offer* offer = nullptr;
+        const auto offer = body->find("offer");
         for (const Offer& candidate : kOffers) {
-            if (offerIt != body->end() && *offerIt == candidate.id) {
-                offer = &candidate;
+            if (offer != body->end() && *offer == candidate.id) {
+                request.offer = &candidate;
             }
         }
-        if (!offer) {
+        if (!request.offer) {
             throw HttpError(400, "bad_offer", "No such offer");
         }
+    }
+    return request;
+}
+
+json OfferWallStandin::serve(std::string_view route, const std::string& text) {
+    const Request request = parse(route, text);
+    const std::int64_t player = request.player;
+    if (!players_.exists(player)) {
+        throw HttpError(404, "unknown_player", "No such player");
+    }
+    if (request.offer) {
+        const Offer* offer = request.offer;
         std::int64_t credited = 0;
         db_.transaction([&] {
             if (db_.run("INSERT OR IGNORE INTO offer_wall_credits (player_id, offer, plix, at) VALUES (?, ?, ?, ?)",

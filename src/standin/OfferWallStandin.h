@@ -35,7 +35,15 @@ public:
 
     OfferWallStandin(Database& db, Players& players, std::function<std::int64_t()> now);
 
+    // A report read from a POST route's body: the player named and, for "complete", one of kOffers.
+    struct Request {
+        std::int64_t player = 0;
+        const Offer* offer = nullptr;
+    };
+
     static bool isRoute(std::string_view route);
+    // Throws HttpError 400 for a body, user or offer it cannot read.
+    static Request parse(std::string_view route, const std::string& body);
     // A POST route's answer; throws HttpError 400 for a body or user it cannot read, 404 for an unknown player.
     nlohmann::json serve(std::string_view route, const std::string& body);
     // The wall's page: the offers (the user's own come in through the advertisers' reports).
@@ -45,8 +53,6 @@ public:
     void clear();
 
 private:
-    std::int64_t playerNamed(const nlohmann::json& body);
-
     Database& db_;
     Players& players_;
     std::function<std::int64_t()> now_;
