@@ -118,7 +118,7 @@ TEST_F(ShopRewardsTest, TheOfferWallCreditsEachOfferOnceAndReportsThePointsOnce)
         {{{"user", std::to_string(player) + "_1"}}, 400},
         {{{"user", std::to_string(player) + "_1_f2"}}, 400},
         {{{"user", 42}}, 400},
-        {{{"user", "99999999_1_fr"}}, 404},
+        {{{"user", "99999999_1_fr"}, {"offer", "survey"}}, 404},
         {{{"user", user}, {"offer", "jackpot"}}, 400},
     };
     for (const auto& c : refused) {

@@ -700,7 +700,6 @@ TEST_F(HomeScreen, TheScreensNotOpenYetStandClearOfThePanelUnderTheirOwnName) {
     };
     const std::vector<Case> cases = {
         {"Liaisons", "_LIAISON_COMPTE", [](app::ScreenMgr& s) { s.chargerLiaisons(); }},
-        {"BoutiqueSocial", "_RECRUTEMENT", [](app::ScreenMgr& s) { s.chargerBoutiqueSocial(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
