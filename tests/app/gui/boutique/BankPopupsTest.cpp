@@ -65,6 +65,20 @@ TEST_F(BankPopups, WithoutPlixTheEnergyRefillOpensTheBankWhereAPackIsBoughtThenT
     clickDrawn("banquePlix/pack0");
     ASSERT_TRUE(waitFor([this] { return find("paymentSheet/btnBuy") != nullptr; }));
     EXPECT_TRUE(app->screenMgr()->loadingScreen()) << "the overlay holds the popup while the store pays";
+    // A tap that reaches a pack while the purchase runs buys nothing more.
+    auto bank = std::dynamic_pointer_cast<app::BanquePlix>(app::PopMessageMgr::gI()->handlerOf("banque"));
+    ASSERT_TRUE(bank && bank->buying());
+    const auto storeRequests = [this] {
+        std::size_t count = 0;
+        for (const json& entry : standin().log()) {
+            count += entry["path"].get<std::string>().rfind("/store/", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const std::size_t before = storeRequests();
+    bank->buy({{"inAppProductId", "packPlix2"}});
+    advance(500);
+    EXPECT_EQ(storeRequests(), before);
     click("paymentSheet/btnBuy");
     ASSERT_TRUE(
         waitFor([this] { return app->playerInfo()->nbCoins() == 65 && !app->screenMgr()->loadingScreen(); }, 20000));
