@@ -25,7 +25,10 @@
 #include "app/gui/amis/Amis.h"
 #include "app/gui/amis/DefiNotice.h"
 #include "app/gui/amis/Defis.h"
+#include "app/gui/boutique/BanquePlix.h"
+#include "app/gui/boutique/BanqueSocial.h"
 #include "app/gui/boutique/Boutique.h"
+#include "app/gui/boutique/Promotions.h"
 #include "app/gui/com/DailyBonus.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/emotes/EmoteChooser.h"
@@ -155,6 +158,9 @@ void Vandro::init(platform::Event* event) {
     PopMessageMgr::gI()->registerPopMessageHandler("carte_debloquee", std::make_shared<CarteDebloqueeDialog>());
     PopMessageMgr::gI()->registerPopMessageHandler("trophee", std::make_shared<TropheeDialog>());
     PopMessageMgr::gI()->registerPopMessageHandler("rater", std::make_shared<RaterBox>());
+    PopMessageMgr::gI()->registerPopMessageHandler("banque", std::make_shared<BanquePlix>());
+    PopMessageMgr::gI()->registerPopMessageHandler("promo", std::make_shared<Promotions>());
+    PopMessageMgr::gI()->registerPopMessageHandler("social", std::make_shared<BanqueSocial>());
     if (Globals::gateway) {
         std::weak_ptr<Vandro> weak = std::static_pointer_cast<Vandro>(sharedFromThis());
         Globals::gateway->executeWithCallback(ACTION_ANALYTICS, [weak](const nlohmann::json& answer) {

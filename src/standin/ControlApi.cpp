@@ -182,6 +182,7 @@ void ControlApi::registerRoutes(BoundedServer& server) {
     registerRecord(server, "urls");
     registerRecord(server, "access");
     registerRecord(server, "banniereInfos");
+    registerRecord(server, "promotion");
 
     server.Get("/_control/script", guarded([this](const httplib::Request&, const std::string&) {
                    return nlohmann::json{{"scripts", scripts_.list()}};

@@ -14,9 +14,11 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
-#include <regex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace standin {
 namespace {
@@ -350,18 +352,24 @@ void FacebookGraph::serveDialog(const Incoming& in, httplib::Response& res, bool
 }
 
 void FacebookGraph::serveGraph(const Incoming& in, httplib::Response& res, const std::string& path) {
-    static const std::regex shape(R"((me|[0-9]{1,18})(?:/(friends|feed|picture|permissions|scores|notifications))?)");
-    std::smatch parts;
-    if (!std::regex_match(path, parts, shape)) {
+    // A node ("me" or a user id of at most 18 digits) and at most one of the edges served.
+    static constexpr std::array<std::string_view, 6> kEdges{"friends",     "feed",   "picture",
+                                                            "permissions", "scores", "notifications"};
+    const std::size_t slash = path.find('/');
+    const std::string node = path.substr(0, slash);
+    const std::string edge = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    const bool digits = !node.empty() && node.size() <= 18 &&
+                        std::all_of(node.begin(), node.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!(node == "me" || digits) ||
+        (slash != std::string::npos && std::find(kEdges.begin(), kEdges.end(), edge) == kEdges.end())) {
         JsonReply::send(res, 404, oauthError("Unknown path components: /" + path, 2500));
         return;
     }
-    const std::string edge = parts[2];
-    if (edge == "picture" && parts[1] != "me") {
+    if (edge == "picture" && node != "me") {
         // Pictures are public, as the avatars that show them.
         PictureMaker::Image image;
         image.width = image.height = 50;
-        const auto seed = static_cast<std::uint32_t>(std::stoll(parts[1]) * 2654435761u);
+        const auto seed = static_cast<std::uint32_t>(std::stoull(node) * 2654435761ULL);
         image.pixels.assign(50 * 50, 0xFF000000u | (seed & 0xFFFFFFu));
         res.set_content(PictureMaker::encodePng(image), "image/png");
         return;
@@ -371,7 +379,7 @@ void FacebookGraph::serveGraph(const Incoming& in, httplib::Response& res, const
         JsonReply::send(res, 400, oauthError("Error validating access token: the session is invalid or has expired"));
         return;
     }
-    const std::string target = parts[1] == "me" ? *me : std::string(parts[1]);
+    const std::string target = node == "me" ? *me : node;
     if (userRecord(target).is_null()) {
         JsonReply::send(res, 404, oauthError("Unsupported request: no such object", 100));
         return;

@@ -1,5 +1,7 @@
 #include "standin/StandinServer.h"
 
+#include "standin/PromotionWindow.h"
+
 #include "standin/ContentActions.h"
 #include "standin/DeckActions.h"
 #include "standin/DuelActions.h"
@@ -181,8 +183,9 @@ StandinServer::StandinServer(Options options)
       rankings_(
           database_, [this] { return clock_.now(); }, options_.rankingPeriodSeconds),
       history_(database_, [this] { return clock_.now(); }), daily_(players_), levels_(players_),
-      boosters_(database_, players_, options_.shopSeed), chests_(database_, players_, boosters_), avatars_(database_),
-      pictures_(content_),
+      boosters_(database_, players_, options_.shopSeed), chests_(database_, players_, boosters_),
+      sharing_(database_, players_, [this] { return clock_.now(); }),
+      offerWall_(database_, players_, [this] { return clock_.now(); }), avatars_(database_), pictures_(content_),
       storeReceipts_(KeyFile::readOrMake(
           options_.storeKeyFile.empty() ? options_.dataDir / "store.key" : options_.storeKeyFile, "store key")),
       store_(
@@ -217,6 +220,8 @@ StandinServer::StandinServer(Options options)
     levels_.install(gateway_, sessions_);
     boosters_.install(gateway_, sessions_);
     chests_.install(gateway_, sessions_);
+    sharing_.install(gateway_, sessions_, [this] { return baseUrl(); });
+    PromotionWindow::install(gateway_, data_, [this] { return clock_.now(); });
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     HomeActions::install(gateway_, data_, sessions_, players_, &leagues_);
@@ -337,6 +342,7 @@ StandinServer::StandinServer(Options options)
     control_.onReset([this] {
         store_.clear();
         bank_.clear();
+        offerWall_.clear();
     });
 
     // Bodies are read by the routes within the limit (BoundedServer::readBody); this bounds any other reading.
@@ -373,8 +379,16 @@ StandinServer::~StandinServer() {
 }
 
 nlohmann::json StandinServer::plixPacks() {
+    // The promotional packs are store products too, registered by the app after the plain ones.
     const nlohmann::json defines = data_.get("defines");
-    return defines.is_object() ? defines.value("_PLIX_PALLIER", nlohmann::json::array()) : nlohmann::json::array();
+    nlohmann::json packs = nlohmann::json::array();
+    for (const char* name : {"_PLIX_PALLIER", "PROMO_PALLIERS"}) {
+        const nlohmann::json list = defines.is_object() ? defines.value(name, nlohmann::json()) : nlohmann::json();
+        for (const nlohmann::json& pack : list.is_array() ? list : nlohmann::json::array()) {
+            packs.push_back(pack);
+        }
+    }
+    return packs;
 }
 
 void StandinServer::loadDefaults() {
@@ -436,6 +450,25 @@ void StandinServer::addRoutes() {
                                            JsonReply::sendError(res, 502, "lost", "The answer was lost");
                                        }
                                    }).withBody);
+    server_.Post(R"(/offerwall/([a-z]+))", endpoint([this](const Incoming& in, httplib::Response& res) {
+                                               const std::string route =
+                                                   in.path().substr(std::string_view("/offerwall/").size());
+                                               if (!OfferWallStandin::isRoute(route)) {
+                                                   throw HttpError(404, "not_found", "No such offer-wall route");
+                                               }
+                                               JsonReply::send(res, 200, offerWall_.serve(route, in.body()));
+                                           }).withBody);
+    server_.Get(R"(/offerwall/wall)", endpoint([](const Incoming&, httplib::Response& res) {
+                                          res.set_content(OfferWallStandin::wallPage(), "text/html; charset=utf-8");
+                                      }).plain);
+    server_.Get(R"(/s/([0-9]+))", endpoint([this](const Incoming& in, httplib::Response& res) {
+                                      const auto target =
+                                          sharing_.longUrl(in.path().substr(std::string_view("/s/").size()));
+                                      if (!target) {
+                                          throw HttpError(404, "not_found", "No such short link");
+                                      }
+                                      res.set_redirect(*target);
+                                  }).plain);
     server_.Post(options_.bank.root + R"(/mobile/[a-z]+_callback\.php)",
                  endpoint([this](const Incoming& in, httplib::Response& res) {
                      const std::string report = bank_.reportOf(in.path());

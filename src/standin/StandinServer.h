@@ -25,6 +25,7 @@
 #include "standin/LevelRewards.h"
 #include "standin/LoginActions.h"
 #include "standin/MatchHistory.h"
+#include "standin/OfferWallStandin.h"
 #include "standin/Players.h"
 #include "standin/PushStandin.h"
 #include "standin/Rankings.h"
@@ -35,6 +36,7 @@
 #include "standin/ServerPictures.h"
 #include "standin/ServiceClock.h"
 #include "standin/SessionStore.h"
+#include "standin/SharingRewards.h"
 #include "standin/StaticFiles.h"
 #include "standin/StoreReceipts.h"
 #include "standin/StoreStandin.h"
@@ -184,6 +186,8 @@ private:
     LevelRewards levels_;
     BoosterShop boosters_;
     ChestShop chests_;
+    SharingRewards sharing_;
+    OfferWallStandin offerWall_;
     AvatarStore avatars_;
     ServerPictures pictures_;
     std::unique_ptr<RealtimeAddressFiles> realtimeAddresses_;

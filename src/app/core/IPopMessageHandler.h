@@ -20,6 +20,9 @@ public:
     // platform::Error: the popup is then not shown.
     virtual std::shared_ptr<platform::DisplayObject> generateContent(const PopupDescriptor& descriptor,
                                                                      double popupWidth, double popupHeight) = 0;
+    // The back key on a popup of this type: true when the handler closed it its own way (its close button's
+    // clean-up); false lets the manager dismiss it by its last button.
+    virtual bool dismiss() { return false; }
 };
 
 } // namespace app

@@ -348,6 +348,10 @@ bool PopMessageMgr::dismissCurrentPopup() {
     if (!current_ || !currentDescriptor_ || currentDescriptor_->type() == "block") {
         return false;
     }
+    if (const auto handler = handlers_.find(currentDescriptor_->type());
+        handler != handlers_.end() && handler->second->dismiss()) {
+        return true;
+    }
     const auto& boutons = currentDescriptor_->boutons();
     if (boutons.empty()) {
         closeCurrentPopup();

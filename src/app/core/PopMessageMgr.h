@@ -75,6 +75,11 @@ public:
     bool dismissCurrentPopup();
     // Replaces the handler of the type; an empty type or a null handler is ignored.
     void registerPopMessageHandler(const std::string& type, std::shared_ptr<IPopMessageHandler> handler);
+    // The handler of the type, or null.
+    std::shared_ptr<IPopMessageHandler> handlerOf(const std::string& type) const {
+        const auto it = handlers_.find(type);
+        return it == handlers_.end() ? nullptr : it->second;
+    }
 
     // Builds a server-described panel on top of the layer "popup", outside the queue, and returns it; a
     // description the importer refuses shows nothing (null, logged).

@@ -10,6 +10,7 @@
 #include "app/gui/amis/Invitations.h"
 #include "app/gui/amis/StatsAmi.h"
 #include "app/gui/boutique/BoutiqueCristaux.h"
+#include "app/gui/boutique/BoutiqueSocial.h"
 #include "app/gui/boutique/Coffre.h"
 #include "app/gui/classement/Classement.h"
 #include "app/gui/classement/ClassementLigue.h"
@@ -439,8 +440,8 @@ void ScreenMgr::chargerBoutiqueSocial(bool popup) {
         return;
     }
     currentKey_ = KEY_BOUTIQUE_SOCIAL;
-    load(KEY_BOUTIQUE_SOCIAL, {Panel::Keep, true, -1, Placement::Centred},
-         [] { return standInScreen("BoutiqueSocial", toWelcome()); });
+    load(KEY_BOUTIQUE_SOCIAL, {Panel::Keep, true, -1, Placement::BelowPanel},
+         [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<BoutiqueSocial>()); });
 }
 
 void ScreenMgr::chargerCommunaute() {

@@ -31,7 +31,9 @@ TEST_F(BankAfterLogin, EachLoginSetsTheBankUpFromTheServersPacks) {
     for (const auto& product : manager->products()) {
         ids.push_back(product->id_Loc);
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"packPlix1", "packPlix2", "packPlix3", "packPlix4", "packPlix5"}));
+    // The plain packs, then the promotional ones.
+    EXPECT_EQ(ids, (std::vector<std::string>{"packPlix1", "packPlix2", "packPlix3", "packPlix4", "packPlix5",
+                                             "promoPlix1", "promoPlix2", "promoPlix3"}));
     EXPECT_EQ(static_cast<app::APurchasableProductConsomable&>(*manager->getProductById("packPlix3")).qtyItems, 800);
     EXPECT_EQ(app::Banque::jid(), playerId());
     EXPECT_EQ(app::Banque::siteId(), 1);

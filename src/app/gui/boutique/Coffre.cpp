@@ -2,11 +2,13 @@
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
+#include "app/assets/Assets.h"
 #include "app/controls/HolderBooster.h"
 #include "app/controls/HolderCards.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/ScreenMgr.h"
 #include "app/core/ServerDefMgr.h"
+#include "app/core/TxtMgr.h"
 #include "app/core/VandroGateway.h"
 #include "app/gui/boutique/ShopFields.h"
 #include "app/gui/cards/CardBaseMc.h"
@@ -20,6 +22,8 @@
 #include "framework/events/ListenerMgr.h"
 #include "framework/i18n/Translator.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/Event.h"
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
@@ -39,8 +43,11 @@ constexpr double kRowGap = 225;
 constexpr double kChestScale = 0.9;
 // What a chest's slot shows fits in this square.
 constexpr double kSlotRoom = 160;
-// The shuffle's length: the chests close, gather, and come back to their places.
-constexpr double kShuffleSeconds = 1.5;
+// The shuffle: the chests gather at the centre in this time, after a short pause, and go back as long.
+constexpr double kGatherSeconds = 0.25;
+constexpr double kGatherDelay = 0.1;
+// Loops of the shuffle animation before the chests come back.
+constexpr int kShuffleLoops = 3;
 
 void gotoLabel(platform::MovieClip& clip, const char* label) {
     for (const auto& known : clip.currentLabels()) {
@@ -134,6 +141,7 @@ void Coffre::onSet(const json& answer) {
     reward_ = set.value("reward", json());
     opened_ = 0;
     const json contents = set.value("contenu", json::array());
+    contents_ = contents;
     auto holder = Globals::app ? Globals::app->cardHolder() : nullptr;
     auto boosters = Globals::app ? Globals::app->holderBoosters() : nullptr;
     std::size_t index = 0;
@@ -146,8 +154,8 @@ void Coffre::onSet(const json& answer) {
         gotoLabel(*chest, "coffre_ouvert");
         chest->setScaleX(kChestScale);
         chest->setScaleY(kChestScale);
-        chest->setX(static_cast<double>(index % 2) * kColumnGap + 20);
-        chest->setY(static_cast<double>(index / 2) * kRowGap + 90);
+        chest->setX(gridPlace(index).x);
+        chest->setY(gridPlace(index).y);
         addChild(chest);
         chests_.push_back(chest);
         slots_.push_back(nullptr);
@@ -158,7 +166,7 @@ void Coffre::onSet(const json& answer) {
             item = std::make_shared<SlotCash>(shopfields::integer(content, "value"));
         } else if (type == "card" && holder) {
             if (auto card = holder->getCardInfos(value)) {
-                item = std::make_shared<CardBaseMc>(card, 6);
+                item = markedCard(std::make_shared<CardBaseMc>(card, 6), *card, *holder);
             }
         } else if (type == "booster" && boosters) {
             for (const auto& offer : boosters->getBoosterList()) {
@@ -288,17 +296,137 @@ void Coffre::clear() {
     openedChests_.clear();
 }
 
+std::shared_ptr<platform::DisplayObject> Coffre::markedCard(std::shared_ptr<platform::DisplayObject> card,
+                                                            const json& infos, const HolderCards& holder) {
+    // The exclusive card is named to the player until it is won; a first-level card not owned yet is new.
+    const char* marker = nullptr;
+    if (shopfields::integer(infos, "exclu") == 1) {
+        marker = "imgCoffreExclu";
+        exclusiveName_ = TxtMgr::getText(infos.value("id_nom", json()));
+        exclusiveCard_ = infos.value("id", json());
+    } else if (shopfields::integer(infos, "niveau") == 1 && !holder.playerHasCard(infos.value("id", json()))) {
+        marker = "imgCoffreNew";
+    }
+    auto art = marker ? Assets::get(marker) : nullptr;
+    if (!art) {
+        return card;
+    }
+    auto group = std::make_shared<platform::Sprite>();
+    group->addChild(card);
+    const platform::Rectangle drawn = card->getBounds(card.get());
+    art->setName(marker);
+    art->setX(drawn.x + drawn.width - art->width() / 2);
+    art->setY(drawn.y - art->height() / 2);
+    group->addChild(art);
+    return group;
+}
+
+void Coffre::showExclusive() {
+    if (exclusiveName_.empty() || exclusiveText_) {
+        return;
+    }
+    exclusiveText_ = WidgetArt::clip("clipTxtScoreGold");
+    if (!exclusiveText_) {
+        return;
+    }
+    exclusiveText_->setName("txtExclusif");
+    MenuPageParts::setArtText(*exclusiveText_, "txt",
+                              Translator::tr("_EXCLUSIF_COFFRE", "Un de ces coffres contient {0} !", exclusiveName_));
+    exclusiveText_->setWidth(kWidth);
+    exclusiveText_->setX(0);
+    exclusiveText_->setY(0);
+    addChild(exclusiveText_);
+}
+
+platform::Point Coffre::gridPlace(std::size_t index) {
+    return {static_cast<double>(index % 2) * kColumnGap + 20, static_cast<double>(index / 2) * kRowGap + 90};
+}
+
 void Coffre::shuffle() {
     if (Globals::app) {
         Globals::app->hideBtnAction(true);
     }
-    BtnAction::playSoundById("_boxes");
     for (std::size_t i = 0; i < chests_.size(); ++i) {
         setSlot(i, nullptr);
-        gotoLabel(*chests_[i], "coffre_ferme");
+        gotoLabel(*chests_[i], "coffre_anim");
     }
     std::weak_ptr<Coffre*> weak = alive_;
-    platform::Tween::delayedCall(sharedFromThis(), kShuffleSeconds, [weak] {
+    // The lids close on the next frame, then the chests gather at the centre.
+    platform::Tween::delayedCall(
+        sharedFromThis(), 1,
+        [weak] {
+            auto alive = weak.lock();
+            if (!alive) {
+                return;
+            }
+            Coffre& self = **alive;
+            for (const auto& chest : self.chests_) {
+                gotoLabel(*chest, "coffre_ferme");
+                platform::Tween::to(
+                    chest, kGatherSeconds,
+                    {.properties = {{"x", kWidth / 2 - chest->width() / 2}, {"y", kHeight / 2 - chest->height() / 2}},
+                     .delay = kGatherDelay});
+            }
+            platform::Tween::delayedCall(self.sharedFromThis(), kGatherSeconds + kGatherDelay, [weak] {
+                if (auto shown = weak.lock()) {
+                    (*shown)->startShuffleAnimation();
+                }
+            });
+        },
+        true);
+}
+
+void Coffre::startShuffleAnimation() {
+    BtnAction::playSoundById("_boxes");
+    for (const auto& chest : chests_) {
+        chest->setVisible(false);
+    }
+    shuffleLoops_ = 0;
+    shuffleAnim_ = WidgetArt::clip("clipCoffreAnim");
+    auto anim =
+        shuffleAnim_ ? std::dynamic_pointer_cast<platform::MovieClip>(shuffleAnim_->getChildByName("anim")) : nullptr;
+    if (!anim) {
+        // Art without the animation: the chests come back at once.
+        endShuffleAnimation();
+        return;
+    }
+    shuffleAnim_->setName("shuffleAnim");
+    shuffleAnim_->setX((kWidth - shuffleAnim_->width()) / 2);
+    shuffleAnim_->setY((kHeight - shuffleAnim_->height()) / 2);
+    addChild(shuffleAnim_);
+    anim->gotoAndPlay(1);
+    std::weak_ptr<Coffre*> weak = alive_;
+    std::weak_ptr<platform::MovieClip> weakAnim = anim;
+    framework::ListenerMgr::addListener(anim, platform::Event::ENTER_FRAME,
+                                        platform::Listener::function([weak, weakAnim](platform::Event&) {
+                                            auto alive = weak.lock();
+                                            auto shown = weakAnim.lock();
+                                            if (!alive || !shown || shown->currentFrame() != shown->totalFrames()) {
+                                                return;
+                                            }
+                                            if (++(*alive)->shuffleLoops_ == kShuffleLoops) {
+                                                (*alive)->endShuffleAnimation();
+                                            }
+                                        }),
+                                        group());
+}
+
+void Coffre::endShuffleAnimation() {
+    if (shuffleAnim_) {
+        if (auto anim = shuffleAnim_->getChildByName("anim")) {
+            framework::ListenerMgr::removeAllOnTarget(
+                std::static_pointer_cast<platform::DisplayObject>(anim->sharedFromThis()));
+        }
+        removeChild(shuffleAnim_.get());
+        shuffleAnim_.reset();
+    }
+    for (std::size_t i = 0; i < chests_.size(); ++i) {
+        chests_[i]->setVisible(true);
+        const platform::Point place = gridPlace(i);
+        platform::Tween::to(chests_[i], kGatherSeconds, {.properties = {{"x", place.x}, {"y", place.y}}});
+    }
+    std::weak_ptr<Coffre*> weak = alive_;
+    platform::Tween::delayedCall(sharedFromThis(), kGatherSeconds, [weak] {
         if (auto alive = weak.lock()) {
             (*alive)->showLabels();
         }
@@ -467,6 +595,7 @@ void Coffre::collectCrystals() {
     reward_ = nullptr;
     closePopup();
     showLeaving();
+    showExclusive();
 }
 
 void Coffre::openInShop() {
@@ -474,6 +603,16 @@ void Coffre::openInShop() {
     auto keep = sharedFromThis();
     auto screens = Globals::app ? Globals::app->screenMgr() : nullptr;
     const json infos = reward_.value("boosterInfos", json());
+    if (shopfields::text(reward_, "type") == "card" && !exclusiveCard_.is_null() &&
+        reward_.value("value", json()) == exclusiveCard_) {
+        // The exclusive card is won: no more talk of it.
+        if (exclusiveText_) {
+            removeChild(exclusiveText_.get());
+            exclusiveText_.reset();
+        }
+        exclusiveName_.clear();
+        exclusiveCard_ = nullptr;
+    }
     // The first six chests bring the player back here; after that the shop ends at home.
     const bool comeBack = opened_ < 6;
     reward_ = nullptr;
@@ -494,6 +633,7 @@ void Coffre::openInShop() {
 void Coffre::onReturn() {
     awaitsReturn_ = false;
     showLeaving();
+    showExclusive();
     std::weak_ptr<Coffre*> weak = alive_;
     VandroMobile::backFunction = [weak] {
         if (auto alive = weak.lock()) {

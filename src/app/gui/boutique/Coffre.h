@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ondrel/containers/UIGroup.h"
+#include "platform/geom/Point.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,8 @@ class MovieClip;
 }
 
 namespace app {
+
+class HolderCards;
 
 // The chests after a duel: the set the server prepared ("Coffres_getCoffre", one energy point) shown face up, the
 // shuffle, a free chest whose reward came with the set, then paid chests at "COFFRE_PRIX_PLIX" plix
@@ -40,6 +43,8 @@ public:
 
     // What tests read and press.
     std::size_t chestCount() const { return chests_.size(); }
+    // The set's contents as the server showed them, in display order.
+    const nlohmann::json& contents() const { return contents_; }
     unsigned opened() const { return opened_; }
     bool readyToOpen() const { return ready_; }
     bool busy() const { return busy_; }
@@ -55,6 +60,12 @@ private:
     void showNoEnergy();
     void refill();
     void shuffle();
+    void startShuffleAnimation();
+    void endShuffleAnimation();
+    static platform::Point gridPlace(std::size_t index);
+    std::shared_ptr<platform::DisplayObject> markedCard(std::shared_ptr<platform::DisplayObject> card,
+                                                        const nlohmann::json& infos, const HolderCards& holder);
+    void showExclusive();
     void showLabels();
     void openChest(std::size_t index);
     void giveReward();
@@ -85,6 +96,12 @@ private:
     bool awaitsReturn_ = false;
     bool shouldDisplayAd_ = false;
     std::string adType_ = "adcolony";
+    std::shared_ptr<platform::MovieClip> shuffleAnim_;
+    int shuffleLoops_ = 0;
+    nlohmann::json contents_;
+    std::string exclusiveName_;
+    nlohmann::json exclusiveCard_;
+    std::shared_ptr<platform::MovieClip> exclusiveText_;
 };
 
 } // namespace app

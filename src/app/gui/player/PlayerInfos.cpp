@@ -120,6 +120,12 @@ PlayerInfos::PlayerInfos(std::shared_ptr<nlohmann::json> record)
         }
         if (auto refill = part({"energie_infos", "btn_energie_refill"})) {
             refill->setVisible(false);
+            // The button takes the tap itself: art starts without pointer input.
+            if (auto* sprite = dynamic_cast<platform::Sprite*>(refill.get())) {
+                sprite->setButtonMode(true);
+                sprite->setMouseEnabled(true);
+                sprite->setMouseChildren(false);
+            }
             refill->addEventListener("click", [this](platform::Event&) { onClickRefill(); });
         }
         if (auto chronoText = part({"txt_chrono"})) {

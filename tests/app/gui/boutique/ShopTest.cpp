@@ -300,9 +300,24 @@ TEST_F(Shop, AfterADuelTheFreeChestAndAPaidOneGiveTheServersRewards) {
     ASSERT_TRUE(waitFor([this] { return current<app::Coffre>() && current<app::Coffre>()->chestCount() == 6; }));
     advance(1000);
     writeScreenshot("chest.png");
+    // A first-level card the player does not own is marked new.
+    const json contents = current<app::Coffre>()->contents();
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const auto card =
+            contents[i]["type"] == "card" ? app->cardHolder()->getCardInfos(contents[i]["value"]) : nullptr;
+        if (card && (*card).value("exclu", 0) != 1) {
+            const bool fresh = (*card)["niveau"] == 1 && !app->cardHolder()->playerHasCard((*card)["id"]);
+            EXPECT_EQ(find("coffre/coffre" + std::to_string(i) + "/imgCoffreNew") != nullptr, fresh) << i;
+        }
+    }
     ASSERT_TRUE(app->getBtnAction() && app->getBtnAction()->visible());
     tapOn(*app->getBtnAction()); // shuffle
+    // The chests gather and hide behind the shuffle animation, which loops before they come back.
+    ASSERT_TRUE(waitFor([this] { return find("coffre/shuffleAnim") != nullptr; }, 5000, 20));
+    EXPECT_FALSE(get("coffre/coffre0")->visible());
     ASSERT_TRUE(waitFor([this] { return current<app::Coffre>()->readyToOpen(); }));
+    EXPECT_FALSE(find("coffre/shuffleAnim"));
+    EXPECT_TRUE(get("coffre/coffre0")->visible());
     const auto chest = current<app::Coffre>();
 
     // Takes a reward wherever it is shown: crystals in the popup, a card or booster in the shop that comes back.

@@ -120,10 +120,13 @@ TEST_F(PlayerAnswers, ARefillWithoutEnoughPlixShowsTheBankPopupThatClosesAgain) 
     auto popups = app::PopMessageMgr::gI();
     ASSERT_TRUE(popups->currentDescriptor());
     ASSERT_EQ(popups->currentDescriptor()->type(), "banque");
-    EXPECT_NE(textAt("shopPlaceholder/message").find(framework::Translator::tr("_PAS_ASSEZ_PLIX")), std::string::npos);
-    click("shopPlaceholder/btnClose");
+    EXPECT_NE(popups->currentDescriptor()->message().find(framework::Translator::tr("_PAS_ASSEZ_PLIX")),
+              std::string::npos);
+    click("banquePlix/btnClose");
     advance(100);
-    EXPECT_FALSE(popups->currentDescriptor());
+    // Nothing bought: the sharing rewards follow the bank.
+    ASSERT_TRUE(popups->currentDescriptor());
+    EXPECT_EQ(popups->currentDescriptor()->type(), "social");
     EXPECT_TRUE(requestsOf("Player_energyAchat").empty());
     EXPECT_EQ(player->energy(), 1);
 }

@@ -699,7 +699,7 @@ TEST_F(HomeScreen, TheScreensNotOpenYetStandClearOfThePanelUnderTheirOwnName) {
         std::function<void(app::ScreenMgr&)> load;
     };
     const std::vector<Case> cases = {
-        {"BoutiqueSocial", "_RECRUTEMENT", [](app::ScreenMgr& s) { s.chargerBoutiqueSocial(); }},
+        {"Social", "_RECRUTEMENT", [](app::ScreenMgr& s) { s.chargerSocial(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

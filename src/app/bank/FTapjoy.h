@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/services/OfferWall.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Stage;
+}
+
+namespace app {
+
+// The offer wall of the plix bank: one facade per run, made on the first opening of the wall with the keys of both
+// platforms and a credit callback. It connects with the keys of the device's platform, names the player to the
+// service ("<player id>_<bank app number>_<language>") and tells its callback whenever the wall closes (0) or plix
+// were earned (the amount), so that the caller reloads the balances the service credited on the game's side. At
+// every activation of the app (the player back from the wall) it asks for the points earned meanwhile.
+class FTapjoy {
+public:
+    using Keys = platform::OfferWall::Keys;
+    using Callback = std::function<void(std::int64_t amount)>;
+
+    FTapjoy(Keys iosKey, Keys androidKey, Callback callback);
+    ~FTapjoy();
+    FTapjoy(const FTapjoy&) = delete;
+    FTapjoy& operator=(const FTapjoy&) = delete;
+
+    // Makes the facade of the run (it replaces an earlier one) and gives it.
+    static std::shared_ptr<FTapjoy> create(Keys iosKey, Keys androidKey, Callback callback);
+    // The facade, or null before the first.
+    static std::shared_ptr<FTapjoy> gI();
+    static void resetForTesting();
+
+    void show();
+    bool isAndroid() const { return isAndroid_; }
+    bool connected() const { return connected_; }
+    static std::string userId(std::int64_t player, const std::string& bankNumber, const std::string& language);
+
+private:
+    void onEvent(platform::OfferWall::Event event, std::int64_t amount);
+    void onActivate();
+
+    Callback callback_;
+    std::shared_ptr<platform::OfferWall> wall_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    std::weak_ptr<platform::Stage> stage_;
+    bool isAndroid_ = false;
+    bool connected_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+class Database;
+class Players;
+
+// The offer-wall service: advertisers' offers that earn plix, credited to the player on the game's side. The app
+// names its player by the user id "<player>_<bank app number>_<language>".
+//
+// Routes (JSON bodies under /offerwall/):
+//     GET  /offerwall/wall?user=<user id>   the wall: a page listing the offers
+//     POST /offerwall/complete {"user", "offer"}   an advertiser reports the offer done: its plix go to the player
+//                                                  once per offer -> {"credited": plix, 0 when already credited}
+//     POST /offerwall/points {"user"}   the plix earned since the last ask -> {"earned": plix}
+class OfferWallStandin {
+public:
+    struct Offer {
+        const char* id;
+        const char* title;
+        std::int64_t plix;
+    };
+    static constexpr Offer kOffers[] = {{"survey", "Answer a short survey", 15},
+                                        {"video", "Watch a trailer", 5},
+                                        {"install", "Try a partner's game", 40}};
+    static constexpr std::size_t kMaxUser = 80;
+
+    OfferWallStandin(Database& db, Players& players, std::function<std::int64_t()> now);
+
+    // A report read from a POST route's body: the player named and, for "complete", one of kOffers.
+    struct Request {
+        std::int64_t player = 0;
+        const Offer* offer = nullptr;
+    };
+
+    static bool isRoute(std::string_view route);
+    // Throws HttpError 400 for a body, user or offer it cannot read.
+    static Request parse(std::string_view route, const std::string& body);
+    // A POST route's answer; throws HttpError 400 for a body or user it cannot read, 404 for an unknown player.
+    nlohmann::json serve(std::string_view route, const std::string& body);
+    // The wall's page: the offers (the user's own come in through the advertisers' reports).
+    static std::string wallPage();
+    // The player a user id names: digits, "_", the bank number's digits, "_", a language code of letters.
+    static std::optional<std::int64_t> playerOf(std::string_view user);
+    void clear();
+
+private:
+    Database& db_;
+    Players& players_;
+    std::function<std::int64_t()> now_;
+};
+
+} // namespace standin
