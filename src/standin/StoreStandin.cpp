@@ -102,7 +102,7 @@ StoreStandin::StoreStandin(Database& db, const StoreReceipts& receipts, Packs pa
 }
 
 bool StoreStandin::isRoute(std::string_view route) {
-    static constexpr std::array<std::string_view, 15> kRoutes{"apple/products",
+    static constexpr std::array<std::string_view, 16> kRoutes{"apple/products",
                                                               "apple/pay",
                                                               "apple/queue",
                                                               "apple/finish",
@@ -116,7 +116,8 @@ bool StoreStandin::isRoute(std::string_view route) {
                                                               "amazon/user",
                                                               "amazon/items",
                                                               "amazon/purchase",
-                                                              "amazon/restore"};
+                                                              "amazon/restore",
+                                                              "amazon/fulfill"};
     return std::ranges::find(kRoutes, route) != kRoutes.end();
 }
 
@@ -200,8 +201,9 @@ StoreStandin::Sale StoreStandin::sell(std::string_view store, std::string_view a
         std::lock_guard lock(mutex_);
         sandbox = sandbox_;
     }
-    // An Amazon consumable is no entitlement: nothing stays open for it.
-    const bool open = store != "amazon" || p.entitled;
+    // Every sale stays open until the app's step: an App Store finish, a Google consume, an Amazon fulfilment (an
+    // Amazon entitlement stays open for good).
+    const bool open = true;
     // One statement gives the new id: the server's threads share the connection.
     const auto rows =
         db_.query("INSERT INTO store_sales (store, account, product, created, sandbox, open) VALUES (?, "
@@ -471,7 +473,7 @@ nlohmann::json StoreStandin::amazon(std::string_view what, const nlohmann::json&
             return {{"outcome", "invalid"}};
         }
         for (const auto& s : sales("amazon", account, true)) {
-            if (s.product == sku) {
+            if (s.product == sku && p->entitled) {
                 return {{"outcome", "entitled"}};
             }
         }
@@ -491,6 +493,17 @@ nlohmann::json StoreStandin::amazon(std::string_view what, const nlohmann::json&
             }
         }
         return {{"receipts", out}};
+    }
+    if (what == "fulfill") {
+        const std::string token = idField(body, "purchaseToken");
+        for (const auto& s : sales("amazon", account, true)) {
+            const auto p = product(s.product, false);
+            if (publicId(s) == token && p && !p->entitled) {
+                db_.run("UPDATE store_sales SET open = 0 WHERE id = ?", {s.id});
+                return {{"fulfilled", true}};
+            }
+        }
+        return {{"fulfilled", false}, {"error", "no consumable waits under that token"}};
     }
     throw HttpError(404, "not_found", "No such Amazon route");
 }

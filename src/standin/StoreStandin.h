@@ -47,7 +47,8 @@ class Database;
 //     /store/amazon/items {"skus"} -> {"items": [{"sku", "title", "price"}]}
 //     /store/amazon/purchase {"sku"} -> {"outcome": "succeeded", "receipts"} | {"outcome": "failed" | "invalid" |
 //         "entitled" | "silent"}; lost: 502
-//     /store/amazon/restore {} -> {"receipts": [the entitlements]}
+//     /store/amazon/restore {} -> {"receipts": [the entitlements and the consumables not fulfilled]}
+//     /store/amazon/fulfill {"purchaseToken"} -> {"fulfilled": true} (false: no consumable waits under it)
 //
 // Google Play knows products by their lower-cased ids. Transactions are {"transactionId", "productId", "receipt",
 // "state"}, purchases {"orderId", "purchaseTime", "sku", "purchaseState", "data"}, Amazon receipts {"sku", "type",

@@ -316,18 +316,30 @@ TEST_F(StoreAndBankTest, AGooglePurchaseStaysOwnedUntilConsumed) {
     EXPECT_EQ(store("google/purchase", {{"sku", "packplix1"}, {"type", "subs"}})["outcome"], "error");
 }
 
-TEST_F(StoreAndBankTest, AnAmazonRestoreReturnsTheEntitledReceipts) {
+TEST_F(StoreAndBankTest, AnAmazonRestoreReturnsTheEntitledReceiptsAndThePacksUntilFulfilled) {
     standin_.control("POST", "store/products",
                      {{"id", "vip"},
                       {"kind", "entitled"},
                       {"prices", {{"US", {{"price", 4.99}, {"locale", "en_US@currency=USD"}, {"text", "$4.99"}}}}}});
-    EXPECT_EQ(store("amazon/purchase", {{"sku", "packPlix1"}})["outcome"], "succeeded");
+    const Json pack = store("amazon/purchase", {{"sku", "packPlix1"}});
+    EXPECT_EQ(pack["outcome"], "succeeded");
+    // A pack waiting for its fulfilment does not stop another.
+    const Json second = store("amazon/purchase", {{"sku", "packPlix1"}});
+    EXPECT_EQ(second["outcome"], "succeeded");
     EXPECT_EQ(store("amazon/purchase", {{"sku", "vip"}})["receipts"][0]["type"], "ENTITLED");
     EXPECT_EQ(store("amazon/purchase", {{"sku", "vip"}})["outcome"], "entitled");
     EXPECT_EQ(store("amazon/purchase", {{"sku", "nothing"}})["outcome"], "invalid");
+    EXPECT_EQ(store("amazon/restore", Json::object())["receipts"].size(), 3U);
+    // Fulfilled once, the packs go; the entitlement stays, and is no consumable to fulfil.
+    for (const Json& bought : {pack, second}) {
+        const std::string token = bought["receipts"][0]["purchaseToken"];
+        EXPECT_EQ(store("amazon/fulfill", {{"purchaseToken", token}})["fulfilled"], true);
+        EXPECT_EQ(store("amazon/fulfill", {{"purchaseToken", token}})["fulfilled"], false);
+    }
     const Json receipts = store("amazon/restore", Json::object())["receipts"];
     ASSERT_EQ(receipts.size(), 1U);
     EXPECT_EQ(receipts[0]["sku"], "vip");
+    EXPECT_EQ(store("amazon/fulfill", {{"purchaseToken", receipts[0]["purchaseToken"]}})["fulfilled"], false);
     EXPECT_EQ(
         store("amazon/items", {{"skus", {"vip", "packPlix1", "nothing"}}})["items"],
         Json::parse(

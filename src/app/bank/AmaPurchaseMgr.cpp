@@ -36,6 +36,8 @@ void AmaPurchaseMgr::start() {
         skus.push_back(product->id_Loc);
     }
     store_->loadItemData(skus);
+    // A consumable paid for whose answer never came (the app killed, the link lost) is still waiting at the store.
+    store_->restoreTransactions();
 }
 
 void AmaPurchaseMgr::buyProduct(const std::string& productId, bool withTimeOut) {
@@ -109,13 +111,30 @@ void AmaPurchaseMgr::purchaseSucceeded(const std::string& sku, const std::vector
     for (const platform::AmazonReceipt& receipt : receipts) {
         if (!product) {
             framework::LogMgr::log("AmaPurchaseMgr - a receipt of an unknown product:", sku);
-        } else if (jid != -1) {
-            registerTransaction(receipt.purchaseToken, receipt.text(), product);
         } else {
-            registerBought(product, receiptRecord(receipt), "");
+            handOn(product, receipt);
         }
     }
     dispatchEnd();
+}
+
+void AmaPurchaseMgr::handOn(const Product& product, const platform::AmazonReceipt& receipt) {
+    if (jid != -1) {
+        registerTransaction(receipt.purchaseToken, receipt.text(), product);
+        return;
+    }
+    registerBought(product, receiptRecord(receipt), "");
+    if (receipt.type == kConsumable) {
+        store_->notifyFulfillment(receipt.purchaseToken);
+    }
+}
+
+void AmaPurchaseMgr::onBankAccepted(const Pending& accepted) {
+    // Fulfilled only once the bank took it: until then the store gives the receipt back at each start.
+    const Product product = getProductById(accepted.productId);
+    if (dynamic_cast<const APurchasableProductConsomable*>(product.get()) != nullptr) {
+        store_->notifyFulfillment(accepted.transactionId);
+    }
 }
 
 void AmaPurchaseMgr::purchaseFailed(const std::string& sku) {
@@ -135,11 +154,15 @@ void AmaPurchaseMgr::alreadyEntitled(const std::string& sku) {
 
 void AmaPurchaseMgr::purchasesUpdated(const std::vector<platform::AmazonReceipt>& receipts) {
     for (const platform::AmazonReceipt& receipt : receipts) {
-        if (receipt.type != "ENTITLED") {
+        const Product product = getProductById(receipt.sku);
+        if (!product) {
             continue;
         }
-        if (const Product product = getProductById(receipt.sku)) {
+        if (receipt.type == "ENTITLED") {
             registerBought(product, receiptRecord(receipt), "");
+        } else if (receipt.type == kConsumable) {
+            // Paid, and not fulfilled: its report never reached the bank, or its answer never came back.
+            handOn(product, receipt);
         }
     }
     dispatchEnd();

@@ -28,7 +28,14 @@ public:
     // The record passed with PURCHASED, named after the App Store receipt's fields.
     nlohmann::json receiptRecord(const platform::AmazonReceipt& receipt) const;
 
+protected:
+    void onBankAccepted(const Pending& accepted) override;
+
 private:
+    static constexpr const char* kConsumable = "CONSUMABLE";
+
+    // A paid receipt goes to the bank with a player id, else is registered here (and a consumable fulfilled).
+    void handOn(const Product& product, const platform::AmazonReceipt& receipt);
     void serviceAvailable(bool sandbox) override;
     void itemDataLoaded(const std::vector<platform::AmazonItem>& items) override;
     void itemDataFailed(const std::string& error) override;

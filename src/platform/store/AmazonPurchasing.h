@@ -63,8 +63,11 @@ public:
     virtual void loadItemData(const std::vector<std::string>& skus) = 0;
     // Answered by purchaseSucceeded, purchaseFailed, skuInvalid or alreadyEntitled.
     virtual void purchaseItem(const std::string& sku) = 0;
-    // Answered by purchasesUpdated with the receipts of every entitlement of the user, or purchasesUpdateFailed.
+    // Answered by purchasesUpdated with the receipts of every entitlement of the user and of every consumable not
+    // fulfilled yet, or purchasesUpdateFailed.
     virtual void restoreTransactions() = 0;
+    // The consumable of the purchase token is delivered: the store stops giving its receipt back.
+    virtual void notifyFulfillment(const std::string& purchaseToken) = 0;
     // The store's id of the current Amazon user.
     virtual std::string currentUserId() const = 0;
 };

@@ -54,9 +54,7 @@ void InMemoryAmazonStore::purchaseItem(const std::string& sku) {
     }
     AmazonReceipt receipt{sku, product->second.entitled ? "ENTITLED" : "CONSUMABLE",
                           "token-" + std::to_string(nextToken_++), 0, 0};
-    if (product->second.entitled) {
-        entitlements_.push_back(receipt);
-    }
+    (product->second.entitled ? entitlements_ : unfulfilled_).push_back(receipt);
     if (answer == PaymentAnswer::NetworkLoss) {
         report([sku](Listener& l) { l.purchaseFailed(sku); });
         return;
@@ -70,7 +68,14 @@ void InMemoryAmazonStore::restoreTransactions() {
         report([](Listener& l) { l.purchasesUpdateFailed("update failed"); });
         return;
     }
-    report([receipts = entitlements_](Listener& l) { l.purchasesUpdated(receipts); });
+    std::vector<AmazonReceipt> receipts = entitlements_;
+    receipts.insert(receipts.end(), unfulfilled_.begin(), unfulfilled_.end());
+    report([receipts](Listener& l) { l.purchasesUpdated(receipts); });
+}
+
+void InMemoryAmazonStore::notifyFulfillment(const std::string& purchaseToken) {
+    called("notifyFulfillment", {purchaseToken});
+    std::erase_if(unfulfilled_, [&](const AmazonReceipt& r) { return r.purchaseToken == purchaseToken; });
 }
 
 } // namespace platform

@@ -29,9 +29,12 @@ public:
     void loadItemData(const std::vector<std::string>& skus) override;
     void purchaseItem(const std::string& sku) override;
     void restoreTransactions() override;
+    void notifyFulfillment(const std::string& purchaseToken) override;
     std::string currentUserId() const override { return userId; }
 
     const std::vector<AmazonReceipt>& entitlements() const { return entitlements_; }
+    // The consumables bought and not fulfilled yet.
+    const std::vector<AmazonReceipt>& unfulfilled() const { return unfulfilled_; }
 
 private:
     struct Product {
@@ -41,6 +44,7 @@ private:
 
     std::map<std::string, Product> products_;
     std::vector<AmazonReceipt> entitlements_;
+    std::vector<AmazonReceipt> unfulfilled_;
     int nextToken_ = 1;
 };
 

@@ -67,7 +67,8 @@ void StandinAmazonStore::purchaseItem(const std::string& sku) {
                     return tell([&](Listener& l) { l.purchaseFailed(sku); });
                 }
                 for (const auto& receipt : receiptsOf(*held)) {
-                    if (receipt.sku == sku) {
+                    // A consumable waiting for its fulfilment does not stop another purchase.
+                    if (receipt.sku == sku && receipt.type == "ENTITLED") {
                         return tell([&](Listener& l) { l.alreadyEntitled(sku); });
                     }
                 }
@@ -105,6 +106,15 @@ void StandinAmazonStore::restoreTransactions() {
         }
         const auto receipts = receiptsOf(*answer);
         tell([&](Listener& l) { l.purchasesUpdated(receipts); });
+    });
+}
+
+void StandinAmazonStore::notifyFulfillment(const std::string& purchaseToken) {
+    ask("amazon/fulfill", {{"purchaseToken", purchaseToken}}, [](const std::optional<nlohmann::json>& answer) {
+        // Not fulfilled, the receipt comes back with the next restore, which reports it again.
+        if (!answer || !storejson::flag(*answer, "fulfilled")) {
+            Log::warning("The Amazon Appstore did not take a fulfilment; the next restore gives the receipt again");
+        }
     });
 }
 

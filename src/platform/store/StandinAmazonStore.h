@@ -15,6 +15,7 @@ public:
     void loadItemData(const std::vector<std::string>& skus) override;
     void purchaseItem(const std::string& sku) override;
     void restoreTransactions() override;
+    void notifyFulfillment(const std::string& purchaseToken) override;
     std::string currentUserId() const override { return userId_; }
 
     // A receipt as the stand-in writes it ({"sku", "type", "purchaseToken", "subscriptionStartDate",

@@ -62,6 +62,26 @@ TEST_F(AmazonPurchases, AnUnansweredReceiptIsKeptAndSentAgainAtStart) {
     EXPECT_EQ(trace, (std::vector<std::string>{"PurchaseEvent_PURCHASED packPlix1", APurchaseMgr::ACTION_ENDED}));
 }
 
+// A pack is fulfilled at the store only once the bank took it; until then each start finds it there and reports it.
+TEST_F(AmazonPurchases, APackIsFulfilledOnlyOnceTheBankTookItAndComesBackAtEachStartUntilThen) {
+    auto manager = start();
+    manager->buyProduct("packPlix1");
+    settle();
+    ASSERT_EQ(store->unfulfilled().size(), 1U);
+    manager->answer(0, R"({"result": false, "code": -3, "error": "receipt refused"})");
+    EXPECT_EQ(store->unfulfilled().size(), 1U) << "a refusal fulfils nothing";
+    // The next start's restore gives the receipt back, and it goes to the bank again.
+    restart(manager, [this] { return start(); });
+    ASSERT_EQ(manager->sent.size(), 1U);
+    EXPECT_NE(manager->sent[0].fields.get("receipt")->find(store->unfulfilled().at(0).purchaseToken),
+              std::string::npos);
+    manager->answer(0, R"({"result": true})");
+    EXPECT_TRUE(store->unfulfilled().empty());
+    // And the start after finds nothing to report.
+    restart(manager, [this] { return start(); });
+    EXPECT_TRUE(manager->sent.empty());
+}
+
 TEST_F(AmazonPurchases, PricesRestoresAndRefusals) {
     auto manager = start(-1);
     EXPECT_EQ(manager->getProductPrice("p1"), "$0.99");

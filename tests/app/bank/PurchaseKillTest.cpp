@@ -27,7 +27,7 @@ constexpr std::int64_t kPackPlix = 60;
 // The app killed with SIGKILL in the middle of a plix purchase, again and again, each time started again on the same
 // storage against the same store and bank: every sale the store took is credited once, none twice and none lost.
 // The app runs in a peer process so that nothing of it runs after the kill; each start is the next purchase's too.
-// Apple and Google take turns (the Amazon stand-in gives back entitlements only, never a consumable pack).
+// The three stores take turns.
 class PurchaseKill : public testsupport::StandinSuite, public testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
@@ -42,7 +42,7 @@ protected:
 
     // The app as the store's device runs it, logged in as that device's player, on its home screen.
     void startOn(testsupport::AppPeerProcess& peer, const std::string& store) {
-        const std::string device = store == "apple" ? "iphone" : "android-phone";
+        const std::string device = store == "apple" ? "iphone" : store == "google" ? "android-phone" : "amazon-tablet";
         peer.start(standin().baseUrl(), {"--storage", (storageRoot_ / store).string(), "--device-profile", device});
         peer.call("login kill-" + store);
         peer.call("wait welcome 600");
@@ -96,7 +96,7 @@ protected:
 TEST_P(PurchaseKill, EverySaleIsCreditedOnceWhereverTheAppIsKilled) {
     std::map<std::string, std::int64_t> players;
     std::map<std::string, std::int64_t> startCoins;
-    for (const std::string store : {"apple", "google"}) {
+    for (const std::string store : {"apple", "google", "amazon"}) {
         players[store] = standin().control(
             "POST", "players", {{"pseudo", "Kill" + store}, {"device", "kill-" + store}, {"tutoriel", nullptr}})["id"];
         startCoins[store] = coinsOf(players[store]);
@@ -104,7 +104,7 @@ TEST_P(PurchaseKill, EverySaleIsCreditedOnceWhereverTheAppIsKilled) {
     int killedMidway = 0;
     for (int kill = 0; kill < kKillsPerStep; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const std::string store = kill % 2 == 0 ? "apple" : "google";
+        const std::string store = kill % 3 == 0 ? "apple" : kill % 3 == 1 ? "google" : "amazon";
         testsupport::AppPeerProcess peer;
         startOn(peer, store);
         // What an earlier kill left is reported during the start.
@@ -135,7 +135,7 @@ TEST_P(PurchaseKill, EverySaleIsCreditedOnceWhereverTheAppIsKilled) {
         standin().control("POST", "/_control/bank/hold", {{"on", false}});
     }
     // Started once more, each store's app reports what is left, and then nothing more.
-    for (const std::string store : {"apple", "google"}) {
+    for (const std::string store : {"apple", "google", "amazon"}) {
         testsupport::AppPeerProcess peer;
         startOn(peer, store);
         creditEverySale(peer);

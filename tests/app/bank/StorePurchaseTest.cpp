@@ -144,9 +144,6 @@ TEST_P(StorePurchase, AStoreThatNeverAnswersEndsTheWaitByTheTimerOrTheLinkLoss) 
 }
 
 TEST_P(StorePurchase, APaymentWhoseAnswerWasLostIsCreditedOnceAfterTheNextStart) {
-    if (std::string(GetParam().name) == "amazon") {
-        GTEST_SKIP() << "the Amazon stand-in gives back entitlements only, never a consumable pack";
-    }
     loginFreshPlayer();
     ASSERT_FALSE(HasFatalFailure());
     const int before = coins();

@@ -152,7 +152,7 @@ TEST_F(InMemoryGooglePlayTest, ALostAnswerLeavesThePurchaseOwnedForTheNextRestor
 
 using InMemoryAmazonStoreTest = LoopFixture;
 
-TEST_F(InMemoryAmazonStoreTest, RestoreReturnsTheEntitledReceipts) {
+TEST_F(InMemoryAmazonStoreTest, RestoreReturnsTheEntitledReceiptsAndTheConsumablesNotFulfilled) {
     auto store = std::make_shared<InMemoryAmazonStore>();
     store->addProduct("p1", "$0.99");
     store->addProduct("vip", "$4.99", true);
@@ -167,9 +167,17 @@ TEST_F(InMemoryAmazonStoreTest, RestoreReturnsTheEntitledReceipts) {
     store->restoreTransactions();
     settle();
     EXPECT_EQ(ears.heard, (std::vector<std::string>{"sandbox", "item p1 $0.99", "bought p1", "invalid gone",
-                                                    "bought vip", "entitled vip", "updated 1"}));
-    ASSERT_EQ(ears.receipts.size(), 1U);
+                                                    "bought vip", "entitled vip", "updated 2"}));
+    ASSERT_EQ(ears.receipts.size(), 2U);
     EXPECT_EQ(ears.receipts[0].type, "ENTITLED");
+    EXPECT_EQ(ears.receipts[1].type, "CONSUMABLE");
+    // Fulfilled, the consumable is no longer given back; the entitlement stays.
+    store->notifyFulfillment(ears.receipts[1].purchaseToken);
+    ears.receipts.clear();
+    store->restoreTransactions();
+    settle();
+    ASSERT_EQ(ears.receipts.size(), 1U);
+    EXPECT_EQ(ears.receipts[0].sku, "vip");
 }
 
 TEST(AmazonReceiptTest, TextFormFillsZeroForMissingDates) {

@@ -226,8 +226,16 @@ TEST_F(StandinStoresTest, AnAmazonPurchaseGivesTheStoresSignedReceipt) {
     settle();
     amazon->restoreTransactions();
     settle();
+    // The pack waits for its fulfilment, the entitlement stays.
     EXPECT_EQ(ears.heard, (std::vector<std::string>{"live", "item packPlix1 $0.99", "bought packPlix1", "bought vip",
-                                                    "entitled vip", "invalid nothing", "updated 1"}));
+                                                    "entitled vip", "invalid nothing", "updated 2"}));
+    const std::string pack = ears.receipts[0].purchaseToken;
+    amazon->notifyFulfillment(pack);
+    settle();
+    ears.heard.clear();
+    amazon->restoreTransactions();
+    settle();
+    EXPECT_EQ(ears.heard, (std::vector<std::string>{"updated 1"}));
 }
 
 TEST_F(StandinStoresTest, TheSheetTakesEveryClickWhileItIsUp) {
