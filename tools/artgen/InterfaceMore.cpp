@@ -444,9 +444,10 @@ void shopRows(ArtFile& f) {
     coins.append(coin(14, 66, 58)).append(coin(72, 68, 56));
     plix.add(placed(clipChild(Sym().draw(coins).body()), 0, 0));
     plix.add(text("txt_nb", bigNumber(52, ink::white), 140, 8, 210, 64, "1200"));
-    plix.add(text("txt", bodyText(20, ink::cream, "left"), 146, 70, 120, 26, "plix"));
-    plix.add(
-        text("txt_prix", style(face::title, 32, ink::gold, ink::goldDark, 3, 2, "left"), 146, 94, 210, 44, "4,99 EUR"));
+    // The price is shown 10 higher than its place here: it stays clear of the word under the amount.
+    plix.add(text("txt", bodyText(20, ink::cream, "left"), 146, 62, 120, 24, "plix"));
+    plix.add(text("txt_prix", style(face::title, 32, ink::gold, ink::goldDark, 3, 2, "left"), 146, 100, 210, 44,
+                  "4,99 EUR"));
     Sym pastille;
     pastille.frames(3).stopAll().label("promo_vert", 1).label("promo_rouge", 2).label("promo_gold", 3);
     const Tone ptones[] = {tone::green, tone::red, tone::gold};

@@ -39,11 +39,13 @@ Sym levelUp() {
 }
 
 // A dark popup with a coloured title band and its title field "txt_titre".
-Sym popupFrame(double w, double h, std::uint32_t band, const TextStyle& title, const std::string& sample) {
+// `titleWidth`: the title field's width from its left edge (0: the band's whole width).
+Sym popupFrame(double w, double h, std::uint32_t band, const TextStyle& title, const std::string& sample,
+               double titleWidth = 0) {
     Sym s(w, h);
     s.draw(panel(w, h, 30, tone::night));
     s.draw(G().fill(band, 0.9).rrect(14, 12, w - 28, 70, 20).end());
-    s.add(text("txt_titre", title, 20, 14, w - 40, 64, sample));
+    s.add(text("txt_titre", title, 20, 14, titleWidth > 0 ? titleWidth : w - 40, 64, sample));
     return s;
 }
 
@@ -86,7 +88,9 @@ Sym dailySlot() {
 }
 
 Sym promotions() {
-    Sym s = popupFrame(520, 820, ink::redDeep, style(face::title, 44, ink::white, ink::redDark, 3, 2), "PROMOTION");
+    // The title keeps clear of the close button at the band's right end.
+    Sym s =
+        popupFrame(520, 820, ink::redDeep, style(face::title, 44, ink::white, ink::redDark, 3, 2), "PROMOTION", 360);
     s.add(text("txt_titre_timer", style(face::body, 24, ink::cream, ink::dark, 2, 0, "right"), 20, 86, 290, 34,
                "Temps restant :"));
     s.add(text("txt_timer", style(face::impact, 30, ink::gold, ink::dark, 2, 1, "left"), 318, 84, 182, 38, "02:03:04"));
@@ -132,8 +136,8 @@ Sym promoPack(int rank) {
                            "nom_pack"),
                  150, 8));
     s.add(text("txt_cristaux", style(face::impact, 44, ink::white, ink::dark, 3, 2, "left"), 150, 50, 170, 56, "1200"));
-    s.add(text("txt_prix_barre", style(face::impact, 26, 0xD8DCE8, ink::dark, 2, 0, "left"), 322, 62, 120, 34, "800"));
-    s.draw(G().fill(ink::red).rect(322, 78, 70, 4).end());
+    s.add(text("txt_prix_barre", style(face::impact, 26, 0xD8DCE8, ink::dark, 2, 0, "left"), 322, 66, 120, 34, "800"));
+    s.draw(G().fill(ink::red).rect(322, 82, 70, 4).end());
     s.add(text("txt_prix_euros", style(face::title, 34, ink::gold, ink::goldDark, 3, 2, "left"), 150, 112, 200, 50,
                "9,99 EUR"));
     Sym percent;
@@ -141,10 +145,11 @@ Sym promoPack(int rank) {
         G().line(2.5, ink::dark, 1, false).vgrad(ink::red, ink::redDeep, 0, 90).star(45, 45, 12, 45, 37).end());
     s.add(placed(clipChild(percent.body()), 376, 86));
     s.add(text("txt_pourcentage", style(face::impact, 24, ink::white, ink::dark, 2, 0), 376, 114, 90, 34, "-30%"));
-    json best = placed(clipChild(Sym().draw(goldStar(0, 0, 50)).body(), "meilleur_prix"), 420, 8);
-    json popular = placed(clipChild(Sym().draw(heartIcon(0, 0, 46, ink::pink)).body(), "meilleur_vente"), 364, 10);
+    // The marks in the top right corner, their word under them and above the struck-through amount.
+    json best = placed(clipChild(Sym().draw(goldStar(0, 0, 40)).body(), "meilleur_prix"), 436, 0);
+    json popular = placed(clipChild(Sym().draw(heartIcon(0, 0, 36, ink::pink)).body(), "meilleur_vente"), 440, 2);
     s.add(best).add(popular);
-    s.add(text("txt_meill_vente", style(face::body, 16, ink::white, ink::dark, 2, 0), 330, 60, 146, 22, ""));
+    s.add(text("txt_meill_vente", style(face::body, 16, ink::white, ink::dark, 2, 0), 318, 40, 158, 22, ""));
     return s;
 }
 

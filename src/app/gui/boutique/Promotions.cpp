@@ -30,7 +30,6 @@ using json = nlohmann::json;
 using framework::Translator;
 
 constexpr double kArtX = 50;
-constexpr double kShift = 15;
 
 std::string tr(const std::string& key) {
     return Translator::tr(key, "");
@@ -72,7 +71,8 @@ std::shared_ptr<platform::DisplayObject> Promotions::generateContent(const Popup
     art_ = WidgetArt::clip("clipPopupPromo");
     const double width = art_ ? art_->width() : 520;
     const double height = art_ ? art_->height() : 820;
-    content_ = std::make_shared<ondrel::UIGroup>(width + kArtX, height);
+    // The art 50 in from the left, and as much room on the right, so that the popup's centring centres the art.
+    content_ = std::make_shared<ondrel::UIGroup>(width + 2 * kArtX, height);
     content_->setName("promotions");
     content_->setMouseChildren(true);
     // Closable before the answer: the server may never give one.
@@ -134,10 +134,10 @@ void Promotions::fill(const json& answer) {
     }
     art.setX(kArtX);
     content_->addChildAt(art_, 0);
-    content_->setX(content_->x() + kShift);
-    const double y = content_->y();
-    content_->setY(y - content_->height());
-    platform::Tween::to(content_, 0.5, {.properties = {{"y", y}}, .ease = platform::Easing::backOut()});
+    // Faded in where it stands: sliding in from above, it moved the group's measured box while the popup centred it,
+    // and the art stayed right of the middle and ran past the screen's bottom edge.
+    content_->setAlpha(0);
+    platform::Tween::to(content_, 0.5, {.properties = {{"alpha", 1.0}}});
 }
 
 void Promotions::fillPack(platform::MovieClip& part, const json& pack, std::size_t rank) {
