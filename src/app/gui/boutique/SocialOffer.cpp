@@ -21,6 +21,7 @@
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/Application.h"
+#include "platform/core/Settings.h"
 #include "platform/display/MovieClip.h"
 
 #include <algorithm>
@@ -35,8 +36,11 @@ using framework::Translator;
 using Kind = platform::ShareSheet::Kind;
 using Outcome = platform::ShareSheet::Outcome;
 
-// The tags of the game that close a tweet.
-constexpr const char* kBrandTags[] = {"#TolmireDerav", "#cardduel", "@TolmireDerav"};
+// The tags of the game that close a tweet: settings "share.brandTag1" to "share.brandTag3".
+std::string brandTag(int index) {
+    static constexpr const char* kDefaults[] = {"#TolmireDerav", "#cardduel", "@TolmireDerav"};
+    return platform::Settings::instance().getString("share.brandTag" + std::to_string(index + 1), kDefaults[index]);
+}
 
 std::string version() {
     return framework::ConfigXMLManager::getOption("__.versionNumber");
@@ -206,7 +210,7 @@ void SocialOffer::shareTweet(const std::string& link) {
                                         ? std::vector<std::string>{"#iOS", "#iphone", "#ipad"}[pick(0, 2)]
                                         : std::string("#Android");
     const std::string topic = "#" + Translator::tr("_RECRUTEMENT_TWITTER_KW_" + std::to_string(pick(1, 5)));
-    const std::string brand = kBrandTags[pick(0, 2)];
+    const std::string brand = brandTag(pick(0, 2));
     busy_ = true;
     overlay("...");
     std::weak_ptr<int> life = life_;
