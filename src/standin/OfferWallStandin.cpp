@@ -43,7 +43,8 @@ OfferWallStandin::OfferWallStandin(Database& db, Players& players, std::function
 }
 
 bool OfferWallStandin::isRoute(std::string_view route) {
-    return route == "complete" || route == "points";
+    // An offer's completion is the wall's own business: it comes through the control routes, never from a client.
+    return route == "points";
 }
 
 std::optional<std::int64_t> OfferWallStandin::playerOf(std::string_view user) {

@@ -18,7 +18,8 @@ class Players;
 //
 // Routes (JSON bodies under /offerwall/):
 //     GET  /offerwall/wall?user=<user id>   the wall: a page listing the offers
-//     POST /offerwall/complete {"user", "offer"}   an advertiser reports the offer done: its plix go to the player
+//     POST /_control/offerwall/complete {"user", "offer"}   an advertiser reports the offer done: its plix go to the
+//          player (a control route: no client of the wall can say it earned something)
 //                                                  once per offer -> {"credited": plix, 0 when already credited}
 //     POST /offerwall/points {"user"}   the plix earned since the last ask -> {"earned": plix}
 class OfferWallStandin {

@@ -436,6 +436,11 @@ void StandinServer::addRoutes() {
     store_.registerControl(server_);
     bank_.registerControl(server_);
     facebook_.registerControl(server_);
+    // What the wall's advertisers report (an offer completed), as the tests play them.
+    server_.Post(R"(/_control/offerwall/complete)", endpoint([this](const Incoming& in, httplib::Response& res) {
+                                                        JsonReply::send(res, 200,
+                                                                        offerWall_.serve("complete", in.body()));
+                                                    }).withBody);
     control_.registerRoutes(server_);
 
     server_.Post(R"(/store/(.+))", endpoint([this](const Incoming& in, httplib::Response& res) {

@@ -103,7 +103,7 @@ TEST_F(ShopRewardsTest, TheOfferWallCreditsEachOfferOnceAndReportsThePointsOnce)
     const std::int64_t player = logIn(app, {{"coins", 5}});
     const std::string user = std::to_string(player) + "_1_fr";
     for (int i = 0; i < 2; ++i) {
-        const auto done = post("/offerwall/complete", {{"user", user}, {"offer", "survey"}});
+        const auto done = post("/_control/offerwall/complete", {{"user", user}, {"offer", "survey"}});
         ASSERT_TRUE(done);
         EXPECT_EQ(json::parse(done->body)["credited"], i == 0 ? 15 : 0);
     }
@@ -122,12 +122,14 @@ TEST_F(ShopRewardsTest, TheOfferWallCreditsEachOfferOnceAndReportsThePointsOnce)
         {{{"user", user}, {"offer", "jackpot"}}, 400},
     };
     for (const auto& c : refused) {
-        const auto res = post("/offerwall/complete", c.body);
+        const auto res = post("/_control/offerwall/complete", c.body);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status) << c.body;
     }
     EXPECT_EQ(post("/offerwall/points", json::array())->status, 400);
     EXPECT_EQ(post("/offerwall/other", {{"user", user}})->status, 404);
+    // A client of the wall cannot report an offer done.
+    EXPECT_EQ(post("/offerwall/complete", {{"user", user}, {"offer", "survey"}})->status, 404);
     EXPECT_EQ(balances(app)["coins"], 20);
 }
 

@@ -212,8 +212,8 @@ TEST_F(BankPopups, PlixEarnedOnTheOfferWallAreTheServersAndTheWallIsOpenedByOneF
     // An advertiser reports an offer done, twice: the stand-in credits it once.
     httplib::Client service(standin().host(), standin().port());
     for (int i = 0; i < 2; ++i) {
-        const auto done =
-            service.Post("/offerwall/complete", json{{"user", user}, {"offer", "install"}}.dump(), "application/json");
+        const auto done = service.Post("/_control/offerwall/complete",
+                                       json{{"user", user}, {"offer", "install"}}.dump(), "application/json");
         ASSERT_TRUE(done && done->status == 200);
     }
     EXPECT_EQ(server()["coins"], 45);
