@@ -429,9 +429,13 @@ void shopRows(ArtFile& f) {
     slot.add(placed(clipChild(Sym().draw(pile).body(), "img_achat"), 10, 0));
     slot.add(text("txt_nb", bigNumber(50, ink::white), 130, 14, 200, 62, "120"));
     slot.add(text("txt", bodyText(22, ink::cream, "left"), 134, 80, 190, 30, "cristaux"));
-    slot.add(
-        placed(shape(G().line(2, ink::dark, 0.8).fill(ink::nightDeep, 0.7).rrect(0, 0, 130, 56, 28).end()), 326, 40));
-    slot.add(placed(clipChild(Sym().draw(coin(0, 0, 40)).body()), 334, 48));
+    // The price's plate and coin are named, so that a row that shows no price can hide them.
+    slot.add(placed(
+        clipChild(
+            Sym().draw(G().line(2, ink::dark, 0.8).fill(ink::nightDeep, 0.7).rrect(0, 0, 130, 56, 28).end()).body(),
+            "fond_prix"),
+        326, 40));
+    slot.add(placed(clipChild(Sym().draw(coin(0, 0, 40)).body(), "img_prix"), 334, 48));
     slot.add(text("txt_prix", bigNumber(32, ink::gold, ink::goldDark), 372, 48, 80, 42, "250"));
     json promo = placed(clipChild(Sym().draw(ribbon(tone::red)).body(), "img_promo"), 374, 2);
     slot.add(promo);

@@ -53,6 +53,14 @@ void RdrSocialPallier::onDataChange() {
     const nlohmann::json cash = tier.value("nb_cash", nlohmann::json());
     MenuPageParts::setArtText(*clip_, "txt_nb", cash.is_number() ? cash.dump() : std::string());
     MenuPageParts::setArtText(*clip_, "txt_prix", "0");
+    // The tier's icon stands where the price would: nothing of the price's plate shows around it, and no word in
+    // the art's own language under the amount.
+    for (const char* part : {"fond_prix", "img_prix", "txt_prix"}) {
+        if (auto shown = clip_->getChildByName(part)) {
+            shown->setVisible(false);
+        }
+    }
+    MenuPageParts::setArtText(*clip_, "txt", "");
     if (auto promo = clip_->getChildByName("img_promo")) {
         promo->setVisible(false);
     }
