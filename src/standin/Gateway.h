@@ -31,6 +31,12 @@ public:
         std::string sessionId;
         bool newSession = false;
         const Incoming& incoming;
+
+        // The parameter at that place, or null past the end.
+        const nlohmann::json& param(std::size_t index) const {
+            static const nlohmann::json none;
+            return index < params.size() ? params[index] : none;
+        }
     };
 
     // An error the handler answers in the app's error form (HTTP 200 with an "error" record).

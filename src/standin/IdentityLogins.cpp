@@ -12,13 +12,8 @@ namespace {
 
 using json = nlohmann::json;
 
-const json& param(const Gateway::Call& call, std::size_t index) {
-    static const json none;
-    return index < call.params.size() ? call.params[index] : none;
-}
-
 std::string textParam(const Gateway::Call& call, std::size_t index) {
-    const json& value = param(call, index);
+    const json& value = call.param(index);
     return value.is_string() && value.get_ref<const std::string&>().size() <= 256 ? value.get<std::string>()
                                                                                   : std::string();
 }
@@ -79,7 +74,7 @@ void IdentityLogins::install(Gateway& gateway) {
     gateway.registerAction("LoginGateway_GCLogin", [this](const Gateway::Call& call) {
         const std::string id = textParam(call, 0);
         std::string why;
-        if (id.empty() || !gameCenter_.verify(id, param(call, 3), why)) {
+        if (id.empty() || !gameCenter_.verify(id, call.param(3), why)) {
             return refused();
         }
         return login_.loggedIn(call.sessionId, playerOf(kGameCenter, id), kGameCenter);
@@ -92,7 +87,7 @@ void IdentityLogins::install(Gateway& gateway) {
         }
         const std::string id = textParam(call, 0);
         std::string why;
-        if (id.empty() || !gameCenter_.verify(id, param(call, 2), why)) {
+        if (id.empty() || !gameCenter_.verify(id, call.param(2), why)) {
             return json{{"success", false}};
         }
         bool linked = false;

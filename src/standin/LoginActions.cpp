@@ -20,13 +20,8 @@ constexpr std::size_t kLoginsKept = 20;
 // Longest text kept of what the app reports about itself at login.
 constexpr std::size_t kMaxReported = 200;
 
-const json& param(const Gateway::Call& call, std::size_t index) {
-    static const json none;
-    return index < call.params.size() ? call.params[index] : none;
-}
-
 std::optional<std::string> textParam(const Gateway::Call& call, std::size_t index) {
-    const json& value = param(call, index);
+    const json& value = call.param(index);
     if (!value.is_string()) {
         return std::nullopt;
     }
@@ -34,7 +29,7 @@ std::optional<std::string> textParam(const Gateway::Call& call, std::size_t inde
 }
 
 bool truthyParam(const Gateway::Call& call, std::size_t index) {
-    const json& value = param(call, index);
+    const json& value = call.param(index);
     return (value.is_boolean() && value.get<bool>()) || (value.is_number_integer() && value.get<std::int64_t>() == 1);
 }
 
@@ -201,9 +196,8 @@ void LoginActions::install(Gateway& gateway) {
         }
         Database& db = players_.database();
         db.transaction([&] {
-            db.run(
-                "INSERT INTO player_logins (player_id, time, system, network, version) VALUES (?, ?, ?, ?, ?)",
-                {*player, players_.now(), clipped(param(call, 0)), clipped(param(call, 1)), clipped(param(call, 3))});
+            db.run("INSERT INTO player_logins (player_id, time, system, network, version) VALUES (?, ?, ?, ?, ?)",
+                   {*player, players_.now(), clipped(call.param(0)), clipped(call.param(1)), clipped(call.param(3))});
             db.run("DELETE FROM player_logins WHERE player_id = ?1 AND rowid NOT IN (SELECT rowid FROM player_logins "
                    "WHERE player_id = ?1 ORDER BY time DESC, rowid DESC LIMIT ?2)",
                    {*player, static_cast<std::int64_t>(kLoginsKept)});

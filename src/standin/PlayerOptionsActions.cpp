@@ -13,13 +13,8 @@ namespace {
 
 using json = nlohmann::json;
 
-const json& param(const Gateway::Call& call, std::size_t index) {
-    static const json none;
-    return index < call.params.size() ? call.params[index] : none;
-}
-
 std::optional<std::string> textParam(const Gateway::Call& call, std::size_t index) {
-    const json& value = param(call, index);
+    const json& value = call.param(index);
     return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
 }
 
@@ -69,7 +64,7 @@ void PlayerOptionsActions::install(Gateway& gateway, SessionStore& sessions, Pla
             if (!p) {
                 return LoginActions::sessionLost();
             }
-            const json& value = param(call, 0);
+            const json& value = call.param(0);
             if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 100) {
                 return json{{"success", false}};
             }
