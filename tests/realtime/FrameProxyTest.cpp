@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -48,7 +49,13 @@ TEST_F(FrameProxyCounts, AConnectionGivenUpForANewOneAddsNothingToTheNewOnesCoun
     EXPECT_EQ((*pong)["k"], "pong");
     EXPECT_EQ(proxy.framesToServer(), 1u);
     EXPECT_EQ(proxy.framesToClient(), 2u); // the second connection's welcome and pong
+    // The proxy counts an answer once it has handed it on, so the client may read it a moment before the count.
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    while (proxy.requestsAnswered() != proxy.requests() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::yield();
+    }
     EXPECT_EQ(proxy.requestsAnswered(), proxy.requests());
+    EXPECT_EQ(proxy.requests(), 1u);
 }
 
 // A marked frame the server sends again because the client reclaimed it (its answer seemed late) is no new mark: the
