@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -205,8 +206,40 @@ json FacebookGraph::userRecord(const std::string& id) {
             {"email", Database::text(rows[0][2])}};
 }
 
+bool FacebookGraph::loopbackRedirect(const std::string& address) {
+    // An app's own listener on this machine (RFC 8252): "http://127.0.0.1:<port>/", nothing after it.
+    const std::string prefix = "http://127.0.0.1:";
+    if (address.rfind(prefix, 0) != 0 || address.back() != '/') {
+        return false;
+    }
+    const std::string port = address.substr(prefix.size(), address.size() - prefix.size() - 1);
+    return !port.empty() && port.size() <= 5 &&
+           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) && std::stoi(port) >= 1 &&
+           std::stoi(port) <= 65535;
+}
+
+std::string FacebookGraph::answerAddress(const Incoming& in, const std::string& redirectUri, const std::string& fields,
+                                         bool inFragment) {
+    if (!loopbackRedirect(redirectUri)) {
+        return redirectUri + (fields.empty() ? "" : (inFragment ? "#" : "?") + fields);
+    }
+    // The browser sends no fragment to the app's listener: everything goes in the query, with the app's state.
+    const std::string state = field(in, "state");
+    const bool plain = !state.empty() && state.size() <= 64 && std::all_of(state.begin(), state.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+    if (!plain) {
+        throw HttpError(400, "bad_state", "An answer to the app's own address needs its \"state\"");
+    }
+    return redirectUri + "?" + (fields.empty() ? "" : fields + "&") + "state=" + state;
+}
+
 bool FacebookGraph::successPage(const Incoming& in, const std::string& address) const {
-    // Tokens go only to this service's own pages, never to an address the request names.
+    // Tokens go only to this service's own pages or to the app's own loopback listener, never to another address
+    // the request names.
+    if (loopbackRedirect(address)) {
+        return true;
+    }
     const std::string host = in.request().get_header_value("Host");
     for (const char* scheme : {"http://", "https://"}) {
         for (const char* path : {kSuccessPath, kFailurePath}) {
@@ -244,7 +277,7 @@ void FacebookGraph::serveOauth(const Incoming& in, httplib::Response& res) {
     std::string error;
     if (in.method() == "POST") {
         if (!field(in, "cancel").empty()) {
-            redirect(res, redirectUri + "?error=access_denied&error_reason=user_denied");
+            redirect(res, answerAddress(in, redirectUri, "error=access_denied&error_reason=user_denied", false));
             return;
         }
         const std::string email = field(in, "email");
@@ -254,7 +287,9 @@ void FacebookGraph::serveOauth(const Incoming& in, httplib::Response& res) {
             const std::string user = std::to_string(Database::integer(rows[0][0]));
             const std::string token = issueToken(user, appId, field(in, "scope"));
             res.set_header("Set-Cookie", std::string(kCookie) + "=" + token + "; Path=/graph/; HttpOnly");
-            redirect(res, redirectUri + "#access_token=" + token + "&expires_in=" + std::to_string(kTokenSeconds));
+            redirect(res,
+                     answerAddress(in, redirectUri,
+                                   "access_token=" + token + "&expires_in=" + std::to_string(kTokenSeconds), true));
             return;
         }
         if (rows.empty()) {
@@ -264,7 +299,7 @@ void FacebookGraph::serveOauth(const Incoming& in, httplib::Response& res) {
     }
     sendPage(res, "Log in",
              error + "<form method=\"post\" action=\"/graph/dialog/oauth\">" +
-                 hidden(in, {"client_id", "redirect_uri", "scope", "display"}) + "<p>Application " +
+                 hidden(in, {"client_id", "redirect_uri", "scope", "display", "state"}) + "<p>Application " +
                  htmlEscaped(appId) + " asks for: " + htmlEscaped(field(in, "scope")) +
                  "</p><label>E-mail <input name=\"email\" type=\"email\"></label>"
                  "<label>Password <input name=\"pass\" type=\"password\"></label>"
@@ -323,25 +358,25 @@ void FacebookGraph::serveDialog(const Incoming& in, httplib::Response& res, bool
     const std::string appId = field(in, "app_id");
     if (in.method() == "POST") {
         if (!field(in, "cancel").empty()) {
-            redirect(res, redirectUri);
+            redirect(res, answerAddress(in, redirectUri, "", false));
             return;
         }
         if (feed) {
             const std::string post = addPost(*user, *user, appId, [&](const char* name) { return field(in, name); });
-            redirect(res, redirectUri + "?post_id=" + post);
+            redirect(res, answerAddress(in, redirectUri, "post_id=" + post, false));
         } else {
             const std::int64_t id =
                 db_.run("INSERT INTO fb_requests (from_id, app_id, message, time) VALUES (?, ?, ?, ?)",
                         {std::stoll(*user), appId, field(in, "message"), clock_()});
-            redirect(res, redirectUri + "?request=" + std::to_string(id));
+            redirect(res, answerAddress(in, redirectUri, "request=" + std::to_string(id), false));
         }
         return;
     }
     const std::string action = feed ? "/graph/dialog/feed" : "/graph/dialog/apprequests";
     std::string form = "<form method=\"post\" action=\"" + action + "\">" +
                        (feed ? hidden(in, {"app_id", "redirect_uri", "access_token", "link", "picture", "name",
-                                           "caption", "description", "message", "actions"})
-                             : hidden(in, {"app_id", "redirect_uri", "access_token", "message"}));
+                                           "caption", "description", "message", "actions", "state"})
+                             : hidden(in, {"app_id", "redirect_uri", "access_token", "message", "state"}));
     const json me = userRecord(*user);
     form += "<p>" + htmlEscaped(me.value("name", "")) + "</p>";
     form += feed ? "<p>" + htmlEscaped(field(in, "name")) + "</p><p>" + htmlEscaped(field(in, "description")) + "</p>"

@@ -76,6 +76,11 @@ private:
                         const std::function<std::string(const char*)>& field);
     nlohmann::json posts(const std::string& target);
     bool successPage(const Incoming& in, const std::string& address) const;
+    static bool loopbackRedirect(const std::string& address);
+    // Where a dialog sends the browser with its answer's fields: this service's page (the token in the fragment), or
+    // the app's loopback listener (everything in the query, with the app's "state").
+    static std::string answerAddress(const Incoming& in, const std::string& redirectUri, const std::string& fields,
+                                     bool inFragment);
 
     Database& db_;
     const PasswordHash& hasher_;

@@ -77,6 +77,35 @@ TEST_F(FacebookGraphTest, TheLoginDialogGivesATokenOnlyForTheRightPasswordAndOnl
     EXPECT_EQ(graph("me/permissions", token)["data"][0]["email"], 1);
 }
 
+// The app's own loopback listener (a desktop app's redirect): the answer in the query, never a fragment, with the app's
+// state; an address that only looks like one, or an answer without a state, goes nowhere.
+TEST_F(FacebookGraphTest, AnAnswerToTheAppsLoopbackListenerCarriesItsStateInTheQuery) {
+    const auto dialogTo = [this](const std::string& redirect, const std::string& state) {
+        return root() + "dialog/oauth?client_id=7&scope=basic_info&redirect_uri=" +
+               httplib::detail::encode_query_param(redirect) + (state.empty() ? "" : "&state=" + state);
+    };
+    const auto given =
+        browser_.submit(dialogTo("http://127.0.0.1:49152/", "s-1_x"), "email=" + email_ + "&pass=secret1&login=1");
+    EXPECT_EQ(given.location.rfind("http://127.0.0.1:49152/?access_token=", 0), 0u) << given.location;
+    EXPECT_NE(given.location.find("&state=s-1_x"), std::string::npos) << given.location;
+    EXPECT_EQ(given.location.find('#'), std::string::npos);
+    EXPECT_EQ(browser_.submit(dialogTo("http://127.0.0.1:49152/", "s-1_x"), "cancel=1").location,
+              "http://127.0.0.1:49152/?error=access_denied&error_reason=user_denied&state=s-1_x");
+    for (const char* address : {"http://127.0.0.1:49152/x", "http://127.0.0.1:0/", "http://127.0.0.1:70000/",
+                                "http://127.0.0.1.evil.test:80/", "https://127.0.0.1:49152/"}) {
+        EXPECT_EQ(browser_.submit(dialogTo(address, "s"), "email=" + email_ + "&pass=secret1&login=1").status, 400)
+            << address;
+    }
+    EXPECT_EQ(
+        browser_.submit(dialogTo("http://127.0.0.1:49152/", ""), "email=" + email_ + "&pass=secret1&login=1").status,
+        400)
+        << "no state";
+    EXPECT_EQ(browser_.submit(dialogTo("http://127.0.0.1:49152/", "a%26b"), "email=" + email_ + "&pass=secret1&login=1")
+                  .status,
+              400)
+        << "a state that is no plain word";
+}
+
 TEST_F(FacebookGraphTest, AnUnknownOrExpiredTokenIsAnOAuthError) {
     const std::string token = tokenOf(email_);
     for (const std::string& bad : {std::string("EAAGforged"), std::string()}) {

@@ -49,6 +49,10 @@
 #include "support/ChildProcess.h"
 
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -512,6 +516,40 @@ void AppSession::closeApp() {
     app::Globals::resetForTesting();
     // A new run starts its push module again.
     app::PushNotification::resetForTesting();
+}
+
+int AppSession::browserGet(const std::string& location) {
+    const std::string prefix = "http://127.0.0.1:";
+    if (location.rfind(prefix, 0) != 0) {
+        fail("not the app's loopback address: " + location);
+        return -1;
+    }
+    const std::size_t slash = location.find('/', prefix.size());
+    const int port = std::stoi(location.substr(prefix.size(), slash - prefix.size()));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        fail("the app does not listen on " + location);
+        return -1;
+    }
+    const std::string request =
+        "GET " + location.substr(slash) + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    waitFor([&] {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        return n == 0;
+    });
+    ::close(fd);
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(answer.substr(9, 3)) : -1;
 }
 
 void AppSession::relaunch() {

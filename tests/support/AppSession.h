@@ -105,6 +105,9 @@ public:
     void closeApp();
     // The app closed and started again on the same storage (a second start of the program).
     void relaunch();
+    // A GET of the app's loopback address ("http://127.0.0.1:PORT/...") as the system's browser makes it after a
+    // sign-in page, the app answering on its loop: the answer's status, -1 (and a failure) when nobody listens.
+    int browserGet(const std::string& location);
 
     // The clock starts at the wall clock's time: the stand-in decides with its own whether a maintenance is on.
     std::shared_ptr<platform::FakeClock> clock =

@@ -278,14 +278,15 @@ bool LoopbackAuthorization::serve(Peer& peer, std::optional<Result>& outcome) {
         return it == fields->end() ? std::string() : it->second;
     };
     // Only the browser that was sent with our state ends the authorisation: another page of the machine cannot.
-    if (!fields || field("state") != state_ || (field("code").empty() && field("error").empty())) {
+    if (!fields || field("state") != state_ || (!anyAnswer_ && field("code").empty() && field("error").empty())) {
         answer(peer.fd, 400, "This is not an answer the game waits for.");
         return true;
     }
-    outcome = Result{field("code"), field("code").empty() ? field("error") : std::string()};
+    outcome = Result{field("code"), field("code").empty() ? field("error") : std::string(), *fields};
     answer(peer.fd, 200,
-           outcome->code.empty() ? "The sign-in was cancelled. You may close this window and return to the game."
-                                 : "You are signed in. You may close this window and return to the game.");
+           !outcome->error.empty() ? "The sign-in was cancelled. You may close this window and return to the game."
+           : anyAnswer_            ? "Done. You may close this window and return to the game."
+                                   : "You are signed in. You may close this window and return to the game.");
     return true;
 }
 

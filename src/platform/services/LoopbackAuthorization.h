@@ -23,12 +23,13 @@ class Loop;
 // destructor) closes the listener; the callback is never called after `cancel`.
 class LoopbackAuthorization final : public LoopSource {
 public:
+    using Fields = std::map<std::string, std::string>;
     struct Result {
         std::string code;  // empty when refused
         std::string error; // the provider's "error", or ours ("no_browser", "cancelled")
+        Fields fields;     // every field of the answer (a dialog's own: an access token, a post id)
     };
     using Callback = std::function<void(const Result& result)>;
-    using Fields = std::map<std::string, std::string>;
 
     static constexpr std::size_t kMaxRequest = 8 * 1024;
     static constexpr std::size_t kMaxPeers = 8;
@@ -43,6 +44,9 @@ public:
                Callback callback);
     void cancel();
     bool waiting() const { return listenFd_ >= 0; }
+    // Set before `start`: any answer carrying our state ends it, not only one with a code or an error (a dialog
+    // that answers with its own fields, or with none when cancelled).
+    void acceptAnyAnswer(bool any) { anyAnswer_ = any; }
 
     const std::string& redirectUri() const { return redirectUri_; }
     const std::string& state() const { return state_; }
@@ -77,6 +81,7 @@ private:
     std::string state_;
     std::string verifier_;
     Callback callback_;
+    bool anyAnswer_ = false;
 };
 
 } // namespace platform

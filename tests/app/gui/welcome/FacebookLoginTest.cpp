@@ -13,6 +13,8 @@
 #include "framework/social/WebDialog.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/services/DesktopStageWebView.h"
+#include "platform/services/RecordingOpener.h"
 #include "platform/services/RecordingStageWebView.h"
 #include "support/GraphBrowser.h"
 
@@ -320,6 +322,62 @@ TEST_F(FacebookLogin, OnTheSimulatorTheWebPathLogsInAndPostsAsWell) {
     relaunch();
     ASSERT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 3000));
     EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
+}
+
+// A desktop has no embedded browser: the login page and the feed dialog open in the system's browser (played here),
+// whose answer comes back to the app's loopback listener, with nothing in a fragment; the back key cancels a page
+// that is open there.
+TEST_F(FacebookLogin, OnADesktopThePagesOpenInTheBrowserAndTheirAnswersComeBackToTheApp) {
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::ServiceProvider<platform::Opener>::Scope openers{platform::Opener::provider(), opener};
+    platform::ServiceProvider<platform::StageWebView>::Scope desktop{
+        platform::StageWebView::provider(), platform::ServiceProvider<platform::StageWebView>::Factory([] {
+            return std::static_pointer_cast<platform::StageWebView>(std::make_shared<platform::DesktopStageWebView>());
+        })};
+    // The next page the app opened in the browser.
+    std::size_t seen = 0;
+    const auto opened = [&]() -> std::string {
+        return waitFor([&] { return opener->opened().size() > seen; }) ? opener->opened()[seen++] : std::string();
+    };
+    launch();
+    openLoginForm();
+    // Cancelled by the back key while the browser shows the page: the menu again, nothing sent.
+    click("loginpage/btnFacebook");
+    std::string page = opened();
+    ASSERT_NE(page.find("/graph/dialog/oauth?"), std::string::npos) << page;
+    pressBack();
+    EXPECT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 2000));
+    EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
+
+    advance(1000);
+    click("loginpage/btnJouer");
+    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnFacebook") != nullptr; }));
+    advance(300);
+    click("loginpage/btnFacebook");
+    page = opened();
+    ASSERT_NE(page.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos) << page;
+    const std::string location = browser_.logIn(page, email_, "secret1");
+    ASSERT_EQ(location.rfind("http://127.0.0.1:", 0), 0u) << location;
+    EXPECT_EQ(location.find('#'), std::string::npos) << "a fragment never reaches the app's listener";
+    EXPECT_EQ(browserGet(location), 200);
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "choixPseudo"; })) << screenKey();
+    EXPECT_EQ(requestsOf("LoginGateway_FBLogin").size(), 1u);
+    const std::int64_t id = playerId();
+    standin().control("POST", "/_control/players/" + std::to_string(id), {{"pseudo", "Desk"}, {"tutoriel", nullptr}});
+
+    relaunch();
+    ASSERT_TRUE(waitFor([this] { return screenKey() == "dgr" || screenKey() == "welcome"; })) << screenKey();
+    EXPECT_EQ(playerId(), id);
+    ASSERT_TRUE(app->canPublishFB());
+    app->publishFB("From my desk", "A post", "http://game.test/p", "http://game.test/i.png");
+    page = opened();
+    ASSERT_NE(page.find("/graph/dialog/feed?"), std::string::npos) << page;
+    EXPECT_EQ(browserGet(browser_.confirm(page)), 200);
+    settle();
+    const json feed = standin().control("GET", "facebook/feed/" + user_)["data"];
+    ASSERT_EQ(feed.size(), 1u);
+    EXPECT_EQ(feed[0]["name"], "From my desk");
+    EXPECT_TRUE(waitFor([this] { return !app->screenMgr()->loadingScreen(); }));
 }
 
 } // namespace
