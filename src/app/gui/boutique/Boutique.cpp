@@ -44,6 +44,8 @@ using shopfields::replaced;
 
 constexpr double kRowHeight = 240;
 constexpr double kButtonWidth = 500;
+// The result card's growth, then its buttons' slide to their places.
+constexpr double kSlideS = 0.75;
 
 int statusOf(const json& result) {
     const json status = result.is_object() ? result.value("status", json()) : json();
@@ -391,7 +393,18 @@ void Boutique::singleCardView(int status) {
     }
     column(card_, below);
     if (card_) {
-        platform::Tween::from(card_, 0.75, {{{"scaleX", 0}, {"scaleY", 0}}});
+        platform::Tween::from(card_, kSlideS, {{{"scaleX", 0}, {"scaleY", 0}}});
+    }
+    // Once the card has grown the buttons come to their places: the fuse and reroll buttons from beyond the right
+    // edge, the collect button from beyond the left one.
+    for (const auto& item : below) {
+        const std::string& name = item->name();
+        if (name != "btnFusion" && name != "btnGarder" && name != "btnRelancer") {
+            continue;
+        }
+        const double place = item->x();
+        item->setX(name == "btnGarder" ? -item->width() : width());
+        platform::Tween::to(item, kSlideS, {.properties = {{"x", place}}, .delay = card_ ? kSlideS : 0.0});
     }
 }
 

@@ -80,7 +80,11 @@ protected:
         answerPopup(0);
         EXPECT_TRUE(waitFor([this] { return find("boutique/resultat/btnGarder") != nullptr; }))
             << "the result after the opening animation";
-        advance(1000);
+        // The collect button comes in from the side once the card has grown, and ends in the middle.
+        advance(1600);
+        if (auto collect = find("boutique/resultat/btnGarder")) {
+            EXPECT_NEAR(collect->x() + collect->width() / 2, collect->parent()->width() / 2, 1);
+        }
         auto shop = current<app::Boutique>();
         return shop ? shop->currentBoosterOpen() : json();
     }
@@ -134,7 +138,7 @@ TEST_F(Shop, ABoosterOpenedAndNotCollectedIsShownAtTheNextStartThenHome) {
     ASSERT_TRUE(waitForScreen("boutique"));
     ASSERT_TRUE(waitFor([this] { return find("boutique/resultat/btnGarder") != nullptr; }));
     EXPECT_EQ(current<app::Boutique>()->currentBoosterOpen()["id_carte"], drawn["id_carte"]);
-    advance(1000);
+    advance(1600);
     clickDrawn("boutique/resultat/btnGarder");
     EXPECT_TRUE(waitForScreen("welcome")) << "a result handed in ends at home";
     EXPECT_EQ(collection().count(drawn["id_carte"].get<std::int64_t>()), 1u);
