@@ -12,6 +12,7 @@
 #include "app/core/VandroGateway.h"
 #include "app/gui/boutique/ShopFields.h"
 #include "app/gui/cards/CardBaseMc.h"
+#include "app/gui/cards/CardPreview.h"
 #include "app/gui/common/BtnAction.h"
 #include "app/gui/common/SlotCash.h"
 #include "app/gui/common/UiBitmapDatas.h"
@@ -162,11 +163,15 @@ void Coffre::onSet(const json& answer) {
         const std::string type = shopfields::text(content, "type");
         const json value = content.value("value", json());
         std::shared_ptr<platform::DisplayObject> item;
+        CardBaseMc::Record shownCard;
         if (type == "cash") {
             item = std::make_shared<SlotCash>(shopfields::integer(content, "value"));
         } else if (type == "card" && holder) {
             if (auto card = holder->getCardInfos(value)) {
-                item = markedCard(std::make_shared<CardBaseMc>(card, 6), *card, *holder);
+                auto shown = std::make_shared<CardBaseMc>(card, 6);
+                shown->setName("carte");
+                shownCard = card;
+                item = markedCard(shown, *card, *holder);
             }
         } else if (type == "booster" && boosters) {
             for (const auto& offer : boosters->getBoosterList()) {
@@ -179,8 +184,14 @@ void Coffre::onSet(const json& answer) {
         }
         setSlot(index, item);
         const std::size_t at = index;
-        // Tapped as a whole.
-        MenuPageParts::onTap(chest, group(), alive_, [this, at] { tapChest(at); });
+        // Tapped as a whole; while the set is on show (before the shuffle) a card's chest opens the card full screen.
+        MenuPageParts::onTap(chest, group(), alive_, [this, at, shownCard] {
+            if (!ready_ && !busy_ && shownCard && at < openedChests_.size() && !openedChests_[at]) {
+                CardPreview::open(shownCard);
+                return;
+            }
+            tapChest(at);
+        });
         openedChests_.push_back(false);
         ++index;
     }

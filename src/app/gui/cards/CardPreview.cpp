@@ -85,6 +85,7 @@ std::shared_ptr<CardPreview> CardPreview::open(Record cardData, RemoveCallback p
     auto preview = std::make_shared<CardPreview>(std::move(cardData), std::move(pCallbackRemove), addActionButton,
                                                  std::move(actionButtonLabel), std::move(actionButtonCallback),
                                                  std::move(pTimerGame));
+    preview->setName("cardPreview");
     ondrel::LayerManager::addToLayer(preview, LAYER);
     return preview;
 }

@@ -9,6 +9,7 @@
 #include "app/gui/boutique/BoutiqueCristaux.h"
 #include "app/gui/boutique/Coffre.h"
 #include "app/gui/boutique/RdrBooster.h"
+#include "app/gui/cards/CardPreview.h"
 #include "app/gui/game/DuelPlay.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/MatchMaking.h"
@@ -312,6 +313,19 @@ TEST_F(Shop, AfterADuelTheFreeChestAndAPaidOneGiveTheServersRewards) {
         if (card && (*card).value("exclu", 0) != 1) {
             const bool fresh = (*card)["niveau"] == 1 && !app->cardHolder()->playerHasCard((*card)["id"]);
             EXPECT_EQ(find("coffre/coffre" + std::to_string(i) + "/imgCoffreNew") != nullptr, fresh) << i;
+        }
+    }
+    // A card of the set on show opens full screen when tapped, and its preview closes again.
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (contents[i]["type"] == "card" && app->cardHolder()->getCardInfos(contents[i]["value"])) {
+            clickDrawn("coffre/coffre" + std::to_string(i) + "/carte");
+            advance(500);
+            auto preview = std::dynamic_pointer_cast<app::CardPreview>(find("cardPreview"));
+            ASSERT_TRUE(preview) << "no preview of the chest's card " << i;
+            EXPECT_EQ((*preview->data)["id"], contents[i]["value"]);
+            preview->removePreview();
+            advance(500);
+            break;
         }
     }
     ASSERT_TRUE(app->getBtnAction() && app->getBtnAction()->visible());
