@@ -145,10 +145,7 @@ TEST_F(FacebookLogin, AnExpiredRememberedTokenShowsTheMenuAtOnceAndTheSameUserLa
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->timerRunning("preloginTimer"));
 
-    advance(1000);
-    click("loginpage/btnJouer");
-    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnFacebook") != nullptr; }));
-    advance(300);
+    openLoginForm();
     click("loginpage/btnFacebook");
     logInOnTheDialog(email_);
     ASSERT_TRUE(waitFor([this] { return screenKey() == "dgr" || screenKey() == "welcome"; })) << screenKey();
@@ -181,10 +178,7 @@ TEST_F(FacebookLogin, ACancelledFacebookLoginShowsTheMenuAgain) {
     EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
 
     // The back key leaves the network's page the same way.
-    advance(1000);
-    click("loginpage/btnJouer");
-    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnFacebook") != nullptr; }));
-    advance(300);
+    openLoginForm();
     click("loginpage/btnFacebook");
     view = openedView();
     ASSERT_TRUE(view);
@@ -349,10 +343,7 @@ TEST_F(FacebookLogin, OnADesktopThePagesOpenInTheBrowserAndTheirAnswersComeBackT
     EXPECT_TRUE(waitFor([this] { return find("loginpage/btnJouer") != nullptr; }, 2000));
     EXPECT_TRUE(requestsOf("LoginGateway_FBLogin").empty());
 
-    advance(1000);
-    click("loginpage/btnJouer");
-    ASSERT_TRUE(waitFor([this] { return find("loginpage/btnFacebook") != nullptr; }));
-    advance(300);
+    openLoginForm();
     click("loginpage/btnFacebook");
     page = opened();
     ASSERT_NE(page.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos) << page;
