@@ -8,7 +8,6 @@
 
 #include <arpa/inet.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -113,12 +112,13 @@ void RealtimeAddressFiles::registerRoutes(BoundedServer& server) const {
         if (auto it = body->find("ttlSeconds"); it != body->end()) {
             // Ten years either way: enough for an expired token, and no overflow of the expiry.
             constexpr long long kTenYears = 10LL * 366 * 86400;
-            if (!it->is_number_integer() || std::llabs(platform::JsonText::whole<long long>(*it)) > kTenYears) {
+            const long long asked = platform::JsonText::whole<long long>(*it);
+            if (!it->is_number_integer() || asked < -kTenYears || asked > kTenYears) {
                 JsonReply::sendError(res, 400, "bad_token",
                                      "\"ttlSeconds\" must be a whole number of ten years or less");
                 return;
             }
-            ttl = platform::JsonText::whole<long long>(*it);
+            ttl = asked;
         }
         const std::int64_t expires = static_cast<std::int64_t>(std::time(nullptr)) + ttl;
         JsonReply::send(res, 200,

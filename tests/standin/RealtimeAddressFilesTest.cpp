@@ -52,6 +52,19 @@ TEST_F(RealtimeAddressFilesTest, TokensAreSignedWithTheSharedKey) {
               std::nullopt);
     EXPECT_EQ(client().Post("/_control/realtimeToken", R"({"player": 0})", "application/json")->status, 400);
     EXPECT_EQ(client().Post("/_control/realtimeToken", "[", "application/json")->status, 400);
+    // A lifetime either way within ten years; past it (the lowest integer too, whose size has no value) is refused
+    // rather than overflowing the expiry.
+    for (const char* ttl : {"-9223372036854775808", "9223372036854775807", "400000000", "1.5"}) {
+        EXPECT_EQ(client()
+                      .Post("/_control/realtimeToken", std::string(R"({"player": 31, "ttlSeconds": )") + ttl + "}",
+                            "application/json")
+                      ->status,
+                  400)
+            << ttl;
+    }
+    EXPECT_EQ(
+        client().Post("/_control/realtimeToken", R"({"player": 31, "ttlSeconds": -60})", "application/json")->status,
+        200);
 }
 
 } // namespace
