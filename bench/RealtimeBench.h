@@ -7,16 +7,20 @@
 #include <asio.hpp>
 #include <nlohmann/json.hpp>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -31,6 +35,53 @@ inline void raiseOpenFileLimit() {
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
 }
+
+// The driver processes' one measuring window: each comes when its clients are ready, and all begin counting at the
+// same instant, so no driver measures while another's clients still log in or while another has stopped. Made
+// before the fork (shared memory); the monotonic clock is the machine's, the same in every process.
+class CommonWindow {
+public:
+    explicit CommonWindow(int processes) : processes_(processes) {
+        void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::runtime_error("mmap");
+        }
+        shared_ = new (memory) Shared;
+    }
+    ~CommonWindow() { munmap(shared_, sizeof(Shared)); }
+    CommonWindow(const CommonWindow&) = delete;
+    CommonWindow& operator=(const CommonWindow&) = delete;
+
+    // This driver is ready: runs `io` until every driver is, then until the common start (`settle` after the
+    // last came), and gives that start. Throws once `limit` has passed without all of them.
+    std::chrono::steady_clock::time_point arrive(asio::io_context& io, std::chrono::milliseconds settle,
+                                                 std::chrono::seconds limit) {
+        const auto now = std::chrono::steady_clock::now();
+        if (shared_->ready.fetch_add(1) + 1 == processes_) {
+            shared_->start.store((now + settle).time_since_epoch().count());
+        }
+        const auto until = now + limit;
+        while (shared_->start.load() == 0) {
+            io.run_for(std::chrono::milliseconds(5));
+            if (std::chrono::steady_clock::now() > until) {
+                throw std::runtime_error("the other drivers were not ready in time");
+            }
+        }
+        const std::chrono::steady_clock::time_point start{std::chrono::steady_clock::duration(shared_->start.load())};
+        io.run_until(start);
+        return start;
+    }
+
+private:
+    struct Shared {
+        std::atomic<int> ready{0};
+        std::atomic<std::chrono::steady_clock::rep> start{0};
+    };
+    static_assert(std::atomic<int>::is_always_lock_free &&
+                  std::atomic<std::chrono::steady_clock::rep>::is_always_lock_free);
+    int processes_;
+    Shared* shared_;
+};
 
 // Runs `drive(index)` in `processes` child processes at once and gives back what each returned, in order: one
 // process cannot open 20,000 sockets under the open-file limit, and one driver thread would be the bottleneck. A

@@ -298,7 +298,8 @@ private:
     Clock::time_point sentAt_;
 };
 
-std::string drivePaced(int process, int players, const std::string& key, const asio::ip::tcp::endpoint& endpoint) {
+std::string drivePaced(int process, int players, const std::string& key, const asio::ip::tcp::endpoint& endpoint,
+                       realtimebench::CommonWindow& window) {
     asio::io_context io(1);
     PacedCounts counts;
     counts.key = key;
@@ -318,9 +319,9 @@ std::string drivePaced(int process, int players, const std::string& key, const a
             throw std::runtime_error("the duels did not begin in time");
         }
     }
-    io.run_for(std::chrono::seconds(3)); // every duel well under way
+    const auto from = window.arrive(io, std::chrono::seconds(3), kTimeLimit); // every duel well under way
     counts.measuring = true;
-    io.run_for(kPacedWindow);
+    io.run_until(from + kPacedWindow);
     std::ostringstream out;
     out << counts.moves << ' ' << counts.late;
     for (double rt : counts.roundTrips) {
@@ -347,9 +348,10 @@ void BM_RefereedDuelsAtAPersonsPace(benchmark::State& state) {
     double late = 0;
     const double before = realtimebench::statusKiB(server.pid(), "VmRSS");
     for (auto _ : state) {
+        realtimebench::CommonWindow window(processes);
         const auto outputs = realtimebench::inProcesses(processes, [&](int process) {
             const int players = duels / processes + (process < duels % processes ? 1 : 0);
-            return drivePaced(process, players, server.tokenKey(), endpoint);
+            return drivePaced(process, players, server.tokenKey(), endpoint, window);
         });
         for (const auto& output : outputs) {
             if (output.rfind("error", 0) == 0) {

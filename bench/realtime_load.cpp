@@ -241,7 +241,7 @@ private:
 };
 
 // One driver process: its pairs, then the window; gives "in out seconds" and the round trips.
-std::string drivePairs(int process, const asio::ip::tcp::endpoint& endpoint) {
+std::string drivePairs(int process, const asio::ip::tcp::endpoint& endpoint, realtimebench::CommonWindow& window) {
     asio::io_context io(1);
     PairCounts counts;
     std::vector<std::shared_ptr<PairClient>> clients;
@@ -263,10 +263,9 @@ std::string drivePairs(int process, const asio::ip::tcp::endpoint& endpoint) {
             throw std::runtime_error("the pairs did not meet in time");
         }
     }
-    io.run_for(std::chrono::milliseconds(500)); // warm
+    const auto from = window.arrive(io, std::chrono::milliseconds(500), kTimeLimit); // warm while the others come
     counts.measuring = true;
-    const auto from = Clock::now();
-    io.run_for(kWindow);
+    io.run_until(from + kWindow);
     counts.measuring = false;
     const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
     std::ostringstream out;
@@ -294,8 +293,9 @@ void BM_DuelPatternMessages(benchmark::State& state) {
     double perSecond = 0;
     std::vector<double> roundTrips;
     for (auto _ : state) {
-        const auto outputs =
-            realtimebench::inProcesses(kDriverProcesses, [&](int process) { return drivePairs(process, endpoint); });
+        realtimebench::CommonWindow window(kDriverProcesses);
+        const auto outputs = realtimebench::inProcesses(
+            kDriverProcesses, [&](int process) { return drivePairs(process, endpoint, window); });
         for (const auto& output : outputs) {
             if (output.rfind("error", 0) == 0) {
                 state.SkipWithError(output.c_str());
