@@ -99,7 +99,7 @@ std::string Server::randomHex(std::size_t bytes) {
 
 Server::Server(asio::io_context& io, Options options, std::shared_ptr<LoopGroup> group, std::size_t loop)
     : io_(io), options_(std::move(options)), group_(group ? std::move(group) : std::make_shared<LoopGroup>(1)),
-      loop_(loop), acceptor_(io), control_(*this), trim_(io) {
+      loop_(loop), control_(*this), trim_(io) {
     group_->attach(loop_, *this);
     group_->output.limit = options_.maxOutputBytes;
     output_.whole = &group_->output;
@@ -121,14 +121,27 @@ Server::~Server() {
     stop();
 }
 
+// The connections are taken on a thread that does nothing else: a loop busy with its duels would leave them in the
+// kernel's accept queue, which once full drops the handshake's last step, and such a client waits for a welcome
+// that never comes.
+struct Server::Accepting {
+    asio::io_context io{1};
+    asio::ip::tcp::acceptor acceptor{io};
+    std::thread thread;
+};
+
 unsigned short Server::listen() {
+    accepting_ = std::make_unique<Accepting>();
+    asio::ip::tcp::acceptor& acceptor = accepting_->acceptor;
     asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
-    acceptor_.open(endpoint.protocol());
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor_.bind(endpoint);
-    acceptor_.listen(asio::socket_base::max_listen_connections);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    const unsigned short port = acceptor.local_endpoint().port();
     accept();
-    return acceptor_.local_endpoint().port();
+    accepting_->thread = std::thread([&io = accepting_->io] { io.run(); });
+    return port;
 }
 
 void Server::stop() {
@@ -136,8 +149,14 @@ void Server::stop() {
         return;
     }
     stopped_ = true;
-    asio::error_code ignored;
-    acceptor_.close(ignored);
+    if (accepting_ && accepting_->thread.joinable()) {
+        // Closed on its own thread; the thread ends with its last accept.
+        asio::post(accepting_->io, [&acceptor = accepting_->acceptor] {
+            asio::error_code ignored;
+            acceptor.close(ignored);
+        });
+        accepting_->thread.join();
+    }
     auto sessions = sessions_;
     for (auto& [id, s] : sessions) {
         s->close("server stopping");
@@ -179,32 +198,29 @@ Zone* Server::zoneOfRoom(std::int32_t id) {
     return nullptr;
 }
 
+// On the accepting thread: it reads only the group's atomic counters and posts the rest to the loops.
 void Server::accept() {
     const std::size_t target = group_->nextLoop();
-    acceptor_.async_accept(group_->server(target).io(),
-                           [this, target](std::error_code ec, asio::ip::tcp::socket socket) {
-                               if (stopped_) {
-                                   return;
-                               }
-                               if (!ec) {
-                                   if (group_->connections.load() >= options_.maxConnections) {
-                                       countRefusal("tooManyConnections");
-                                       asio::error_code ignored;
-                                       socket.close(ignored);
-                                   } else {
-                                       ++group_->connections;
-                                       if (target == loop_) {
-                                           adopt(std::move(socket));
-                                       } else {
-                                           auto moved = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
-                                           group_->post(target, [moved](Server& to) { to.adopt(std::move(*moved)); });
-                                       }
-                                   }
-                               } else if (ec == asio::error::no_descriptors) {
-                                   countRefusal("noDescriptors");
-                               }
-                               accept();
-                           });
+    accepting_->acceptor.async_accept(
+        group_->server(target).io(), [this, target](std::error_code ec, asio::ip::tcp::socket socket) {
+            if (!accepting_->acceptor.is_open()) {
+                return;
+            }
+            if (!ec) {
+                if (group_->connections.load() >= options_.maxConnections) {
+                    asio::error_code ignored;
+                    socket.close(ignored);
+                    group_->post(loop_, [](Server& here) { here.countRefusal("tooManyConnections"); });
+                } else {
+                    ++group_->connections;
+                    auto moved = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
+                    group_->post(target, [moved](Server& to) { to.adopt(std::move(*moved)); });
+                }
+            } else if (ec == asio::error::no_descriptors) {
+                group_->post(loop_, [](Server& here) { here.countRefusal("noDescriptors"); });
+            }
+            accept();
+        });
 }
 
 std::shared_ptr<Session> Server::makeSession(asio::ip::tcp::socket socket, std::int32_t id) {

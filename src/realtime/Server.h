@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace realtime {
@@ -61,7 +62,8 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and starts accepting, handing the connections to the group's loops in turn; gives the port.
+    // Binds and starts accepting on a thread of its own, handing the connections to the group's loops in turn;
+    // gives the port.
     unsigned short listen();
     void stop();
 
@@ -155,7 +157,8 @@ private:
     Options options_;
     std::shared_ptr<LoopGroup> group_;
     std::size_t loop_;
-    asio::ip::tcp::acceptor acceptor_;
+    struct Accepting;
+    std::unique_ptr<Accepting> accepting_; // once listening
     std::unordered_map<std::int32_t, std::shared_ptr<Session>> sessions_;
     std::unordered_map<std::int32_t, std::unique_ptr<asio::steady_timer>> loginTimers_;
     std::map<std::string, std::unique_ptr<Zone>> zones_;
