@@ -783,10 +783,9 @@ std::vector<Picture> pictures() {
     // Shop headers.
     G crystals = gem(40, 20, 110);
     crystals.append(gem(14, 64, 70)).append(gem(110, 70, 64));
-    add(pic("bank_ban_LD", 540, 150, banner(540, 150, tone::blue, "CRISTAUX", crystals)));
-    add(pic("ban_team", 540, 150,
-            // No title in the picture: the app writes it in the player's language.
-            banner(540, 150, tone::pink, "", people(30, 18, 130, ink::white, 0xFFD6F2))));
+    // No title in the pictures: the app writes it in the player's language.
+    add(pic("bank_ban_LD", 540, 150, banner(540, 150, tone::blue, "", crystals)));
+    add(pic("ban_team", 540, 150, banner(540, 150, tone::pink, "", people(30, 18, 130, ink::white, 0xFFD6F2))));
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Vandro.h"
+#include "app/assets/Assets.h"
 #include "app/core/PopMessageMgr.h"
 #include "app/core/RecordKey.h"
 #include "app/core/ScreenMgr.h"
@@ -39,13 +40,13 @@ BoutiqueCristaux::BoutiqueCristaux()
     const std::string group = MenuPageParts::groupOf(LISTENER_GROUP, this);
     addChild(MenuPageParts::background(width(), height()));
     double top = 10;
-    if (auto header = WidgetArt::clip("clipTxtMenuActive")) {
+    if (auto header = Assets::get("headBankCristaux")) {
         header->setName("header");
         header->setX(10);
         header->setY(top);
-        MenuPageParts::setArtText(*header, "txt",
-                                  framework::Translator::tr("_BOUTIQUE_CRISTAUX", "Boutique de cristaux"));
         addChild(header);
+        addChild(MenuPageParts::bannerTitle(*header,
+                                            framework::Translator::tr("_BOUTIQUE_CRISTAUX", "Boutique de cristaux")));
         top += header->height();
     }
     const json packs = ServerDefMgr::getDefine("_CASH_PLIX_PALLIER");

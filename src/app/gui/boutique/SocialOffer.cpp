@@ -23,7 +23,6 @@
 #include "ondrel/core/Application.h"
 #include "platform/core/Settings.h"
 #include "platform/display/MovieClip.h"
-#include "platform/text/TextField.h"
 #include "platform/text/TextFormat.h"
 
 #include <algorithm>
@@ -37,11 +36,6 @@ using json = nlohmann::json;
 using framework::Translator;
 using Kind = platform::ShareSheet::Kind;
 using Outcome = platform::ShareSheet::Outcome;
-
-// The team banner's title: right of its picture (190 in), clear of the close button (100 from the right).
-constexpr double kTitleSize = 48;
-constexpr double kTitleLeft = 190;
-constexpr double kTitleRight = 100;
 
 // The tags of the game that close a tweet: settings "share.brandTag1" to "share.brandTag3".
 std::string brandTag(int index) {
@@ -110,22 +104,7 @@ void SocialOffer::build(ondrel::UIGroup& page) {
         header->setX((width - header->width()) / 2);
         page.addChild(header);
         headerHeight = header->height();
-        // The banner's title in the player's language, right of its picture and clear of the close button.
-        auto title = std::make_shared<platform::TextField>();
-        title->setName("titre");
-        title->setEmbedFonts(true);
-        title->setDefaultTextFormat(platform::TextFormat("Lady Copra", kTitleSize, 0xFFFFFF));
-        title->setAutoSize(platform::TextFieldAutoSize::Left);
-        title->setSelectable(false);
-        title->setText(Translator::tr("_RECRUTEMENT", "Inviter des amis"));
-        const double room = header->width() - kTitleLeft - kTitleRight;
-        if (title->width() > room && title->width() > 0) {
-            title->setScaleX(room / title->width());
-            title->setScaleY(room / title->width());
-        }
-        title->setX(header->x() + kTitleLeft + (room - title->width()) / 2);
-        title->setY(header->y() + (headerHeight - title->height()) / 2);
-        page.addChild(title);
+        page.addChild(MenuPageParts::bannerTitle(*header, Translator::tr("_RECRUTEMENT", "Inviter des amis")));
     }
     auto text = std::make_shared<ondrel::UISymbolicText>(std::nullopt, &GameSymbols::mapCardSymbolsForUISymbolicText,
                                                          "capadesc");

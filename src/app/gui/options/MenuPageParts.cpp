@@ -24,6 +24,29 @@
 
 namespace app {
 
+std::shared_ptr<platform::DisplayObject> MenuPageParts::bannerTitle(const platform::DisplayObject& header,
+                                                                    const std::string& text) {
+    constexpr double kSize = 48;
+    constexpr double kLeft = 190;
+    constexpr double kRight = 100;
+    auto title = std::make_shared<platform::TextField>();
+    title->setName("titre");
+    title->setEmbedFonts(true);
+    title->setDefaultTextFormat(platform::TextFormat("Lady Copra", kSize, 0xFFFFFF));
+    title->setAutoSize(platform::TextFieldAutoSize::Left);
+    title->setSelectable(false);
+    title->setText(text);
+    const double room = header.width() - kLeft - kRight;
+    if (title->width() > room && title->width() > 0) {
+        const double scale = room / title->width();
+        title->setScaleX(scale);
+        title->setScaleY(scale);
+    }
+    title->setX(header.x() + kLeft + (room - title->width()) / 2);
+    title->setY(header.y() + (header.height() - title->height()) / 2);
+    return title;
+}
+
 std::shared_ptr<platform::DisplayObject> MenuPageParts::background(double width, double height) {
     auto fond = Assets::get("clipFondMenu", true);
     if (auto clip = std::dynamic_pointer_cast<platform::MovieClip>(fond)) {

@@ -30,6 +30,10 @@ public:
     // that leads home, as the back key then does. Gives the close button.
     static std::shared_ptr<platform::DisplayObject> addHomeFrame(ondrel::UIGroup& page, std::string_view group,
                                                                  std::weak_ptr<const void> alive);
+    // A shop banner's title in the player's language, placed on the header art (whose picture takes its left 190, and
+    // whose right 100 the close button may cover), shrunk to fit there; named "titre". The caller adds it.
+    static std::shared_ptr<platform::DisplayObject> bannerTitle(const platform::DisplayObject& header,
+                                                                const std::string& text);
     // The flag of a language code ("ico" and the code in upper case) at size x size, in a group named "flag_<code>";
     // null (logged) when the art has no such flag.
     static std::shared_ptr<ondrel::UIGroup> flag(const std::string& code, double size);
