@@ -458,6 +458,10 @@ GameContent GameContent::fromJson(const json& files) {
     checkNamedList(content.boosters_, content.textes_, "boosters.json", "booster");
     for (std::size_t i = 0; i < content.boosters_.size(); ++i) {
         wholeField(content.boosters_[i], "rarete", "boosters.json", fmt::format("booster {}", i), 0, 2);
+        if (content.boosters_[i].contains("promo")) {
+            // Percent off while the promotion runs.
+            wholeField(content.boosters_[i], "promo", "boosters.json", fmt::format("booster {}", i), 1, 99);
+        }
     }
 
     content.trophees_ = fileValue(files, "trophees.json");

@@ -44,18 +44,26 @@ std::int64_t integerOf(const json& record, const char* key, std::int64_t fallbac
     return it != record.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
 }
 
-// The price of a booster: plix when it has a plix price, else crystals.
+// The price of a booster: plix when it has a plix price, else crystals; while the promotion runs, its "promo" percent
+// off (a whole percent from 1 to 99; the price stays at least 1).
 struct Price {
     const char* currency;
     std::int64_t amount;
+    std::int64_t before = 0; // the price without the discount; 0: none
+    std::int64_t promo = 0;
 };
 
-Price priceOf(const json& booster) {
+Price priceOf(const json& booster, bool promotion) {
     const std::int64_t plix = integerOf(booster, "prix_plix");
-    if (plix > 0) {
-        return {"coins", plix};
+    Price price =
+        plix > 0 ? Price{"coins", plix} : Price{"cash", std::max<std::int64_t>(0, integerOf(booster, "prix_cash"))};
+    const std::int64_t promo = integerOf(booster, "promo");
+    if (promotion && promo >= 1 && promo <= 99 && price.amount > 0) {
+        price.before = price.amount;
+        price.promo = promo;
+        price.amount = std::max<std::int64_t>(1, price.amount * (100 - promo) / 100);
     }
-    return {"cash", std::max<std::int64_t>(0, integerOf(booster, "prix_cash"))};
+    return price;
 }
 
 } // namespace
@@ -208,7 +216,7 @@ json BoosterShop::open(std::int64_t player, const json& params) {
             answer = refusal("_ERREUR_GENERALE");
             return;
         }
-        const Price price = priceOf(*offer);
+        const Price price = priceOf(*offer, promotionRunning_ && promotionRunning_());
         const bool plix = std::string_view(price.currency) == "coins";
         if (!players_.spend(player, plix ? price.amount : 0, plix ? 0 : price.amount)) {
             answer = shortOf(price.currency);
@@ -335,14 +343,20 @@ json BoosterShop::buyCash(std::int64_t player, const json& params) {
 json BoosterShop::offers(std::string_view lang) const {
     const json& texts = players_.content().textes(lang);
     json out = json::array();
+    const bool promotion = promotionRunning_ && promotionRunning_();
     for (const json& booster : players_.content().boosters()) {
-        const Price price = priceOf(booster);
-        out.push_back({{"id", integerOf(booster, "id")},
-                       {"version", integerOf(booster, "version", 1)},
-                       {"nom", texts.value(std::to_string(integerOf(booster, "id_nom")), std::string())},
-                       {"description", ""},
-                       {"prix", price.amount},
-                       {"monnaie", price.currency}});
+        const Price price = priceOf(booster, promotion);
+        json offer = {{"id", integerOf(booster, "id")},
+                      {"version", integerOf(booster, "version", 1)},
+                      {"nom", texts.value(std::to_string(integerOf(booster, "id_nom")), std::string())},
+                      {"description", ""},
+                      {"prix", price.amount},
+                      {"monnaie", price.currency}};
+        if (price.before > 0) {
+            offer["old_prix"] = price.before;
+            offer["promo"] = price.promo;
+        }
+        out.push_back(std::move(offer));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -20,7 +21,9 @@ class SessionStore;
 // says which booster or pack it asks for.
 //
 //   "BoutiqueGateway_loadBoosters" []   {"boosters": [{"id", "version", "nom", "description", "prix", "monnaie"}]},
-//                                       "monnaie" "coins" (plix) or "cash" (crystals), texts in the request's language
+//                                       "monnaie" "coins" (plix) or "cash" (crystals), texts in the request's language;
+//                                       while the promotion runs, a booster of the content with a "promo" (percent off)
+//                                       is offered at that discount, with "old_prix" and "promo" (and paid so)
 //   "BoutiqueGateway_boosterOuvrir" [id]  pays the booster and draws its card, which the player holds as its pending
 //                                       booster: {"success": true, "coins", "cash", "status", "id_carte", "owned",
 //                                       "gain", "retry"}; refused while a booster is pending
@@ -45,6 +48,8 @@ public:
     BoosterShop(Database& db, Players& players, std::uint64_t seed);
 
     void install(Gateway& gateway, SessionStore& sessions);
+    // Whether the promotion runs now (none: never).
+    void setPromotion(std::function<bool()> running) { promotionRunning_ = std::move(running); }
     // The draws start again from the seed (a reset of the stand-in), so that tests can foretell them.
     void reseed();
 
@@ -78,6 +83,7 @@ private:
     Database& db_;
     Players& players_;
     std::uint64_t seed_;
+    std::function<bool()> promotionRunning_;
     std::mutex randomMutex_;
     std::mt19937_64 random_; // guarded by randomMutex_
 };

@@ -222,6 +222,8 @@ StandinServer::StandinServer(Options options)
     chests_.install(gateway_, sessions_);
     sharing_.install(gateway_, sessions_, [this] { return baseUrl(); });
     PromotionWindow::install(gateway_, data_, [this] { return clock_.now(); });
+    boosters_.setPromotion(
+        [this] { return PromotionWindow::state(data_.get("promotion"), clock_.now()).value("active", false); });
     DeckActions::install(gateway_, sessions_, players_);
     PlayerOptionsActions::install(gateway_, sessions_, players_, login_, avatars_);
     HomeActions::install(gateway_, data_, sessions_, players_, &leagues_);

@@ -122,6 +122,8 @@ TEST(GameContentTest, BadContentIsRefusedNamingTheFileAndThePlace) {
         {"cartes.json: card 1: \"rang\" must name a rank", [](json& f) { f["cartes.json"]["1"]["rang"] = "rang1"; }},
         {"decks.json: deck 1: \"cards\" names a card that cartes.json lacks",
          [](json& f) { f["decks.json"]["1"]["cards"] = {12345}; }},
+        {"boosters.json: booster 2: \"promo\" must be a whole number from 1 to 99",
+         [](json& f) { f["boosters.json"][2]["promo"] = 100; }},
         {"trophees.json: element 1: repeats an id", [](json& f) { f["trophees.json"][1]["id"] = 1; }},
         {"trophees.json: trophy 0: \"target\" must be a whole number",
          [](json& f) { f["trophees.json"][0]["target"] = -1; }},

@@ -108,6 +108,43 @@ TEST_F(BoosterShopTest, AnOpenedBoosterIsPaidOnceHeldUntilCollectedAndThenInTheC
     EXPECT_EQ(crystal["coins"], 15);
 }
 
+TEST_F(BoosterShopTest, WhileThePromotionRunsTheDiscountedBoosterIsOfferedAndPaidAtItsPromotionalPrice) {
+    AppSession app(standin());
+    logIn(app, {{"coins", 100}});
+    const std::int64_t now = standin().control("GET", "/_control/clock")["now"].get<std::int64_t>();
+    // Booster 3 (30 plix) has 20 % off in the content; booster 2 has none.
+    const struct {
+        const char* window;
+        json promotion;
+        json offered3;
+    } cases[] = {
+        {"none", json::object(), {{"prix", 30}}},
+        {"running", {{"debut", now - 60}, {"fin", now + 3600}}, {{"prix", 24}, {"old_prix", 30}, {"promo", 20}}},
+        {"ended", {{"debut", now - 3600}, {"fin", now}}, {{"prix", 30}}},
+        {"to come", {{"debut", now + 60}, {"fin", now + 3600}}, {{"prix", 30}}},
+    };
+    for (const auto& c : cases) {
+        standin().control("POST", "/_control/promotion", c.promotion);
+        const json offers = app.call("BoutiqueGateway_loadBoosters")["boosters"];
+        ASSERT_EQ(offers.size(), 3u) << offers.dump();
+        json offered = {{"prix", offers[2]["prix"]}};
+        for (const char* key : {"old_prix", "promo"}) {
+            if (offers[2].contains(key)) {
+                offered[key] = offers[2][key];
+            }
+        }
+        EXPECT_EQ(offered, c.offered3) << c.window;
+        EXPECT_EQ(offers[1]["prix"], 10) << c.window;
+        EXPECT_FALSE(offers[1].contains("old_prix")) << c.window;
+    }
+
+    standin().control("POST", "/_control/promotion", {{"debut", now - 60}, {"fin", now + 3600}});
+    const json opened = app.call("BoutiqueGateway_boosterOuvrir", {3});
+    ASSERT_EQ(opened["success"], true) << opened.dump();
+    EXPECT_EQ(opened["coins"], 76) << "paid at the promotional price";
+    standin().control("POST", "/_control/promotion", json::object());
+}
+
 TEST_F(BoosterShopTest, ABoosterThePlayerCannotAffordOrThatDoesNotExistIsRefusedAndNothingIsHeld) {
     AppSession app(standin());
     logIn(app, {{"coins", 29}, {"cash", 99}});

@@ -115,6 +115,7 @@ void RdrBooster::onDataChange() {
     if (!promo_) {
         return;
     }
+    promo_->setName("promo");
     promo_->setScaleX(0.7);
     promo_->setScaleY(0.7);
     if (auto fond = promo_->getChildByName("fond")) {
@@ -129,6 +130,9 @@ void RdrBooster::onDataChange() {
     MenuPageParts::setArtText(*promo_, "txt_achat", framework::Translator::tr("_ACHAT", "_ACHAT"));
     MenuPageParts::setArtText(*promo_, "txt_prix", oldPrice.dump());
     MenuPageParts::setArtText(*promo_, "txt_nb", priceText);
+    // In the middle of the button it covers.
+    promo_->setX((button_->width() - promo_->width()) / 2);
+    promo_->setY((button_->height() - promo_->height()) / 2);
     button_->addChild(promo_);
 }
 

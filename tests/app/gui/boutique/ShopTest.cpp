@@ -130,6 +130,25 @@ TEST_F(Shop, ABoosterBoughtWithPlixOrCrystalsGivesTheServersCardToTheCollection)
     EXPECT_EQ(requestsOf("BoutiqueGateway_boosterOuvrir").size(), 2u);
 }
 
+TEST_F(Shop, APromotedBoosterShowsItsOldPriceItsDiscountAndIsPaidTheServersNewPrice) {
+    ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 40}}));
+    const std::int64_t now = standin().control("GET", "/_control/clock")["now"].get<std::int64_t>();
+    standin().control("POST", "/_control/promotion", {{"debut", now - 60}, {"fin", now + 3600}});
+    ASSERT_NO_FATAL_FAILURE(openShop());
+    ASSERT_TRUE(find("boutique/booster3/btnAcheter/promo")) << "the content gives booster 3 20 % off";
+    EXPECT_EQ(textAt("boutique/booster3/btnAcheter/promo/txt_prix"), "30");
+    EXPECT_EQ(textAt("boutique/booster3/btnAcheter/promo/txt_nb"), "24");
+    EXPECT_EQ(textAt("boutique/booster3/btnAcheter/promo/macaron_promo/txt"), "-20%");
+    EXPECT_FALSE(find("boutique/booster2/btnAcheter/promo")) << "a booster without a discount keeps its plain button";
+    writeScreenshot("shop-promotion.png");
+
+    const json drawn = buy(3);
+    ASSERT_TRUE(drawn.contains("status")) << drawn.dump();
+    EXPECT_EQ(server()["coins"], 16);
+    pressResult("btnGarder");
+    expectBalancesAsTheServer();
+}
+
 TEST_F(Shop, ABoosterOpenedAndNotCollectedIsShownAtTheNextStartThenHome) {
     ASSERT_NO_FATAL_FAILURE(openHome({{"coins", 40}}));
     ASSERT_NO_FATAL_FAILURE(openShop());
