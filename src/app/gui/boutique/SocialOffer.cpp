@@ -67,6 +67,12 @@ void overlay(const json& arg) {
     }
 }
 
+// A feed post needs the run's Facebook session, and its native path the device's extension.
+bool facebookSupported() {
+    return framework::AFacebookConnect::exists() &&
+           (!framework::AFacebookConnect::gI().isNative() || framework::FacebookExtension::isSupported());
+}
+
 int pick(int from, int to) {
     return static_cast<int>(framework::MathUtils::rand(from, to));
 }
@@ -146,7 +152,7 @@ void SocialOffer::build(ondrel::UIGroup& page) {
     TolmireVandroCache cache;
     const std::vector<json> listed =
         tiers(ServerDefMgr::getDefine("_SOCIAL_PALLIER"), platform::ShareSheet::current().get(),
-              cache.isRated(version()), framework::AFacebookConnect::exists());
+              cache.isRated(version()), facebookSupported());
     const double listHeight = height - text->height() - 150;
     const double slice = listed.empty() ? 0 : listHeight / static_cast<double>(listed.size());
     const double rowHeight = std::min(kMaxRowHeight, slice);
@@ -262,7 +268,7 @@ void SocialOffer::shareTweet(const std::string& link) {
 }
 
 void SocialOffer::shareFeed(const std::string& link) {
-    if (!framework::AFacebookConnect::exists()) {
+    if (!facebookSupported()) {
         return;
     }
     busy_ = true;
