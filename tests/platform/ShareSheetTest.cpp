@@ -1,3 +1,4 @@
+#include "platform/display/BitmapData.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/Opener.h"
 #include "platform/services/RecordingOpener.h"
@@ -42,6 +43,8 @@ TEST_F(ShareSheetFixture, TheDesktopSheetHandsEachShareToTheBrowserOrMailHandler
     ShareSheet::Share tweet;
     tweet.text = "Play with me & win";
     tweet.link = "https://s.example/1";
+    // The sharing page takes text only: the picture stays behind.
+    tweet.image = std::make_shared<BitmapData>(4, 4);
     ShareSheet::Share mail;
     mail.kind = Kind::Email;
     mail.title = "Come play";
@@ -74,7 +77,11 @@ TEST_F(ShareSheetFixture, ARefusedAddressIsReportedFailedAndTheRecordingSheetRep
     reports.clear();
     auto recording = std::make_shared<RecordingShareSheet>();
     recording->script().push("tweet", ServiceOutcome::cancelled(100));
-    recording->share({}, record());
+    ShareSheet::Share pictured;
+    pictured.image = std::make_shared<BitmapData>(2, 3);
+    recording->share(pictured, record());
+    ASSERT_EQ(recording->shares().size(), 1u);
+    EXPECT_EQ(recording->shares()[0].image, pictured.image) << "the recording keeps the picture";
     loop.advance(50);
     EXPECT_TRUE(reports.empty());
     loop.advance(60);

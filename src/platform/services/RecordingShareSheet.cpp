@@ -13,6 +13,7 @@ void RecordingShareSheet::setAvailable(Kind kind, bool available) {
 }
 
 void RecordingShareSheet::share(const Share& share, Report report) {
+    shares_.push_back(share);
     const ServiceOutcome outcome =
         called(kindName(share.kind),
                {share.text, share.title, share.caption, share.description, share.link, share.picture, share.html});

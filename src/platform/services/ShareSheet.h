@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class BitmapData;
+
 // The device's sharing: a tweet, a post on the player's social feed, an e-mail. Each share ends, on a later turn of
 // the loop, with one report to the caller: done (posted, or handed to the handler that posts it), cancelled or
 // failed. The local sheet hands the share to the system's browser or mail handler (through the opener) and reports
@@ -30,6 +32,8 @@ public:
         std::string link;
         // The address of a post's picture.
         std::string picture;
+        // A tweet's picture, sent with it where the sheet can carry pixels.
+        std::shared_ptr<const BitmapData> image;
         // The e-mail's body is HTML.
         bool html = false;
     };

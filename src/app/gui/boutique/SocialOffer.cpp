@@ -16,12 +16,14 @@
 #include "app/gui/player/PlayerInfos.h"
 #include "framework/i18n/Translator.h"
 #include "framework/mobile/ConfigXMLManager.h"
+#include "framework/social/AFacebookConnect.h"
 #include "framework/tools/MathUtils.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "ondrel/containers/UIGroup.h"
 #include "ondrel/controls/UISymbolicText.h"
 #include "ondrel/core/Application.h"
 #include "platform/core/Settings.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
 #include "platform/text/TextFormat.h"
 
@@ -59,6 +61,12 @@ void overlay(const json& arg) {
     }
 }
 
+// A feed post needs the run's Facebook session, and its native path the device's extension.
+bool facebookSupported() {
+    return framework::AFacebookConnect::exists() &&
+           (!framework::AFacebookConnect::gI().isNative() || framework::FacebookExtension::isSupported());
+}
+
 int pick(int from, int to) {
     return static_cast<int>(framework::MathUtils::rand(from, to));
 }
@@ -69,7 +77,7 @@ SocialOffer::SocialOffer(std::string group) : group_(std::move(group)), life_(st
 
 SocialOffer::~SocialOffer() = default;
 
-std::vector<json> SocialOffer::tiers(const json& define, const platform::ShareSheet* sheet, bool rated) {
+std::vector<json> SocialOffer::tiers(const json& define, const platform::ShareSheet* sheet, bool rated, bool facebook) {
     std::vector<json> out;
     const json reward = ServerDefMgr::getDefine("REWARD_CASH_PARRAIN");
     for (std::size_t i = 0; define.is_array() && i < define.size(); ++i) {
@@ -79,8 +87,7 @@ std::vector<json> SocialOffer::tiers(const json& define, const platform::ShareSh
         }
         const std::string type = shopfields::text(tier, "type");
         if (sheet &&
-            ((type == "twitter" && !sheet->available(Kind::Tweet)) ||
-             (type == "facebook" && !sheet->available(Kind::FeedPost)) ||
+            ((type == "twitter" && !sheet->available(Kind::Tweet)) || (type == "facebook" && !facebook) ||
              (type == "email" && !sheet->available(Kind::Email)) || type == "generic" || (type == "rater" && rated))) {
             continue;
         }
@@ -122,8 +129,9 @@ void SocialOffer::build(ondrel::UIGroup& page) {
     page.addChild(text);
 
     TolmireVandroCache cache;
-    const std::vector<json> listed = tiers(ServerDefMgr::getDefine("_SOCIAL_PALLIER"),
-                                           platform::ShareSheet::current().get(), cache.isRated(version()));
+    const std::vector<json> listed =
+        tiers(ServerDefMgr::getDefine("_SOCIAL_PALLIER"), platform::ShareSheet::current().get(),
+              cache.isRated(version()), facebookSupported());
     const double listHeight = height - text->height() - 150;
     const double slice = listed.empty() ? 0 : listHeight / static_cast<double>(listed.size());
     const double rowHeight = std::min(kMaxRowHeight, slice);
@@ -168,14 +176,7 @@ void SocialOffer::share(const json& tier) {
     if (type == "twitter") {
         shareTweet(recruitmentLink("&aw=twshare"));
     } else if (type == "facebook") {
-        platform::ShareSheet::Share post;
-        post.kind = Kind::FeedPost;
-        post.title = Translator::tr("_RECRUTEMENT_FB_TITRE");
-        post.caption = Translator::tr("_FB_CAPTION");
-        post.description = Translator::tr("_RECRUTEMENT_FB", "", shopfields::defineText("REWARD_CASH_FILLEUL"));
-        post.link = recruitmentLink("&aw=fbshare");
-        post.picture = Globals::url("imagePublishFB");
-        startShare(post);
+        shareFeed(recruitmentLink("&aw=fbshare"));
     } else if (type == "email") {
         platform::ShareSheet::Share mail;
         mail.kind = Kind::Email;
@@ -231,6 +232,9 @@ void SocialOffer::shareTweet(const std::string& link) {
             tweet.kind = Kind::Tweet;
             tweet.text =
                 Translator::tr("_RECRUTEMENT_TWITTER", "", platformTag, shortLink, sponsorCode(), topic, brand);
+            if (auto art = std::dynamic_pointer_cast<platform::Bitmap>(Assets::get("iconTW"))) {
+                tweet.image = art->bitmapData();
+            }
             busy_ = false;
             startShare(tweet);
         },
@@ -240,6 +244,54 @@ void SocialOffer::shareTweet(const std::string& link) {
             }
         },
         {link});
+}
+
+void SocialOffer::shareFeed(const std::string& link) {
+    if (!facebookSupported()) {
+        return;
+    }
+    busy_ = true;
+    overlay("...");
+    std::weak_ptr<int> life = life_;
+    const std::string title = Translator::tr("_RECRUTEMENT_FB_TITRE");
+    const std::string caption = Translator::tr("_FB_CAPTION");
+    const std::string description =
+        Translator::tr("_RECRUTEMENT_FB", "", shopfields::defineText("REWARD_CASH_FILLEUL"));
+    const std::string picture = Globals::url("imagePublishFB");
+    auto post = [this, life, title, caption, description, link, picture] {
+        if (!life.lock()) {
+            return;
+        }
+        if (!framework::AFacebookConnect::exists()) {
+            done();
+            return;
+        }
+        // Only a finished dialog posted; a cancelled or failed one answers null.
+        framework::AFacebookConnect::gI().postFeedFacebook(
+            title, caption, "", description, link, picture, true, [this, life](const json& result) {
+                if (life.lock()) {
+                    onShareEnded(Kind::FeedPost, result.is_object() ? Outcome::Done : Outcome::Cancelled);
+                }
+            });
+    };
+    auto& facebook = framework::AFacebookConnect::gI();
+    if (facebook.checkLoggedInFacebook()) {
+        post();
+        return;
+    }
+    // The session keeps these callbacks for later logins too: only the first answer of this one counts.
+    auto answered = std::make_shared<bool>(false);
+    facebook.login(
+        [answered, post](const json&) {
+            if (!std::exchange(*answered, true)) {
+                post();
+            }
+        },
+        [this, life, answered](const json&) {
+            if (!std::exchange(*answered, true) && life.lock()) {
+                done();
+            }
+        });
 }
 
 void SocialOffer::startShare(const platform::ShareSheet::Share& share) {

@@ -17,10 +17,12 @@ namespace app {
 class RdrSocialPallier;
 
 // What the sharing-rewards popup (`BanqueSocial`) and screen (`BoutiqueSocial`) share: the tiers of the server
-// define "_SOCIAL_PALLIER" as rows under the header and the explanation, and the share of a tapped tier through the
-// platform's share sheet. A share the sheet reports done goes to the server ("Player_shared" with the kind and the
-// app's version), which decides the crystals; the balances are then reloaded. One share at a time: a tap while one
-// is on its way does nothing, and a server that never answers gives the rows back after the shell's no-answer wait.
+// define "_SOCIAL_PALLIER" as rows under the header and the explanation, and the share of a tapped tier: a tweet
+// (with the picture of the art "iconTW") and an e-mail through the platform's share sheet, a feed post through the
+// app's Facebook session (its login first when it is not logged in, then the feed dialog). A share reported done
+// goes to the server ("Player_shared" with the kind and the app's version), which decides the crystals; the
+// balances are then reloaded. A cancelled or failed share or login reports nothing. One share at a time: a tap while
+// one is on its way does nothing, and a server that never answers gives the rows back after the shell's no-answer wait.
 class SocialOffer {
 public:
     static constexpr const char* ACTION_SHARED = "Player_shared";
@@ -32,9 +34,10 @@ public:
     ~SocialOffer();
 
     // The listed tiers, each with its `index` and its crystals ("REWARD_CASH_PARRAIN" for a tier without): a kind
-    // the sheet cannot share is left out, the generic tier always (it starts no share), the rating once claimed.
+    // the sheet cannot share is left out, the feed post without a Facebook session, the generic tier always (it
+    // starts no share), the rating once claimed. Without a sheet every tier is listed.
     static std::vector<nlohmann::json> tiers(const nlohmann::json& define, const platform::ShareSheet* sheet,
-                                             bool rated);
+                                             bool rated, bool facebook);
     // The background, header, explanation and rows in the page, whose size is the frame's.
     void build(ondrel::UIGroup& page);
     // Forgets the page's rows and any share under way (its report then reaches nothing).
@@ -46,6 +49,8 @@ public:
 
 private:
     void shareTweet(const std::string& link);
+    // Through the app's Facebook session: its login first when it is not logged in, then the feed dialog.
+    void shareFeed(const std::string& link);
     void onShareEnded(platform::ShareSheet::Kind kind, platform::ShareSheet::Outcome outcome);
     void report(const std::string& kind);
     void done();
