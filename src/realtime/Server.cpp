@@ -358,10 +358,10 @@ void Server::onClosed(Session& s, const std::string&) {
     const std::int32_t id = s.id();
     if (auto departing = departing_.find(id); departing != departing_.end()) {
         // It closed on its way to another loop: what awaits it there hears so.
-        auto [loop, then] = std::move(departing->second);
+        auto awaited = std::move(departing->second);
         departing_.erase(departing);
-        if (then) {
-            group_->post(loop, [then = std::move(then)](Server& there) { then(there, nullptr); });
+        if (awaited.second) {
+            group_->post(awaited.first, [then = std::move(awaited.second)](Server& there) { then(there, nullptr); });
         }
     }
     auto keep = sessions_[id]; // the session outlives its own clean-up

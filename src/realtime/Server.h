@@ -132,7 +132,7 @@ private:
     std::shared_ptr<Session> makeSession(asio::ip::tcp::socket socket, std::int32_t id);
     // A connection accepted for this loop.
     void adopt(asio::ip::tcp::socket socket);
-    // A session moved here from another loop, with the frame it was handling there.
+    // A session moved here from another loop, with the frame it was handling there, or with what awaits it here.
     void arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string* payload,
                 const nlohmann::json& carry, int hops, const Arrival& then);
     // The move of both kinds: with the frame to handle again there, or with what to do once the session is there.
