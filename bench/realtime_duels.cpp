@@ -8,7 +8,8 @@
 // each side moving about once a second (the player about a second after its turn comes, the computer after a
 // pause of a second), a new duel as soon as one ends, against servers of 1, 4 and all cores' event loops. Reports
 // the round trip of every player's move (sent to the referee's next command to it) over a window, and the memory
-// per duel.
+// per duel. The "pvp" rows: 2N players, matched in pairs, each side a person at that pace (each duel matched on the
+// first loop and played on the loop that holds the fewest).
 #include "RealtimeBench.h"
 #include "content/PlayerToken.h"
 #include "realtime/protocol/Wire.h"
@@ -221,8 +222,9 @@ struct PacedCounts {
 // A player who thinks about a second before each move, and starts another duel when one ends.
 class PacedPlayer : public realtimebench::FrameClient<PacedPlayer> {
 public:
-    PacedPlayer(asio::io_context& io, PacedCounts& counts, std::int64_t player, std::uint64_t seed)
-        : FrameClient(io), counts_(counts), player_(player), think_(io), random_(seed) {}
+    PacedPlayer(asio::io_context& io, PacedCounts& counts, std::int64_t player, std::uint64_t seed, bool pvp)
+        : FrameClient(io), counts_(counts), player_(player), think_(io), random_(seed), mode_(pvp ? "pvp" : "pve"),
+          module_(pvp ? "GameLogic" : "GameLogicPve") {}
 
 private:
     friend class realtimebench::FrameClient<PacedPlayer>;
@@ -232,7 +234,7 @@ private:
 
     void lobby() {
         xt("DozuzeZOLobby", "lobby",
-           {content::PlayerToken::issue(counts_.key, player_, std::time(nullptr) + 3600), "pve", "0"});
+           {content::PlayerToken::issue(counts_.key, player_, std::time(nullptr) + 3600), mode_, "0"});
     }
 
     // The move after 0.5 to 1.5 s, timed from when it is sent.
@@ -247,7 +249,7 @@ private:
             if (self->counts_.measuring) {
                 ++self->counts_.moves;
             }
-            self->xt("GameLogicPve", command, params);
+            self->xt(self->module_, command, params);
         });
     }
 
@@ -293,20 +295,22 @@ private:
     std::int64_t player_;
     asio::steady_timer think_;
     std::mt19937 random_;
+    std::string mode_;
+    std::string module_;
     bool launched_ = false;
     bool waiting_ = false;
     Clock::time_point sentAt_;
 };
 
 std::string drivePaced(int process, int players, const std::string& key, const asio::ip::tcp::endpoint& endpoint,
-                       realtimebench::CommonWindow& window) {
+                       realtimebench::CommonWindow& window, bool pvp) {
     asio::io_context io(1);
     PacedCounts counts;
     counts.key = key;
     std::vector<std::shared_ptr<PacedPlayer>> clients;
     for (int i = 0; i < players; ++i) {
         const std::int64_t player = 1 + process * 100000 + i;
-        clients.push_back(std::make_shared<PacedPlayer>(io, counts, player, static_cast<std::uint64_t>(player)));
+        clients.push_back(std::make_shared<PacedPlayer>(io, counts, player, static_cast<std::uint64_t>(player), pvp));
         clients.back()->start(endpoint);
         if (i % 100 == 99) {
             io.poll(); // connect in steps, not all in one burst
@@ -330,16 +334,17 @@ std::string drivePaced(int process, int players, const std::string& key, const a
     return out.str();
 }
 
-// Arguments: duels at once, the server's event loops (0: all the machine's cores).
-void BM_RefereedDuelsAtAPersonsPace(benchmark::State& state) {
+// Arguments: duels at once, the server's event loops (0: all the machine's cores); `pvp`: two players a duel.
+void refereedDuelsAtAPersonsPace(benchmark::State& state, bool pvp) {
     const auto duels = static_cast<int>(state.range(0));
+    const int players = pvp ? 2 * duels : duels;
     const auto loops =
         state.range(1) == 0 ? std::max(1U, std::thread::hardware_concurrency()) : static_cast<unsigned>(state.range(1));
-    const int processes = std::max(1, std::min(10, duels / 500));
+    const int processes = std::max(1, std::min(10, players / 500));
     realtimebench::raiseOpenFileLimit();
     testsupport::RealtimeProcess server;
-    server.start({"--threads", std::to_string(loops), "--max-connections", std::to_string(duels + 16), "--max-guests",
-                  std::to_string(duels + 16), "--content", DOZ_SOURCE_DIR "/assets/content", "--computer-delay-ms",
+    server.start({"--threads", std::to_string(loops), "--max-connections", std::to_string(players + 16), "--max-guests",
+                  std::to_string(players + 16), "--content", DOZ_SOURCE_DIR "/assets/content", "--computer-delay-ms",
                   "1000", "--fight-pause-ms", "1000", "--reconnect-ms", "0", "--login-timeout-ms", "600000"});
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                            static_cast<unsigned short>(server.port()));
@@ -350,8 +355,8 @@ void BM_RefereedDuelsAtAPersonsPace(benchmark::State& state) {
     for (auto _ : state) {
         realtimebench::CommonWindow window(processes);
         const auto outputs = realtimebench::inProcesses(processes, [&](int process) {
-            const int players = duels / processes + (process < duels % processes ? 1 : 0);
-            return drivePaced(process, players, server.tokenKey(), endpoint, window);
+            const int mine = players / processes + (process < players % processes ? 1 : 0);
+            return drivePaced(process, mine, server.tokenKey(), endpoint, window, pvp);
         });
         for (const auto& output : outputs) {
             if (output.rfind("error", 0) == 0) {
@@ -377,6 +382,14 @@ void BM_RefereedDuelsAtAPersonsPace(benchmark::State& state) {
     state.counters["late_moves"] = late;
 }
 
+void BM_RefereedDuelsAtAPersonsPace(benchmark::State& state) {
+    refereedDuelsAtAPersonsPace(state, false);
+}
+
+void BM_RefereedPvpDuelsAtAPersonsPace(benchmark::State& state) {
+    refereedDuelsAtAPersonsPace(state, true);
+}
+
 BENCHMARK(BM_RefereedDuelsAtAPersonsPace)
     ->Args({100, 1})
     ->Args({1000, 1})
@@ -386,6 +399,13 @@ BENCHMARK(BM_RefereedDuelsAtAPersonsPace)
     ->Args({10000, 4})
     ->Args({100, 0})
     ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RefereedPvpDuelsAtAPersonsPace)
+    ->Args({1000, 4})
+    ->Args({10000, 4})
     ->Args({10000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

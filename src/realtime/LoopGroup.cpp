@@ -9,6 +9,17 @@ void LoopGroup::post(std::size_t loop, std::function<void(Server&)> f) const {
     asio::post(target.io(), [&target, f = std::move(f)] { f(target); });
 }
 
+std::size_t LoopGroup::claimLeastLoaded() {
+    std::size_t least = 0;
+    for (std::size_t loop = 1; loop < servers_.size(); ++loop) {
+        if (load(loop) < load(least)) {
+            least = loop;
+        }
+    }
+    addLoad(least, 1);
+    return least;
+}
+
 void LoopGroup::putRoom(std::int32_t id, RoomEntry entry) {
     std::lock_guard lock(mutex_);
     roomNames_[entry.name] = id;

@@ -28,7 +28,8 @@ public:
     // The lobby's rooms are alike on every loop (ids 1 and 2); rooms made later count from here.
     static constexpr std::int32_t kFirstRoomId = 3;
 
-    explicit LoopGroup(std::size_t loops) : servers_(loops, nullptr) {}
+    explicit LoopGroup(std::size_t loops)
+        : servers_(loops, nullptr), loads_(std::make_unique<std::atomic<std::int64_t>[]>(loops)) {}
     LoopGroup(const LoopGroup&) = delete;
     LoopGroup& operator=(const LoopGroup&) = delete;
 
@@ -39,6 +40,13 @@ public:
     void post(std::size_t loop, std::function<void(Server&)> f) const;
     // The loop the next connection goes to (in turn).
     std::size_t nextLoop() { return nextLoop_.fetch_add(1, std::memory_order_relaxed) % servers_.size(); }
+
+    // The work each loop holds (the duels there, or on their way): work that may go anywhere goes where there is
+    // least. Only counters, no lock: two choices made at once may pick the same loop.
+    void addLoad(std::size_t loop, std::int64_t delta) { loads_[loop].fetch_add(delta, std::memory_order_relaxed); }
+    std::int64_t load(std::size_t loop) const { return loads_[loop].load(std::memory_order_relaxed); }
+    // The least loaded loop (the first of equals), counted from now on as holding one more.
+    std::size_t claimLeastLoaded();
 
     std::atomic<std::int32_t> nextSessionId{1};
     std::atomic<std::int32_t> nextRoomId{kFirstRoomId};
@@ -67,6 +75,7 @@ public:
 private:
     std::vector<Server*> servers_;
     std::atomic<std::size_t> nextLoop_{0};
+    std::unique_ptr<std::atomic<std::int64_t>[]> loads_;
     mutable std::mutex mutex_;
     std::map<std::int32_t, RoomEntry> rooms_;
     std::map<std::int32_t, const RoomEntry*> announced_; // what everyone's room list shows, of `rooms_`

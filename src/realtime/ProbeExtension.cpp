@@ -115,6 +115,8 @@ bool ProbeExtension::handle(Server& server, const Call& call) {
                 m->send(frame);
             }
         }
+    } else if (call.command == "loop") {
+        server.sendExtension(s, "loop", nlohmann::json::array({server.loop()}), false, call.room);
     } else if (call.command == "blueBoxed") {
         server.sendExtension(s, "blueBoxed", nlohmann::json::array(), false, call.room);
     } else {

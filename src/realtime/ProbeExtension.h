@@ -9,7 +9,7 @@ namespace realtime {
 
 // The module "Probe", served only with --probe-module: tests and the load driver exercise the server's
 // machinery through it (answers in both formats, deflated answers, controlled rooms and their streams,
-// rooms made and removed). It holds no game rule.
+// rooms made and removed, the loop serving a connection). It holds no game rule.
 class ProbeExtension final : public Extension {
 public:
     static constexpr const char* kModule = "Probe";

@@ -270,7 +270,11 @@ void Server::adopt(asio::ip::tcp::socket socket) {
 }
 
 bool Server::mayMove(const Session& s) const {
-    if (handling_ == nullptr || handlingHops_ >= 2 || group_->size() == 1) {
+    return handling_ != nullptr && handlingHops_ < 2 && movable(s);
+}
+
+bool Server::movable(const Session& s) const {
+    if (group_->size() == 1 || s.closed()) {
         return false;
     }
     for (std::int32_t id : s.rooms) {
@@ -288,9 +292,15 @@ bool Server::mayMove(const Session& s) const {
 }
 
 void Server::moveTo(Session& s, std::size_t loop) {
+    depart(s, loop, *handling_, handlingHops_ + 1, nullptr);
+}
+
+void Server::moveTo(Session& s, std::size_t loop, Arrival then) {
+    depart(s, loop, std::nullopt, 0, std::move(then));
+}
+
+void Server::depart(Session& s, std::size_t loop, std::optional<std::string> payload, int hops, Arrival then) {
     auto keep = sessions_.at(s.id());
-    const std::string payload = *handling_;
-    const int hops = handlingHops_ + 1;
     nlohmann::json carry = nlohmann::json::object();
     eachExtension([&](Extension& e) { e.sessionLeaving(*this, s, carry); });
     // The lobby's rooms are on the other loop too: the session is only counted there instead.
@@ -302,16 +312,21 @@ void Server::moveTo(Session& s, std::size_t loop) {
     s.streams.clear();
     loginTimers_.erase(s.id());
     sessions_.erase(s.id());
-    s.moveOut([group = group_, loop, keep, payload, carry, hops](Session::Carried carried) {
+    if (then) {
+        departing_[s.id()] = {loop, then}; // told on the other loop if the connection closes before it goes
+    }
+    s.moveOut([this, group = group_, loop, keep, payload = std::move(payload), carry, hops,
+               then = std::move(then)](Session::Carried carried) {
+        departing_.erase(keep->id());
         auto moved = std::make_shared<Session::Carried>(std::move(carried));
-        group->post(loop, [keep, moved, payload, carry, hops](Server& to) {
-            to.arrive(keep, std::move(*moved), payload, carry, hops);
+        group->post(loop, [keep, moved, payload, carry, hops, then](Server& to) {
+            to.arrive(keep, std::move(*moved), payload ? &*payload : nullptr, carry, hops, then);
         });
     });
 }
 
-void Server::arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string& payload,
-                    const nlohmann::json& carry, int hops) {
+void Server::arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string* payload,
+                    const nlohmann::json& carry, int hops, const Arrival& then) {
     asio::ip::tcp::socket socket(io_);
     asio::error_code ec;
     if (carried.socket >= 0) {
@@ -338,17 +353,33 @@ void Server::arrive(const std::shared_ptr<Session>& from, Session::Carried carri
     eachExtension([&](Extension& e) { e.sessionArrived(*this, *s, carry); });
     if (carried.socket < 0 || ec || stopped_) {
         s->close(stopped_ ? "server stopping" : "the connection could not move");
+        if (then) {
+            then(*this, nullptr);
+        }
         return;
     }
     s->resume(std::move(carried));
-    handlingHops_ = hops;
-    onFrame(*s, payload);
-    handlingHops_ = 0;
+    if (payload != nullptr) {
+        handlingHops_ = hops;
+        onFrame(*s, *payload);
+        handlingHops_ = 0;
+    }
+    if (then) {
+        then(*this, s.get());
+    }
     s->readOn();
 }
 
 void Server::onClosed(Session& s, const std::string&) {
     const std::int32_t id = s.id();
+    if (auto departing = departing_.find(id); departing != departing_.end()) {
+        // It closed on its way to another loop: what awaits it there hears so.
+        auto awaited = std::move(departing->second);
+        departing_.erase(departing);
+        if (awaited.second) {
+            group_->post(awaited.first, [then = std::move(awaited.second)](Server& there) { then(there, nullptr); });
+        }
+    }
     auto keep = sessions_[id]; // the session outlives its own clean-up
     --group_->connections;
     loginTimers_.erase(id);

@@ -80,6 +80,12 @@ public:
     // The session goes to that loop's server, where the frame being handled is handled again (the last thing
     // its handler does here): its lobby rooms and its user go along, the modules hand over what they keep of it.
     void moveTo(Session& s, std::size_t loop);
+    // Outside a frame's handling: whether the session may go to another loop (only the lobby's rooms, held by no
+    // module), and its move there with no frame to handle again. `then` runs on that loop once, with the session, or
+    // with none when the connection closed on the way.
+    bool movable(const Session& s) const;
+    using Arrival = std::function<void(Server&, Session*)>;
+    void moveTo(Session& s, std::size_t loop, Arrival then);
 
     Session* session(std::int32_t id);
     Zone* zone(const std::string& name);
@@ -128,9 +134,11 @@ private:
     std::shared_ptr<Session> makeSession(asio::ip::tcp::socket socket, std::int32_t id);
     // A connection accepted for this loop.
     void adopt(asio::ip::tcp::socket socket);
-    // A session moved here from another loop, with the frame it was handling there.
-    void arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string& payload,
-                const nlohmann::json& carry, int hops);
+    // A session moved here from another loop, with the frame it was handling there, or with what awaits it here.
+    void arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string* payload,
+                const nlohmann::json& carry, int hops, const Arrival& then);
+    // The move of both kinds: with the frame to handle again there, or with what to do once the session is there.
+    void depart(Session& s, std::size_t loop, std::optional<std::string> payload, int hops, Arrival then);
     void onFrame(Session& s, std::string payload);
     void onClosed(Session& s, const std::string& why);
     void handle(Session& s, const std::string& kind, const nlohmann::json& message);
@@ -169,6 +177,9 @@ private:
     // The frame being handled, and how many loops it came through (a move never bounces on for ever).
     const std::string* handling_ = nullptr;
     int handlingHops_ = 0;
+    // Sessions on their way to another loop whose arrival is awaited there: told there when the connection closes
+    // first.
+    std::unordered_map<std::int32_t, std::pair<std::size_t, Arrival>> departing_;
     // Gives the heap that dropped queues freed back to the system, once a second at most.
     asio::steady_timer trim_;
     bool trimPending_ = false;

@@ -318,6 +318,11 @@ void Session::close(const std::string& why) {
         return;
     }
     closed_ = true;
+    if (moveThen_) {
+        // It closed on its way to another loop: the hand-over, which holds this session, goes once this call is over.
+        asio::post(socket_.get_executor(), [then = std::move(moveThen_)] {});
+        moveThen_ = nullptr;
+    }
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);

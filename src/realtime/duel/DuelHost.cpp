@@ -258,7 +258,7 @@ bool DuelHost::busy(std::int32_t session) const {
     const bool challenging = std::any_of(challenges_.begin(), challenges_.end(),
                                          [&](const auto& c) { return c.second.entrant.session == session; });
     return seats_.count(session) != 0 || watching_.count(session) != 0 || waiters_.count(session) != 0 || challenging ||
-           asking_.count(session) != 0;
+           asking_.count(session) != 0 || forming_.count(session) != 0;
 }
 
 void DuelHost::admit(Server& server, std::int32_t sessionId, std::int32_t room, const LobbyRequest& request,
@@ -361,7 +361,7 @@ void DuelHost::defi(Server& server, Session& s, std::int32_t room, std::int64_t 
             Entrant first = std::move(waiting->second.entrant);
             challenges_.erase(waiting);
             options_.directory->challengeClosed(challenge);
-            startDuel(server, {std::move(first), std::move(me)}, "defi", challenge);
+            form(server, {std::move(first), std::move(me)}, "defi", challenge);
             return;
         }
         if (waiting != challenges_.end()) {
@@ -441,7 +441,7 @@ void DuelHost::seekOpponent(Server& server, Entrant me) {
                 if (me.asked < waiting.asked) {
                     std::swap(waiting, me);
                 }
-                startDuel(server, {std::move(waiting), std::move(me)}, "pvp");
+                form(server, {std::move(waiting), std::move(me)}, "pvp");
                 return;
             }
             case cluster::Directory::Pairing::Kind::Elsewhere:
@@ -508,7 +508,7 @@ void DuelHost::cancelChallenge(Server& server, std::int64_t challenge) {
 void DuelHost::matchMaker(Server& server, const Call& call) {
     Session& s = call.session;
     if (call.command == "annulerPartie") {
-        if (seats_.count(s.id()) != 0) {
+        if (seats_.count(s.id()) != 0 || forming_.count(s.id()) != 0) {
             server.refuse(s, "inDuel", "a duel that has begun is left, not cancelled", wire::kExtension);
             return;
         }
@@ -602,8 +602,57 @@ std::optional<std::int64_t> DuelHost::tableOfRoom(Server& server, const nlohmann
     return std::nullopt;
 }
 
+void DuelHost::form(Server& server, std::array<Entrant, 2> entrants, const std::string& mode, std::int64_t challenge) {
+    LoopGroup& group = server.group();
+    const std::size_t loop = group.claimLeastLoaded();
+    if (loop == server.loop()) {
+        startDuel(server, std::move(entrants), mode, challenge, true);
+        return;
+    }
+    const bool movable = std::all_of(entrants.begin(), entrants.end(), [&](const Entrant& e) {
+        const Session* session = server.session(e.session);
+        return session != nullptr && server.movable(*session);
+    });
+    if (!movable) {
+        group.addLoad(loop, -1);
+        startDuel(server, std::move(entrants), mode, challenge);
+        return;
+    }
+    // The order of the seats (who attacks) was settled here; the sessions keep their ids on the other loop.
+    auto match = std::make_shared<Match>(Match{std::move(entrants), mode, challenge});
+    for (const Entrant& e : match->entrants) {
+        server.moveTo(*server.session(e.session), loop, [match](Server& there, Session* session) {
+            if (auto* host = dynamic_cast<DuelHost*>(there.extensionOf(kLobbyModule))) {
+                host->arrived(there, match, session);
+            }
+        });
+    }
+}
+
+void DuelHost::arrived(Server& server, const std::shared_ptr<Match>& match, Session* session) {
+    if (session != nullptr && !session->closed()) {
+        forming_.insert(session->id());
+    }
+    if (--match->awaited > 0) {
+        return;
+    }
+    bool anyone = false;
+    for (const Entrant& e : match->entrants) {
+        anyone = forming_.erase(e.session) != 0 || anyone;
+    }
+    if (!anyone) {
+        server.group().addLoad(server.loop(), -1); // both went on the way: nobody to play
+        return;
+    }
+    // One who closed on the way is as one who left just after the start: its seat waits for it.
+    startDuel(server, std::move(match->entrants), match->mode, match->challenge, true);
+}
+
 std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
-                                 std::int64_t challenge) {
+                                 std::int64_t challenge, bool counted) {
+    if (!counted) {
+        server.group().addLoad(server.loop(), 1);
+    }
     const std::uint64_t seed = options_.shared->nextSeed++;
     const std::int64_t id = options_.shared->nextTable++;
     auto table = std::make_unique<Table>(io_, seed);
@@ -638,7 +687,7 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
             options_.directory->seated(*entrants[seat].player, true);
         }
         Session* session = entrants[seat].session < 0 ? nullptr : server.session(entrants[seat].session);
-        if (session == nullptr) {
+        if (session == nullptr || session->closed()) {
             continue;
         }
         table->sessions[seat] = session->id();
@@ -648,6 +697,12 @@ std::int64_t DuelHost::startDuel(Server& server, std::array<Entrant, 2> entrants
     Duel& duel = *table->duel;
     tables_.emplace(id, std::move(table));
     dispatch(server, id, duel.start(Duel::Clock::now()));
+    for (int seat : {0, 1}) {
+        if (const auto it = tables_.find(id); it != tables_.end() && !it->second->computer(seat) &&
+                                              it->second->sessions[seat] == -1 && !it->second->absence[seat]) {
+            absent(server, id, seat);
+        }
+    }
     return id;
 }
 
@@ -734,6 +789,7 @@ void DuelHost::sessionLoggedOut(Server&, Session& session) {
 void DuelHost::sessionClosed(Server& server, Session& session) {
     admins_.erase(session.id());
     asking_.erase(session.id());
+    forming_.erase(session.id()); // its match forms without it: its seat waits for it
     sessionLoggedOut(server, session);
     stopWaiting(session.id());
     if (watching_.count(session.id()) != 0) {
@@ -746,20 +802,23 @@ void DuelHost::sessionClosed(Server& server, Session& session) {
     }
     const auto [tableId, seatIndex] = seat->second;
     seats_.erase(seat);
+    tables_.at(tableId)->sessions[seatIndex] = -1;
+    absent(server, tableId, seatIndex);
+}
+
+void DuelHost::absent(Server& server, std::int64_t tableId, int seat) {
     Table& table = *tables_.at(tableId);
-    table.sessions[seatIndex] = -1;
     if (options_.reconnectWindow.count() <= 0) {
-        dispatch(server, tableId, table.duel->forfeit(seatIndex, Duel::Clock::now()));
+        dispatch(server, tableId, table.duel->forfeit(seat, Duel::Clock::now()));
         return;
     }
-    table.absence[seatIndex] = std::make_unique<asio::steady_timer>(io_, options_.reconnectWindow);
-    // Structured bindings are captured by copies of their own (clang 14 cannot capture them).
-    table.absence[seatIndex]->async_wait([this, &server, id = tableId, seat = seatIndex](std::error_code ec) {
-        const auto it = tables_.find(id);
+    table.absence[seat] = std::make_unique<asio::steady_timer>(io_, options_.reconnectWindow);
+    table.absence[seat]->async_wait([this, &server, tableId, seat](std::error_code ec) {
+        const auto it = tables_.find(tableId);
         if (ec || it == tables_.end() || it->second->sessions[seat] != -1) {
             return;
         }
-        dispatch(server, id, it->second->duel->forfeit(seat, Duel::Clock::now()));
+        dispatch(server, tableId, it->second->duel->forfeit(seat, Duel::Clock::now()));
     });
 }
 
@@ -1028,6 +1087,7 @@ void DuelHost::remove(Server& server, std::int64_t tableId) {
     const std::int32_t room = it->second->room;
     // NOTE: the table may be in the middle of its own timer's handler; the pending waits end as aborted.
     tables_.erase(it);
+    server.group().addLoad(server.loop(), -1);
     if (server.findRoom(room) != nullptr) {
         server.control().stop(room);
         server.destroyRoom(room);

@@ -41,7 +41,8 @@ namespace realtime {
 //
 // Each loop's server has a host of its own; a duel lives on one loop (its `Duel`, timers and room), and so do its
 // players' sessions. The hosts match "pvp" players and challenges on the first loop (`kMatchingLoop`), to which those
-// requests take their sessions; a player's return goes to the loop of its seat (`Shared::seatOf`).
+// requests take their sessions; the two matched then go to the loop that holds the fewest duels, where their duel is
+// formed. A player's return goes to the loop of its seat (`Shared::seatOf`).
 class DuelHost : public Extension {
 public:
     static constexpr std::size_t kMatchingLoop = 0;
@@ -224,8 +225,21 @@ private:
     std::optional<Duel::Seat> seatOf(Session& session, const content::PlayerToken::Claims& claims) const;
     // The computer opponent, named in the language of the player who meets it.
     Duel::Seat computerSeat(std::uint64_t seed, const std::string& lang) const;
+    // `counted`: the loop's load counts the duel already (it was claimed for it).
     std::int64_t startDuel(Server& server, std::array<Entrant, 2> entrants, const std::string& mode,
-                           std::int64_t challenge = 0);
+                           std::int64_t challenge = 0, bool counted = false);
+    // Two matched players: their duel is formed on the least loaded loop, to which both sessions go first.
+    struct Match {
+        std::array<Entrant, 2> entrants;
+        std::string mode;
+        std::int64_t challenge = 0;
+        int awaited = 2; // sessions not yet there (arrived, or closed on the way)
+    };
+    void form(Server& server, std::array<Entrant, 2> entrants, const std::string& mode, std::int64_t challenge = 0);
+    // A session of the match is here, or closed on its way (`session` none); the last one forms the duel.
+    void arrived(Server& server, const std::shared_ptr<Match>& match, Session* session);
+    // The seat's player has no connection: the seat waits for it within the reconnection window, then forfeits.
+    void absent(Server& server, std::int64_t tableId, int seat);
     // Seats the session in the duel of its player: one it left within the window, or one another connection of
     // the same player holds (which then plays no more); false when there is none. `onlyChallenge`: only the duel of
     // that challenge.
@@ -263,6 +277,8 @@ private:
     // Sessions whose lobby request waits on the web services' answer: busy, so a second request cannot put the
     // session in a second duel meanwhile.
     std::set<std::int32_t> asking_;
+    // Sessions arrived for a match whose other session is still on its way: busy too.
+    std::set<std::int32_t> forming_;
     std::map<std::int32_t, std::int64_t> online_; // sessions reported online -> player
     // The players waiting here for an opponent in "pvp", by session; the directory says who meets whom.
     std::map<std::int32_t, Entrant> waiters_;

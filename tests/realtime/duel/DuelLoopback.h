@@ -182,6 +182,30 @@ private:
     std::optional<std::pair<std::string, nlohmann::json>> held_;
 };
 
+// The next extension answer of that command, as `Player::command` gives it (what comes before it is dropped); fails on
+// a closed connection.
+inline std::pair<std::string, nlohmann::json> until(Player& player, const std::string& wanted) {
+    for (int i = 0; i < 5000; ++i) {
+        auto got = player.command();
+        if (got.first == "closed") {
+            ADD_FAILURE() << "closed while waiting for " << wanted;
+            return got;
+        }
+        if (got.first == wanted) {
+            return got;
+        }
+    }
+    ADD_FAILURE() << "no " << wanted;
+    return {};
+}
+
+// The event loop that serves the player's connection now (the "Probe" module's answer), or -1.
+inline int loopOf(Player& player) {
+    player.call("Probe", "loop", nlohmann::json::array());
+    const auto [command, data] = until(player, "loop");
+    return command == "loop" ? data[0].get<int>() : -1;
+}
+
 // A server with the content, no computer delay and no fight pause; `reconnectMs` is its reconnection window.
 template <int reconnectMs> class DuelServer : public ::testing::Test {
 public:

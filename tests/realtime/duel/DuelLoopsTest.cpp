@@ -1,5 +1,7 @@
 #include "DuelLoopback.h"
 
+#include <algorithm>
+#include <set>
 #include <thread>
 
 namespace {
@@ -37,17 +39,6 @@ json nextOf(testsupport::RawRealtimeClient& client, const std::string& kind) {
             return message;
         }
     }
-}
-
-// The next extension answer of that command, as `Player::command` gives it.
-std::pair<std::string, json> until(Player& player, const std::string& command) {
-    for (int i = 0; i < 400; ++i) {
-        auto next = player.command();
-        if (next.first == command || next.first == "closed") {
-            return next;
-        }
-    }
-    return {"", nullptr};
 }
 
 TEST_F(FourLoops, TheLobbyIsOneRoomOverAllLoops) {
@@ -128,6 +119,53 @@ TEST_F(FourLoops, PlayersOfDifferentLoopsMeetAndOneComesBackThroughAThirdLoopToP
     ASSERT_FALSE(theirs.leave.is_null());
     const int result = mine.leave["leave_result"];
     EXPECT_EQ(theirs.leave["leave_result"], result == 2 ? 2 : 1 - result);
+}
+
+TEST_F(FourLoops, PvpDuelsAreFormedOnSeveralLoopsAndOneWhoComesBackLandsOnItsDuelsLoopAndPlaysOn) {
+    struct Pair {
+        std::unique_ptr<Player> first;
+        std::unique_ptr<Player> second;
+        std::int64_t secondPlayer = 0;
+        int loop = -1;
+    };
+    std::vector<Pair> pairs(4);
+    std::set<int> loops;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        Pair& pair = pairs[i];
+        pair.first = std::make_unique<Player>(port());
+        pair.second = std::make_unique<Player>(port());
+        pair.secondPlayer = 302 + 2 * static_cast<std::int64_t>(i);
+        pair.first->call("DozuzeZOLobby", "lobby", {token(pair.secondPlayer - 1), "pvp", "0"});
+        pair.second->call("DozuzeZOLobby", "lobby", {token(pair.secondPlayer), "pvp", "0"});
+        const auto [launched, launch] = until(*pair.first, "mactchLaunch");
+        ASSERT_EQ(launched, "mactchLaunch");
+        EXPECT_EQ(launch["user_mode_fight"], 0) << "the first to ask attacks first, wherever the duel is formed";
+        ASSERT_EQ(until(*pair.second, "mactchLaunch").first, "mactchLaunch");
+        pair.loop = loopOf(*pair.first);
+        EXPECT_EQ(loopOf(*pair.second), pair.loop) << "both players are served by their duel's loop";
+        loops.insert(pair.loop);
+    }
+    EXPECT_GT(loops.size(), 1U) << "the duels are spread over the loops";
+
+    // A player of a duel away from the matching loop drops and comes back on another connection.
+    const auto away = std::find_if(pairs.begin(), pairs.end(), [](const Pair& p) { return p.loop > 0; });
+    ASSERT_NE(away, pairs.end());
+    away->second.reset();
+    auto back = std::make_unique<Player>(port());
+    back->call("DozuzeZOLobby", "lobby", {token(away->secondPlayer), "pvp", "0"});
+    const auto [again, rejoined] = until(*back, "mactchLaunch");
+    ASSERT_EQ(again, "mactchLaunch");
+    EXPECT_EQ(rejoined["userID_1"], back->userId);
+    EXPECT_EQ(loopOf(*back), away->loop);
+
+    away->first->call("GameLogic", "playCard", {"0"});
+    Played theirs;
+    std::thread other([&] { theirs = playToTheEnd(*back, "GameLogic"); });
+    const Played mine = playToTheEnd(*away->first, "GameLogic");
+    other.join();
+    ASSERT_FALSE(mine.leave.is_null());
+    ASSERT_FALSE(theirs.leave.is_null());
+    EXPECT_EQ(mine.leave["user_score"], theirs.leave["opp_score"]);
 }
 
 TEST_F(FourLoops, AnAdministratorOfAnotherLoopListsReadsAndWatchesADuel) {

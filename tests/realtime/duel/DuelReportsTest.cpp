@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -21,15 +22,17 @@ struct RealtimeGains {
 using nlohmann::json;
 
 // The real-time server reporting to a real stand-in that holds the same key; `reconnectMs` is its reconnection
-// window.
-template <int reconnectMs> class ReportingServer : public testsupport::StandinSuite {
+// window, `loops` its event loops (0: the machine's cores).
+template <int reconnectMs, int loops = 0> class ReportingServer : public testsupport::StandinSuite {
 public:
     static void SetUpTestSuite() {
         server_ = std::make_unique<testsupport::RealtimeProcess>();
         startStandin({"--realtime-key-file", server_->keyFile().string()});
+        const unsigned threads = loops > 0 ? loops : std::max(1U, std::thread::hardware_concurrency());
         server_->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
                         "--fight-pause-ms", "0", "--reconnect-ms", std::to_string(reconnectMs), "--standin-port",
-                        std::to_string(standin().port()), "--challenge-recheck-ms", "20"});
+                        std::to_string(standin().port()), "--challenge-recheck-ms", "20", "--threads",
+                        std::to_string(threads)});
     }
     static void TearDownTestSuite() {
         server_.reset();
@@ -86,6 +89,7 @@ protected:
 };
 
 using DuelReports = ReportingServer<0>;
+using DuelReportsOnFourLoops = ReportingServer<0, 4>;
 // NOTE: the window is far longer than the test: a seat that is waited for would make the test hang.
 using DuelReportsReconnecting = ReportingServer<300000>;
 
@@ -536,6 +540,46 @@ TEST_F(DuelReportsReconnecting, APlayerWhoLeftADuelAndComesForAChallengeMeetsIts
     Player again(server_->port());
     again.call("DozuzeZOLobby", "lobby", {token(804), "defi", "0", "82"});
     playOneDuel(first, again);
+}
+
+TEST_F(DuelReportsOnFourLoops, AChallengesDuelFormedAwayFromTheMatchingLoopPlaysToItsEndAndIsReported) {
+    // A duel against the computer on the matching loop (connections go to the loops in turn) leaves another loop
+    // the least loaded.
+    std::vector<std::unique_ptr<Player>> connections;
+    Player* onMatchingLoop = nullptr;
+    for (int i = 0; i < 4 && onMatchingLoop == nullptr; ++i) {
+        connections.push_back(std::make_unique<Player>(server_->port()));
+        if (loopOf(*connections.back()) == 0) {
+            onMatchingLoop = connections.back().get();
+        }
+    }
+    ASSERT_NE(onMatchingLoop, nullptr);
+    ASSERT_EQ(launchPve(*onMatchingLoop, token(901)).first, "mactchLaunch");
+
+    challenge(91, 902, 903, "accepted");
+    Player challenger(server_->port());
+    Player challenged(server_->port());
+    challenger.call("DozuzeZOLobby", "lobby", {token(902), "defi", "0", "91"});
+    challenged.call("DozuzeZOLobby", "lobby", {token(903), "defi", "0", "91"});
+    auto launches = std::make_pair(until(challenger, "mactchLaunch"), until(challenged, "mactchLaunch"));
+    ASSERT_EQ(launches.first.first, "mactchLaunch");
+    ASSERT_EQ(launches.second.first, "mactchLaunch");
+    const int loop = loopOf(challenger);
+    EXPECT_NE(loop, 0) << "the duel went to a loop with fewer duels";
+    EXPECT_EQ(loopOf(challenged), loop);
+
+    challenger.putBack(std::move(launches.first));
+    challenged.putBack(std::move(launches.second));
+    playOneDuel(challenger, challenged);
+    const auto results = awaitRecord("realtime/results", [](const json& r) {
+        return std::any_of(r.begin(), r.end(), [](const json& duel) { return duel.value("challenge", 0) == 91; });
+    });
+    const auto duel =
+        std::find_if(results.begin(), results.end(), [](const json& d) { return d.value("challenge", 0) == 91; });
+    ASSERT_NE(duel, results.end());
+    EXPECT_EQ((*duel)["mode"], "defi");
+    std::set<json> players = {(*duel)["sides"][0]["player"], (*duel)["sides"][1]["player"]};
+    EXPECT_EQ(players, (std::set<json>{902, 903}));
 }
 
 } // namespace

@@ -15,22 +15,6 @@ Claims admin(std::int64_t player) {
     return c;
 }
 
-// The next command of that name; fails on a closed connection.
-std::pair<std::string, json> until(Player& p, const std::string& wanted) {
-    for (int i = 0; i < 5000; ++i) {
-        auto got = p.command();
-        if (got.first == "closed") {
-            ADD_FAILURE() << "closed while waiting for " << wanted;
-            return got;
-        }
-        if (got.first == wanted) {
-            return got;
-        }
-    }
-    ADD_FAILURE() << "no " << wanted;
-    return {};
-}
-
 TEST_F(PveDuel, AnAdministratorWatchesADuelAndGetsItsCommandsWhileOthersAreRefused) {
     Player watcher(server_->port());
     Player stranger(server_->port());

@@ -2,15 +2,19 @@
 // Redis, the address files naming the second, the opponent waiting on the first.
 #include "app/Globals.h"
 #include "app/WholeAppFixture.h"
+#include "app/gui/game/DuelPlay.h"
 #include "app/gui/game/GameInterfaceDozuzeZO.h"
 #include "app/gui/game/MatchMaking.h"
 #include "content/PlayerToken.h"
 #include "framework/multiplayer/MultiPlayerClient.h"
+#include "realtime/duel/DuelLoopback.h"
+#include "support/ChildProcess.h"
 #include "support/RawRealtimeClient.h"
 #include "support/RealtimeProcess.h"
 #include "support/RedisProcess.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -18,6 +22,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,21 +35,34 @@ using namespace std::chrono_literals;
 // The processes and Redis serve the whole suite: each test has players of its own.
 class DuelHandOver : public apptest::WholeApp {
 public:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startAll(false); }
+    // `reporting`: the processes report to the stand-in (and ask it about challenges); else none does, so its address
+    // files name the second one to every player. Reporting, they name the least loaded, which is the second too while
+    // the first holds the only connection.
+    static void startAll(bool reporting) {
         redis_ = std::make_unique<testsupport::RedisProcess>();
         if (!redis_->available()) {
             return;
         }
         redis_->start();
+        const int standinPort = testsupport::ChildProcess::freeLoopbackPort();
         for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> args;
+            if (reporting) {
+                args = {"--standin-port", std::to_string(standinPort), "--challenge-recheck-ms", "50"};
+            }
+            args.insert(args.end(),
+                        {"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
+                         "--fight-pause-ms", "0", "--redis", redis_->address(), "--process-id", std::to_string(i + 1)});
             servers_[i] = std::make_unique<testsupport::RealtimeProcess>();
-            servers_[i]->start({"--content", DOZ_TEST_SOURCE_DIR "/assets/content", "--computer-delay-ms", "0",
-                                "--fight-pause-ms", "0", "--redis", redis_->address(), "--process-id",
-                                std::to_string(i + 1)});
+            servers_[i]->start(args);
         }
-        // No process reports to the stand-in, so its address files name the second one to every player.
-        startStandin({"--realtime-address", "127.0.0.1:" + std::to_string(servers_[1]->port()), "--realtime-key-file",
-                      servers_[0]->keyFile().string()});
+        std::vector<std::string> standinArgs{"--realtime-address", "127.0.0.1:" + std::to_string(servers_[1]->port()),
+                                             "--realtime-key-file", servers_[0]->keyFile().string()};
+        if (reporting) {
+            standinArgs.insert(standinArgs.end(), {"--port", std::to_string(standinPort)});
+        }
+        startStandin(standinArgs);
     }
     static void TearDownTestSuite() {
         WholeApp::TearDownTestSuite();
@@ -192,6 +210,70 @@ TEST_F(DuelHandOver, AHandOverToNoAddressOrPastTheBoundGoesHome) {
     EXPECT_EQ(search->handOvers(), MatchMaking::kMaxHandOvers);
     search->commandReceived(-1, "annulationOK", moved);
     EXPECT_TRUE(waitFor([this] { return screenKey() == ScreenMgr::KEY_WELCOME; }));
+}
+
+// The processes report to the stand-in, which holds the challenges.
+class ChallengeHandOver : public DuelHandOver {
+public:
+    static void SetUpTestSuite() { startAll(true); }
+};
+
+// The challenger waits on the first process; the app, the challenged friend, asks on the second, is sent to the first,
+// follows and plays their duel there to its end, which the stand-in records as the challenge's.
+TEST_F(ChallengeHandOver, TheSecondSideOfAChallengeIsSentWhereTheFirstWaitsAndTheirDuelPlaysToItsEnd) {
+    // The challenger is a player of the stand-in, logged in there: its address file follows its challenge.
+    const json made = standin().control("POST", "players", {{"pseudo", "Cleo"}});
+    const std::int64_t first = made["id"];
+    std::string session;
+    ASSERT_EQ(standin().gateway("LoginGateway_relogFromToken", json::array({made["token"]}).dump(), session)["success"],
+              true);
+    const std::int64_t second = first + 1000;
+    standin().control("POST", "realtime/challenge",
+                      {{"idDefi", 93}, {"challenger", first}, {"challenged", second}, {"state", "accepted"}});
+    duelloop::Player challenger(servers_[0]->port());
+    challenger.call("DozuzeZOLobby", "lobby", {token(first), "defi", "0", "93"});
+    ASSERT_TRUE(within([] { return redis_->integer({"EXISTS", "defi:93"}) == 1; })) << redis_->log();
+    // Both processes' loads are heard once the challenger's address file names the first (which reported it after it
+    // came) and anyone else's the second, which holds no connection.
+    const auto names = [](const std::string& cookie, int server) {
+        httplib::Client http(standin().host(), standin().port());
+        const auto res =
+            cookie.empty() ? http.Get("/config.xml") : http.Get("/config.xml", {{"Cookie", "PHPSESSID=" + cookie}});
+        return res &&
+               res->body.find("<port>" + std::to_string(servers_[server]->port()) + "</port>") != std::string::npos;
+    };
+    ASSERT_TRUE(within([&] { return names(session, 0) && names("", 1); }));
+
+    launchLoggedIn();
+    app::Globals::playerToken = token(second);
+    app->screenMgr()->chargerMatchMaking("defi", 0, json::array({93}));
+    auto search = matchmaking();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->playMode(), "defi");
+    duelloop::Played theirs;
+    std::thread other([&] { theirs = duelloop::playToTheEnd(challenger, "GameLogic"); });
+    const bool launched = waitFor([this] { return screenKey() == ScreenMgr::KEY_GAMEINTERFACE; });
+    auto screen = std::dynamic_pointer_cast<app::GameInterfaceDozuzeZO>(app->screenMgr()->getCurrentScreenInstance());
+    const auto result = screen ? apptest::playToResult(*this, *screen) : nullptr;
+    other.join();
+    ASSERT_TRUE(launched) << screenKey() << " " << servers_[0]->output() << servers_[1]->output();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(search->handOvers(), 1) << "the second process sent the app to the first";
+    EXPECT_EQ(screen->moduleName(), "GameLogic");
+    EXPECT_EQ(screen->secondPlayerId(), challenger.userId);
+    EXPECT_TRUE(result) << "the duel reached its result screen";
+    ASSERT_FALSE(theirs.leave.is_null());
+    EXPECT_EQ(theirs.leave["opp_score"], screen->score(0));
+    EXPECT_EQ(redis_->integer({"EXISTS", "defi:93"}), 0);
+
+    json recorded;
+    ASSERT_TRUE(within([&] {
+        recorded = standin().control("GET", "realtime/results");
+        return !recorded.empty();
+    }));
+    const json duel = recorded.begin().value();
+    EXPECT_EQ(duel["mode"], "defi");
+    EXPECT_EQ(duel["challenge"], 93);
 }
 
 } // namespace
