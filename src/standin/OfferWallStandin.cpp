@@ -78,6 +78,14 @@ std::optional<std::int64_t> OfferWallStandin::playerOf(std::string_view user) {
     return std::stoll(std::string(player));
 }
 
+std::int64_t OfferWallStandin::namedPlayer(std::string_view user) {
+    const std::optional<std::int64_t> player = playerOf(user);
+    if (!player) {
+        throw HttpError(400, "bad_user", "The user id must be <player>_<bank number>_<language>");
+    }
+    return *player;
+}
+
 OfferWallStandin::Request OfferWallStandin::parse(std::string_view route, const std::string& text) {
     const std::optional<json> body = platform::JsonText::tryDecode(text);
     if (!body || !body->is_object()) {
@@ -85,12 +93,7 @@ OfferWallStandin::Request OfferWallStandin::parse(std::string_view route, const 
     }
     Request request;
     const auto user = body->find("user");
-    const std::optional<std::int64_t> player =
-        user != body->end() && user->is_string() ? playerOf(user->get<std::string>()) : std::nullopt;
-    if (!player) {
-        throw HttpError(400, "bad_user", "The user id must be <player>_<bank number>_<language>");
-    }
-    request.player = *player;
+    request.player = namedPlayer(user != body->end() && user->is_string() ? user->get<std::string>() : "");
     if (route == "complete") {
         const auto offer = body->find("offer");
         for (const Offer& candidate : kOffers) {
@@ -113,13 +116,9 @@ OfferWallStandin::Request OfferWallStandin::parse(std::string_view route, const 
 
 OfferWallStandin::Request OfferWallStandin::parseBanner(std::string_view user, std::string_view width,
                                                         std::string_view height) {
-    const std::optional<std::int64_t> player = playerOf(user);
-    if (!player) {
-        throw HttpError(400, "bad_user", "The user id must be <player>_<bank number>_<language>");
-    }
     // The service's two banner sizes.
     Request request;
-    request.player = *player;
+    request.player = namedPlayer(user);
     if (width == "320" && height == "50") {
         request.width = 320;
         request.height = 50;
@@ -199,17 +198,14 @@ std::string OfferWallStandin::banner(std::string_view user, std::string_view wid
 }
 
 std::string OfferWallStandin::fullScreenPage(std::string_view user) {
-    const std::optional<std::int64_t> player = playerOf(user);
-    if (!player) {
-        throw HttpError(400, "bad_user", "The user id must be <player>_<bank number>_<language>");
-    }
+    const std::int64_t player = namedPlayer(user);
     std::string kind;
     db_.transaction([&] {
         const auto rows =
-            db_.query("SELECT kind FROM offer_wall_fullscreen WHERE player_id = ? AND reported = 1", {*player});
+            db_.query("SELECT kind FROM offer_wall_fullscreen WHERE player_id = ? AND reported = 1", {player});
         if (!rows.empty()) {
             kind = Database::text(rows[0][0]);
-            db_.run("DELETE FROM offer_wall_fullscreen WHERE player_id = ?", {*player});
+            db_.run("DELETE FROM offer_wall_fullscreen WHERE player_id = ?", {player});
         }
     });
     if (kind.empty()) {

@@ -68,6 +68,8 @@ public:
     std::string fullScreenPage(std::string_view user);
     // The player a user id names: digits, "_", the bank number's digits, "_", a language code of letters.
     static std::optional<std::int64_t> playerOf(std::string_view user);
+    // The same, or HttpError 400.
+    static std::int64_t namedPlayer(std::string_view user);
     void clear();
 
 private:
