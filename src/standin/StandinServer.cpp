@@ -443,6 +443,10 @@ void StandinServer::addRoutes() {
                                                         JsonReply::send(res, 200,
                                                                         offerWall_.serve("complete", in.body()));
                                                     }).withBody);
+    server_.Post(R"(/_control/offerwall/fullscreen)", endpoint([this](const Incoming& in, httplib::Response& res) {
+                                                          JsonReply::send(res, 200,
+                                                                          offerWall_.serve("fullscreen", in.body()));
+                                                      }).withBody);
     control_.registerRoutes(server_);
 
     server_.Post(R"(/store/(.+))", endpoint([this](const Incoming& in, httplib::Response& res) {
@@ -468,6 +472,16 @@ void StandinServer::addRoutes() {
     server_.Get(R"(/offerwall/wall)", endpoint([](const Incoming&, httplib::Response& res) {
                                           res.set_content(OfferWallStandin::wallPage(), "text/html; charset=utf-8");
                                       }).plain);
+    server_.Get(R"(/offerwall/banner)",
+                endpoint([this](const Incoming& in, httplib::Response& res) {
+                    const auto field = [&in](std::string_view name) { return in.query().get(name).value_or(""); };
+                    res.set_content(offerWall_.banner(field("user"), field("width"), field("height")), "image/png");
+                }).plain);
+    server_.Get(R"(/offerwall/fullscreen)",
+                endpoint([this](const Incoming& in, httplib::Response& res) {
+                    res.set_content(offerWall_.fullScreenPage(in.query().get("user").value_or("")),
+                                    "text/html; charset=utf-8");
+                }).plain);
     server_.Get(R"(/s/([0-9]+))", endpoint([this](const Incoming& in, httplib::Response& res) {
                                       const auto target =
                                           sharing_.longUrl(in.path().substr(std::string_view("/s/").size()));

@@ -108,8 +108,9 @@ TEST_F(ShopRewardsTest, TheOfferWallCreditsEachOfferOnceAndReportsThePointsOnce)
         EXPECT_EQ(json::parse(done->body)["credited"], i == 0 ? 15 : 0);
     }
     EXPECT_EQ(balances(app)["coins"], 20);
-    EXPECT_EQ(json::parse(post("/offerwall/points", {{"user", user}})->body)["earned"], 15);
-    EXPECT_EQ(json::parse(post("/offerwall/points", {{"user", user}})->body)["earned"], 0) << "reported once";
+    EXPECT_EQ(json::parse(post("/offerwall/points", {{"user", user}})->body), (json{{"earned", 15}, {"balance", 15}}));
+    EXPECT_EQ(json::parse(post("/offerwall/points", {{"user", user}})->body), (json{{"earned", 0}, {"balance", 15}}))
+        << "reported once";
     const struct {
         json body;
         int status;
@@ -126,6 +127,23 @@ TEST_F(ShopRewardsTest, TheOfferWallCreditsEachOfferOnceAndReportsThePointsOnce)
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status) << c.body;
     }
+    // Only the service's side queues a full-screen ad, of a kind it has, for a player it knows.
+    const struct {
+        const char* path;
+        json body;
+        int status;
+    } queues[] = {
+        {"/_control/offerwall/fullscreen", {{"user", user}, {"kind", "jackpot"}}, 400},
+        {"/_control/offerwall/fullscreen", {{"user", user}}, 400},
+        {"/_control/offerwall/fullscreen", {{"user", "99999999_1_fr"}, {"kind", "ad"}}, 404},
+        {"/offerwall/fullscreen", {{"user", user}, {"kind", "ad"}}, 404},
+    };
+    for (const auto& c : queues) {
+        const auto res = post(c.path, c.body);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << c.path << " " << c.body;
+    }
+    EXPECT_FALSE(json::parse(post("/offerwall/points", {{"user", user}})->body).contains("fullscreen"));
     EXPECT_EQ(post("/offerwall/points", json::array())->status, 400);
     EXPECT_EQ(post("/offerwall/other", {{"user", user}})->status, 404);
     // A client of the wall cannot report an offer done.

@@ -1,14 +1,19 @@
 #include "platform/services/StandinOfferWall.h"
 
+#include "platform/core/Error.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/display/BitmapData.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/URLVariables.h"
 #include "platform/services/Opener.h"
 #include "platform/time/Loop.h"
 
 #include <cctype>
+#include <span>
+#include <utility>
 
 namespace platform {
 
@@ -68,37 +73,86 @@ bool StandinOfferWall::connect(const Keys& keys, const nlohmann::json& /*options
     return connected_;
 }
 
-void StandinOfferWall::showOffers() {
-    const bool handed = connected_ && !userId_.empty() &&
-                        Opener::current()->open(baseAddress() + "wall?user=" + URLVariables::escape(userId_));
-    std::weak_ptr<StandinOfferWall> weak = weak_from_this();
-    Loop::current().post([weak, handed] {
-        if (auto self = weak.lock()) {
-            if (handed) {
-                self->tell(Event::WallOpened);
-                self->tell(Event::WallClosed);
-            } else {
-                self->tell(Event::WallFailed);
-            }
+void StandinOfferWall::setBannerSize(int width, int height) {
+    const bool usable = width > 0 && height > 0 && width <= 4096 && height <= 4096;
+    bannerWidth_ = usable ? width : 0;
+    bannerHeight_ = usable ? height : 0;
+}
+
+void StandinOfferWall::handOver(const std::string& page, View view, Event failure) {
+    const bool handed =
+        ready() && Opener::current()->open(baseAddress() + page + "?user=" + URLVariables::escape(userId_));
+    if (!handed) {
+        Log::warning("The offer wall's page could not be opened");
+    }
+    Loop::current().post([weak = weak_from_this(), handed, view, failure] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
         }
+        if (!handed) {
+            self->tell(Notice{failure, 0, view, nullptr});
+            return;
+        }
+        self->tell(Notice{Event::ViewOpening, 0, view, nullptr});
+        self->tell(Notice{Event::ViewOpened, 0, view, nullptr});
+        if (view == View::Video) {
+            // How far the player watches is the browser's: a video here is never told completed.
+            self->tell(Notice{Event::VideoStarted, 0, view, nullptr});
+        }
+        self->tell(Notice{Event::ViewClosing, 0, view, nullptr});
+        self->tell(Notice{Event::ViewClosed, 0, view, nullptr});
     });
 }
 
-std::int64_t StandinOfferWall::pointsOf(const std::string& body) {
+void StandinOfferWall::showOffers() {
+    handOver("wall", View::Wall, Event::WallFailed);
+}
+
+void StandinOfferWall::showFullScreenAd() {
+    const View view = fullScreen_.value_or(View::FullScreenAd);
+    const Event failure = view == View::Video ? Event::VideoFailed : Event::FullScreenAdFailed;
+    if (!fullScreen_) {
+        Log::warning("No full-screen ad of the offer wall is ready");
+        Loop::current().post([weak = weak_from_this(), failure] {
+            if (auto self = weak.lock()) {
+                self->tell(failure);
+            }
+        });
+        return;
+    }
+    fullScreen_.reset();
+    handOver("fullscreen", view, failure);
+}
+
+std::optional<StandinOfferWall::Points> StandinOfferWall::pointsOf(const std::string& body) {
     const auto decoded = JsonText::tryDecode(body);
     if (!decoded || !decoded->is_object()) {
-        return -1;
+        return std::nullopt;
     }
-    const auto it = decoded->find("earned");
-    if (it == decoded->end() || !it->is_number_integer()) {
-        return -1;
+    const auto count = [&decoded](const char* name) {
+        const auto it = decoded->find(name);
+        return it == decoded->end() || !it->is_number_integer() ? std::int64_t{-1}
+                                                                : JsonText::whole<std::int64_t>(*it, -1);
+    };
+    Points points{count("earned"), count("balance"), std::nullopt};
+    if (points.earned < 0 || points.balance < 0) {
+        return std::nullopt;
     }
-    const auto earned = JsonText::whole<std::int64_t>(*it, -1);
-    return earned >= 0 ? earned : -1;
+    if (const auto it = decoded->find("fullscreen"); it != decoded->end()) {
+        if (*it == "ad") {
+            points.ready = View::FullScreenAd;
+        } else if (*it == "video") {
+            points.ready = View::Video;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return points;
 }
 
 void StandinOfferWall::requestPoints() {
-    if (!connected_ || userId_.empty()) {
+    if (!ready()) {
         return;
     }
     URLRequest request(baseAddress() + "points", "POST");
@@ -106,20 +160,72 @@ void StandinOfferWall::requestPoints() {
     request.contentType = "application/json";
     HttpClient::Handler handler;
     handler.onDone = [weak = weak_from_this()](HttpClient::Result& result) {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        const std::int64_t earned =
-            result.outcome == HttpClient::Outcome::Success ? pointsOf(result.body) : std::int64_t{-1};
-        if (earned < 0) {
-            Log::warning("The offer wall's points did not come");
-            self->tell(Event::PointsFailed);
-        } else if (earned > 0) {
-            self->tell(Event::PointsEarned, earned);
+        if (auto self = weak.lock()) {
+            self->onPoints(result.outcome == HttpClient::Outcome::Success ? &result.body : nullptr);
         }
     };
     HttpClient::instance().start(request, std::move(handler));
+}
+
+void StandinOfferWall::onPoints(const std::string* body) {
+    const std::optional<Points> points = body ? pointsOf(*body) : std::nullopt;
+    if (!points) {
+        Log::warning("The offer wall's points did not come");
+        tell(Event::PointsBalanceFailed);
+        return;
+    }
+    tell(Event::PointsBalance, points->balance);
+    if (points->earned > 0) {
+        tell(Event::PointsEarned, points->earned);
+    }
+    if (points->ready) {
+        fullScreen_ = points->ready;
+        tell(Notice{Event::FullScreenAdReady, 0, *points->ready, nullptr});
+    }
+}
+
+void StandinOfferWall::requestBanner() {
+    if (!ready() || bannerWidth_ == 0) {
+        Log::warning("The offer wall's banner cannot be asked before connecting with a size");
+        Loop::current().post([weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->tell(Event::DisplayBannerFailed);
+            }
+        });
+        return;
+    }
+    URLRequest request(baseAddress() + "banner?user=" + URLVariables::escape(userId_) +
+                       "&width=" + std::to_string(bannerWidth_) + "&height=" + std::to_string(bannerHeight_));
+    HttpClient::Handler handler;
+    handler.onDone = [weak = weak_from_this()](HttpClient::Result& result) {
+        if (auto self = weak.lock()) {
+            self->onBanner(result.outcome == HttpClient::Outcome::Success ? &result.body : nullptr);
+        }
+    };
+    HttpClient::instance().start(request, std::move(handler));
+}
+
+void StandinOfferWall::onBanner(const std::string* body) {
+    std::shared_ptr<BitmapData> banner;
+    if (body) {
+        ImageLimits limits;
+        limits.maxPixels = static_cast<std::int64_t>(bannerWidth_) * bannerHeight_;
+        try {
+            PixelBuffer pixels = ImageDecoder::decode(
+                std::span(reinterpret_cast<const std::uint8_t*>(body->data()), body->size()), limits);
+            if (pixels.width() == bannerWidth_ && pixels.height() == bannerHeight_) {
+                banner = std::make_shared<BitmapData>(std::move(pixels));
+            }
+        } catch (const Error& refused) {
+            Log::warning("The offer wall's banner is not a picture: {}", refused.what());
+        }
+    }
+    if (!banner) {
+        Log::warning("The offer wall's banner did not come");
+        tell(Event::DisplayBannerFailed);
+        return;
+    }
+    tell(Notice{Event::DisplayBanner, 0, View::Wall, std::move(banner)});
 }
 
 } // namespace platform

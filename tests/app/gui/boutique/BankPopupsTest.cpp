@@ -13,6 +13,8 @@
 #include "framework/i18n/Translator.h"
 #include "framework/tools/system/DeviceInfo.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/services/Opener.h"
@@ -222,12 +224,26 @@ TEST_F(BankPopups, PlixEarnedOnTheOfferWallAreTheServersAndTheWallIsOpenedByOneF
     app->stage()->dispatchEvent(activate);
     ASSERT_TRUE(waitFor([this] { return app->playerInfo()->nbCoins() == 45; }));
     expectBalancesAsTheServer();
+    // The first activation also brought the stand-in's banner, the large one on this phone's screen.
+    ASSERT_TRUE(waitFor([&wall] { return wall->numChildren() == 1; }));
+    EXPECT_EQ(wall->displayAd()->bitmapData()->width(), 640);
+    EXPECT_DOUBLE_EQ(wall->displayAd()->x(), (1080 - 640) / 2.0);
+
+    // The service has a full-screen ad for the player: told at the next activation, its page opens outside and
+    // its closing reloads the balances.
+    standin().control("POST", "offerwall/fullscreen", {{"user", user}, {"kind", "ad"}});
+    const std::size_t reloads = requestsOf("Player_cashCheck").size();
+    app->stage()->dispatchEvent(activate);
+    ASSERT_TRUE(waitFor([&opener] { return opener->opened().size() == 2; }));
+    EXPECT_NE(opener->opened()[1].find("/offerwall/fullscreen?user=" + user), std::string::npos);
+    EXPECT_EQ(wall->numChildren(), 0) << "the banner is taken out on Android";
+    EXPECT_TRUE(waitFor([&] { return requestsOf("Player_cashCheck").size() > reloads; }));
 
     // A second opening reuses the facade.
     clickDrawn("banquePlix/offerWall");
     advance(500);
     EXPECT_EQ(app::FTapjoy::gI(), wall);
-    EXPECT_EQ(opener->opened().size(), 2u);
+    EXPECT_EQ(opener->opened().size(), 3u);
     clickDrawn("banquePlix/btnClose");
     EXPECT_TRUE(waitFor([] { return shownType() == "social"; }));
 }
