@@ -403,10 +403,11 @@ BENCHMARK(BM_RefereedDuelsAtAPersonsPace)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// At most 5,000 pvp duels: 10,000 would be 20,000 sockets in the server, the machine's hard open-file limit.
 BENCHMARK(BM_RefereedPvpDuelsAtAPersonsPace)
     ->Args({1000, 4})
-    ->Args({10000, 4})
-    ->Args({10000, 0})
+    ->Args({5000, 4})
+    ->Args({5000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -11,12 +11,14 @@
 #include <openssl/rand.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <vector>
 
 namespace realtime {
 namespace {
@@ -122,26 +124,35 @@ Server::~Server() {
 }
 
 // The connections are taken on a thread that does nothing else: a loop busy with its duels would leave them in the
-// kernel's accept queue, which once full drops the handshake's last step, and such a client waits for a welcome
-// that never comes.
+// kernel's accept queue. A full queue drops a handshake's last step, and once the kernel answers with SYN cookies the
+// client believes it is connected and waits for a welcome that never comes; so the port has several listening
+// sockets in one reuse-port group (as many as loops), among whose queues the kernel spreads a burst.
 struct Server::Accepting {
     asio::io_context io{1};
-    asio::ip::tcp::acceptor acceptor{io};
+    std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+    bool closed = false; // on the accepting thread
     std::thread thread;
 };
 
 unsigned short Server::listen() {
     accepting_ = std::make_unique<Accepting>();
-    asio::ip::tcp::acceptor& acceptor = accepting_->acceptor;
     asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
-    acceptor.open(endpoint.protocol());
-    acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor.bind(endpoint);
-    acceptor.listen(asio::socket_base::max_listen_connections);
-    const unsigned short port = acceptor.local_endpoint().port();
-    accept();
+    using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, group_->size()); ++i) {
+        auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(accepting_->io);
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        acceptor->set_option(ReusePort(true));
+        acceptor->bind(endpoint);
+        acceptor->listen(asio::socket_base::max_listen_connections);
+        endpoint.port(acceptor->local_endpoint().port()); // the others join the port the first was given
+        accepting_->acceptors.push_back(std::move(acceptor));
+    }
+    for (auto& acceptor : accepting_->acceptors) {
+        accept(*acceptor);
+    }
     accepting_->thread = std::thread([&io = accepting_->io] { io.run(); });
-    return port;
+    return endpoint.port();
 }
 
 void Server::stop() {
@@ -151,9 +162,12 @@ void Server::stop() {
     stopped_ = true;
     if (accepting_ && accepting_->thread.joinable()) {
         // Closed on its own thread; the thread ends with its last accept.
-        asio::post(accepting_->io, [&acceptor = accepting_->acceptor] {
-            asio::error_code ignored;
-            acceptor.close(ignored);
+        asio::post(accepting_->io, [&accepting = *accepting_] {
+            accepting.closed = true;
+            for (auto& acceptor : accepting.acceptors) {
+                asio::error_code ignored;
+                acceptor->close(ignored);
+            }
         });
         accepting_->thread.join();
     }
@@ -198,29 +212,30 @@ Zone* Server::zoneOfRoom(std::int32_t id) {
     return nullptr;
 }
 
-// On the accepting thread: it reads only the group's atomic counters and posts the rest to the loops.
-void Server::accept() {
-    const std::size_t target = group_->nextLoop();
-    accepting_->acceptor.async_accept(
-        group_->server(target).io(), [this, target](std::error_code ec, asio::ip::tcp::socket socket) {
-            if (!accepting_->acceptor.is_open()) {
-                return;
+// On the accepting thread: it reads only the group's atomic counters and posts the rest to the loops, each
+// connection to the next loop in turn as it comes, whichever listening socket took it.
+void Server::accept(asio::ip::tcp::acceptor& acceptor) {
+    acceptor.async_accept([this, &acceptor](std::error_code ec, asio::ip::tcp::socket socket) {
+        if (accepting_->closed) {
+            return;
+        }
+        if (!ec) {
+            asio::error_code released;
+            const auto handle = socket.release(released);
+            if (released) {
+                socket.close(released);
+            } else if (group_->connections.load() >= options_.maxConnections) {
+                ::close(handle);
+                group_->post(loop_, [](Server& here) { here.countRefusal("tooManyConnections"); });
+            } else {
+                ++group_->connections;
+                group_->post(group_->nextLoop(), [handle](Server& to) { to.adopt(handle); });
             }
-            if (!ec) {
-                if (group_->connections.load() >= options_.maxConnections) {
-                    asio::error_code ignored;
-                    socket.close(ignored);
-                    group_->post(loop_, [](Server& here) { here.countRefusal("tooManyConnections"); });
-                } else {
-                    ++group_->connections;
-                    auto moved = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
-                    group_->post(target, [moved](Server& to) { to.adopt(std::move(*moved)); });
-                }
-            } else if (ec == asio::error::no_descriptors) {
-                group_->post(loop_, [](Server& here) { here.countRefusal("noDescriptors"); });
-            }
-            accept();
-        });
+        } else if (ec == asio::error::no_descriptors) {
+            group_->post(loop_, [](Server& here) { here.countRefusal("noDescriptors"); });
+        }
+        accept(acceptor);
+    });
 }
 
 std::shared_ptr<Session> Server::makeSession(asio::ip::tcp::socket socket, std::int32_t id) {
@@ -244,8 +259,15 @@ std::shared_ptr<Session> Server::makeSession(asio::ip::tcp::socket socket, std::
     return s;
 }
 
-void Server::adopt(asio::ip::tcp::socket socket) {
-    if (stopped_) {
+void Server::adopt(int handle) {
+    asio::ip::tcp::socket socket(io_);
+    asio::error_code ec;
+    socket.assign(asio::ip::make_address(options_.host).is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), handle,
+                  ec);
+    if (ec) {
+        ::close(handle);
+    }
+    if (ec || stopped_) {
         --group_->connections;
         return;
     }

@@ -130,10 +130,10 @@ public:
     const Options& options() const { return options_; }
 
 private:
-    void accept();
+    void accept(asio::ip::tcp::acceptor& acceptor);
     std::shared_ptr<Session> makeSession(asio::ip::tcp::socket socket, std::int32_t id);
-    // A connection accepted for this loop.
-    void adopt(asio::ip::tcp::socket socket);
+    // A connection accepted for this loop (its socket's handle, which the server owns from then on).
+    void adopt(int handle);
     // A session moved here from another loop, with the frame it was handling there, or with what awaits it here.
     void arrive(const std::shared_ptr<Session>& from, Session::Carried carried, const std::string* payload,
                 const nlohmann::json& carry, int hops, const Arrival& then);
