@@ -137,6 +137,15 @@ struct Server::Accepting {
 unsigned short Server::listen() {
     accepting_ = std::make_unique<Accepting>();
     asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
+    {
+        // The port must be free (an exclusive bind says so, and gives the port when any was asked): a second server
+        // would otherwise join this one's group and silently take part of its connections.
+        asio::ip::tcp::acceptor exclusive(accepting_->io);
+        exclusive.open(endpoint.protocol());
+        exclusive.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        exclusive.bind(endpoint);
+        endpoint.port(exclusive.local_endpoint().port());
+    }
     using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
     for (std::size_t i = 0; i < std::max<std::size_t>(1, group_->size()); ++i) {
         auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(accepting_->io);
@@ -145,7 +154,6 @@ unsigned short Server::listen() {
         acceptor->set_option(ReusePort(true));
         acceptor->bind(endpoint);
         acceptor->listen(asio::socket_base::max_listen_connections);
-        endpoint.port(acceptor->local_endpoint().port()); // the others join the port the first was given
         accepting_->acceptors.push_back(std::move(acceptor));
     }
     for (auto& acceptor : accepting_->acceptors) {
