@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <utility>
+
 namespace platform {
 
 using storejson::records;
@@ -26,14 +28,20 @@ AmazonReceipt StandinAmazonStore::receiptOf(const nlohmann::json& record) {
 }
 
 void StandinAmazonStore::create() {
+    userPending_ = true;
     ask("amazon/user", nlohmann::json::object(), [this](const std::optional<nlohmann::json>& answer) {
+        userPending_ = false;
+        const auto waiting = std::exchange(afterUser_, {});
         if (!answer) {
             Log::warning("The Amazon Appstore did not answer its start");
-            return;
+        } else {
+            userId_ = text(*answer, "userId");
+            const bool sandbox = storejson::flag(*answer, "sandbox");
+            tell([sandbox](Listener& l) { l.serviceAvailable(sandbox); });
         }
-        userId_ = text(*answer, "userId");
-        const bool sandbox = storejson::flag(*answer, "sandbox");
-        tell([sandbox](Listener& l) { l.serviceAvailable(sandbox); });
+        for (const auto& then : waiting) {
+            then();
+        }
     });
 }
 
@@ -100,6 +108,10 @@ void StandinAmazonStore::buy(const std::string& sku) {
 }
 
 void StandinAmazonStore::restoreTransactions() {
+    if (userPending_) {
+        afterUser_.push_back([this] { restoreTransactions(); });
+        return;
+    }
     ask("amazon/restore", nlohmann::json::object(), [this](const std::optional<nlohmann::json>& answer) {
         if (!answer) {
             return tell([](Listener& l) { l.purchasesUpdateFailed("network connection lost"); });

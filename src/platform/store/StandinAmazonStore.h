@@ -3,6 +3,10 @@
 #include "platform/store/AmazonPurchasing.h"
 #include "platform/store/StandinStore.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace platform {
 
 // The Amazon Appstore over the store stand-in: a purchase of a known SKU the user is not entitled to shows the
@@ -26,6 +30,10 @@ private:
     void buy(const std::string& sku);
 
     std::string userId_;
+    // The user is asked at the start: a restore asked before the answer waits for it, since its receipts are
+    // reported to the bank with the user's id (and refused without it).
+    bool userPending_ = false;
+    std::vector<std::function<void()>> afterUser_;
 };
 
 } // namespace platform

@@ -238,6 +238,30 @@ TEST_F(StandinStoresTest, AnAmazonPurchaseGivesTheStoresSignedReceipt) {
     EXPECT_EQ(ears.heard, (std::vector<std::string>{"updated 1"}));
 }
 
+// The receipts of a restore are reported to the bank with the user's id: a restore asked at the start, before the
+// store said who the user is, waits for that answer (else the bank refused them for a user id of none).
+TEST_F(StandinStoresTest, AnAmazonRestoreAskedBeforeTheUserIsKnownWaitsForIt) {
+    struct Ears : AmazonEars {
+        StandinAmazonStore* store = nullptr;
+        std::string userAtUpdate;
+        void purchasesUpdated(const std::vector<AmazonReceipt>& rs) override {
+            userAtUpdate = store->currentUserId();
+            AmazonEars::purchasesUpdated(rs);
+        }
+    };
+    standin.setFault({{"path", "/store/amazon/user"}, {"kind", "delay"}, {"delayMs", 300}, {"times", 1}});
+    auto amazon = std::make_shared<StandinAmazonStore>();
+    Ears ears;
+    ears.store = amazon.get();
+    amazon->setListener(&ears);
+    amazon->create();
+    amazon->restoreTransactions();
+    settle();
+    settle();
+    EXPECT_EQ(ears.heard, (std::vector<std::string>{"live", "updated 0"}));
+    EXPECT_EQ(ears.userAtUpdate, "amzn1.account.tester");
+}
+
 TEST_F(StandinStoresTest, TheSheetTakesEveryClickWhileItIsUp) {
     bool below = false;
     auto app = std::make_shared<Sprite>();
