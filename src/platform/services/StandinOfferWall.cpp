@@ -14,6 +14,7 @@
 #include <cctype>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -79,30 +80,34 @@ void StandinOfferWall::setBannerSize(int width, int height) {
     bannerHeight_ = usable ? height : 0;
 }
 
+void StandinOfferWall::tellLater(std::vector<Notice> notices) {
+    Loop::current().post([weak = weak_from_this(), notices = std::move(notices)] {
+        for (const Notice& notice : notices) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->tell(notice);
+        }
+    });
+}
+
 void StandinOfferWall::handOver(const std::string& page, View view, Event failure) {
     const bool handed =
         ready() && Opener::current()->open(baseAddress() + page + "?user=" + URLVariables::escape(userId_));
     if (!handed) {
         Log::warning("The offer wall's page could not be opened");
+        tellLater({Notice{failure, 0, view, nullptr}});
+        return;
     }
-    Loop::current().post([weak = weak_from_this(), handed, view, failure] {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        if (!handed) {
-            self->tell(Notice{failure, 0, view, nullptr});
-            return;
-        }
-        self->tell(Notice{Event::ViewOpening, 0, view, nullptr});
-        self->tell(Notice{Event::ViewOpened, 0, view, nullptr});
-        if (view == View::Video) {
-            // How far the player watches is the browser's: a video here is never told completed.
-            self->tell(Notice{Event::VideoStarted, 0, view, nullptr});
-        }
-        self->tell(Notice{Event::ViewClosing, 0, view, nullptr});
-        self->tell(Notice{Event::ViewClosed, 0, view, nullptr});
-    });
+    std::vector<Notice> notices{{Event::ViewOpening, 0, view, nullptr}, {Event::ViewOpened, 0, view, nullptr}};
+    if (view == View::Video) {
+        // How far the player watches is the browser's: a video here is never told completed.
+        notices.push_back({Event::VideoStarted, 0, view, nullptr});
+    }
+    notices.push_back({Event::ViewClosing, 0, view, nullptr});
+    notices.push_back({Event::ViewClosed, 0, view, nullptr});
+    tellLater(std::move(notices));
 }
 
 void StandinOfferWall::showOffers() {
@@ -114,11 +119,7 @@ void StandinOfferWall::showFullScreenAd() {
     const Event failure = view == View::Video ? Event::VideoFailed : Event::FullScreenAdFailed;
     if (!fullScreen_) {
         Log::warning("No full-screen ad of the offer wall is ready");
-        Loop::current().post([weak = weak_from_this(), failure] {
-            if (auto self = weak.lock()) {
-                self->tell(failure);
-            }
-        });
+        tellLater({Notice{failure, 0, view, nullptr}});
         return;
     }
     fullScreen_.reset();
@@ -187,11 +188,7 @@ void StandinOfferWall::onPoints(const std::string* body) {
 void StandinOfferWall::requestBanner() {
     if (!ready() || bannerWidth_ == 0) {
         Log::warning("The offer wall's banner cannot be asked before connecting with a size");
-        Loop::current().post([weak = weak_from_this()] {
-            if (auto self = weak.lock()) {
-                self->tell(Event::DisplayBannerFailed);
-            }
-        });
+        tellLater({Notice{Event::DisplayBannerFailed, 0, View::Wall, nullptr}});
         return;
     }
     URLRequest request(baseAddress() + "banner?user=" + URLVariables::escape(userId_) +

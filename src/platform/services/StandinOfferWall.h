@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +42,8 @@ public:
 
 private:
     bool ready() const { return connected_ && !userId_.empty(); }
+    // Tells the notices in order on a later turn of the loop, never inside the call that caused them.
+    void tellLater(std::vector<Notice> notices);
     // Hands the page to the opener and tells, on a later turn, the view opened and closed, or the failure.
     void handOver(const std::string& page, View view, Event failure);
     void onPoints(const std::string* body);
